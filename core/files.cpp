@@ -1,0 +1,187 @@
+#include "core/files.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Unicode code points of bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F.
+constexpr std::array<uint16_t, 64> kHigh = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+uint32_t CodePointOf(unsigned char b) {
+    if (b < 0x80) return b;
+    if (b >= 0xC0) return 0x0410 + (b - 0xC0);
+    const uint16_t cp = kHigh[b - 0x80];
+    return cp == 0 ? 0xFFFD : cp;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char ByteOf(uint32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+std::string ResolvePath(std::string_view name) {
+    std::string text(name);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    const bool absolute = !text.empty() && text[0] == '/';
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, '/'))
+        if (!part.empty()) parts.push_back(part);
+
+    fs::path current = absolute ? fs::path("/") : fs::path();
+    bool searching = true;
+    for (const std::string& p : parts) {
+        if (searching && p != "." && p != "..") {
+            const fs::path folder = current.empty() ? fs::path(".") : current;
+            std::error_code ec;
+            if (!fs::exists(folder / p, ec)) {
+                bool found = false;
+                for (fs::directory_iterator it(folder, ec), end; !ec && it != end;
+                     it.increment(ec)) {
+                    const std::string entry = it->path().filename().string();
+                    if (EqualNoCase(entry, p)) {
+                        current /= entry;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) {
+                    searching = false;
+                    current /= p;
+                }
+                continue;
+            }
+        }
+        current /= p;
+    }
+    return current.string();
+}
+
+bool CanOpenFile(std::string_view name) {
+    if (name.empty()) return false;
+    std::ifstream file(ResolvePath(name), std::ios::binary);
+    return file.good() && !fs::is_directory(ResolvePath(name));
+}
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Utf8ToCp1251(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        uint32_t cp;
+        size_t length;
+        if (b < 0x80) {
+            cp = b;
+            length = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            length = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            length = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            length = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + length > text.size()) {
+            out += '?';
+            break;
+        }
+        for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+        out += ByteOf(cp);
+        i += length;
+    }
+    return out;
+}
+
+bool ReadFileBytes(std::string_view name, std::string& bytes) {
+    if (name.empty()) return false;
+    const std::string path = ResolvePath(name);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    bytes = content.str();
+    return true;
+}
+
+bool ReadTextLines(std::string_view name, std::vector<std::string>& lines) {
+    std::string bytes;
+    if (!ReadFileBytes(name, bytes)) return false;
+    lines.clear();
+    std::string line;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(Cp1251ToUtf8(line));
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(Cp1251ToUtf8(line));
+    return true;
+}
+
+bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {
+    std::ofstream file(ResolvePath(name), std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    for (const std::string& line : lines) file << Utf8ToCp1251(line) << "\r\n";
+    return static_cast<bool>(file);
+}

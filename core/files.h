@@ -1,0 +1,28 @@
+// File boundary: Windows-style names to real paths, code page 1251 to UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Maps a name as the data files write it ("Data\\sound\\x.wav", doubled separators,
+// any letter case) to a path that exists: backslashes become '/', and each component
+// is matched case-insensitively against the folder's entries. Components that match
+// nothing are kept as written. Relative names are taken from the working folder.
+std::string ResolvePath(std::string_view name);
+
+// True when the name is not empty and the file can be opened for reading.
+bool CanOpenFile(std::string_view name);
+
+std::string Cp1251ToUtf8(std::string_view bytes);
+// Characters without a code page 1251 form become '?'.
+std::string Utf8ToCp1251(std::string_view text);
+
+// Reads a code page 1251 text file into UTF-8 lines (CR LF, LF or CR ends).
+// False when the file cannot be opened.
+bool ReadTextLines(std::string_view name, std::vector<std::string>& lines);
+// Reads a whole file as bytes. False when it cannot be opened.
+bool ReadFileBytes(std::string_view name, std::string& bytes);
+
+// Writes UTF-8 lines as code page 1251 with CR LF ends. False on failure.
+bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines);

@@ -1,0 +1,26 @@
+#include "core/load_errors.h"
+
+#include "core/text.h"
+
+#include <mutex>
+
+std::vector<std::string> ErrorLines(1);
+int32_t ErrorLineCount = 0;
+
+namespace {
+std::mutex errorLinesMutex; // loaders may report from the worker thread
+}
+
+void AddLoadError(const std::string& message) {
+    const std::string cut = CutChars(message, 100);
+    std::lock_guard lock(errorLinesMutex);
+    if (ErrorLineCount > 0 && ErrorLines[ErrorLineCount] == cut) return;
+    ErrorLines.push_back(cut);
+    ++ErrorLineCount;
+}
+
+void ResetLoadErrors() {
+    std::lock_guard lock(errorLinesMutex);
+    ErrorLines.assign(1, std::string());
+    ErrorLineCount = 0;
+}

@@ -1,0 +1,75 @@
+#include "core/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iconv.h>
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("magistral_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Data" / "Sound");
+        std::ofstream(root / "Data" / "Sound" / "Svistok.WAV") << "x";
+        previous = fs::current_path();
+        fs::current_path(root);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+    fs::path root, previous;
+};
+
+TEST_F(FilesTest, ResolvesWindowsNamesCaseInsensitively) {
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("DATA\\\\SOUND\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("data/sound/missing.wav"), "Data/Sound/missing.wav");
+    EXPECT_EQ(ResolvePath("nothing\\here.txt"), "nothing/here.txt");
+    EXPECT_TRUE(CanOpenFile("data\\SOUND\\svistok.wav"));
+    EXPECT_FALSE(CanOpenFile(""));
+    EXPECT_FALSE(CanOpenFile("data\\sound"));
+    EXPECT_FALSE(CanOpenFile("data\\sound\\missing.wav"));
+}
+
+TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
+    std::ofstream("lang.txt", std::ios::binary) << "1.\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\nb\nc\rlast";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines("LANG.TXT", lines));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "1.Привет");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[4], "last");
+    EXPECT_FALSE(ReadTextLines("absent.txt", lines));
+}
+
+TEST_F(FilesTest, WritesCp1251WithCrLf) {
+    ASSERT_TRUE(WriteTextLines("out.txt", {"Ёлка №1", "x"}));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes("out.txt", bytes));
+    EXPECT_EQ(bytes, "\xa8\xeb\xea\xe0 \xb9" "1\r\nx\r\n");
+}
+
+TEST(CodePage1251, MatchesIconvForEveryByte) {
+    iconv_t cd = iconv_open("UTF-8", "CP1251");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    for (int b = 1; b < 256; ++b) {
+        if (b == 0x98) continue; // unassigned in the code page
+        char in[1] = {static_cast<char>(b)};
+        char out[8] = {};
+        char* inPtr = in;
+        char* outPtr = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1)) << b;
+        const std::string expected(out, outPtr);
+        EXPECT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(b))), expected) << b;
+        EXPECT_EQ(Utf8ToCp1251(expected), std::string(1, static_cast<char>(b))) << b;
+    }
+    iconv_close(cd);
+}

@@ -1,0 +1,72 @@
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReadInt, FollowsTheLenientRule) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    } cases[] = {
+        {"", 0},          {"42", 42},       {"-42", -42},      {"+7", 7},
+        {"   15", 15},    {"12.9", 12},     {"-40.5", 40},     {"-3.5", 3},
+        {"$FF", 255},     {"-$10", -16},    {"x1a", 26},       {"0x1A", 26},
+        {"0x", 0},        {"abc", 0},       {"-", 0},          {"12 ", 12},
+        {"2147483647", 2147483647},         {"-2147483648", -2147483647 - 1},
+        {"2147483648", 214748364},          {"99999999999", 999999999},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadInt(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ReadReal, UsesDotDecimalsOnly) {
+    EXPECT_DOUBLE_EQ(ReadReal("5.2"), 5.2);
+    EXPECT_DOUBLE_EQ(ReadReal(" -0.75"), -0.75);
+    EXPECT_DOUBLE_EQ(ReadReal("+3"), 3.0);
+    EXPECT_DOUBLE_EQ(ReadReal("1e3"), 1000.0);
+    EXPECT_DOUBLE_EQ(ReadReal("5,5"), 5.0);
+    EXPECT_DOUBLE_EQ(ReadReal("abc"), 0.0);
+    EXPECT_DOUBLE_EQ(ReadReal(""), 0.0);
+    EXPECT_DOUBLE_EQ(ReadReal("nan"), 0.0);
+}
+
+TEST(NextToken, ReturnsEmptyFieldsBetweenAdjacentSeparators) {
+    const std::string line = "a;;b";
+    int position = 1;
+    EXPECT_EQ(NextToken(line, ';', position), "a");
+    EXPECT_EQ(NextToken(line, ';', position), "");
+    EXPECT_EQ(NextToken(line, ';', position), "b");
+    EXPECT_EQ(position, 6); // line length + 2 once the line ended
+    EXPECT_EQ(NextToken(line, ';', position), "");
+}
+
+TEST(NextToken2, StopsAtEitherSeparator) {
+    const std::string line = "12,34 56";
+    int position = 1;
+    EXPECT_EQ(NextToken2(line, ',', ' ', position), "12");
+    EXPECT_EQ(NextToken2(line, ',', ' ', position), "34");
+    EXPECT_EQ(NextToken2(line, ',', ' ', position), "56");
+}
+
+TEST(TextHelpers, CharPosAndTextUpTo) {
+    EXPECT_EQ(CharPos("3.14.15;", '.', 1), 2);
+    EXPECT_EQ(CharPos("3.14.15;", '.', 3), 5);
+    EXPECT_EQ(CharPos("abc", '.', 1), 0);
+    EXPECT_EQ(TextUpTo("3.14.15;", ';', 3), "14.15");
+    EXPECT_EQ(TextUpTo("Text; x", ';', 1), "Text");
+    EXPECT_EQ(TextUpTo("abc", ';', 9), "");
+}
+
+TEST(TextHelpers, CutCharsCountsCharactersNotBytes) {
+    EXPECT_EQ(CutChars("Привет", 3), "При");
+    EXPECT_EQ(CutChars("abc", 10), "abc");
+    EXPECT_EQ(CharCount("Привет"), 6u);
+}
+
+TEST(TextHelpers, RoundsHalfToEven) {
+    EXPECT_EQ(RoundHalfEven(0.5), 0);
+    EXPECT_EQ(RoundHalfEven(1.5), 2);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    EXPECT_EQ(RoundHalfEven(2.6), 3);
+    EXPECT_EQ(FormatReal(5.0, 2), "5.00");
+    EXPECT_EQ(FormatReal(12345.675, 2).substr(0, 8), "12345.67");
+}

@@ -1,0 +1,134 @@
+#include "core/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+int32_t ReadInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    // Accumulate as negative-capable 64-bit and stop on the first digit that would overflow.
+    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
+                                   : std::numeric_limits<int32_t>::max();
+    int64_t value = 0;
+    bool clean = true;
+    size_t digits = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else {
+            clean = false;
+            break;
+        }
+        if (value * base + d > limit) {
+            clean = false;
+            break;
+        }
+        value = value * base + d;
+        ++digits;
+    }
+    if (digits == 0) clean = false;
+    if (!clean) {
+        // Digits read so far, without their sign.
+        return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+double ReadReal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    double value = 0.0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return value;
+}
+
+std::string NextToken(std::string_view line, char separator, int& position) {
+    return NextToken2(line, separator, separator, position);
+}
+
+std::string NextToken2(std::string_view line, char separator1, char separator2, int& position) {
+    const int length = static_cast<int>(line.size());
+    if (position < 1) position = 1;
+    if (position > length) {
+        position = length + 2;
+        return {};
+    }
+    int end = position;
+    while (end <= length && line[end - 1] != separator1 && line[end - 1] != separator2) ++end;
+    std::string field(line.substr(position - 1, end - position));
+    position = end + 1;
+    if (end > length) position = length + 2;
+    return field;
+}
+
+int CharPos(std::string_view text, char c, int start) {
+    if (start < 1) start = 1;
+    for (int i = start; i <= static_cast<int>(text.size()); ++i)
+        if (text[i - 1] == c) return i;
+    return 0;
+}
+
+std::string TextUpTo(std::string_view text, char c, int start) {
+    if (start < 1) start = 1;
+    if (start > static_cast<int>(text.size())) return {};
+    const int end = CharPos(text, c, start);
+    if (end == 0) return std::string(text.substr(start - 1));
+    return std::string(text.substr(start - 1, end - start));
+}
+
+static bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+std::string CutChars(std::string_view text, size_t count) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsContinuationByte(static_cast<unsigned char>(text[i]))) {
+            if (chars == count) return std::string(text.substr(0, i));
+            ++chars;
+        }
+    }
+    return std::string(text);
+}
+
+size_t CharCount(std::string_view text) {
+    size_t chars = 0;
+    for (char c : text)
+        if (!IsContinuationByte(static_cast<unsigned char>(c))) ++chars;
+    return chars;
+}
+
+std::string FormatReal(double value, int decimals) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                decimals);
+    if (result.ec != std::errc()) return "0";
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatInt(int64_t value) { return std::to_string(value); }
+
+int64_t RoundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }

@@ -1,0 +1,41 @@
+// Field splitters and number readings shared by every text-file reader.
+// Texts are UTF-8 inside the program; positions are 1-based byte positions, which
+// is exact for the ASCII separators the file formats use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Integer reading of a text field: leading blanks skipped, optional sign, decimal
+// digits or hexadecimal after "$", "x" or "0x". A clean integer gives its signed
+// value; a text that stops early (or overflows) gives the digits read so far
+// without their sign; an empty text gives 0.
+int32_t ReadInt(std::string_view text);
+
+// Real reading with '.' as the decimal separator, independent of the C locale.
+// The longest valid number at the start (after blanks) is taken; no number gives 0.
+double ReadReal(std::string_view text);
+
+// The field from `position` up to (not including) the next separator or the end of
+// the line; `position` is left just past the separator (line length + 2 at the end).
+std::string NextToken(std::string_view line, char separator, int& position);
+// As NextToken, stopping at whichever of the two separators comes first.
+std::string NextToken2(std::string_view line, char separator1, char separator2, int& position);
+
+// 1-based position of the first `c` at or after `start`, 0 when there is none.
+int CharPos(std::string_view text, char c, int start);
+// The characters from `start` up to (not including) the first `c`, or to the end.
+std::string TextUpTo(std::string_view text, char c, int start);
+
+// Cuts a UTF-8 text to at most `count` characters (not bytes).
+std::string CutChars(std::string_view text, size_t count);
+// Number of characters of a UTF-8 text.
+size_t CharCount(std::string_view text);
+
+// Locale-independent formatting with '.' decimals.
+std::string FormatReal(double value, int decimals);
+std::string FormatInt(int64_t value);
+
+// Round to the nearest integer, halves to even.
+int64_t RoundHalfEven(double value);
