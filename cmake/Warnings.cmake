@@ -1,4 +1,6 @@
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-missing-field-initializers)
+  add_compile_options(-Wshadow=local -Wno-missing-field-initializers)
+else()
+  add_compile_options(-Wshadow-uncaptured-local)
 endif()
