@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -59,6 +60,46 @@ char ByteOf(uint32_t cp) {
 
 } // namespace
 
+namespace {
+
+// Entries of `folder` that spell `part` in any letter case; the exact spelling first,
+// the others in name order so that the choice does not depend on the file system.
+std::vector<std::string> Spellings(const fs::path& current, const std::string& part) {
+    const fs::path folder = current.empty() ? fs::path(".") : current;
+    std::vector<std::string> found;
+    std::error_code ec;
+    if (fs::exists(folder / part, ec)) found.push_back(part);
+    std::vector<std::string> others;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry != part && EqualNoCase(entry, part)) others.push_back(entry);
+    }
+    std::sort(others.begin(), others.end());
+    found.insert(found.end(), others.begin(), others.end());
+    return found;
+}
+
+// A path whose every component exists, trying each spelling of a folder in turn (a
+// tree may hold "Data" beside "data"); false when none leads to the whole name.
+bool ResolveExisting(const fs::path& current, const std::vector<std::string>& parts, size_t i,
+                     fs::path& out) {
+    if (i == parts.size()) {
+        out = current;
+        return true;
+    }
+    const std::string& p = parts[i];
+    if (p == "." || p == "..") return ResolveExisting(current / p, parts, i + 1, out);
+    // The exact spelling first, without listing the folder.
+    std::error_code ec;
+    const fs::path folder = current.empty() ? fs::path(".") : current;
+    if (fs::exists(folder / p, ec) && ResolveExisting(current / p, parts, i + 1, out)) return true;
+    for (const std::string& spelling : Spellings(current, p))
+        if (spelling != p && ResolveExisting(current / spelling, parts, i + 1, out)) return true;
+    return false;
+}
+
+} // namespace
+
 std::string ResolvePath(std::string_view name) {
     std::string text(name);
     for (char& c : text)
@@ -70,29 +111,23 @@ std::string ResolvePath(std::string_view name) {
     while (std::getline(stream, part, '/'))
         if (!part.empty()) parts.push_back(part);
 
-    fs::path current = absolute ? fs::path("/") : fs::path();
+    const fs::path root = absolute ? fs::path("/") : fs::path();
+    fs::path resolved;
+    if (ResolveExisting(root, parts, 0, resolved)) return resolved.string();
+
+    // Nothing by that name: the leading components that match, the rest as written.
+    fs::path current = root;
     bool searching = true;
     for (const std::string& p : parts) {
         if (searching && p != "." && p != "..") {
-            const fs::path folder = current.empty() ? fs::path(".") : current;
-            std::error_code ec;
-            if (!fs::exists(folder / p, ec)) {
-                bool found = false;
-                for (fs::directory_iterator it(folder, ec), end; !ec && it != end;
-                     it.increment(ec)) {
-                    const std::string entry = it->path().filename().string();
-                    if (EqualNoCase(entry, p)) {
-                        current /= entry;
-                        found = true;
-                        break;
-                    }
-                }
-                if (!found) {
-                    searching = false;
-                    current /= p;
-                }
-                continue;
+            const std::vector<std::string> spellings = Spellings(current, p);
+            if (spellings.empty()) {
+                searching = false;
+                current /= p;
+            } else {
+                current /= spellings.front();
             }
+            continue;
         }
         current /= p;
     }

@@ -19,6 +19,11 @@ void AddLoadError(const std::string& message) {
     ++ErrorLineCount;
 }
 
+std::vector<std::string> LoadErrorsSnapshot() {
+    std::lock_guard lock(errorLinesMutex);
+    return {ErrorLines.begin() + 1, ErrorLines.end()};
+}
+
 void ResetLoadErrors() {
     std::lock_guard lock(errorLinesMutex);
     ErrorLines.assign(1, std::string());

@@ -13,4 +13,7 @@ extern int32_t ErrorLineCount;
 // Appends the message cut to 100 characters, unless the last entry already equals it.
 void AddLoadError(const std::string& message);
 
+// A copy of the entries 1..ErrorLineCount, taken under the list's lock.
+std::vector<std::string> LoadErrorsSnapshot();
+
 void ResetLoadErrors();

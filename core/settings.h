@@ -20,11 +20,16 @@ extern uint16_t SettingCount;
 // language file. Throws std::runtime_error with a file-not-found text when
 // Settings.ini or the language file is missing.
 void ReadSettings();
+// Start-up checks that the table alone cannot express: Route must be 1 or 2 and
+// LocomotiveType must name a unit. Throws std::runtime_error with the reason.
+void CheckSettings();
 // Last entry whose key equals `key` exactly; an empty entry when there is none.
 TSettingEntry GetSetting(const std::string& key);
+// One line of Settings.ini as ReadSettings stores it (exposed for tests and fuzzing).
+TSettingEntry ParseSettingLine(const std::string& line);
 
 // Variables set by ReadSettings (names as the settings keys give them).
-extern int32_t WagonsAmount;
+extern int32_t WagonsAmount; // clamped to 0..100, the size of the wagon table
 extern int32_t WagonsWithCondition;
 extern int32_t BrakePressureOn100;
 extern double Adhesion;
@@ -55,6 +60,9 @@ extern std::string LangFilePath;
 extern uint8_t Winter;
 extern uint8_t PixelShaders;
 extern uint8_t IsWriteStrip;
+
+// Largest number of wagons the wagon table holds.
+constexpr int32_t kMaxWagons = 100;
 
 // LocomotiveType codes.
 enum : uint16_t {

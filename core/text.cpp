@@ -20,7 +20,8 @@ int32_t ReadInt(std::string_view text) {
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     }
@@ -33,9 +34,12 @@ int32_t ReadInt(std::string_view text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
         else {
             clean = false;
             break;
@@ -101,7 +105,9 @@ std::string TextUpTo(std::string_view text, char c, int start) {
     return std::string(text.substr(start - 1, end - start));
 }
 
-static bool IsContinuationByte(unsigned char b) { return (b & 0xC0) == 0x80; }
+static bool IsContinuationByte(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 std::string CutChars(std::string_view text, size_t count) {
     size_t chars = 0;
@@ -123,12 +129,16 @@ size_t CharCount(std::string_view text) {
 
 std::string FormatReal(double value, int decimals) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                decimals);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return "0";
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatInt(int64_t value) { return std::to_string(value); }
+std::string FormatInt(int64_t value) {
+    return std::to_string(value);
+}
 
-int64_t RoundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+int64_t RoundHalfEven(double value) {
+    return static_cast<int64_t>(std::nearbyint(value));
+}

@@ -14,6 +14,8 @@ void UnitAuxStep() {}
 void UnitDrawCab() {}
 void UnitDrawPanel() {}
 void UnitDrawVehicle(uint8_t) {}
+void UnitDrawPantographs() {}
+void UnitRenderToTexture() {}
 void UnitFree() {}
 
 bool IsKnownUnitType(uint16_t type) {

@@ -14,6 +14,8 @@ void UnitAuxStep();
 void UnitDrawCab();
 void UnitDrawPanel();
 void UnitDrawVehicle(uint8_t section);
+void UnitDrawPantographs(); // the multiple units' cars, before the per-section loop
+void UnitRenderToTexture(); // the units with a rendered cab display
 void UnitFree();
 
 // True when LocomotiveType names one of the twelve units.

@@ -12,8 +12,9 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("magistral_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("magistral_files_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "Data" / "Sound");
         std::ofstream(root / "Data" / "Sound" / "Svistok.WAV") << "x";
@@ -38,6 +39,19 @@ TEST_F(FilesTest, ResolvesWindowsNamesCaseInsensitively) {
     EXPECT_FALSE(CanOpenFile("data\\sound\\missing.wav"));
 }
 
+// A tree with "data" beside "Data": a name is found under whichever spelling holds it.
+TEST_F(FilesTest, TwoSpellingsOfAFolderAreBothSearched) {
+    fs::create_directories(root / "data" / "chs4kvr");
+    std::ofstream(root / "data" / "chs4kvr" / "sheets.dat") << "x";
+    std::ofstream(root / "Data" / "font.mvf") << "x";
+    EXPECT_EQ(ResolvePath("data\\font.mvf"), "Data/font.mvf");
+    EXPECT_EQ(ResolvePath("Data\\chs4kvr\\sheets.dat"), "data/chs4kvr/sheets.dat");
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    // Found nowhere: the exact spelling is kept for the part that exists.
+    EXPECT_EQ(ResolvePath("data\\none.txt"), "data/none.txt");
+    EXPECT_TRUE(CanOpenFile("DATA\\FONT.MVF"));
+}
+
 TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     std::ofstream("lang.txt", std::ios::binary) << "1.\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\nb\nc\rlast";
     std::vector<std::string> lines;
@@ -53,7 +67,8 @@ TEST_F(FilesTest, WritesCp1251WithCrLf) {
     ASSERT_TRUE(WriteTextLines("out.txt", {"Ёлка №1", "x"}));
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes("out.txt", bytes));
-    EXPECT_EQ(bytes, "\xa8\xeb\xea\xe0 \xb9" "1\r\nx\r\n");
+    EXPECT_EQ(bytes, "\xa8\xeb\xea\xe0 \xb9"
+                     "1\r\nx\r\n");
 }
 
 TEST(CodePage1251, MatchesIconvForEveryByte) {

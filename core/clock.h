@@ -1,0 +1,32 @@
+// Time of day of the simulation: set from the settings, run by the process callback.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+extern double ClockSeconds; // seconds of the day
+extern int32_t ClockHour;
+extern int32_t ClockMinute;
+extern int32_t ClockSecond;
+extern std::string ClockHourText;   // two digits, leading "0" below 10
+extern std::string ClockMinuteText; // two digits, leading "0" below 10
+extern int16_t ConsoleHour;         // console "hour": applied at the next 0.1 s step
+// ClockHour * 100 + ClockMinute, published for threads that must not touch the clock
+// itself (the network receiver's log lines).
+extern std::atomic<int32_t> ClockStamp;
+void PublishClock();
+
+// The clock's part of the 0.1 s step: +0.1 s (or the console hour), the hour, minute
+// and second, the wrap after midnight and the two texts.
+void ClockStep();
+
+// Time of day given as a fraction of a day, in the short time format with '.' as
+// separator: hours without a leading zero, two-digit minutes ("9.05").
+std::string TimeToText(double dayFraction);
+// Calendar date and clock time of the machine for the trip record, '.' separated:
+// "13.12.2026" and "9.05.07".
+std::string ShortDateText();
+std::string LongTimeText();
+
+void ResetClock();

@@ -1,0 +1,25 @@
+// The own train behind the leading section: the second section of two-section units
+// and the wagons, placed along the track every tick from the section ahead of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/settings.h"
+#include "include/world_records.h"
+
+// Wagons 1..WagonsAmount (at most kMaxWagons); element 0 unused.
+extern std::array<TVehicle, kMaxWagons + 1> Wagons;
+
+// Day and night textures and models of the wagons: the compartment cars of a
+// passenger train first, then the open cars (CommonTextures and CommonModels).
+void SetWagonLooks();
+// Section 2 of a two-section unit, SectionLength behind section 1's drawn position.
+void MoveSecondSection();
+// The wagons, one after the other behind the last section, with their grade force;
+// nothing moves while they are uncoupled. Sets TailSegment.
+void MoveWagons();
+// Plan distance from the last section to wagon 1 (for the uncoupled locomotive).
+double SectionToWagonGap();
+
+void ResetConsist();

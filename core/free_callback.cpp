@@ -1,0 +1,35 @@
+#include "core/callbacks.h"
+
+#include "core/files.h"
+#include "core/load_errors.h"
+#include "core/morvane_header.h"
+#include "core/settings.h"
+#include "core/trace.h"
+#include "core/trip_record.h"
+#include "core/worker.h"
+#include "equipment/panel_registries.h"
+#include "units/dispatch.h"
+
+#include <cstdio>
+#include <mutex>
+
+bool WriteErrorsLog() {
+    return WriteTextLines("errors.log", LoadErrorsSnapshot());
+}
+
+void FreeCommonTextures() {
+    if (FreeTexture == nullptr) return;
+    for (size_t k = 1; k < CommonTextures.size(); ++k)
+        if (CommonTextures[k] != 0) FreeTexture(CommonTextures[k]);
+}
+
+void FreeProc() {
+    if (IsWriteStrip == 1) CloseTripRecord();
+    if (!WriteErrorsLog()) std::fprintf(stderr, "errors.log could not be written\n");
+    // No new job starts, and one that runs ends before its state is freed.
+    ParkWorker();
+    std::lock_guard lock(SimMutex);
+    UnitFree();
+    FreeCommonTextures();
+    CloseTrace();
+}

@@ -1,0 +1,339 @@
+#include "core/init.h"
+
+#include "core/callbacks.h"
+#include "core/clock.h"
+#include "core/common_assets.h"
+#include "core/consist.h"
+#include "core/files.h"
+#include "core/load_errors.h"
+#include "core/morvane_header.h"
+#include "core/random.h"
+#include "core/second_step_parts.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/text.h"
+#include "core/trace.h"
+#include "core/trip_record.h"
+#include "core/view_state.h"
+#include "core/worker.h"
+#include "equipment/air_panel.h"
+#include "equipment/circuit.h"
+#include "equipment/instructor_events.h"
+#include "equipment/panel_registries.h"
+#include "equipment/pneumatic.h"
+#include "equipment/pneumatic_circuit.h"
+#include "equipment/train_brake.h"
+#include "equipment/vehicle_registries.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "units/dispatch.h"
+#include "world/lead_section.h"
+#include "world/objects.h"
+#include "world/scenario.h"
+#include "world/svetofor.h"
+#include "world/track.h"
+#include "world/traffic.h"
+#include "world/windscreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <unordered_map>
+
+int32_t MainFont = 0;
+int32_t Font3D = 0;
+int32_t ShadowMap = 0;
+int32_t PixelShader = 0;
+int32_t MirrorTexture = 0;
+double FogTarget = 0.0;
+double FogDistance = 0.0;
+std::string UnitFolder;
+uint8_t KlubInstalled = 0;
+uint8_t KlubSoundOnly = 0;
+
+TUnitConstants UnitConstants(uint16_t type) {
+    switch (type) {
+    case kChs4:
+        return {20.0f, 123, "CHS4", "chs4"};
+    case kChs4kvr:
+        return {20.0f, 130, "CHS4 KVR", "chs4kvr"};
+    case kChs4t:
+        return {20.0f, 130, "CHS4t", "chs4t"};
+    case kChs8:
+        return {16.4f, 86, "CHS8", "chs8"};
+    case kChs7:
+        return {16.9f, 86, "CHS7", "chs7"};
+    case kVl80t:
+        return {16.2f, 95, "VL80t", "vl80t"};
+    case kVl82:
+        return {16.2f, 90, "VL82m", "vl82"};
+    case kM62:
+        return {17.4f, 116, "M62", "m62"};
+    case kTe10u:
+        return {17.0f, 136, "2TE10U", "2te10u"};
+    case kEd4m:
+        return {22.0f, 60, "ED4m", "ed4m"};
+    case kEd9m:
+        return {22.0f, 60, "ED9m", "ed9m"};
+    case kEs5k:
+        return {17.2f, 96, "2ES5K", "2es5k"};
+    default:
+        return {0.0f, 0, "_______", ""};
+    }
+}
+
+void BuildComposition() {
+    Freight = static_cast<uint8_t>(GetSetting("Freight").IntValue & 0xFF);
+    TrainMass = Freight == 1 ? GetSetting("FreightWeight").IntValue : WagonsAmount * 60;
+    if (WagonsAmount > 0) {
+        const double perWagon = std::nearbyint(static_cast<double>(TrainMass) / WagonsAmount);
+        WagonMass = static_cast<int16_t>(std::clamp<double>(
+            perWagon, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
+    } else {
+        WagonMass = 60;
+    }
+    WagonLength = Freight == 1 ? 14.0f : 25.0f;
+    const TUnitConstants unit = UnitConstants(LocomotiveType);
+    SectionLength = unit.SectionLength;
+    SectionMass = unit.SectionMass;
+    if (LocomotiveType == kEd4m || LocomotiveType == kEd9m) {
+        WagonsWithCondition = std::max(WagonsWithCondition, 1);
+        WagonsAmount = std::max(WagonsAmount, 3);
+    }
+}
+
+void FitKlub(uint16_t type, int32_t n) {
+    KlubInstalled = 0;
+    KlubSoundOnly = 0;
+    switch (type) {
+    case kChs4t:
+        KlubInstalled = n != 161;
+        break;
+    case kChs8:
+        KlubInstalled = n >= 33 && n <= 72;
+        break;
+    case kVl80t:
+        KlubInstalled = n == 1155;
+        break;
+    case kEd4m:
+    case kEd9m:
+    case kChs7:
+        KlubInstalled = 1;
+        break;
+    case kEs5k:
+        if (n >= 57 && n <= 71)
+            KlubSoundOnly = 1;
+        else
+            KlubInstalled = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+void RegisterConsole() {
+    CreateConsole(MainFont, 0.6, 0);
+    RegisterCommandProcedure("quit", QuitEngine);
+    RegisterCommandValue("elem", &ConsoleElement, 9000000, 0, MORVANE_VALUE_I32);
+    RegisterCommandValue("speed", &ConsoleSpeed, 2000, -2000, MORVANE_VALUE_I16);
+    RegisterCommandValue("hour", &ConsoleHour, 24, 1, MORVANE_VALUE_I16);
+    RegisterCommandValue("goto", &GotoSegment, 10000, 0, MORVANE_VALUE_I32);
+    RegisterCommandValue("d", &DebugMode, 1, 0, MORVANE_VALUE_U8);
+    RegisterCommandValue("lighting", &Lighting, 1, 0, MORVANE_VALUE_U8);
+    RegisterCommandValue("reduktor", &Reduktor, 100, 0, MORVANE_VALUE_I32);
+    RegisterCommandValue("track", &TrackDebug, 1, 0, MORVANE_VALUE_U8);
+    RegisterCommandValue("weight", &TrainMass, 20000, 0, MORVANE_VALUE_I32);
+}
+
+int32_t LoadVehicleTexture(const std::string& name, int32_t reserved, int32_t colourKey) {
+    return LoadTextureFromFile(name.c_str(), reserved, colourKey);
+}
+
+int32_t VehicleTextureWidth(int32_t texture) {
+    MorvaneTextureInfo info{};
+    GetTextureInfo(&info, texture);
+    return info.Width;
+}
+
+// Section 1 goes 10 m behind the start point of segment StartMeter, against the
+// direction of travel.
+void PlaceTrain() {
+    if (TrackSegmentCount == 0) return;
+    if (StartMeter < 1 || StartMeter > TrackSegmentCount ||
+        static_cast<size_t>(StartMeter) >= Tracks[static_cast<size_t>(Route)].size()) {
+        AddLoadError("StartMeter " + std::to_string(StartMeter) + " вне пути 1.." +
+                     std::to_string(TrackSegmentCount));
+        CurrentSegment = 1;
+        return;
+    }
+    TLocoSection& lead = LeadSection();
+    const TTrackSegment& start =
+        Tracks[static_cast<size_t>(Route)][static_cast<size_t>(StartMeter)];
+    lead.X = start.X1;
+    lead.Y = start.Y1;
+    lead.Z = start.Z1;
+    TrackMove(lead.X, lead.Y, lead.Z, -10.0 * RouteDirection, lead.Heading, lead.Pitch,
+              CurrentSegment, static_cast<uint8_t>(Route));
+    CabHeading = lead.Heading;
+    lead.ViewX = lead.X;
+    lead.ViewY = lead.Y;
+}
+
+// A route, catalogue or scenario that cannot be read leaves nothing to drive: the
+// start ends here, with the reason in a box (on stderr when headless) and in
+// errors.log, rather than running on in an empty world.
+[[noreturn]] void EndStart(const std::string& why) {
+    ShowErrorBox("Magistral", why);
+    WriteErrorsLog();
+    CloseTrace();
+    TerminateProcessNow(1);
+}
+
+template <typename Load> void LoadRequired(Load load) {
+    try {
+        load();
+    } catch (const std::exception& e) {
+        EndStart(e.what());
+    }
+}
+
+bool IsSavedStateName(const std::string& name) {
+    return name == "saved.sc1" || name == "saved.sc2";
+}
+
+// What the air panel draws depends on the view the input side keeps.
+void AirPanelView(TAirPanelView& view) {
+    view.CurrentView = CurrentView;
+    view.InfoPanelShown = InfoPanelShown;
+    view.JumperTool = JumperTool;
+    view.SmokeLevel = SmokeLevel;
+}
+
+} // namespace
+
+// The ALSN carrier follows the catenary of the segment the train stands on: 50 Hz
+// under kinds below 10, else 25 Hz; a professional may meet 75 Hz one time in five.
+void ChooseAlsnFrequency() {
+    AlsnFrequency = 25;
+    if (CurrentSegment >= 1 && CurrentSegment <= TrackSegmentCount &&
+        static_cast<size_t>(CurrentSegment) < Tracks[1].size() &&
+        Tracks[1][static_cast<size_t>(CurrentSegment)].Catenary < 10)
+        AlsnFrequency = 50;
+    if (Professional && Random(5) == 3) AlsnFrequency = 75;
+}
+
+// For every pair of nodes sharing an id the repeated id, and any id past the largest
+// valid one (the last found wins in both).
+void DiagnoseNodes() {
+    std::unordered_map<int32_t, int32_t> seen;
+    for (int32_t i = 1; i <= CircuitNodeCount; ++i) ++seen[CircuitNodes[static_cast<size_t>(i)].Id];
+    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+        const int32_t id = CircuitNodes[static_cast<size_t>(i)].Id;
+        if (seen[id] > 1) RepeatedNodeId = id;
+        if (id > 9000000) OversizedNodeId = id;
+    }
+}
+
+void InitProc() {
+    std::unique_lock lock(SimMutex);
+    if (PixelShaders) {
+        ActivateMultitexturingLayer(1);
+        ShadowMap = CreateShadowMap(1024);
+        ActivateMultitexturingLayer(0);
+        std::string program;
+        if (!ReadFileBytes("Data\\PixelShader.txt", program)) {
+            ShowErrorBox("Magistral", "File not found: Data\\PixelShader.txt");
+            TerminateProcessNow(1);
+        }
+        PixelShader = LoadShader(MORVANE_FRAGMENT_PROGRAM_ARB, program.c_str());
+    }
+    NearDrawDistance = 800;
+    Lighting = 1;
+    FrameStepFactor = 100.0f;
+
+    BuildComposition();
+    const std::string locNum = GetSetting("LocNum").Value;
+    UnitFolder = std::string(UnitConstants(LocomotiveType).Folder) + "\\" + locNum;
+    FitKlub(LocomotiveType, ReadInt(locNum));
+
+    MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());
+    Font3D = CreateFont3D("Arial");
+    LoadCommonAssets();
+
+    RegisterInstructorEvents();
+    LoadRequired([] {
+        LoadTrafficRef("data\\");
+        TrackLoad("routes\\" + RoutePath);
+        LoadRouteMap("routes\\" + RoutePath);
+    });
+
+    RegisterConsole();
+    SetWagonLooks();
+
+    CouplerSlackLimit = static_cast<float>(0.1 * (WagonsAmount + 1));
+    CouplerSlack = 0.0f;
+    CurrentSegment = 1;
+    LoadRequired([] { LoadSvetofors("routes\\" + RoutePath); });
+    FogTarget = 4500.0;
+    FogDistance = 4500.0;
+    if (WagonsAmount != 0) BuildBrakeGroups();
+
+    AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
+    AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
+    VehicleHooks.LoadTexture = LoadVehicleTexture;
+    VehicleHooks.TextureWidth = VehicleTextureWidth;
+    InstallPanelCircuitHooks();
+    BindAirToCircuit();
+    InstallCoreCircuitHooks();
+    AirPanelViewState = AirPanelView;
+    UnitLoad();
+    DiagnoseNodes();
+
+    RouteDirection = Route == 1 ? 1 : Route == 2 ? -1 : 0;
+    CurrentSegment = StartMeter;
+    PlaceTrain();
+    ChooseAlsnFrequency();
+    if (!MultiPlayer) ResetTrafficTrain();
+    for (int s = 0; s < std::min<int>(LocoSectionCount, kMaxLocoSections); ++s) {
+        TLocoSection& section = LocoSections[static_cast<size_t>(s)];
+        section.BatteryCharge = 0.98f * section.BatteryCapacity;
+    }
+    JumperCount = 0;
+
+    if (IsWriteStrip == 1) OpenTripRecord();
+
+    ViewOffsetX = DefaultViewOffsetX;
+    ViewYaw = 0.0;
+    ViewPitch = DefaultViewPitch;
+    if (GetSetting("Mirrors").IntValue != 0) MirrorTexture = CreateTextureToRenderIn(196, 196);
+
+    if (scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName)) {
+        LoadRequired([] { LoadScenario(SceneryName); });
+    } else if (IsSavedStateName(SceneryName)) {
+        AddLoadError("восстановление сохранённого состояния " + SceneryName +
+                     " не поддерживается: поездка начата заново");
+    }
+    if (scenery > 3 && !MultiPlayer) TextPage = 1;
+    if (!WeakComputer) InitRaindrops();
+
+    if (!Professional && LocomotiveType != kEd4m && LocomotiveType != kEd9m) {
+        UnitReset();
+        if (WagonsAmount > 0 && WagonsCoupled == 1 && TrainPipeCockId > 0)
+            if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 1;
+    }
+
+    StartWorker();
+    lock.unlock();
+    // The first run of the three jobs belongs to the start, not to a tick.
+    if (LockstepRun) WaitForJobs();
+}
+
+void ResetInit() {
+    MainFont = Font3D = ShadowMap = PixelShader = MirrorTexture = 0;
+    FogTarget = FogDistance = 0.0;
+    UnitFolder.clear();
+    KlubInstalled = KlubSoundOnly = 0;
+}

@@ -1,0 +1,41 @@
+// The init callback and the values it builds for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern int32_t MainFont;
+extern int32_t Font3D;
+extern int32_t ShadowMap;
+extern int32_t PixelShader;
+extern int32_t MirrorTexture;
+extern double FogTarget;
+extern double FogDistance;
+extern std::string UnitFolder; // "chs4\" + LocNum and the like
+extern uint8_t KlubInstalled;
+extern uint8_t KlubSoundOnly;
+
+// Engine callback kind 2: runs once before the first process and draw calls.
+void InitProc();
+
+// Per-unit constants of a LocomotiveType: section length and mass, trip record name
+// and data folder; an unknown type gives 0, 0, "_______" and "".
+struct TUnitConstants {
+    float SectionLength;
+    int32_t SectionMass;
+    const char* TripName;
+    const char* Folder;
+};
+TUnitConstants UnitConstants(uint16_t type);
+// The train composition from the settings: Freight, TrainMass, WagonMass, WagonLength,
+// the section constants and the multiple units' wagon minimums.
+void BuildComposition();
+// KLUB fitting by unit and locomotive number.
+void FitKlub(uint16_t type, int32_t locNumber);
+
+// ALSN frequency from the catenary of the segment the placed train stands on.
+void ChooseAlsnFrequency();
+// RepeatedNodeId and OversizedNodeId from the circuit nodes the unit registered.
+void DiagnoseNodes();
+
+void ResetInit();

@@ -1,0 +1,5 @@
+#include "core/program.h"
+
+int main(int argc, char** argv) {
+    return ProgramMain(argc, argv);
+}

@@ -1,0 +1,50 @@
+#include "core/message_log.h"
+
+#include "core/clock.h"
+
+#include <mutex>
+
+std::string MessageText;
+int16_t MessageTimer = 0;
+double MessageScale = 0.75;
+
+namespace {
+std::mutex logMutex;
+TLogLines logLines;
+} // namespace
+
+void AddLogLine(const std::string& text) {
+    const int32_t stamp = ClockStamp.load(std::memory_order_relaxed);
+    std::lock_guard lock(logMutex);
+    for (int i = 1; i <= kLogLineCount; ++i) {
+        if (logLines[i].empty()) {
+            logLines[i] =
+                std::to_string(stamp / 100) + "." + std::to_string(stamp % 100) + " " + text;
+            return;
+        }
+    }
+    for (int i = 1; i < kLogLineCount; ++i) logLines[i] = std::move(logLines[i + 1]);
+    logLines[kLogLineCount] = text;
+}
+
+TLogLines LogLinesSnapshot() {
+    std::lock_guard lock(logMutex);
+    return logLines;
+}
+
+void MessageTimerStep() {
+    if (MessageTimer >= 0)
+        MessageTimer = static_cast<int16_t>(MessageTimer - 2);
+    else
+        MessageTimer = 0;
+}
+
+void ResetMessageLog() {
+    {
+        std::lock_guard lock(logMutex);
+        for (std::string& line : logLines) line.clear();
+    }
+    MessageText.clear();
+    MessageTimer = 0;
+    MessageScale = 0.75;
+}

@@ -1,0 +1,170 @@
+#include "core/program.h"
+
+#include "core/callbacks.h"
+#include "core/init.h"
+#include "core/morvane_header.h"
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/text.h"
+#include "core/trace.h"
+#include "core/worker.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: magistral [--dir DIR] [--headless] [--until S] [--realtime] [--seed N]\n"
+    "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]";
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+bool SetEngineOption(const char* name, const std::string& value) {
+    if (MorvaneSetOption(name, value.c_str()) != 0) return true;
+    std::fprintf(stderr, "magistral: --%s: %s\n", name, MorvaneLastError());
+    return false;
+}
+
+} // namespace
+
+bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
+                     std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless")
+            options.Headless = true;
+        else if (a == "--realtime")
+            options.Realtime = true;
+        else if (a == "--dir") {
+            if (!value(options.Dir)) return false;
+        } else if (a == "--until") {
+            if (!value(v)) return false;
+            const double seconds = ReadReal(v);
+            if (!(seconds > 0.0) || v.find_first_not_of("0123456789.") != std::string::npos) {
+                error = "--until needs a positive number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            options.Until = v;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            const auto result = std::from_chars(v.data(), v.data() + v.size(), options.Seed);
+            if (result.ec != std::errc() || result.ptr != v.data() + v.size()) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return false;
+            }
+            options.HasSeed = true;
+        } else if (a == "--signal-trace") {
+            if (!value(v)) return false;
+            options.SignalTrace = Absolute(v);
+        } else if (a == "--input" || a == "--trace" || a == "--screenshot") {
+            if (!value(v)) return false;
+            std::string& target = a == "--input"   ? options.Input
+                                  : a == "--trace" ? options.Trace
+                                                   : options.Screenshot;
+            target = Absolute(v);
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    return true;
+}
+
+int ProgramMain(int argc, char** argv) {
+    TRunOptions options;
+    std::string error;
+    if (!ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "magistral: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
+    SetMessageBoxHeadless(options.Headless);
+    if (!options.Dir.empty()) {
+        std::error_code ec;
+        fs::current_path(options.Dir, ec);
+        if (ec) {
+            std::fprintf(stderr, "magistral: --dir %s: %s\n", options.Dir.c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+    }
+    if (options.HasSeed)
+        RandomSeed(options.Seed);
+    else
+        RandomSeed(
+            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+    ProcessTicksPerSecond = 40.0;
+    FovTarget = 60.0;
+    Fov = FovTarget;
+    try {
+        ReadSettings();
+        CheckSettings();
+    } catch (const std::exception& e) {
+        ShowErrorBox("Magistral", e.what());
+        return 1;
+    }
+    IsWriteStrip = GetSetting("IsWriteStrip").IntValue == 1 ? 1 : 0;
+
+    if (!LoadMorvane(MorvaneFileName(WeakComputer != 0))) return 0;
+
+    bool optionsSet = SetEngineOption("backend", options.Headless ? "headless" : "window");
+    if (optionsSet && !options.Until.empty()) optionsSet = SetEngineOption("until", options.Until);
+    if (optionsSet && options.Realtime) optionsSet = SetEngineOption("realtime", "1");
+    if (optionsSet && !options.Input.empty()) optionsSet = SetEngineOption("input", options.Input);
+    if (optionsSet && !options.Screenshot.empty())
+        optionsSet = SetEngineOption("screenshot", options.Screenshot);
+    if (!optionsSet) return 2;
+    if (!options.Trace.empty() && !OpenTrace(options.Trace)) {
+        std::fprintf(stderr, "magistral: --trace %s cannot be created\n", options.Trace.c_str());
+        return 2;
+    }
+    if (!options.SignalTrace.empty() && !OpenSignalTrace(options.SignalTrace)) {
+        std::fprintf(stderr, "magistral: --signal-trace %s cannot be created\n",
+                     options.SignalTrace.c_str());
+        return 2;
+    }
+    LockstepRun = options.Headless;
+
+    PleaseNoLogo();
+    SetViewAngle(60.0f);
+    SetCutingPlanes(0.1f, 1500.0f);
+    SetGameProcessInterval(25);
+    RegProcedure(MORVANE_PROC_DRAW, DrawProc);
+    RegProcedure(MORVANE_PROC_PROCESS, ProcessProc);
+    RegProcedure(MORVANE_PROC_INIT, InitProc);
+    RegProcedure(MORVANE_PROC_FREE, FreeProc);
+    const int32_t vsync = GetSetting("Vsync").IntValue != 0 ? 1 : 0;
+    SetEngineInitParametrs(ScreenWidth, ScreenHeight, 16, ScreenFrequency, FullScreen == 1 ? 1 : 0,
+                           vsync, 0, 1);
+    StartEngine();
+    // A window that could not be opened ends the run before any callback.
+    const std::string engineError = MorvaneLastError();
+    if (!engineError.empty()) {
+        ShowErrorBox(kMorvaneCaption, engineError);
+        TerminateProcessNow(1);
+    }
+    FreeMorvane(true);
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Program entry: options, settings, engine binding and the engine's run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TRunOptions {
+    std::string Dir;
+    bool Headless = false;
+    std::string Until; // simulated seconds, as given
+    bool Realtime = false;
+    bool HasSeed = false;
+    uint64_t Seed = 0;
+    std::string Input, Trace, Screenshot; // absolute paths
+    std::string SignalTrace;              // absolute path; a check of the world for tests
+};
+
+// Reads the command line; false with the reason in `error` for an unknown option, a
+// missing value or a bad number. File names are made absolute against the folder the
+// program was started in, before --dir changes it.
+bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
+                     std::string& error);
+
+// Runs the program and returns the exit code when it ends without the engine (a
+// start-up failure); after the engine has run the process ends inside.
+int ProgramMain(int argc, char** argv);

@@ -1,0 +1,75 @@
+#include "core/readings.h"
+
+#include "core/second_step_parts.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "equipment/pneumatic.h"
+#include "equipment/vehicle_registries.h"
+#include "world/svetofor.h"
+#include "world/track.h"
+
+#include <algorithm>
+
+namespace {
+
+// Segment `index` of the active track, or nullptr when the index is outside it.
+const TTrackSegment* ActiveSegment(int32_t index) {
+    if (Route != 1 && Route != 2) return nullptr;
+    if (index < 1 || index > TrackSegmentCount) return nullptr;
+    const std::vector<TTrackSegment>& track = Tracks[static_cast<size_t>(Route)];
+    if (static_cast<size_t>(index) >= track.size()) return nullptr;
+    return &track[static_cast<size_t>(index)];
+}
+
+// Main and equalising reservoir volume ids of the units that register them.
+struct TReservoirIds {
+    int32_t Main = 0, Equalising = 0;
+};
+TReservoirIds ReservoirIds(uint16_t type) {
+    switch (type) {
+    case kChs4:
+    case kChs4kvr:
+        return {902, 9091};
+    default:
+        return {};
+    }
+}
+
+std::optional<double> VolumePressure(int32_t id) {
+    if (id <= 0) return std::nullopt;
+    if (const TAirVolume* v = FindAirVolume(id)) return v->Pressure;
+    return std::nullopt;
+}
+
+} // namespace
+
+// The safety devices (cab signal, EPK, permitted speed) and the score add their readings here as
+// they join the build; until then those stay empty.
+void GatherTrainReadings(TTrainReadings& r) {
+    r = TTrainReadings{};
+    const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
+    r.Motion.SectionCount = sections;
+    if (sections >= 1) {
+        const TLocoSection& lead = LocoSections[0];
+        r.Motion.Pitch1 = lead.Pitch;
+        r.Section1X = lead.X;
+        r.Section1Y = lead.Y;
+        r.SupplyVoltage = lead.SupplyVoltage;
+        r.ControllerPosition = lead.ControllerPosition;
+        r.BrakePipe = lead.BrakeUnit.BrakePipe.Pressure;
+        r.BrakeCylinder = lead.BrakeUnit.BrakeCylinder.Pressure;
+    }
+    const TReservoirIds reservoirs = ReservoirIds(LocomotiveType);
+    r.MainReservoir = VolumePressure(reservoirs.Main);
+    r.EqualisingReservoir = VolumePressure(reservoirs.Equalising);
+    r.AlsnCode = AlsnCode;
+    r.LineVoltage = LineVoltage;
+    if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;
+    if (WheelsetCount >= 1) r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
+    if (const TTrackSegment* s = ActiveSegment(CurrentSegment)) {
+        r.SpeedLimit = s->SpeedLimit;
+        r.SegmentTag = s->Tag;
+    }
+    if (const TTrackSegment* s = ActiveSegment(TailSegment)) r.TailSpeedLimit = s->SpeedLimit;
+    if (const TTrackSegment* s = ActiveSegment(StartMeter)) r.StartChainage = s->Chainage;
+}

@@ -1,0 +1,23 @@
+// The parts of the once-a-second step that tie the train to the line, and the hooks
+// through which the circuit step reaches the line and the train's position.
+#pragma once
+
+#include <cstdint>
+
+extern double LineVoltage;   // kV of the contact wire
+extern double TrainChainage; // m, the distance mark under section 1
+
+// Points the circuit step's line, code and jump hooks at the core and the world.
+void InstallCoreCircuitHooks();
+
+// A fault on a panel switch that resets its node waits again while it would act;
+// then every fault's delay counts down by a second.
+void StepFaultDelays();
+// The contact wire's voltage follows the catenary kind under the train when it changes.
+void StepCatenary();
+// The chainage of section 1 from its segment's mark and the distance into it.
+void StepChainage();
+// Above 85 km/h a pantograph being raised breaks.
+void StepPantographDamage();
+
+void ResetSecondStepParts();

@@ -1,0 +1,262 @@
+#include "core/callbacks.h"
+#include "core/clock.h"
+#include "core/init.h"
+#include "core/message_log.h"
+#include "core/morvane_header.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/widgets.h"
+#include "core/worker.h"
+#include "equipment/instructor_events.h"
+#include "equipment/train_brake.h"
+#include "world/lead_section.h"
+#include "world/svetofor.h"
+#include "world/traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The engine cells are plain procedure pointers, so a test stands in for the engine
+// and records what the core asks of it.
+namespace {
+
+struct TCall {
+    std::string What;
+    int32_t A, B, C, D, Colour, Alpha;
+};
+std::vector<TCall> calls;
+MorvanePoint mouse{0, 0};
+bool leftHeld = false;
+
+void FakeMouse(MorvanePoint* p) {
+    *p = mouse;
+}
+bool FakeLeft() {
+    return leftHeld;
+}
+int32_t FakeWidth(int32_t, const char* text, double scale) {
+    return static_cast<int32_t>(std::string(text).size() * 8 * scale);
+}
+int32_t FakeHeight(int32_t, const char*, double scale) {
+    return static_cast<int32_t>(14 * scale);
+}
+void FakeRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha, int32_t) {
+    calls.push_back({"rect", x, y, w, h, colour, alpha});
+}
+void FakeText(int32_t, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
+              double) {
+    calls.push_back({std::string("text ") + text, x, y, 0, 0, colour, alpha});
+}
+void FakeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t alpha,
+              double width, int32_t) {
+    calls.push_back({"line", x1, y1, x2, y2, colour, static_cast<int32_t>(width) * 1000 + alpha});
+}
+int32_t FakeFps() {
+    return 40;
+}
+void Nothing() {}
+std::vector<std::string> console;
+void FakeConsoleLine(const char* text) {
+    console.push_back(text);
+}
+
+class EngineFakeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls.clear();
+        console.clear();
+        mouse = {0, 0};
+        leftHeld = false;
+        GetMousePos = FakeMouse;
+        IsLeftMouseButtonPressed = FakeLeft;
+        GetTextWidth = FakeWidth;
+        GetTextHeight = FakeHeight;
+        DrawRectangle2D = FakeRect;
+        DrawText2D = FakeText;
+        DrawLine2D = FakeLine;
+        GetFPS = FakeFps;
+        ProcessConsole = Nothing;
+        AddStringToConsole = FakeConsoleLine;
+        ResetSimState();
+        ResetSettings();
+        ResetClock();
+        ResetMessageLog();
+        ResetCallbacks();
+        ResetWorker();
+    }
+    void TearDown() override {
+        GetMousePos = nullptr;
+        IsLeftMouseButtonPressed = nullptr;
+        GetTextWidth = nullptr;
+        GetTextHeight = nullptr;
+        DrawRectangle2D = nullptr;
+        DrawText2D = nullptr;
+        DrawLine2D = nullptr;
+        GetFPS = nullptr;
+        ProcessConsole = nullptr;
+        AddStringToConsole = nullptr;
+        ResetWorker();
+    }
+};
+
+} // namespace
+
+TEST_F(EngineFakeTest, ButtonHighlightsUnderTheCursorAndAnswersTheHeldButton) {
+    // "Пуск" is 8 bytes in UTF-8: 64 pixels wide, 14 high, box 64 + 7.
+    mouse = {500, 500};
+    EXPECT_FALSE(DrawTextButton("Пуск", 100, 200, 0xFFFFFF, 0x0000FF, 100, 50, 1.0));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].What, "rect");
+    EXPECT_EQ(calls[0].C, 71);
+    EXPECT_EQ(calls[0].Alpha, 50);
+    EXPECT_EQ(calls[1].Alpha, 100);
+    EXPECT_EQ(calls[1].A, 104); // 100 - 7 + 11
+    EXPECT_EQ(calls[1].B, 200);
+
+    calls.clear();
+    mouse = {171, 214}; // the far corner counts as inside
+    EXPECT_FALSE(DrawTextButton("Пуск", 100, 200, 0xFFFFFF, 0x0000FF, 100, 50, 1.0));
+    EXPECT_EQ(calls[0].Alpha, 204);
+    EXPECT_EQ(calls[1].Alpha, 254);
+    leftHeld = true;
+    EXPECT_TRUE(DrawTextButton("Пуск", 100, 200, 0xFFFFFF, 0x0000FF, 100, 50, 1.0));
+
+    calls.clear();
+    DrawTextLabel("Пуск", 100, 200, 0xFFFFFF, 0x0000FF, 100, 50, 1.0);
+    EXPECT_EQ(calls[0].Alpha, 50); // a label never highlights
+}
+
+TEST_F(EngineFakeTest, ArrowButtonUncouplesTheWagonsWhenTheCouplersAreFree) {
+    CouplerSlackLimit = 1.0f;
+    CouplerSlack = 0.2f;
+    mouse = {305, 305};
+    DrawArrowButton(300, 300, 1.0f);
+    EXPECT_EQ(WagonsCoupled, 1); // not held
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].Colour, 255);
+    leftHeld = true;
+    DrawArrowButton(300, 300, 1.0f);
+    EXPECT_EQ(WagonsCoupled, 0);
+
+    WagonsCoupled = 1;
+    CouplerSlack = 1.0f; // stretched couplers under a pulling locomotive do not part
+    LocoNetForce = 50.0;
+    DrawArrowButton(300, 300, 1.0f);
+    EXPECT_EQ(WagonsCoupled, 1);
+}
+
+TEST_F(EngineFakeTest, TickScheduleRunsTheBlocksAndReArmsTheJobs) {
+    // Jobs reported done and no worker: a request shows as a flag back at 0.
+    auto doneAll = [] {
+        WorkerJobA.store(2);
+        WorkerJobB.store(2);
+        WorkerJobC.store(2);
+    };
+    doneAll();
+    ClockSeconds = 36000.0;
+    MessageTimer = 10;
+    TrackTagFlag = 1;
+    std::vector<int> tenth, second, five;
+    for (int tick = 1; tick <= 402; ++tick) {
+        ProcessProc();
+        EXPECT_EQ(WorkerJobC.load(), 0) << tick; // every tick
+        if (WorkerJobB.load() == 0) tenth.push_back(tick);
+        if (WorkerJobA.load() == 0) second.push_back(tick);
+        if (tick == 201) five.push_back(TrackTagFlag);
+        doneAll();
+    }
+    ASSERT_GE(tenth.size(), 3u);
+    EXPECT_EQ(tenth[0], 4);
+    EXPECT_EQ(tenth[1], 8);
+    EXPECT_EQ(tenth.size(), 100u);
+    EXPECT_EQ(second, (std::vector<int>{41, 82, 123, 164, 205, 246, 287, 328, 369}));
+    EXPECT_EQ(five, std::vector<int>{0}); // cleared by the first 5 s block
+    EXPECT_NEAR(ClockSeconds, 36010.0, 1e-6);
+    EXPECT_EQ(ClockHourText, "10");
+    EXPECT_LE(MessageTimer, 0); // no longer shown (it settles between 0 and -2)
+    EXPECT_EQ(TickCounter, 402 % 41);
+    EXPECT_EQ(Fps, 40);
+    EXPECT_EQ(ProcessTickTotal, 402);
+}
+
+TEST_F(EngineFakeTest, ConsoleElementIsAnsweredOnceInTheSecondBlock) {
+    ConsoleElement = 12345;
+    for (int tick = 1; tick <= 41; ++tick) ProcessProc();
+    EXPECT_EQ(console, std::vector<std::string>{"Element Not found"});
+    EXPECT_EQ(ConsoleElement, 0);
+}
+
+TEST_F(EngineFakeTest, DrawShowsTheLogAndTheFadingMessage) {
+    DrawText2D = FakeText;
+    Begin2D = Nothing;
+    End2D = Nothing;
+    DrawConsole = Nothing;
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    AddLogLine("Connected");
+    MessageText = "Сохранено";
+    MessageTimer = 200;
+    DrawProc();
+    bool logLine = false, message = false;
+    for (const TCall& c : calls) {
+        if (c.What == "text 0.0 Connected") logLine = c.A == 724 && c.B == 37 && c.Alpha == 128;
+        if (c.What == "text Сохранено") message = c.B == 384 && c.Alpha == 200;
+    }
+    EXPECT_TRUE(logLine);
+    EXPECT_TRUE(message);
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+// The instructor forces the cab's code; a crash vents the pipe at the train's end and
+// takes the code away whatever is forced.
+TEST_F(EngineFakeTest, InstructorCodesAndACrashReachTheCabAndTheBrakePipe) {
+    RegisterInstructorEvents();
+    BrakeGroups.assign(3, TCarBrakeUnit{});
+    BrakeGroupCount = 2;
+    for (TCarBrakeUnit& group : BrakeGroups) {
+        group.BrakePipe.Volume = 100.0f;
+        group.BrakePipe.Pressure = 5.0f;
+    }
+    struct Case {
+        std::vector<const char*> events;
+        int32_t code;
+    } cases[] = {
+        {{"code_yellow"}, 2},
+        {{"no_code", "code_green"}, 3},
+        {{"code_red", "no_code"}, 1}, // the later of the table wins, not the later switched
+    };
+    for (const Case& c : cases) {
+        for (int32_t e = 1; e <= InstructorEventCount; ++e) SetEventState(e, 0);
+        for (const char* name : c.events) SetEventState(InstructorEventByName(name), 1);
+        AlsnCode = 9;
+        ProcessProc();
+        EXPECT_EQ(AlsnCode, c.code) << c.events.front();
+    }
+
+    CrashLevel = 1.0f;
+    ProcessProc();
+    EXPECT_EQ(AlsnCode, 0);
+    EXPECT_LT(BrakeGroups[2].BrakePipe.Pressure, 5.0f);
+    EXPECT_EQ(BrakeGroups[1].BrakePipe.Pressure, 5.0f);
+    EXPECT_EQ(EventState(InstructorEventByName("tolk_vp")), 2); // the jolt of the crash
+    ResetTrainBrake();
+    ResetInstructorEvents();
+}
+
+TEST_F(EngineFakeTest, RunningIntoTheTrafficTrainsTailCrashesUnlessDebugging) {
+    for (const uint8_t debug : {uint8_t{0}, uint8_t{1}}) {
+        ResetSimState();
+        ResetTraffic();
+        DebugMode = debug;
+        // A standing one-car train whose car is 2 m off in x and in y.
+        TrafficTrain.VehicleCount = 1;
+        TrafficTrain.Speed = 0.0;
+        TrafficTrain.Vehicles[1].X = LeadSection().X + 2.0;
+        TrafficTrain.Vehicles[1].Y = LeadSection().Y - 2.0;
+        ProcessProc();
+        EXPECT_EQ(CrashLevel, debug ? 0.0f : 1.0f) << int(debug);
+    }
+    ResetTraffic();
+}

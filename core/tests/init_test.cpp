@@ -1,0 +1,150 @@
+#include "core/callbacks.h"
+#include "core/crash.h"
+#include "core/init.h"
+#include "core/load_errors.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "equipment/circuit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void UseSettings(std::initializer_list<const char*> lines) {
+    ResetSettings();
+    for (const char* line : lines) {
+        Settings.push_back(ParseSettingLine(line));
+        ++SettingCount;
+    }
+}
+
+} // namespace
+
+TEST(Composition, FreightPassengerAndMultipleUnits) {
+    ResetSimState();
+    UseSettings({"Freight=1", "FreightWeight=3000"});
+    WagonsAmount = 50;
+    LocomotiveType = kVl80t;
+    BuildComposition();
+    EXPECT_EQ(TrainMass, 3000);
+    EXPECT_EQ(WagonMass, 60);
+    EXPECT_FLOAT_EQ(WagonLength, 14.0f);
+    EXPECT_FLOAT_EQ(SectionLength, 16.2f);
+    EXPECT_EQ(SectionMass, 95);
+
+    UseSettings({});
+    WagonsAmount = 0;
+    LocomotiveType = kChs4;
+    BuildComposition();
+    EXPECT_EQ(TrainMass, 0);
+    EXPECT_EQ(WagonMass, 60);
+    EXPECT_FLOAT_EQ(WagonLength, 25.0f);
+
+    UseSettings({"Freight=1", "FreightWeight=2147483647"});
+    WagonsAmount = 1;
+    BuildComposition();
+    EXPECT_EQ(WagonMass, 32767); // held within its 16 bits
+
+    UseSettings({});
+    WagonsAmount = 1;
+    WagonsWithCondition = 0;
+    LocomotiveType = kEd4m;
+    BuildComposition();
+    EXPECT_EQ(WagonsAmount, 3);
+    EXPECT_EQ(WagonsWithCondition, 1);
+    EXPECT_EQ(TrainMass, 60); // the mass was taken before the minimum
+
+    const TUnitConstants unknown = UnitConstants(1);
+    EXPECT_EQ(unknown.SectionMass, 0);
+    EXPECT_STREQ(unknown.TripName, "_______");
+}
+
+TEST(Composition, KlubFittingByUnitAndNumber) {
+    struct Case {
+        uint16_t type;
+        int32_t number;
+        uint8_t klub, soundOnly;
+    } cases[] = {
+        {kChs4t, 161, 0, 0}, {kChs4t, 160, 1, 0}, {kChs8, 32, 0, 0},    {kChs8, 33, 1, 0},
+        {kChs8, 72, 1, 0},   {kChs8, 73, 0, 0},   {kVl80t, 1155, 1, 0}, {kVl80t, 1154, 0, 0},
+        {kEd4m, 0, 1, 0},    {kEd9m, 0, 1, 0},    {kChs7, 5, 1, 0},     {kEs5k, 57, 0, 1},
+        {kEs5k, 71, 0, 1},   {kEs5k, 72, 1, 0},   {kChs4, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FitKlub(c.type, c.number);
+        EXPECT_EQ(KlubInstalled, c.klub) << c.type << " " << c.number;
+        EXPECT_EQ(KlubSoundOnly, c.soundOnly) << c.type << " " << c.number;
+    }
+}
+
+TEST(Crash, OverspeedGrowsToACrashAndIsForgottenBelowTheMargin) {
+    ResetSimState();
+    TrainSpeed = 90.0;
+    for (int second = 1; second <= 5; ++second) OverspeedStep(70.0, 70.0);
+    EXPECT_NEAR(CrashLevel, 0.5f, 1e-6);
+    TrainSpeed = 79.0;
+    OverspeedStep(70.0, 70.0);
+    EXPECT_EQ(CrashLevel, 0.0f);
+    TrainSpeed = 90.0;
+    for (int second = 1; second <= 12; ++second) OverspeedStep(70.0, 70.0);
+    EXPECT_EQ(CrashLevel, 1.0f);
+    TrainSpeed = 10.0;
+    OverspeedStep(70.0, 70.0);
+    EXPECT_EQ(CrashLevel, 1.0f); // a completed crash stays
+
+    ResetSimState();
+    TrainSpeed = 90.0;
+    OverspeedStep(100.0, 60.0);
+    EXPECT_EQ(TailDerailed, 1);
+    ResetSimState();
+    DebugMode = 1;
+    TrainSpeed = 200.0;
+    OverspeedStep(70.0, 70.0);
+    ObstacleX = ObstacleY = 10.0;
+    ObstacleCheck(11.0, 11.0);
+    EXPECT_EQ(CrashLevel, 0.0f);
+    EXPECT_EQ(TailDerailed, 0);
+    DebugMode = 0;
+    ObstacleCheck(11.0, 11.0);
+    EXPECT_EQ(CrashLevel, 1.0f);
+}
+
+TEST(Crash, CrashedTrainBrakesWhileItMoves) {
+    ResetSimState();
+    ResetSettings();
+    WagonsAmount = 9;
+    CrashLevel = 1.0f;
+    TailDerailed = 1;
+    TrainSpeedAbsMs = 0.05;
+    CrashBraking();
+    EXPECT_EQ(TotalBrakeForce, 0.0);
+    TrainSpeedAbsMs = 5.0;
+    CrashBraking();
+    EXPECT_EQ(TotalBrakeForce, 4000.0);
+    EXPECT_EQ(WagonsBrakeForce, 500.0);
+}
+
+TEST(LoadErrors, RepeatsOfTheLastEntryAreDroppedAfterCutting) {
+    ResetLoadErrors();
+    AddLoadError("A");
+    AddLoadError("A");
+    AddLoadError("B");
+    AddLoadError("A");
+    const std::string longText(150, 'x');
+    AddLoadError(longText);
+    AddLoadError(longText);
+    const std::vector<std::string> lines = LoadErrorsSnapshot();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].size(), 100u);
+    EXPECT_EQ(ErrorLineCount, 4);
+}
+
+TEST(Console, ElementAnswerShowsTheNodeOrNotFound) {
+    ResetCircuit();
+    AddCircuitNode(100, 100, 0, 1, 0, 0, 0, 0);
+    AddCircuitNode(4711, 100, 1, 0, 3710, 0, 0, 52);
+    EXPECT_EQ(ConsoleElementAnswer(4711), "Found, Prev=100 R=1 DependZ=3710 DependO=0 Sw=52");
+    EXPECT_EQ(ConsoleElementAnswer(4712), "Element Not found");
+    EXPECT_EQ(ConsoleElementAnswer(9000001), "Element Not found");
+    ResetCircuit();
+}

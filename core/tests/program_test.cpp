@@ -1,0 +1,93 @@
+#include "core/morvane_header.h"
+#include "core/program.h"
+#include "platform/message_box.h"
+#include "temp_folder.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string lastBox;
+void CaptureBox(const std::string& caption, const std::string& text) {
+    lastBox = caption + "|" + text;
+}
+
+class MorvaneLoadTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        lastBox.clear();
+        SetMessageBoxHandler(CaptureBox);
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(nullptr);
+        TempFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST(RunOptions, ReadsEveryOptionAndRefusesBadOnes) {
+    TRunOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseRunOptions({"--dir", "run", "--headless", "--until", "10", "--realtime",
+                                 "--seed", "42", "--trace", "t.csv", "--input", "/abs/in.txt",
+                                 "--screenshot", "s.png"},
+                                o, error))
+        << error;
+    EXPECT_EQ(o.Dir, "run");
+    EXPECT_TRUE(o.Headless);
+    EXPECT_EQ(o.Until, "10");
+    EXPECT_TRUE(o.Realtime);
+    EXPECT_TRUE(o.HasSeed);
+    EXPECT_EQ(o.Seed, 42u);
+    EXPECT_EQ(o.Input, "/abs/in.txt");
+    EXPECT_EQ(o.Trace.front(), '/'); // made absolute before --dir moves the working folder
+    EXPECT_TRUE(o.Trace.ends_with("/t.csv"));
+
+    const std::vector<std::vector<std::string>> bad = {{"--until"},        {"--until", "-3"},
+                                                       {"--until", "abc"}, {"--seed", "12x"},
+                                                       {"--frobnicate"},   {"--dir"}};
+    for (const auto& args : bad) {
+        TRunOptions ignored;
+        error.clear();
+        EXPECT_FALSE(ParseRunOptions(args, ignored, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(MorvaneLoadTest, MissingLibraryNamesTheFile) {
+    EXPECT_FALSE(LoadMorvane(MorvaneFileName(true)));
+    EXPECT_EQ(lastBox, "Morvane header|Morvane DLL (\"Morvane_comp.so\") not found!");
+    EXPECT_EQ(DrawText2D, nullptr);
+}
+
+TEST_F(MorvaneLoadTest, UnloadableFileIsReported) {
+    Write("Morvane.so", "not a shared object");
+    EXPECT_FALSE(LoadMorvane("Morvane.so"));
+    EXPECT_EQ(lastBox, "Morvane header|Couldn't load Morvane DLL for unknown reason!");
+}
+
+// The engine's libraries come from the build folder.
+TEST_F(MorvaneLoadTest, EngineLibrariesBindOrAreRefusedByVersion) {
+    const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+    if (!build || !std::filesystem::exists(std::filesystem::path(build) / "Morvane.so"))
+        GTEST_SKIP() << "the engine library is not built";
+    const std::filesystem::path dir(build);
+    std::filesystem::copy_file(dir / "Morvane.so", "Morvane.so");
+    ASSERT_TRUE(LoadMorvane("Morvane.so")) << lastBox;
+    EXPECT_EQ(DLL_ver(), 2);
+    EXPECT_NE(DrawText2D, nullptr);
+    EXPECT_NE(MorvaneSetOption, nullptr);
+    FreeMorvane(false);
+    EXPECT_EQ(DrawText2D, nullptr);
+
+    // The test-only build that answers interface version 1.
+    const std::filesystem::path old = dir / "engine_v1" / "Morvane.so";
+    ASSERT_TRUE(std::filesystem::exists(old));
+    std::filesystem::copy_file(old, "Morvane_old.so");
+    EXPECT_FALSE(LoadMorvane("Morvane_old.so"));
+    EXPECT_EQ(lastBox, "Morvane header|Application was compiled for Morvane version 1.1!\r"
+                       "Please, upgrade your Morvane DLL.");
+    EXPECT_EQ(DrawText2D, nullptr);
+}

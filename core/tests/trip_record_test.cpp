@@ -1,0 +1,116 @@
+#include "core/language.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/trace.h"
+#include "core/trip_record.h"
+#include "equipment/vehicle_registries.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SetLang(int n, const std::string& text) {
+    LangStrings[n] = text;
+}
+
+} // namespace
+
+TEST(TripRecord, HeaderNamesTheTrainRouteAndTask) {
+    ResetSettings();
+    ResetLanguage();
+    ResetSimState();
+    SetLang(26, "Машинист");
+    SetLang(9, "ваг.");
+    SetLang(51, "осей");
+    SetLang(41, "путь 1");
+    SetLang(25, "м");
+    SetLang(53, " свободный");
+    LocomotiveType = kVl80t;
+    student = "Петров";
+    WagonsAmount = 10;
+    TrainMass = 600;
+    SectionMass = 95;
+    RoutePath = "demo";
+    Route = 1;
+    scenery = 1;
+    const std::string header = TripHeaderText("13.12.2026", "9.05.07");
+    EXPECT_EQ(header, "13.12.2026 9.05.07\r\nМашинист Петров\r\nVL80t\r\n10 ваг. 600,40 осей\r\n"
+                      "demo,путь 1\r\n0 м свободный\r\n");
+    LocomotiveType = 1;
+    scenery = 7;
+    SceneryName = "test.sc";
+    const std::string other = TripHeaderText("d", "t");
+    EXPECT_NE(other.find("\r\n_______\r\n"), std::string::npos);
+    EXPECT_NE(other.find("0 мtest.sc\r\n"), std::string::npos);
+}
+
+TEST(TripRecord, LineIsDueOnEveryRecordedChange) {
+    TTripValues last;
+    last.Speed = 54;
+    last.Limit = 60;
+    last.Pressure = 5.0f;
+    struct Case {
+        const char* what;
+        void (*change)(TTripValues&);
+        int minute;
+        bool due;
+    } cases[] = {
+        {"nothing", [](TTripValues&) {}, 10, false},
+        {"speed within the wheel factor", [](TTripValues& v) { v.Speed = 55; }, 10, false},
+        {"speed beyond it", [](TTripValues& v) { v.Speed = 56; }, 10, true},
+        {"epk", [](TTripValues& v) { v.Epk = 1; }, 10, true},
+        {"signal", [](TTripValues& v) { v.Signal = 4; }, 10, true},
+        {"small pressure change", [](TTripValues& v) { v.Pressure = 5.04f; }, 10, false},
+        {"pressure", [](TTripValues& v) { v.Pressure = 4.9f; }, 10, true},
+        {"tag", [](TTripValues& v) { v.Tag = 1; }, 10, true},
+        {"limit", [](TTripValues& v) { v.Limit = 80; }, 10, true},
+        {"minute 29", [](TTripValues&) {}, 29, true},
+        {"distance alone", [](TTripValues& v) { v.Distance = 900; }, 10, false},
+    };
+    for (const Case& c : cases) {
+        TTripValues now = last;
+        c.change(now);
+        EXPECT_EQ(TripLineDue(now, last, false, 1.0, c.minute), c.due) << c.what;
+    }
+    EXPECT_TRUE(TripLineDue(last, last, true, 1.0, 0));
+}
+
+TEST(TripRecord, LineHasEightFieldsEachClosedBySemicolon) {
+    TTripValues v;
+    v.Distance = 12345.674;
+    v.Speed = 54;
+    v.Epk = 1;
+    v.Signal = 5;
+    v.Clock = 36000;
+    v.Pressure = 5.0f;
+    v.Limit = 60;
+    EXPECT_EQ(TripLineText(v), "12345.67;54;1;5;36000;5.00;0;60;");
+}
+
+TEST(TripRecord, TrailerEndsWithoutLineEnd) {
+    ResetLanguage();
+    SetLang(85, "Счётчики: ");
+    SetLang(86, " кВт*ч");
+    SetLang(87, "Неисправности:");
+    SetLang(92, "Перемычки:");
+    EXPECT_EQ(TripTrailerText(), "Счётчики:  кВт*ч\r\nНеисправности: Перемычки:");
+    LocoSectionCount = 2;
+    LocoSections[0].EnergyMeter = 1234.5f;
+    LocoSections[1].EnergyMeter = 77.6f;
+    EXPECT_EQ(TripTrailerText(), "Счётчики: 1234 78  кВт*ч\r\nНеисправности: Перемычки:");
+    LocoSectionCount = 0;
+    LocoSections[0] = LocoSections[1] = TLocoSection{};
+}
+
+TEST(Trace, LineHasAColumnForEveryHeaderName) {
+    ResetSimState();
+    CurrentSegment = 12;
+    Odometer = 100.5;
+    TrainSpeedMs = 10.0;
+    TrainSpeedKmh = 36.0;
+    const std::string header = TraceHeader();
+    const std::string line = TraceLine(3.0);
+    EXPECT_EQ(std::count(header.begin(), header.end(), ','),
+              std::count(line.begin(), line.end(), ','));
+    EXPECT_EQ(line.substr(0, 26), "3.0,12,100.50,36.00,0.0000");
+}

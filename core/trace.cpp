@@ -1,0 +1,106 @@
+#include "core/trace.h"
+
+#include "core/readings.h"
+#include "core/sim_state.h"
+#include "core/text.h"
+#include "world/svetofor.h"
+#include "world/traffic.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+std::FILE* traceFile = nullptr;
+std::FILE* signalFile = nullptr;
+
+std::string Field(const std::optional<double>& v, int decimals) {
+    return v ? FormatReal(*v, decimals) : std::string();
+}
+std::string Field(const std::optional<int>& v) {
+    return v ? FormatInt(*v) : std::string();
+}
+
+// Texts are quoted, doubling their quotes, so commas inside them keep the columns.
+std::string Quoted(const std::optional<std::string>& v) {
+    if (!v) return {};
+    std::string out = "\"";
+    for (char c : *v) {
+        if (c == '"') out += '"';
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string TraceHeader() {
+    return "time,segment,odometer,speed,acceleration,brake_pipe,equalising_reservoir,main_"
+           "reservoir,"
+           "brake_cylinder,line_voltage,supply_voltage,controller_position,alsn_code,cab_signal,"
+           "permitted_speed,epk_chamber,score,hint";
+}
+
+std::string TraceLine(double seconds) {
+    TTrainReadings r;
+    GatherTrainReadings(r);
+    std::string line = FormatReal(seconds, 1) + "," + FormatInt(CurrentSegment) + "," +
+                       FormatReal(Odometer, 2) + "," + FormatReal(TrainSpeedKmh, 2) + "," +
+                       FormatReal(TrainAcceleration, 4);
+    for (const std::optional<double>* v :
+         {&r.BrakePipe, &r.EqualisingReservoir, &r.MainReservoir, &r.BrakeCylinder, &r.LineVoltage,
+          &r.SupplyVoltage, &r.ControllerPosition})
+        line += "," + Field(*v, 2);
+    line += "," + Field(r.AlsnCode) + "," + Field(r.CabSignal);
+    line +=
+        "," + Field(r.PermittedSpeed, 1) + "," + Field(r.EpkChamber, 2) + "," + Field(r.Score, 0);
+    line += "," + Quoted(r.HintText);
+    return line;
+}
+
+bool OpenTrace(const std::string& path) {
+    CloseTrace();
+    traceFile = std::fopen(path.c_str(), "wb");
+    if (!traceFile) return false;
+    std::fprintf(traceFile, "%s\n", TraceHeader().c_str());
+    return true;
+}
+
+void WriteTraceLine(double seconds) {
+    if (!traceFile) return;
+    std::fprintf(traceFile, "%s\n", TraceLine(seconds).c_str());
+}
+
+void CloseTrace() {
+    if (traceFile) std::fclose(traceFile);
+    traceFile = nullptr;
+    if (signalFile) std::fclose(signalFile);
+    signalFile = nullptr;
+}
+
+std::string SignalTraceLine(double seconds) {
+    std::string line = FormatReal(seconds, 1) + "," + FormatInt(CurrentSegment) + "," +
+                       FormatInt(TrafficTrainSegment) + "," +
+                       FormatReal(TrafficTrainSpeed * 3.6, 1) + ",";
+    const int32_t first = FirstRouteSvetofor();
+    const int32_t last = std::min<int32_t>(LastRouteSvetofor(), kMaxSignals);
+    for (int32_t i = std::max<int32_t>(first, 1); i <= last; ++i) {
+        if (i > std::max<int32_t>(first, 1)) line += ' ';
+        line += FormatInt(Svetofors[static_cast<size_t>(i)].Aspect);
+    }
+    return line;
+}
+
+bool OpenSignalTrace(const std::string& path) {
+    if (signalFile) std::fclose(signalFile);
+    signalFile = std::fopen(path.c_str(), "wb");
+    if (!signalFile) return false;
+    std::fprintf(signalFile, "time,segment,traffic_segment,traffic_speed,aspects\n");
+    return true;
+}
+
+void WriteSignalTraceLine(double seconds) {
+    if (!signalFile) return;
+    std::fprintf(signalFile, "%s\n", SignalTraceLine(seconds).c_str());
+}

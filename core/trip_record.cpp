@@ -1,0 +1,130 @@
+#include "core/trip_record.h"
+
+#include "core/clock.h"
+#include "core/files.h"
+#include "core/init.h"
+#include "core/language.h"
+#include "core/load_errors.h"
+#include "core/readings.h"
+#include "core/settings.h"
+#include "core/sim_state.h"
+#include "core/text.h"
+#include "equipment/vehicle_registries.h"
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+TTripValues TripLast;
+uint8_t TripLinePending = 0;
+int32_t TripDistanceOffset = 0;
+
+namespace {
+
+std::FILE* tripFile = nullptr;
+
+void Put(const std::string& utf8) {
+    if (!tripFile) return;
+    const std::string bytes = Utf8ToCp1251(utf8);
+    std::fwrite(bytes.data(), 1, bytes.size(), tripFile);
+}
+
+// The VL82, VL80T and M62 speedometers read 1.5 times the wheel speed.
+double SpeedFactor() {
+    return LocomotiveType == kVl82 || LocomotiveType == kVl80t || LocomotiveType == kM62 ? 1.5
+                                                                                         : 1.0;
+}
+
+TTripValues CurrentValues() {
+    TTrainReadings r;
+    GatherTrainReadings(r);
+    TTripValues v;
+    v.Distance = Odometer + TripDistanceOffset;
+    v.Speed = static_cast<int16_t>(RoundHalfEven(r.WheelSpeedKmh.value_or(0.0) * SpeedFactor()));
+    v.Limit = static_cast<int16_t>(RoundHalfEven(r.SpeedLimit.value_or(0.0) * SpeedFactor()));
+    v.Epk = static_cast<uint8_t>(r.EpkArmed.value_or(0));
+    v.Signal = static_cast<uint8_t>(r.CabSignal.value_or(0));
+    v.Pressure = static_cast<float>(r.BrakePipe.value_or(0.0));
+    v.Tag = static_cast<uint8_t>(TrackTagFlag);
+    return v;
+}
+
+} // namespace
+
+std::string TripHeaderText(const std::string& date, const std::string& time) {
+    TTrainReadings r;
+    GatherTrainReadings(r);
+    const int64_t mass = static_cast<int64_t>(SectionMass) * r.Motion.SectionCount + TrainMass;
+    std::string text = date + " " + time + "\r\n";
+    text += LangText(26) + " " + student + "\r\n";
+    text += std::string(UnitConstants(LocomotiveType).TripName) + "\r\n";
+    text += FormatInt(WagonsAmount) + " " + LangText(9) + " " + FormatInt(mass) + "," +
+            FormatInt(4 * WagonsAmount) + " " + LangText(51) + "\r\n";
+    text += RoutePath + "," + (Route == 1 ? LangText(41) : LangText(42)) + "\r\n";
+    text += FormatInt(RoundHalfEven(r.StartChainage.value_or(0.0))) + " " + LangText(25);
+    text += scenery <= 3 ? LangText(52 + scenery) : SceneryName;
+    return text + "\r\n";
+}
+
+bool TripLineDue(const TTripValues& now, const TTripValues& last, bool pending, double wheelFactor,
+                 int32_t clockMinute) {
+    return pending || std::abs(now.Speed - last.Speed) > wheelFactor || now.Epk != last.Epk ||
+           now.Signal != last.Signal || std::fabs(now.Pressure - last.Pressure) > 0.05 ||
+           now.Tag != last.Tag || clockMinute == 29 || now.Limit != last.Limit;
+}
+
+std::string TripLineText(const TTripValues& v) {
+    return FormatReal(v.Distance, 2) + ";" + FormatInt(v.Speed) + ";" + FormatInt(v.Epk) + ";" +
+           FormatInt(v.Signal) + ";" + FormatInt(v.Clock) + ";" + FormatReal(v.Pressure, 2) + ";" +
+           FormatInt(v.Tag) + ";" + FormatInt(v.Limit) + ";";
+}
+
+std::string TripTrailerText() {
+    std::string text = LangText(85);
+    for (int i = 0; i < std::min<int>(LocoSectionCount, kMaxLocoSections); ++i)
+        text += FormatInt(RoundHalfEven(LocoSections[static_cast<size_t>(i)].EnergyMeter)) + " ";
+    // Faults in effect and user jumpers are listed after their texts once the fault
+    // and jumper registries join the build.
+    return text + LangText(86) + "\r\n" + LangText(87) + " " + LangText(92);
+}
+
+void OpenTripRecord() {
+    if (tripFile) return;
+    std::error_code ec;
+    const std::string folder = ResolvePath("strips");
+    std::filesystem::create_directories(folder, ec);
+    const std::string name = "strips\\" + ShortDateText() + "_" + LongTimeText() + ".dat";
+    tripFile = std::fopen(ResolvePath(name).c_str(), "wb");
+    if (!tripFile) {
+        AddLoadError("не удалось создать файл поездки " + name);
+        return;
+    }
+    Put(TripHeaderText(ShortDateText(), LongTimeText()));
+}
+
+void WriteTripLine() {
+    if (!tripFile) return;
+    TTripValues now = CurrentValues();
+    if (!TripLineDue(now, TripLast, TripLinePending == 1, WheelFactor, ClockMinute)) return;
+    TripLinePending = 0;
+    now.Clock = static_cast<int32_t>(RoundHalfEven(ClockSeconds));
+    TripLast = now;
+    Put(TripLineText(now) + "\r\n");
+}
+
+void CloseTripRecord() {
+    if (!tripFile) return;
+    Put(TripTrailerText());
+    std::fclose(tripFile);
+    tripFile = nullptr;
+}
+
+void ResetTripRecord() {
+    if (tripFile) std::fclose(tripFile);
+    tripFile = nullptr;
+    TripLast = {};
+    TripLinePending = 0;
+    TripDistanceOffset = 0;
+}

@@ -1,0 +1,137 @@
+// State shared by the engine's own files; nothing here is exported.
+#pragma once
+
+#include "engine/Morvane.h"
+#include "engine/mvm_format.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Every entry is exported with C linkage; nothing else leaves the library.
+#define MORVANE_DECLARE(ret, name, params, args)                                                   \
+    extern "C" __attribute__((visibility("default"))) ret name params;
+MORVANE_ENTRIES(MORVANE_DECLARE)
+#undef MORVANE_DECLARE
+
+// Build variant (variant.cpp): the interface version answered and the lighter build.
+extern const uint8_t VariantVersion;
+extern const bool VariantLight;
+
+struct EngineConfig {
+    bool Headless = false;
+    double UntilSeconds = -1; // < 0: no limit
+    bool Realtime = false;
+    std::string Screenshot;
+    int32_t IntervalMs = 25;
+    float ViewAngle = 60, NearPlane = 0.1f, FarPlane = 1500;
+    int32_t Width = 1024, Height = 768, FullScreen = 0, Vsync = 0;
+    MorvaneProc Procs[4] = {};
+};
+
+extern EngineConfig Config;
+extern std::string LastError;
+extern std::atomic<bool> QuitRequested;
+extern std::atomic<int64_t> TickCount;
+extern std::atomic<int32_t> FramesPerSecond;
+extern bool GlActive; // a GL context is current on the engine thread
+
+// A texture slot; element 0 of Textures is unused.
+struct TextureSlot {
+    bool Used = false;
+    int32_t Width = 0, Height = 0;
+    bool Alpha = false;
+    uint32_t Gl = 0;  // GL texture name, 0 headless
+    uint32_t Fbo = 0; // render target
+    uint32_t DepthRb = 0;
+    bool Shadow = false; // depth texture of CreateShadowMap
+};
+extern std::vector<TextureSlot> Textures;
+extern bool MipMapping;
+
+struct ModelSlot {
+    bool Used = false;
+    MvmModel Mesh;
+};
+extern std::vector<ModelSlot> Models;
+
+// paths.cpp: a file name as the program passes it (backslashes, any case) to a real path;
+// "" when nothing matches.
+std::string ResolveEnginePath(const std::string& name);
+
+// keys.cpp
+int32_t VkFromName(const std::string& name); // 0 for an unknown name
+int32_t VkFromScancode(int scancode);        // SDL scancode to VK code, 0 none
+void SetKey(int32_t vk, bool down);
+bool KeyDown(int32_t vk);
+bool TakePressed(int32_t vk); // went down since last taken
+void ReleaseAllKeys();
+struct MouseState {
+    std::atomic<int32_t> X{0}, Y{0};
+    std::atomic<bool> Left{false}, Right{false};
+    std::atomic<int32_t> WheelPending{0}; // gathered from events
+    int32_t WheelTick = 0;                // the current tick's steps
+};
+extern MouseState Mouse;
+
+// pictures.cpp: decoded RGBA pixels; false when the file is missing or unreadable.
+struct Picture {
+    int32_t Width = 0, Height = 0;
+    bool Alpha = false;
+    std::vector<uint8_t> Rgba;
+};
+bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out);
+bool ReadPictureSize(const std::string& path, int32_t& w, int32_t& h);
+
+// fonts.cpp
+int32_t LoadMvfFont(const std::string& path);
+int32_t LoadFontByFamily(const std::string& family);
+int32_t TextWidth(int32_t font, const char* text, double scale);
+int32_t TextHeight(int32_t font, const char* text, double scale);
+void DrawTextGl(int32_t font, float x, float y, const char* text, int32_t colour, int32_t alpha,
+                double scale);
+void DrawText3DGl(int32_t font, const char* text);
+void FreeFonts();
+
+// gl_draw2d.cpp: 2-D drawing used by the entries and the console; texts are noted for
+// the dump in both backends.
+void Text2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
+            double scale);
+void Rect2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha, bool fill);
+
+// text_dump (frame_loop.cpp): texts drawn this frame, for the script's dump.
+void NoteText(bool threeD, float x, float y, const char* text);
+
+// console.cpp
+void ConsoleReset();
+void ConsoleCreate(int32_t font, double scale);
+void ConsoleAddCommand(const char* name, MorvaneProc proc);
+void ConsoleAddValue(const char* name, void* variable, int32_t upper, int32_t lower, int32_t type);
+void ConsoleProcess();
+void ConsoleDraw();
+void ConsoleAddLine(const std::string& text);
+void ConsoleExecute(const std::string& line);
+bool ConsoleIsOpen();
+const std::vector<std::string>& ConsoleLines();
+
+// Drawing state of the engine thread.
+struct RenderState {
+    int32_t Layer = 0;           // ActivateMultitexturingLayer
+    int32_t Texture[2] = {0, 0}; // SetTexture per layer
+    bool In2D = false;
+    int32_t RenderTarget = 0; // texture id drawn into, 0 the window
+    int32_t Shader = 0;
+    float Matrix[16]; // engine transforms since the frame began (for the dump)
+    std::vector<std::array<float, 16>> Stack;
+};
+extern RenderState Render;
+void ResetMatrix();
+
+// entries_3d.cpp / entries_targets.cpp (window backend only)
+void GlDefaultState();
+void GlBeginFrame();
+void GlApplyTexture(int32_t layer);
+void GlFreeAll();
+bool SavePng(const std::string& path, std::string& error);

@@ -1,0 +1,400 @@
+// Transforms, models, textures and the 3-D drawing entries.
+#include "engine/engine_internal.h"
+
+#include <epoxy/gl.h>
+// GLU after epoxy, which must come before any GL header.
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+RenderState Render;
+std::vector<TextureSlot> Textures(1);
+std::vector<ModelSlot> Models(1);
+bool MipMapping = false;
+
+namespace {
+
+void Multiply(const float* m) {
+    float r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float v = 0;
+            for (int k = 0; k < 4; ++k) v += Render.Matrix[k * 4 + row] * m[c * 4 + k];
+            r[c * 4 + row] = v;
+        }
+    std::memcpy(Render.Matrix, r, sizeof r);
+}
+
+void CpuRotate(float degrees, float x, float y, float z) {
+    const float a = degrees * static_cast<float>(M_PI) / 180.0f, c = std::cos(a), s = std::sin(a);
+    float m[16] = {};
+    m[15] = 1;
+    // Column-major rotation about a unit axis.
+    m[0] = x * x * (1 - c) + c, m[4] = x * y * (1 - c) - z * s, m[8] = x * z * (1 - c) + y * s;
+    m[1] = y * x * (1 - c) + z * s, m[5] = y * y * (1 - c) + c, m[9] = y * z * (1 - c) - x * s;
+    m[2] = x * z * (1 - c) - y * s, m[6] = y * z * (1 - c) + x * s, m[10] = z * z * (1 - c) + c;
+    Multiply(m);
+}
+
+// The engine turns the opposite way to glRotatef, so a model facing +y turned by
+// 90 - heading about z faces the heading.
+void Rotate(float degrees, float x, float y, float z) {
+    if (!std::isfinite(degrees)) return;
+    CpuRotate(-degrees, x, y, z);
+    if (GlActive) glRotatef(-degrees, x, y, z);
+}
+
+int32_t NewTextureSlot() {
+    for (size_t i = 1; i < Textures.size(); ++i)
+        if (!Textures[i].Used) return static_cast<int32_t>(i);
+    if (Textures.size() >= 65535) return 0; // ids fit 16 bits
+    Textures.emplace_back();
+    return static_cast<int32_t>(Textures.size() - 1);
+}
+
+uint32_t Upload(const Picture& pic, bool mipmaps) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (mipmaps) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pic.Width, pic.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pic.Rgba.data());
+    return tex;
+}
+
+int32_t LoadTexture(const char* file, int32_t colourKey) {
+    if (!file) return 0;
+    const std::string path = ResolveEnginePath(file);
+    if (path.empty()) return 0;
+    TextureSlot slot;
+    if (GlActive) {
+        Picture pic;
+        if (!LoadPicture(path, colourKey, pic)) return 0;
+        slot.Width = pic.Width;
+        slot.Height = pic.Height;
+        slot.Alpha = pic.Alpha;
+        slot.Gl = Upload(pic, MipMapping && !VariantLight);
+        GlApplyTexture(Render.Layer);
+    } else if (!ReadPictureSize(path, slot.Width, slot.Height)) {
+        return 0;
+    }
+    const int32_t id = NewTextureSlot();
+    if (id == 0) {
+        if (slot.Gl) glDeleteTextures(1, &slot.Gl);
+        return 0;
+    }
+    slot.Used = true;
+    Textures[id] = slot;
+    return id;
+}
+
+void SetColour(int32_t colour, int32_t alpha) {
+    const GLubyte a = static_cast<GLubyte>(std::clamp(alpha, 0, 255));
+    if (colour == -1)
+        glColor4ub(255, 255, 255, a);
+    else
+        glColor4ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
+}
+
+} // namespace
+
+void ResetMatrix() {
+    std::memset(Render.Matrix, 0, sizeof Render.Matrix);
+    Render.Matrix[0] = Render.Matrix[5] = Render.Matrix[10] = Render.Matrix[15] = 1;
+    Render.Stack.clear();
+}
+
+void GlApplyTexture(int32_t layer) {
+    if (!GlActive) return;
+    glActiveTexture(layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
+    const int32_t id = Render.Texture[layer];
+    if (id > 0 && static_cast<size_t>(id) < Textures.size() && Textures[id].Used &&
+        Textures[id].Gl) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, Textures[id].Gl);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    if (layer != Render.Layer) glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
+}
+
+extern "C" {
+
+void BeginObj3D() {
+    if (Render.Stack.size() >= 256) return; // unbalanced callers must not grow it without end
+    std::array<float, 16> m;
+    std::memcpy(m.data(), Render.Matrix, sizeof Render.Matrix);
+    Render.Stack.push_back(m);
+    if (GlActive) glPushMatrix();
+}
+
+void EndObj3D() {
+    if (Render.Stack.empty()) return;
+    std::memcpy(Render.Matrix, Render.Stack.back().data(), sizeof Render.Matrix);
+    Render.Stack.pop_back();
+    if (GlActive) glPopMatrix();
+}
+
+void Position3D(float x, float y, float z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    Multiply(m);
+    if (GlActive) glTranslatef(x, y, z);
+}
+
+void RotateX(float degrees) {
+    Rotate(degrees, 1, 0, 0);
+}
+void RotateY(float degrees) {
+    Rotate(degrees, 0, 1, 0);
+}
+void RotateZ(float degrees) {
+    Rotate(degrees, 0, 0, 1);
+}
+
+void Scale3D(float factor) {
+    if (!std::isfinite(factor)) return;
+    const float m[16] = {factor, 0, 0, 0, 0, factor, 0, 0, 0, 0, factor, 0, 0, 0, 0, 1};
+    Multiply(m);
+    if (GlActive) glScalef(factor, factor, factor);
+}
+
+int32_t LoadModel(const char* file, int32_t, int32_t) {
+    if (!file) return 0;
+    const std::string path = ResolveEnginePath(file);
+    if (path.empty()) return 0;
+    ModelSlot slot;
+    std::string error;
+    if (!ReadMvm(path, slot.Mesh, error)) return 0;
+    slot.Used = true;
+    for (size_t i = 1; i < Models.size(); ++i) {
+        if (!Models[i].Used) {
+            Models[i] = std::move(slot);
+            return static_cast<int32_t>(i);
+        }
+    }
+    if (Models.size() >= 65535) return 0;
+    Models.push_back(std::move(slot));
+    return static_cast<int32_t>(Models.size() - 1);
+}
+
+void FreeModel(int32_t id) {
+    if (id > 0 && static_cast<size_t>(id) < Models.size()) Models[id] = ModelSlot{};
+}
+
+void DrawModel(int32_t id, int32_t frame, int32_t smooth) {
+    if (!GlActive || id <= 0 || static_cast<size_t>(id) >= Models.size() || !Models[id].Used)
+        return;
+    const MvmModel& m = Models[id].Mesh;
+    if (m.Indices.empty()) return;
+    const size_t f =
+        static_cast<size_t>(std::clamp<int64_t>(frame, 0, int64_t(m.Frames.size()) - 1));
+    glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m.Frames[f].Positions.data());
+    glNormalPointer(GL_FLOAT, 0, m.Frames[f].Normals.data());
+    // Both layers get the model's coordinates (a projector on layer 1 makes its own).
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        glClientActiveTexture(unit);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, m.Uvs.data());
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.Indices.size()), GL_UNSIGNED_INT,
+                   m.Indices.data());
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        glClientActiveTexture(unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+int32_t LoadTextureFromFile(const char* file, int32_t, int32_t colourKey) {
+    return LoadTexture(file, colourKey);
+}
+
+int32_t LoadTGATexture(const char* file, int32_t* id, int32_t) {
+    const int32_t result = LoadTexture(file, -1);
+    if (id) *id = result;
+    return result;
+}
+
+void FreeTexture(int32_t id) {
+    if (id <= 0 || static_cast<size_t>(id) >= Textures.size() || !Textures[id].Used) return;
+    TextureSlot& t = Textures[id];
+    if (GlActive) {
+        if (t.Gl) glDeleteTextures(1, &t.Gl);
+        if (t.Fbo) glDeleteFramebuffers(1, &t.Fbo);
+        if (t.DepthRb) glDeleteRenderbuffers(1, &t.DepthRb);
+    }
+    t = TextureSlot{};
+    for (int32_t& bound : Render.Texture)
+        if (bound == id) bound = 0;
+}
+
+void GetTextureInfo(MorvaneTextureInfo* info, int32_t id) {
+    if (!info) return;
+    *info = MorvaneTextureInfo{};
+    if (id <= 0 || static_cast<size_t>(id) >= Textures.size() || !Textures[id].Used) return;
+    info->Id = id;
+    info->Width = Textures[id].Width;
+    info->Height = Textures[id].Height;
+    info->Bits = Textures[id].Alpha ? 32 : 24;
+}
+
+void SetTexture(int32_t id) {
+    Render.Texture[Render.Layer] = id;
+    GlApplyTexture(Render.Layer);
+}
+
+void TextureMipMapping(int32_t on) {
+    MipMapping = on != 0;
+}
+
+void ActivateMultitexturingLayer(int32_t layer) {
+    Render.Layer = layer == 1 ? 1 : 0;
+    if (GlActive) glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
+}
+
+void Color3D(int32_t colour, int32_t alpha, int32_t, float emission) {
+    if (!GlActive) return;
+    SetColour(colour, alpha);
+    const float e = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
+    const float c = colour == -1 ? 1.0f : 1.0f / 255;
+    const float em[4] = {e * (colour == -1 ? 1 : (colour & 0xFF) * c),
+                         e * (colour == -1 ? 1 : ((colour >> 8) & 0xFF) * c),
+                         e * (colour == -1 ? 1 : ((colour >> 16) & 0xFF) * c), 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, em);
+}
+
+void CullFace(int32_t on) {
+    if (!GlActive) return;
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
+void DrawCube(float sx, float sy, float sz) {
+    if (!GlActive) return;
+    // Each face counter-clockwise seen from outside.
+    static const float n[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+    static const float v[6][4][3] = {{{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+                                     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+                                     {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+                                     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+                                     {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+                                     {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}};
+    static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glPushMatrix();
+    glScalef(sx * 0.5f, sy * 0.5f, sz * 0.5f);
+    glBegin(GL_QUADS);
+    for (int f = 0; f < 6; ++f) {
+        glNormal3fv(n[f]);
+        for (int k = 0; k < 4; ++k) {
+            glTexCoord2fv(uv[k]);
+            glVertex3fv(v[f][k]);
+        }
+    }
+    glEnd();
+    glPopMatrix();
+}
+
+void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double width,
+              int32_t smooth) {
+    if (!GlActive) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    if (smooth) glEnable(GL_LINE_SMOOTH);
+    glLineWidth(static_cast<float>(std::clamp(std::isfinite(width) ? width : 1.0, 1.0, 64.0)));
+    glBegin(GL_LINES);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x2, y2, z2);
+    glEnd();
+    glPopAttrib();
+}
+
+void DrawSphere(float radius) {
+    if (!GlActive || !std::isfinite(radius) || radius <= 0) return;
+    GLUquadric* q = gluNewQuadric();
+    if (!q) return;
+    gluQuadricTexture(q, GL_TRUE);
+    gluSphere(q, radius, 12, 8);
+    gluDeleteQuadric(q);
+}
+
+int32_t CreateFont3D(const char* name) {
+    return LoadFontByFamily(name ? name : "");
+}
+
+void Write3D(int32_t font, const char* text) {
+    if (!text) return;
+    NoteText(true, 0, 0, text);
+    if (!GlActive) return;
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_LIGHTING);
+    DrawText3DGl(font, text);
+    glPopAttrib();
+    GlApplyTexture(0);
+}
+
+void SetLight(int32_t index, float x, float y, float z, int32_t colour, float intensity, int32_t,
+              float falloff) {
+    if (!GlActive || index < 0 || index > 7) return;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(intensity))
+        return;
+    const GLenum light = GL_LIGHT0 + static_cast<GLenum>(index);
+    const float k = std::clamp(intensity, 0.0f, 1.0f);
+    const float diffuse[4] = {k * (colour & 0xFF) / 255.0f, k * ((colour >> 8) & 0xFF) / 255.0f,
+                              k * ((colour >> 16) & 0xFF) / 255.0f, 1};
+    const float position[4] = {x, y, z, 1};
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_POSITION, position);
+    // Half strength at falloff x 100 metres.
+    const float range = std::isfinite(falloff) && falloff > 0 ? falloff * 100.0f : 0.0f;
+    glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+    glLightf(light, GL_LINEAR_ATTENUATION, range > 0 ? 1.0f / range : 0.0f);
+    glEnable(light);
+    glEnable(GL_LIGHTING);
+}
+
+void DeactiveLight(int32_t index) {
+    if (!GlActive) return;
+    if (index == -1) {
+        for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
+        glDisable(GL_LIGHTING);
+    } else if (index >= 0 && index <= 7) {
+        glDisable(GL_LIGHT0 + static_cast<GLenum>(index));
+        GLboolean any = GL_FALSE;
+        for (int i = 0; i < 8; ++i) any = any || glIsEnabled(GL_LIGHT0 + i);
+        if (!any) glDisable(GL_LIGHTING);
+    }
+}
+
+void SetFog(int32_t colour, float start, float end) {
+    if (!GlActive || !std::isfinite(start) || !std::isfinite(end)) return;
+    const float c[4] = {(colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
+                        ((colour >> 16) & 0xFF) / 255.0f, 1};
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, c);
+    glFogf(GL_FOG_START, start);
+    glFogf(GL_FOG_END, end);
+    glEnable(GL_FOG);
+}
+
+void DeactiveFog() {
+    if (GlActive) glDisable(GL_FOG);
+}
+
+} // extern "C"

@@ -1,0 +1,411 @@
+// The frame loop of both backends, the run options and the scripted input player.
+#include "engine/engine_internal.h"
+#include "engine/script.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+EngineConfig Config;
+std::string LastError;
+std::atomic<bool> QuitRequested{false};
+std::atomic<int64_t> TickCount{0};
+std::atomic<int32_t> FramesPerSecond{0};
+bool GlActive = false;
+
+namespace {
+
+std::vector<ScriptAction> ScriptActions;
+std::vector<ScriptStep> BeforeSteps, AfterSteps;
+size_t NextBefore = 0, NextAfter = 0;
+bool DumpPending = false;
+std::string ScreenshotPending;
+std::vector<std::string> DumpLines;
+bool Collecting = false;
+
+SDL_Window* Window = nullptr;
+SDL_GLContext Context = nullptr;
+bool ScanDown[SDL_NUM_SCANCODES] = {};
+
+bool ParseSeconds(const char* text, double& out) {
+    // Locale-independent: digits, one '.', optional sign.
+    if (!text || !*text) return false;
+    const char* p = text;
+    bool neg = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    double v = 0, f = 0;
+    bool digits = false;
+    for (; *p >= '0' && *p <= '9'; ++p, digits = true) v = v * 10 + (*p - '0');
+    if (*p == '.')
+        for (f = 0.1, ++p; *p >= '0' && *p <= '9'; ++p, f /= 10, digits = true) v += (*p - '0') * f;
+    if (*p || !digits) return false;
+    out = neg ? -v : v;
+    return true;
+}
+
+double TickSeconds() {
+    return Config.IntervalMs / 1000.0;
+}
+
+// Script steps up to a tick, of one phase.
+void ApplySteps(int64_t tick, ScriptPhase phase) {
+    std::vector<ScriptStep>& steps = phase == ScriptPhase::BeforeProcess ? BeforeSteps : AfterSteps;
+    size_t& next = phase == ScriptPhase::BeforeProcess ? NextBefore : NextAfter;
+    while (next < steps.size() && steps[next].Tick <= tick) {
+        const ScriptStep& s = steps[next++];
+        switch (s.Kind) {
+        case ScriptKind::KeyDown:
+            SetKey(s.Key, true);
+            break;
+        case ScriptKind::KeyUp:
+            SetKey(s.Key, false);
+            break;
+        case ScriptKind::Mouse:
+            Mouse.X.store(s.X);
+            Mouse.Y.store(s.Y);
+            break;
+        case ScriptKind::Click:
+            (s.Key == 1 ? Mouse.Left : Mouse.Right).store(s.Down);
+            break;
+        case ScriptKind::Wheel:
+            Mouse.WheelPending.fetch_add(s.X);
+            break;
+        case ScriptKind::Dump:
+            DumpPending = true;
+            break;
+        case ScriptKind::Screenshot:
+            ScreenshotPending = s.File;
+            break;
+        case ScriptKind::Quit:
+            QuitRequested.store(true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void RunProcess() {
+    const int64_t tick = TickCount.load();
+    ApplySteps(tick, ScriptPhase::BeforeProcess);
+    // One wheel step per tick; further steps wait for the next ticks.
+    const int32_t pending = Mouse.WheelPending.load();
+    Mouse.WheelTick = pending > 0 ? 1 : pending < 0 ? -1 : 0;
+    Mouse.WheelPending.fetch_sub(Mouse.WheelTick);
+    if (Config.Procs[MORVANE_PROC_PROCESS]) Config.Procs[MORVANE_PROC_PROCESS]();
+    TickCount.fetch_add(1);
+}
+
+bool UntilReached() {
+    if (Config.UntilSeconds < 0) return false;
+    return TickCount.load() >=
+           static_cast<int64_t>(std::llround(Config.UntilSeconds / TickSeconds()));
+}
+
+void WriteDump() {
+    std::printf("dump %.3f\n", static_cast<double>(TickCount.load() - 1) * TickSeconds());
+    for (const std::string& line : DumpLines) std::printf("%s\n", line.c_str());
+    std::printf("end\n");
+    std::fflush(stdout);
+}
+
+void RunDraw() {
+    DumpLines.clear();
+    Collecting = true;
+    ResetMatrix();
+    if (GlActive) GlBeginFrame();
+    if (Config.Procs[MORVANE_PROC_DRAW]) Config.Procs[MORVANE_PROC_DRAW]();
+    Collecting = false;
+    // The frame's after-draw steps are those of the last tick processed.
+    ApplySteps(TickCount.load() - 1, ScriptPhase::AfterDraw);
+    if (DumpPending) {
+        WriteDump();
+        DumpPending = false;
+    }
+    if (!ScreenshotPending.empty()) {
+        std::string error;
+        if (!GlActive)
+            std::fprintf(stderr, "screenshot %s: needs the window backend\n",
+                         ScreenshotPending.c_str());
+        else if (!SavePng(ScreenshotPending, error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        ScreenshotPending.clear();
+    }
+}
+
+struct FpsCounter {
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    int32_t Frames = 0;
+    void Frame() {
+        ++Frames;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - Start >= std::chrono::seconds(1)) {
+            FramesPerSecond.store(Frames);
+            Frames = 0;
+            Start = now;
+        }
+    }
+};
+
+void RunHeadless() {
+    FpsCounter fps;
+    const auto start = std::chrono::steady_clock::now();
+    while (!QuitRequested.load()) {
+        RunProcess();
+        RunDraw();
+        fps.Frame();
+        if (UntilReached()) break;
+        if (Config.Realtime) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(Config.IntervalMs) *
+                                                      TickCount.load());
+        }
+    }
+}
+
+bool OpenWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        LastError = std::string("cannot start video: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (Config.FullScreen == 1) flags |= SDL_WINDOW_FULLSCREEN;
+    Window = SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              Config.Width, Config.Height, flags);
+    if (!Window && (flags & SDL_WINDOW_FULLSCREEN)) {
+        // A mode the screen cannot show: run in a window rather than not at all.
+        flags &= ~Uint32(SDL_WINDOW_FULLSCREEN);
+        Window = SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  Config.Width, Config.Height, flags);
+    }
+    if (!Window) {
+        LastError = std::string("cannot open the window: ") + SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    Context = SDL_GL_CreateContext(Window);
+    if (!Context) {
+        LastError = std::string("cannot create a GL context: ") + SDL_GetError();
+        SDL_DestroyWindow(Window);
+        Window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
+    GlActive = true;
+    GlDefaultState();
+    return true;
+}
+
+void CloseWindow() {
+    GlFreeAll();
+    GlActive = false;
+    if (Context) SDL_GL_DeleteContext(Context);
+    if (Window) SDL_DestroyWindow(Window);
+    Context = nullptr;
+    Window = nullptr;
+    SDL_Quit();
+}
+
+void PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            QuitRequested.store(true);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            SetKey(VkFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            Mouse.X.store(e.motion.x);
+            Mouse.Y.store(e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) Mouse.Left.store(e.type == SDL_MOUSEBUTTONDOWN);
+            if (e.button.button == SDL_BUTTON_RIGHT)
+                Mouse.Right.store(e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEWHEEL:
+            Mouse.WheelPending.fetch_add(e.wheel.y > 0 ? 1 : e.wheel.y < 0 ? -1 : 0);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ReleaseAllKeys();
+                std::fill(std::begin(ScanDown), std::end(ScanDown), false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void RunWindow() {
+    using clock = std::chrono::steady_clock;
+    FpsCounter fps;
+    const auto tick = std::chrono::milliseconds(Config.IntervalMs);
+    auto last = clock::now();
+    clock::duration pending{0};
+    bool stop = false;
+    while (!stop) {
+        PumpEvents();
+        const auto now = clock::now();
+        pending += now - last;
+        last = now;
+        // After a stall, catch up at most a quarter second rather than spiral.
+        if (pending > std::chrono::milliseconds(250)) pending = std::chrono::milliseconds(250);
+        bool ticked = false;
+        while (pending >= tick && !QuitRequested.load()) {
+            pending -= tick;
+            RunProcess();
+            ticked = true;
+            if (UntilReached()) break;
+        }
+        if (!ticked && TickCount.load() == 0) {
+            RunProcess(); // the first frame follows a process tick
+        }
+        RunDraw();
+        stop = QuitRequested.load() || UntilReached();
+        if (stop && !Config.Screenshot.empty()) {
+            std::string error;
+            if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
+        }
+        SDL_GL_SwapWindow(Window);
+        fps.Frame();
+        if (!ticked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+} // namespace
+
+void NoteText(bool threeD, float x, float y, const char* text) {
+    if (!Collecting || !text) return;
+    char pos[96];
+    if (threeD) {
+        std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
+                      Render.Matrix[14]);
+    } else {
+        std::snprintf(pos, sizeof pos, "2d %d %d ", static_cast<int>(x), static_cast<int>(y));
+    }
+    DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
+}
+
+extern "C" {
+
+uint8_t DLL_ver() {
+    return VariantVersion;
+}
+void PleaseNoLogo() {}
+void SetViewAngle(float degrees) {
+    if (std::isfinite(degrees) && degrees > 1 && degrees < 179) Config.ViewAngle = degrees;
+}
+void SetCutingPlanes(float nearPlane, float farPlane) {
+    if (std::isfinite(nearPlane) && std::isfinite(farPlane) && nearPlane > 0 &&
+        farPlane > nearPlane) {
+        Config.NearPlane = nearPlane;
+        Config.FarPlane = farPlane;
+    }
+}
+void SetGameProcessInterval(int32_t ms) {
+    if (ms >= 1 && ms <= 10000) Config.IntervalMs = ms;
+}
+void RegProcedure(int32_t kind, MorvaneProc proc) {
+    if (kind >= 0 && kind <= 3) Config.Procs[kind] = proc;
+}
+void SetEngineInitParametrs(int32_t width, int32_t height, int32_t bits, int32_t hertz,
+                            int32_t fullScreen, int32_t vsync, int32_t, int32_t) {
+    if (width >= 64 && width <= 16384 && height >= 64 && height <= 16384) {
+        Config.Width = width;
+        Config.Height = height;
+    }
+    Config.FullScreen = fullScreen;
+    Config.Vsync = vsync;
+}
+
+void StartEngine() {
+    QuitRequested.store(false);
+    TickCount.store(0);
+    NextBefore = NextAfter = 0;
+    BeforeSteps.clear();
+    AfterSteps.clear();
+    for (ScriptStep& step : PlanScript(ScriptActions, TickSeconds()))
+        (step.Phase == ScriptPhase::BeforeProcess ? BeforeSteps : AfterSteps).push_back(step);
+    if (!Config.Headless && !OpenWindow()) {
+        std::fprintf(stderr, "Morvane: %s\n", LastError.c_str());
+        return;
+    }
+    if (Config.Procs[MORVANE_PROC_INIT]) Config.Procs[MORVANE_PROC_INIT]();
+    if (!QuitRequested.load()) {
+        if (Config.Headless)
+            RunHeadless();
+        else
+            RunWindow();
+    }
+    if (Config.Procs[MORVANE_PROC_FREE]) Config.Procs[MORVANE_PROC_FREE]();
+    if (!Config.Headless) CloseWindow();
+    ReleaseAllKeys();
+}
+
+void QuitEngine() {
+    QuitRequested.store(true);
+}
+int32_t GetFPS() {
+    return FramesPerSecond.load();
+}
+void DirectSoundInit() {}
+
+int32_t MorvaneSetOption(const char* name, const char* value) {
+    const std::string n = name ? name : "", v = value ? value : "";
+    LastError.clear();
+    if (n == "backend") {
+        if (v == "window")
+            Config.Headless = false;
+        else if (v == "headless")
+            Config.Headless = true;
+        else
+            LastError = "backend must be window or headless, not " + v;
+    } else if (n == "until") {
+        double s;
+        if (!ParseSeconds(value, s) || s < 0)
+            LastError = "until needs seconds, not " + v;
+        else
+            Config.UntilSeconds = s;
+    } else if (n == "realtime") {
+        if (v == "1" || v == "0")
+            Config.Realtime = v == "1";
+        else
+            LastError = "realtime must be 0 or 1";
+    } else if (n == "input") {
+        std::vector<ScriptAction> actions;
+        if (!LoadScript(v, actions, LastError)) return 0;
+        ScriptActions = std::move(actions);
+    } else if (n == "screenshot") {
+        Config.Screenshot = v;
+    } else {
+        LastError = "unknown option " + n;
+    }
+    return LastError.empty() ? 1 : 0;
+}
+
+const char* MorvaneLastError() {
+    return LastError.c_str();
+}
+int64_t MorvaneTickCount() {
+    return TickCount.load();
+}
+int32_t MorvaneIsHeadless() {
+    return Config.Headless ? 1 : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,203 @@
+// Key state by Windows virtual-key code, readable from any thread, and the two ways
+// keys arrive: SDL scancodes (window) and names (scripted input).
+#include "engine/engine_internal.h"
+
+#include <SDL2/SDL_scancode.h>
+
+#include <array>
+#include <cstring>
+
+MouseState Mouse;
+
+namespace {
+
+std::array<std::atomic<bool>, 256> Keys{};
+// Set when a key goes down, cleared when taken: a press shorter than a tick still counts.
+std::array<std::atomic<bool>, 256> Pressed{};
+
+struct NamedKey {
+    const char* Name;
+    int32_t Vk;
+};
+
+constexpr NamedKey NamedKeys[] = {
+    {"SHIFT", VK_SHIFT},
+    {"CONTROL", VK_CONTROL},
+    {"MENU", VK_MENU},
+    {"SPACE", VK_SPACE},
+    {"RETURN", VK_RETURN},
+    {"ESCAPE", VK_ESCAPE},
+    {"TAB", VK_TAB},
+    {"BACK", VK_BACK},
+    {"UP", VK_UP},
+    {"DOWN", VK_DOWN},
+    {"LEFT", VK_LEFT},
+    {"RIGHT", VK_RIGHT},
+    {"HOME", VK_HOME},
+    {"END", VK_END},
+    {"INSERT", VK_INSERT},
+    {"DELETE", VK_DELETE},
+    {"PRIOR", VK_PRIOR},
+    {"NEXT", VK_NEXT},
+    {"MULTIPLY", VK_MULTIPLY},
+    {"ADD", VK_ADD},
+    {"SUBTRACT", VK_SUBTRACT},
+    {"DIVIDE", VK_DIVIDE},
+    {"DECIMAL", VK_DECIMAL},
+    {"OEM_1", VK_OEM_1},
+    {"OEM_2", VK_OEM_2},
+    {"OEM_3", VK_OEM_3},
+    {"OEM_4", VK_OEM_4},
+    {"OEM_5", VK_OEM_5},
+    {"OEM_6", VK_OEM_6},
+    {"OEM_7", VK_OEM_7},
+    {"OEM_MINUS", VK_OEM_MINUS},
+    {"OEM_PLUS", VK_OEM_PLUS},
+    {"OEM_COMMA", VK_OEM_COMMA},
+    {"OEM_PERIOD", VK_OEM_PERIOD},
+    {"CAPITAL", VK_CAPITAL},
+    {"APPS", VK_APPS},
+    {"PAUSE", VK_PAUSE},
+};
+
+} // namespace
+
+int32_t VkFromName(const std::string& name) {
+    if (name.size() == 1) {
+        char c = name[0];
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+        return 0;
+    }
+    if (name.size() == 7 && name.compare(0, 6, "NUMPAD") == 0 && name[6] >= '0' && name[6] <= '9')
+        return VK_NUMPAD0 + (name[6] - '0');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+        int n = 0;
+        for (size_t i = 1; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9') return 0;
+            n = n * 10 + (name[i] - '0');
+        }
+        return n >= 1 && n <= 12 ? VK_F1 + n - 1 : 0;
+    }
+    for (const NamedKey& k : NamedKeys)
+        if (name == k.Name) return k.Vk;
+    return 0;
+}
+
+int32_t VkFromScancode(int sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+        return VK_NUMPAD1 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+    case SDL_SCANCODE_0:
+        return '0';
+    case SDL_SCANCODE_KP_0:
+        return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_PLUS:
+        return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDL_SCANCODE_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return VK_SHIFT;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return VK_CONTROL;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return VK_MENU;
+    case SDL_SCANCODE_SPACE:
+        return VK_SPACE;
+    case SDL_SCANCODE_RETURN:
+        return VK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+        return VK_ESCAPE;
+    case SDL_SCANCODE_TAB:
+        return VK_TAB;
+    case SDL_SCANCODE_BACKSPACE:
+        return VK_BACK;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_HOME:
+        return VK_HOME;
+    case SDL_SCANCODE_END:
+        return VK_END;
+    case SDL_SCANCODE_INSERT:
+        return VK_INSERT;
+    case SDL_SCANCODE_DELETE:
+        return VK_DELETE;
+    case SDL_SCANCODE_PAGEUP:
+        return VK_PRIOR;
+    case SDL_SCANCODE_PAGEDOWN:
+        return VK_NEXT;
+    case SDL_SCANCODE_SEMICOLON:
+        return VK_OEM_1;
+    case SDL_SCANCODE_SLASH:
+        return VK_OEM_2;
+    case SDL_SCANCODE_GRAVE:
+        return VK_OEM_3;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDL_SCANCODE_BACKSLASH:
+        return VK_OEM_5;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDL_SCANCODE_APOSTROPHE:
+        return VK_OEM_7;
+    case SDL_SCANCODE_MINUS:
+        return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:
+        return VK_OEM_PLUS;
+    case SDL_SCANCODE_COMMA:
+        return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDL_SCANCODE_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDL_SCANCODE_APPLICATION:
+        return VK_APPS;
+    case SDL_SCANCODE_PAUSE:
+        return VK_PAUSE;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDL_SCANCODE_SCROLLLOCK:
+        return VK_SCROLL;
+    default:
+        return 0;
+    }
+}
+
+void SetKey(int32_t vk, bool down) {
+    if (vk <= 0 || vk >= 256) return;
+    Keys[static_cast<size_t>(vk)].store(down, std::memory_order_relaxed);
+    if (down) Pressed[static_cast<size_t>(vk)].store(true, std::memory_order_relaxed);
+}
+
+bool TakePressed(int32_t vk) {
+    return vk > 0 && vk < 256 &&
+           Pressed[static_cast<size_t>(vk)].exchange(false, std::memory_order_relaxed);
+}
+
+bool KeyDown(int32_t vk) {
+    return vk > 0 && vk < 256 && Keys[static_cast<size_t>(vk)].load(std::memory_order_relaxed);
+}
+
+void ReleaseAllKeys() {
+    for (auto& k : Keys) k.store(false, std::memory_order_relaxed);
+    for (auto& k : Pressed) k.store(false, std::memory_order_relaxed);
+}

@@ -1,0 +1,185 @@
+#include "engine/mvm_format.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr char Magic[4] = {'M', 'V', 'M', '1'};
+constexpr size_t HeaderSize = 20;
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutF32(std::vector<uint8_t>& out, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutU32(out, v);
+}
+
+uint32_t GetU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+float GetF32(const uint8_t* p) {
+    uint32_t v = GetU32(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+} // namespace
+
+bool ValidateMvm(const MvmModel& model, std::string& error) {
+    const size_t v = model.VertexCount;
+    if (model.Frames.empty()) {
+        error = "model has no frames";
+        return false;
+    }
+    if (model.Uvs.size() != 2 * v) {
+        error = "texture coordinates do not match the vertex count";
+        return false;
+    }
+    if (model.Indices.size() % 3 != 0) {
+        error = "index count is not a multiple of 3";
+        return false;
+    }
+    for (uint32_t i : model.Indices) {
+        if (i >= v) {
+            error = "index " + std::to_string(i) + " past the vertex count " + std::to_string(v);
+            return false;
+        }
+    }
+    for (size_t f = 0; f < model.Frames.size(); ++f) {
+        if (model.Frames[f].Positions.size() != 3 * v || model.Frames[f].Normals.size() != 3 * v) {
+            error = "frame " + std::to_string(f) + " does not match the vertex count";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> EncodeMvm(const MvmModel& model) {
+    std::vector<uint8_t> out;
+    const size_t v = model.VertexCount;
+    out.reserve(HeaderSize + 8 * v + 4 * model.Indices.size() + 24 * v * model.Frames.size());
+    for (char c : Magic) out.push_back(static_cast<uint8_t>(c));
+    PutU32(out, MvmVersion);
+    PutU32(out, static_cast<uint32_t>(model.Frames.size()));
+    PutU32(out, model.VertexCount);
+    PutU32(out, static_cast<uint32_t>(model.Indices.size()));
+    for (float f : model.Uvs) PutF32(out, f);
+    for (uint32_t i : model.Indices) PutU32(out, i);
+    for (const MvmFrame& frame : model.Frames) {
+        for (float f : frame.Positions) PutF32(out, f);
+        for (float f : frame.Normals) PutF32(out, f);
+    }
+    return out;
+}
+
+bool DecodeMvm(const uint8_t* data, size_t size, MvmModel& model, std::string& error) {
+    model = MvmModel{};
+    if (size < HeaderSize) {
+        error = "file too short for the header";
+        return false;
+    }
+    if (std::memcmp(data, Magic, 4) != 0) {
+        error = "not an mvm file (bad magic)";
+        return false;
+    }
+    const uint32_t version = GetU32(data + 4);
+    if (version != MvmVersion) {
+        error = "unsupported mvm version " + std::to_string(version);
+        return false;
+    }
+    const uint64_t frames = GetU32(data + 8);
+    const uint64_t v = GetU32(data + 12);
+    const uint64_t indices = GetU32(data + 16);
+    if (frames == 0) {
+        error = "model has no frames";
+        return false;
+    }
+    if (indices % 3 != 0) {
+        error = "index count is not a multiple of 3";
+        return false;
+    }
+    // 64-bit sums of 32-bit counts cannot overflow, so huge counts fail here, not in new[].
+    const uint64_t need = HeaderSize + 8 * v + 4 * indices + 24 * v * frames;
+    if (need != size) {
+        error = "file size " + std::to_string(size) + " does not match its counts (" +
+                std::to_string(need) + " bytes)";
+        return false;
+    }
+    MvmModel m;
+    m.VertexCount = static_cast<uint32_t>(v);
+    const uint8_t* p = data + HeaderSize;
+    m.Uvs.resize(2 * v);
+    for (float& f : m.Uvs) {
+        f = GetF32(p);
+        p += 4;
+    }
+    m.Indices.resize(indices);
+    for (uint32_t& i : m.Indices) {
+        i = GetU32(p);
+        p += 4;
+        if (i >= v) {
+            error = "index " + std::to_string(i) + " past the vertex count " + std::to_string(v);
+            return false;
+        }
+    }
+    m.Frames.resize(frames);
+    for (MvmFrame& frame : m.Frames) {
+        frame.Positions.resize(3 * v);
+        frame.Normals.resize(3 * v);
+        for (float& f : frame.Positions) {
+            f = GetF32(p);
+            p += 4;
+        }
+        for (float& f : frame.Normals) {
+            f = GetF32(p);
+            p += 4;
+        }
+    }
+    model = std::move(m);
+    return true;
+}
+
+bool WriteMvm(const std::string& path, const MvmModel& model, std::string& error) {
+    if (!ValidateMvm(model, error)) return false;
+    const std::vector<uint8_t> bytes = EncodeMvm(model);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = "cannot create " + path;
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool ReadMvm(const std::string& path, MvmModel& model, std::string& error) {
+    model = MvmModel{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!DecodeMvm(bytes.data(), bytes.size(), model, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+# Circuit model and solver, vehicle registries.
+target_sources(magistral_sim PRIVATE
+  circuit.cpp
+  circuit_hooks.cpp
+  circuit_solver.cpp
+  circuit_fast.cpp
+  circuit_notation.cpp
+  vehicle_registries.cpp
+  # The ChS4KVR table's loader lives with its data; it moves to the unit's own
+  # build file once that exists.
+  ../units/chs4kvr/circuit_table.cpp
+)
+
+magistral_test(circuit_tests
+  tests/circuit_model_test.cpp
+  tests/circuit_solver_test.cpp
+  tests/circuit_relay_test.cpp
+  tests/circuit_notation_test.cpp
+  tests/circuit_diff_test.cpp
+  tests/circuit_chs4kvr_test.cpp
+)
+magistral_test(vehicle_tests
+  tests/vehicle_registries_test.cpp
+)
+# Where the tests find the unit tables when run outside CTest.
+target_compile_definitions(circuit_tests PRIVATE CIRCUIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

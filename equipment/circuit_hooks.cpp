@@ -1,0 +1,7 @@
+#include "equipment/circuit_hooks.h"
+
+TCircuitHooks CircuitHooks;
+
+void ResetCircuitHooks() {
+    CircuitHooks = TCircuitHooks{};
+}

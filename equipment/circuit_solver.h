@@ -1,0 +1,32 @@
+// The circuit step: the unit's logic, faults, switches, supply, the sweeps that spread
+// supply and return over the node graph, then relays, controls, valves and batteries.
+#pragma once
+
+#include <cstdint>
+
+// CircuitReady (core/worker.h) is 0 while a step runs, 1 when it has finished;
+// GotoSegment (core/sim_state.h) is a requested jump of the train, 0 = none.
+#include "core/sim_state.h"
+#include "core/worker.h"
+
+// Total electrical load of the last solve, capped at 150.
+extern float CircuitLoad;
+// When above 0 the load is divided by it.
+extern uint8_t CircuitLoadDivisor;
+
+// Literal runs the sweeps as written (the reference); Fast skips the link and jumper
+// rule applications that cannot change anything and gives the same marks and states.
+enum class TCircuitSolver : uint8_t { Literal, Fast };
+extern TCircuitSolver CircuitSolverMode;
+
+void CircuitStep();
+// One sweep over all links.
+void PropagateCircuit();
+// One sweep over all placed jumpers; always right after PropagateCircuit.
+void ApplyJumpers();
+
+// The parts of CircuitStep, exposed for the solver tests.
+void RunCircuitPassesLiteral(); // main sweeps and groups
+void RunCircuitPassesFast();
+
+void ResetCircuitSolver();

@@ -1,0 +1,161 @@
+#include "equipment/scheme_draw.h"
+
+#include "core/text.h"
+#include "equipment/circuit.h"
+#include "equipment/scheme.h"
+
+#include <cstdlib>
+
+void (*SchemeUnitOverlay)() = nullptr;
+
+int32_t SchemeNodeColour(const TCircuitNode& node) {
+    int32_t colour = kSchemeBlack;
+    if (node.Plus == 1) colour = kSchemeSupplied;
+    if (node.Minus == 1) colour = kSchemeLoaded;
+    if (node.Minus == 2) colour = kSchemeEarthed;
+    return colour;
+}
+
+int32_t SchemeEngineColour(int32_t rgb) {
+    const int32_t red = (rgb >> 16) & 0xFF;
+    const int32_t green = (rgb >> 8) & 0xFF;
+    const int32_t blue = rgb & 0xFF;
+    return (blue << 16) | (green << 8) | red;
+}
+
+bool SchemeWireVisible(uint8_t kind, uint8_t closed) {
+    if (kind == kWireOpenContact) return closed == 0;
+    if (kind == kWireClosedContact) return closed != 0;
+    return true;
+}
+
+bool SchemeWireCovered(uint8_t kind, uint8_t closed) {
+    return (kind == kWireOpenContact && closed != 0) || (kind == kWireClosedContact && closed == 0);
+}
+
+bool SchemeLabelHit(const TSchemeLabel& label, const TSchemePage& page, int32_t mouseX,
+                    int32_t mouseY) {
+    const double zoom = page.Zoom;
+    return mouseX >= page.X + label.X1 * zoom && mouseX <= page.X + label.X2 * zoom &&
+           mouseY >= page.Y + label.Y1 * zoom && mouseY <= page.Y + label.Y2 * zoom;
+}
+
+namespace {
+
+int32_t Round(double value) {
+    return static_cast<int32_t>(RoundHalfEven(value));
+}
+
+// Sheet coordinates to the screen for one page.
+struct TSheetMap {
+    int32_t X, Y;
+    double Zoom;
+    int32_t Px(int32_t x) const { return Round(x * Zoom) + X; }
+    int32_t Py(int32_t y) const { return Round(y * Zoom) + Y; }
+};
+
+void DrawWireShape(TDrawList& ops, const TSchemeWire& wire, const TSheetMap& map, uint8_t closed,
+                   double width) {
+    const int32_t colour = SchemeEngineColour(wire.Colour);
+    const int32_t x1 = map.Px(wire.X1), y1 = map.Py(wire.Y1);
+    const int32_t x2 = map.Px(wire.X2), y2 = map.Py(wire.Y2);
+    switch (wire.Kind) {
+    case kWireOpenContact:
+    case kWireClosedContact:
+        if (SchemeWireVisible(wire.Kind, closed)) AddLine(ops, x1, y1, x2, y2, colour, 255, width);
+        return;
+    case kWireConductor:
+        AddLine(ops, x1, y1, x2, y2, colour, 255, width);
+        return;
+    case kWireCoil:
+    case kWireBox:
+        AddLine(ops, x1, y1, x2, y1, colour, 255, width);
+        AddLine(ops, x2, y1, x2, y2, colour, 255, width);
+        AddLine(ops, x2, y2, x1, y2, colour, 255, width);
+        AddLine(ops, x1, y2, x1, y1, colour, 255, width);
+        if (wire.Kind == kWireCoil) AddLine(ops, x1, y2, x2, y1, colour, 255, width);
+        return;
+    case kWireLamp:
+    case kWireMachine: {
+        const double cx = map.X + Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
+        const double cy = map.Y + Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
+        const int32_t r = Round(std::abs(wire.X1 - wire.X2) * map.Zoom / 2.0);
+        const int32_t icx = static_cast<int32_t>(cx), icy = static_cast<int32_t>(cy);
+        if (wire.Kind == kWireLamp) {
+            AddCircle(ops, icx, icy, r, colour);
+            AddCircle(ops, icx, icy, r + 1, colour);
+            AddCircle(ops, icx, icy, r - 1, colour);
+            const double d = 0.707 * r;
+            AddLine(ops, Round(cx - d), Round(cy + d), Round(cx + d), Round(cy - d), colour, 255,
+                    width);
+            AddLine(ops, Round(cx - d), Round(cy - d), Round(cx + d), Round(cy + d), colour, 255,
+                    width);
+        } else {
+            AddCircle(ops, icx, icy, r - 1, colour);
+            AddCircle(ops, icx, icy, r, colour);
+            AddCircle(ops, icx, icy, r + 1, colour);
+        }
+        return;
+    }
+    default:
+        return; // a kind no builder makes draws nothing
+    }
+}
+
+} // namespace
+
+TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
+    TDrawList ops;
+    if (frame.Page <= 0 || frame.Page > SchemePageCount) return ops;
+    const TSchemePage& page = SchemePages[static_cast<size_t>(frame.Page)];
+    const TSheetMap map{page.X, page.Y, page.Zoom};
+
+    AddTexture(ops, page.Texture, page.X, page.Y, Round(page.Width * map.Zoom),
+               Round(page.Height * map.Zoom), 0.0f, 255, kDrawUntinted);
+
+    const double thin = Round(2.0 * map.Zoom);
+    const double wide = Round(4.0 * map.Zoom);
+    const int32_t background = SchemeEngineColour(kSchemeBackground);
+    const auto onPage = [&](const TSchemeWire& wire) { return wire.Page == frame.Page; };
+
+    if (frame.InfoPanelShown == 1) {
+        for (int32_t i = 1; i <= SchemeWireCount; ++i) {
+            const TSchemeWire& wire = SchemeWires[static_cast<size_t>(i)];
+            if (!onPage(wire)) continue;
+            if (SchemeWireCovered(wire.Kind, CircuitNodeById(wire.NodeId).Closed))
+                AddLine(ops, map.Px(wire.X1), map.Py(wire.Y1), map.Px(wire.X2), map.Py(wire.Y2),
+                        background, 255, wide);
+        }
+        for (int32_t i = 1; i <= SchemeWireCount; ++i) {
+            TSchemeWire& wire = SchemeWires[static_cast<size_t>(i)];
+            if (!onPage(wire)) continue;
+            const TCircuitNode& node = CircuitNodeById(wire.NodeId);
+            if (frame.CircuitReady) wire.Colour = SchemeNodeColour(node);
+            DrawWireShape(ops, wire, map, node.Closed, thin);
+        }
+    } else {
+        int32_t lastNode = 0;
+        int32_t lastY = 0;
+        for (int32_t i = 1; i <= SchemeWireCount; ++i) {
+            const TSchemeWire& wire = SchemeWires[static_cast<size_t>(i)];
+            if (!onPage(wire) || wire.NodeId == lastNode) continue;
+            const int32_t cx = Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
+            int32_t cy = Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
+            if (std::abs(cy - lastY) < 12) cy += 12;
+            AddText(ops, page.X + cx, page.Y + cy, FormatInt(wire.NodeId),
+                    SchemeEngineColour(kSchemeNumberColour), 0.75);
+            lastNode = wire.NodeId;
+            lastY = cy;
+        }
+    }
+
+    if (!page.Caption.empty()) AddText(ops, 10, 10, page.Caption, kSchemeBlack, 1.0);
+
+    for (int32_t i = 1; i <= SchemeLabelCount; ++i) {
+        const TSchemeLabel& label = SchemeLabels[static_cast<size_t>(i)];
+        if (label.Page != frame.Page) continue;
+        if (!SchemeLabelHit(label, page, frame.MouseX, frame.MouseY)) continue;
+        AddLabel(ops, frame.MouseX + 5, frame.MouseY + 5, label.Caption, 0.5);
+    }
+    return ops;
+}

@@ -1,0 +1,53 @@
+// Drawing of the shown schematic sheet over the live circuit: segment colours from
+// the node marks, hiding bars over the printed contacts, node numbers, the caption
+// and the hover labels. The frame is built as a drawing list (draw_list.h).
+#pragma once
+
+#include <cstdint>
+
+#include "equipment/draw_list.h"
+#include "include/circuit_records.h"
+#include "include/scheme_records.h"
+
+// Colours as the sheet records keep them: red in the highest of the three bytes.
+inline constexpr int32_t kSchemeBlack = 0x000000;
+inline constexpr int32_t kSchemeSupplied = 0xFF5555; // Plus 1
+inline constexpr int32_t kSchemeLoaded = 0x0000FF;   // Minus 1
+inline constexpr int32_t kSchemeEarthed = 0x00AA00;  // Minus 2
+inline constexpr int32_t kSchemeBackground = 0xEEEEFF;
+inline constexpr int32_t kSchemeNumberColour = 0x0000AA;
+
+// Colour of a segment from its node's marks; a later rule beats an earlier one, so
+// the return beats the supply.
+int32_t SchemeNodeColour(const TCircuitNode& node);
+// The same colour with red in the low byte, as the engine takes it.
+int32_t SchemeEngineColour(int32_t rgb);
+// Kind 0 is shown while its node is open, kind 1 while it is closed; the others always.
+bool SchemeWireVisible(uint8_t kind, uint8_t closed);
+// A kind-0 segment of a closed node or a kind-1 segment of an open one is covered.
+bool SchemeWireCovered(uint8_t kind, uint8_t closed);
+
+// What one frame of the sheet depends on besides the registries.
+struct TSchemeFrame {
+    int32_t Page = 0;           // CurrentSchemePage
+    uint8_t InfoPanelShown = 0; // 1 the circuit state, 0 the node numbers
+    bool CircuitReady = true;   // false while a solve runs: colours of the last frame
+    int32_t MouseX = 0, MouseY = 0;
+};
+
+// Builds the drawing of the shown sheet (nothing when no valid sheet is shown) and,
+// while the circuit is ready, rewrites the Colour of its segments.
+TDrawList BuildSchemeDrawList(const TSchemeFrame& frame);
+
+// True when the mouse lies on the label's rectangle on the sheet (bounds included).
+bool SchemeLabelHit(const TSchemeLabel& label, const TSchemePage& page, int32_t mouseX,
+                    int32_t mouseY);
+
+// The unit's own overlay drawn at the end of every frame's schematic drawing, also
+// when no sheet is shown; set by a unit that has one.
+extern void (*SchemeUnitOverlay)();
+
+// The draw callback's entry (scheme_draw_engine.cpp), inside the 2-D pass: the shown
+// sheet (`currentPage`, 0 none) through the engine, then the unit's overlay. The view
+// state belongs to the input handling, which passes it in.
+void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown);

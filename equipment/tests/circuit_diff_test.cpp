@@ -1,0 +1,308 @@
+// The fast solver against the literal one: every step runs twice from the same state,
+// once each way, and everything a step writes must come out the same. Runs long random
+// and scripted sequences on the ChS4KVR table and on random fixture circuits.
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "core/random.h"
+#include "equipment/circuit_notation.h"
+#include "equipment/tests/circuit_fixture.h"
+
+namespace {
+
+// The sanitizer builds run the literal solver some thirty times slower; they run a
+// shorter random sequence, the plain build the long one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRandomSteps = 150;
+#else
+constexpr int kRandomSteps = 1500;
+#endif
+
+struct State {
+    std::vector<TCircuitNode> Nodes;
+    std::unordered_map<int32_t, TRelayTiming> Timings;
+    std::array<TLocoSection, kMaxLocoSections> Sections;
+    float Load = 0.0f;
+    int32_t Goto = 0;
+    uint8_t Ready = 0;
+    FakeWorld Outside;
+};
+
+State Capture() {
+    return {CircuitNodes, RelayTimings,        LocoSections, CircuitLoad,
+            GotoSegment,  CircuitReady.load(), World};
+}
+
+void Restore(const State& s) {
+    CircuitNodes = s.Nodes;
+    RelayTimings = s.Timings;
+    LocoSections = s.Sections;
+    CircuitLoad = s.Load;
+    GotoSegment = s.Goto;
+    CircuitReady = s.Ready;
+    World = s.Outside;
+}
+
+#define DIFF_FIELD(field)                                                                          \
+    if (a.field != b.field)                                                                        \
+        return "node index " + std::to_string(i) + " id " + std::to_string(a.Id) +                 \
+               " " #field ": literal " + std::to_string(a.field) + ", fast " +                     \
+               std::to_string(b.field);
+
+// The first difference between two results, or an empty text.
+std::string FirstDifference(const State& lit, const State& fast) {
+    if (lit.Nodes.size() != fast.Nodes.size()) return "node count";
+    for (size_t i = 0; i < lit.Nodes.size(); ++i) {
+        const TCircuitNode& a = lit.Nodes[i];
+        const TCircuitNode& b = fast.Nodes[i];
+        DIFF_FIELD(Plus)
+        DIFF_FIELD(Minus)
+        DIFF_FIELD(Closed)
+        DIFF_FIELD(R)
+        DIFF_FIELD(ClickMuted)
+        if (std::memcmp(a.ClosedInPosition, b.ClosedInPosition, sizeof a.ClosedInPosition) != 0)
+            return "ClosedInPosition of index " + std::to_string(i);
+    }
+    if (lit.Timings.size() != fast.Timings.size()) return "relay timing count";
+    for (const auto& [coil, t] : lit.Timings) {
+        auto it = fast.Timings.find(coil);
+        if (it == fast.Timings.end() || it->second.Countdown != t.Countdown ||
+            it->second.ReleaseDelay != t.ReleaseDelay || it->second.HoldNode != t.HoldNode)
+            return "relay timing of coil " + std::to_string(coil);
+    }
+    for (size_t s = 0; s < lit.Sections.size(); ++s) {
+        const TLocoSection& a = lit.Sections[s];
+        const TLocoSection& b = fast.Sections[s];
+        if (a.BatteryCharge != b.BatteryCharge || a.BatteryCurrent != b.BatteryCurrent ||
+            a.BatteryVoltage != b.BatteryVoltage)
+            return "battery of section " + std::to_string(s + 1);
+    }
+    if (lit.Load != fast.Load) return "CircuitLoad";
+    if (lit.Goto != fast.Goto || lit.Ready != fast.Ready) return "GotoSegment or CircuitReady";
+    const FakeWorld& a = lit.Outside;
+    const FakeWorld& b = fast.Outside;
+    if (a.Clicks != b.Clicks) return "relay clicks";
+    if (a.Flows != b.Flows || a.Jumps != b.Jumps || a.AlsnCuts != b.AlsnCuts) return "calls out";
+    for (size_t v = 0; v < a.Volumes.size(); ++v)
+        if (a.Volumes[v].Pressure != b.Volumes[v].Pressure)
+            return "pressure of volume " + std::to_string(a.Volumes[v].Id);
+    for (size_t v = 0; v < a.Ventils.size(); ++v)
+        if (a.Ventils[v].Open != b.Ventils[v].Open)
+            return "ventil " + std::to_string(a.Ventils[v].Id);
+    return {};
+}
+
+// One step both ways from the same state; leaves the fast result in place.
+std::string StepBothWays(int step) {
+    const State before = Capture();
+    RandomSeed(static_cast<uint64_t>(step) + 1);
+    CircuitSolverMode = TCircuitSolver::Literal;
+    CircuitStep();
+    const State lit = Capture();
+    Restore(before);
+    RandomSeed(static_cast<uint64_t>(step) + 1);
+    CircuitSolverMode = TCircuitSolver::Fast;
+    CircuitStep();
+    return FirstDifference(lit, Capture());
+}
+
+// The outside world a sequence plays with: controls, switches, terminals, volumes, valves.
+struct Inputs {
+    std::vector<int32_t> NodeIds;
+    std::vector<int32_t> Controls;
+    std::vector<int32_t> Coils;
+};
+
+Inputs Collect() {
+    Inputs in;
+    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+        const TCircuitNode& n = CircuitNodes[static_cast<size_t>(i)];
+        in.NodeIds.push_back(n.Id);
+        if (n.Sw > 0 && n.Sw != 5) in.Controls.push_back(n.Sw);
+        if (n.R > 0) in.Coils.push_back(n.Id);
+    }
+    return in;
+}
+
+template <typename T> const T& Pick(std::mt19937& rng, const std::vector<T>& v) {
+    return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)];
+}
+
+// Random changes between steps, as the unit's logic, the user and the instructor make them.
+void Perturb(std::mt19937& rng, const Inputs& in) {
+    auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+    if (chance(5)) World.LineLive = !World.LineLive;
+    for (int k = 0; k < 3; ++k)
+        if (chance(30)) {
+            TCircuitNode& n = CircuitNodeById(Pick(rng, in.NodeIds));
+            n.Closed = static_cast<uint8_t>(1 - n.Closed);
+        }
+    if (!in.Controls.empty() && chance(40))
+        World.Controls[Pick(rng, in.Controls)] = static_cast<int32_t>(rng() % 18) - 3;
+    if (chance(10)) {
+        World.Switches.push_back({Pick(rng, in.NodeIds), static_cast<int8_t>(rng() % 4 - 1),
+                                  static_cast<uint8_t>(rng() % 2)});
+        if (World.Switches.size() > 6) World.Switches.erase(World.Switches.begin());
+    }
+    if (chance(6)) {
+        const uint8_t mode = static_cast<uint8_t>(rng() % 4);
+        const int32_t id =
+            mode == 3 ? Pick(rng, World.Volumes).Id : (chance(90) ? Pick(rng, in.NodeIds) : 4242);
+        AddElementFault(id, mode, static_cast<int16_t>(rng() % 3));
+    }
+    if (chance(10)) // the once-a-second count-down
+        for (int32_t f = 1; f <= ElementFaultCount; ++f)
+            if (ElementFaults[static_cast<size_t>(f)].Delay > 0)
+                --ElementFaults[static_cast<size_t>(f)].Delay;
+    if (chance(2)) ClearElementFaults();
+    if (chance(8)) {
+        if (JumperCount > 0 && chance(40)) {
+            RemoveLastJumper();
+        } else if (AddJumper(static_cast<int32_t>(rng() % 12), 1)) {
+            Jumpers[static_cast<size_t>(JumperCount)].B = static_cast<int32_t>(rng() % 12);
+        }
+    }
+    for (FakeVolume& v : World.Volumes)
+        if (chance(15)) v.Pressure = static_cast<float>(rng() % 100) / 10.0f;
+    for (FakeVentil& v : World.Ventils)
+        if (chance(5)) v.Override = static_cast<uint8_t>(rng() % 3);
+    if (chance(5)) World.Cocks[12] = static_cast<int32_t>(rng() % 2);
+    if (chance(3)) LocoSections[0].BatteryCharge = static_cast<float>(rng() % 5760001);
+    if (chance(2)) CircuitLoadDivisor = static_cast<uint8_t>(rng() % 3);
+    if (chance(2)) GotoSegment = static_cast<int32_t>(rng() % 300);
+}
+
+// Terminals, volumes, valves and a section over the nodes of the loaded table.
+void Furnish(std::mt19937& rng, const Inputs& in, int32_t battery, int32_t charger) {
+    for (int32_t t = 1; t < 12; ++t)
+        World.Terminals[t] = t == 1 ? 999 : t == 2 ? 4242 : Pick(rng, in.NodeIds);
+    for (int k = 0; k < 4; ++k) {
+        const float on = static_cast<float>(rng() % 60) / 10.0f;
+        World.Volumes.push_back(
+            {1000 + k, 50.0f, 5.0f, on, k % 2 ? on + 2.0f : 0.0f, Pick(rng, in.NodeIds)});
+    }
+    for (int k = 0; k < 3 && !in.Coils.empty(); ++k) {
+        const int32_t coil = Pick(rng, in.Coils);
+        World.Volumes.push_back({coil, 1.0f, 0.0f});
+        World.Ventils.push_back({k == 1 ? -coil : coil, 1000, k == 2 ? 12 : 0});
+    }
+    AddLocoSection(2, battery, charger, 5760000, 0, 0);
+    LocoSections[0].BatteryCharge = 5000000.0f;
+}
+
+class CircuitDiffTest : public CircuitTest {};
+
+TEST_F(CircuitDiffTest, Chs4kvrRandomSequence) {
+    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
+    ASSERT_TRUE(LoadCircuitNotation(std::string(dir ? dir : CIRCUIT_SOURCE_DIR) +
+                                    "/units/chs4kvr/circuit.txt"));
+    RelayTimingOf(3710) = {5, 0, 660};
+    std::mt19937 rng(20261214);
+    const Inputs in = Collect();
+    Furnish(rng, in, 809, 80312);
+    World.LineLive = true;
+    for (int32_t control : in.Controls) World.Controls[control] = 1;
+    for (int step = 0; step < kRandomSteps; ++step) {
+        Perturb(rng, in);
+        const std::string difference = StepBothWays(step);
+        ASSERT_TRUE(difference.empty()) << "step " << step << ": " << difference;
+    }
+}
+
+// A scripted run: raise the pantograph, close the main switch and battery, work the
+// controller through its positions, then faults, jumpers and a dead line.
+TEST_F(CircuitDiffTest, Chs4kvrScriptedDrive) {
+    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
+    ASSERT_TRUE(LoadCircuitNotation(std::string(dir ? dir : CIRCUIT_SOURCE_DIR) +
+                                    "/units/chs4kvr/circuit.txt"));
+    RelayTimingOf(3710) = {50, 0, 822};
+    std::mt19937 rng(7);
+    const Inputs in = Collect();
+    Furnish(rng, in, 809, 80312);
+    for (int32_t control : in.Controls) World.Controls[control] = 0;
+    World.Terminals[3] = 823;
+    World.Terminals[4] = 3750;
+    int step = 0;
+    auto run = [&](int count) {
+        for (int k = 0; k < count; ++k, ++step) {
+            const std::string difference = StepBothWays(step);
+            ASSERT_TRUE(difference.empty()) << "step " << step << ": " << difference;
+        }
+    };
+    World.LineLive = true;
+    N(8010).Closed = 1;
+    run(10);
+    for (int32_t control : {31, 35, 36, 201, 402, 396, 611, 608}) World.Controls[control] = 1;
+    run(20);
+    N(6).Closed = 1;
+    run(20);
+    // The sequence drives a live circuit, not an idle one.
+    int loadsOn = 0;
+    for (const TCircuitNode& n : CircuitNodes) loadsOn += n.Minus == 1 && n.R > 0;
+    EXPECT_GT(loadsOn, 20);
+    for (int32_t position = -2; position <= 9; ++position) {
+        World.Controls[34021] = position;
+        World.Controls[3401] = position & 3;
+        World.Controls[414] = (position + 2) % 8;
+        run(8);
+    }
+    for (uint8_t mode = 0; mode < 4; ++mode) {
+        AddElementFault(mode == 3 ? 1000 : Pick(rng, in.NodeIds), mode, 0);
+        run(10);
+    }
+    ClearElementFaults();
+    ASSERT_TRUE(AddJumper(3, 1));
+    Jumpers[1].B = 4;
+    run(20);
+    World.LineLive = false;
+    run(40);
+}
+
+// Random small circuits: every shape the rules allow, links before their ends exist,
+// repeated ids, indicators, groups, timings with hold nodes.
+TEST_F(CircuitDiffTest, RandomFixtureCircuits) {
+    std::mt19937 rng(99);
+    int step = 0;
+    for (int circuit = 0; circuit < 150; ++circuit) {
+        SetUp();
+        const int count = 3 + static_cast<int>(rng() % 40);
+        std::vector<int32_t> ids = {100, 999};
+        for (int k = 0; k < count; ++k) ids.push_back(rng() % 8 == 0 ? Pick(rng, ids) : 1 + k);
+        const bool grouped = rng() % 2 == 0;
+        if (grouped) BeginCircuitGroup();
+        for (size_t k = 2; k < ids.size(); ++k) {
+            int32_t prev = Pick(rng, ids);
+            if (rng() % 6 == 0) prev = -Pick(rng, ids);
+            if (rng() % 20 == 0) prev = 0;
+            if (rng() % 20 == 0) prev = 4242;
+            const int32_t z = rng() % 5 == 0 ? Pick(rng, ids) : 0;
+            const int32_t o = rng() % 7 == 0 ? Pick(rng, ids) : 0;
+            const int32_t sw = rng() % 6 == 0 ? 1 + static_cast<int32_t>(rng() % 3) : 0;
+            AddCircuitNode(ids[k], prev, static_cast<uint8_t>(rng() % 3 == 0 ? rng() % 21 : 0),
+                           static_cast<uint8_t>(rng() % 4 != 0), z, o,
+                           static_cast<uint8_t>(rng() % 3 * 5), sw);
+            for (int p = 0; p < kClosedInPositionCount; ++p)
+                CircuitNodes.back().ClosedInPosition[p] = static_cast<uint8_t>(rng() % 2);
+            if (z > 0 && rng() % 2)
+                RelayTimingOf(z) = {static_cast<uint8_t>(rng() % 6), 0,
+                                    rng() % 3 == 0 ? Pick(rng, ids) : 0};
+        }
+        if (grouped) EndCircuitGroup();
+        const int links = static_cast<int>(rng() % (2 * ids.size()));
+        for (int k = 0; k < links; ++k)
+            AddCircuitLink(rng() % 10 == 0 ? 999 : Pick(rng, ids),
+                           rng() % 3 == 0 ? 999 : Pick(rng, ids), static_cast<uint8_t>(rng() % 2));
+        const Inputs in = Collect();
+        Furnish(rng, in, Pick(rng, ids), Pick(rng, ids));
+        for (int k = 0; k < 40; ++k, ++step) {
+            Perturb(rng, in);
+            const std::string difference = StepBothWays(step);
+            ASSERT_TRUE(difference.empty())
+                << "circuit " << circuit << " step " << k << ": " << difference;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// The running gear of the driven traction unit: sections, bogies (traction groups),
+// wheelsets and hand brakes, filled by the unit's load and read by dynamics, drawing,
+// sound and the panels. Fixed tables: a full table refuses with a load error.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "include/vehicle_records.h"
+
+inline constexpr int kMaxLocoSections = 4;
+inline constexpr int kMaxBogies = 20;
+inline constexpr int kMaxWheelsets = 60;
+inline constexpr int kMaxHandbrakes = 4;
+inline constexpr int kMaxHandbrakeWheelset = 18;
+inline constexpr int kCabAnimValueCount = 35;
+
+// Section k (1..LocoSectionCount) is slot k - 1; section 1 leads.
+extern std::array<TLocoSection, kMaxLocoSections> LocoSections;
+extern uint8_t LocoSectionCount;
+// 1-based: element 0 is not used.
+extern std::array<TBogie, kMaxBogies + 1> Bogies;
+extern uint8_t BogieCount;
+extern std::array<TWheelset, kMaxWheelsets + 1> Wheelsets;
+extern uint8_t WheelsetCount;
+extern std::array<THandbrake, kMaxHandbrakes + 1> Handbrakes;
+extern uint8_t HandbrakeCount;
+// Wheelset number (1..18) to its hand brake number, 0 = none.
+extern std::array<uint8_t, kMaxHandbrakeWheelset + 1> HandbrakeIndex;
+// Smoothed values the cab drawings keep from frame to frame; element 0 is the cab light.
+extern std::array<double, kCabAnimValueCount> CabAnimValues;
+
+// Picture loading for the bogie and axle pictures, pointed at the engine by the core.
+struct TVehicleHooks {
+    int32_t (*LoadTexture)(const std::string& name, int32_t reserved, int32_t colourKey) = nullptr;
+    int32_t (*TextureWidth)(int32_t texture) = nullptr;
+};
+extern TVehicleHooks VehicleHooks;
+
+void AddLocoSection(uint8_t kind, int32_t batteryNode, int32_t chargerNode, int32_t batteryCapacity,
+                    int32_t pantographNode1, int32_t pantographNode2);
+void AddBogie(int16_t x, int16_t y, uint8_t axles, uint8_t section, const std::string& bitmap,
+              float scale, int16_t overVoltageLimit, int32_t protectionNode);
+void AddWheelset(int16_t x, int16_t y, int16_t motorType, int16_t overloadCurrent,
+                 int32_t motorNode, int32_t overloadNode, int32_t brakeCylinder, uint8_t bogie,
+                 const std::string& bitmap, double scale);
+void AddHandbrake(int8_t applied, uint8_t wheelset, int16_t x, int16_t y, float scale,
+                  uint8_t view);
+
+// The section, bogie, wheelset or hand brake of a number, nullptr when out of range.
+TLocoSection* LocoSectionOf(int number);
+TBogie* BogieOf(int number);
+TWheelset* WheelsetOf(int number);
+THandbrake* HandbrakeOfWheelset(int wheelset);
+
+void ResetVehicleRegistries();

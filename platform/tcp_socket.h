@@ -1,0 +1,24 @@
+// TCP client socket for the multiplayer link: connect with a time-out, whole sends
+// that never raise SIGPIPE, a readiness wait in steps, exact-size receives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr int kTcpEventWaitMs = 500;
+
+// Connects to a dotted IPv4 address. Returns the socket, or -1 with the reason in
+// `error` (bad address, refused, time-out).
+int TcpConnect(const std::string& ipv4, uint16_t port, int timeoutMs, std::string& error);
+// Sends every byte; false when the peer is gone.
+bool TcpSendAll(int socket, const void* data, size_t size);
+
+enum class TTcpWait { Readable, Timeout, Closed };
+// Waits up to timeoutMs for data (or the peer's close) on the socket.
+TTcpWait TcpWaitReadable(int socket, int timeoutMs);
+// Receives exactly `size` bytes, each wait at most timeoutMs; false on time-out,
+// close or error (what was read is then incomplete and must not be used).
+bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs);
+
+void TcpClose(int socket);

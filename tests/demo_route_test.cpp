@@ -1,0 +1,299 @@
+// The whole program on the generated demo route: start, placement, driving with the
+// console, the automatic block behind the traffic train, failures of a broken route
+// and a frame in a real window.
+#include "run_program.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
+    return fields;
+}
+
+// Script lines that open the console, type `text`, run it and close the console again,
+// one key a tick apart from `start` seconds on.
+std::string TypeIntoConsole(double start, const std::string& text) {
+    std::string script;
+    double t = start;
+    auto tap = [&](const std::string& key) {
+        script += std::to_string(t) + " key " + key + " tap\n";
+        t += 0.05;
+    };
+    tap("OEM_3");
+    for (char c : text) {
+        if (c == ' ')
+            tap("SPACE");
+        else if (c == '-')
+            tap("OEM_MINUS");
+        else
+            tap(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
+    }
+    tap("RETURN");
+    tap("OEM_3");
+    return script;
+}
+
+// One line of the run trace or the signal trace, by column.
+struct TTraceRow {
+    double Time = 0;
+    int Segment = 0;
+    double Odometer = 0, Speed = 0;
+    std::string LineVoltage;
+    int AlsnCode = -1;
+};
+
+struct TSignalRow {
+    double Time = 0;
+    int Segment = 0, TrafficSegment = 0;
+    double TrafficSpeed = 0;
+    std::vector<int> Aspects;
+};
+
+class DemoRouteTest : public RunFolderTest {
+protected:
+    void SetUp() override {
+        RunFolderTest::SetUp();
+        CopyDemo();
+    }
+
+    std::vector<TTraceRow> Trace(const std::string& name) const {
+        std::vector<TTraceRow> rows;
+        const std::vector<std::string> lines = Lines(Read(name));
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> f = Split(lines[i], ',');
+            if (f.size() < 13) continue;
+            rows.push_back({std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]),
+                            f[9], f[12].empty() ? -1 : std::stoi(f[12])});
+        }
+        return rows;
+    }
+
+    std::vector<TSignalRow> SignalTrace(const std::string& name) const {
+        std::vector<TSignalRow> rows;
+        const std::vector<std::string> lines = Lines(Read(name));
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> f = Split(lines[i], ',');
+            if (f.size() < 5) continue;
+            TSignalRow row{std::stod(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stod(f[3]), {}};
+            for (const std::string& a : Split(f[4], ' ')) row.Aspects.push_back(std::stoi(a));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Segments of the signals of track 1, in file order (the first field of each line).
+    std::vector<int> SignalSegments() const {
+        std::vector<int> segments;
+        for (const std::string& line : Lines(Read("routes/demo/svetofor1.dat")))
+            if (!line.empty() && line[0] != ';') segments.push_back(std::stoi(line));
+        return segments;
+    }
+
+    std::string ErrorsLog() const { return Read("errors.log"); }
+};
+
+TEST_F(DemoRouteTest, StartsWithoutRouteErrorsAndPlacesTheTrainBehindItsStartSegment) {
+    AddSettings("IsWriteStrip=1\r\n");
+    std::filesystem::create_directories(dir / "strips");
+    const TRunResult run = Run({"--headless", "--until", "3", "--trace", (dir / "t.csv").string()});
+    ASSERT_TRUE(run.Exited) << run.Stderr;
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::string errors = ErrorsLog();
+    for (const char* routeFile :
+         {"routes", ".trk", ".map", ".ref", "svetofor", "speeds", "scenaries"})
+        EXPECT_EQ(errors.find(routeFile), std::string::npos) << routeFile << " in " << errors;
+
+    // StartMeter 12: 10 m behind the start of segment 12 is segment 11, standing.
+    const std::vector<TTraceRow> trace = Trace("t.csv");
+    ASSERT_EQ(trace.size(), 3u);
+    for (const TTraceRow& row : trace) {
+        EXPECT_EQ(row.Segment, 11);
+        EXPECT_EQ(row.Speed, 0.0);
+    }
+
+    // The trip record names the unit and the chainage of the start segment (1100 m).
+    std::filesystem::path record;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "strips")) record = e.path();
+    std::ifstream in(record, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<std::string> header = Lines(text);
+    ASSERT_GE(header.size(), 6u) << text;
+    EXPECT_EQ(header[2], "CHS4");
+    EXPECT_TRUE(header[5].starts_with("1100 ")) << header[5];
+}
+
+TEST_F(DemoRouteTest, ConsoleSpeedDrivesTheTrainAndTheBlockClosesBehindTheTrafficTrain) {
+    Write("in.txt", TypeIntoConsole(1.0, "speed 60"));
+    const TRunResult run =
+        Run({"--headless", "--until", "200", "--seed", "5", "--input", (dir / "in.txt").string(),
+             "--trace", (dir / "t.csv").string(), "--signal-trace", (dir / "s.csv").string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+
+    // The typed value sets the speed once; then the train rolls on, slowing, along the
+    // track, and the cab receives the codes of the blocks it enters.
+    const std::vector<TTraceRow> trace = Trace("t.csv");
+    ASSERT_EQ(trace.size(), 200u);
+    EXPECT_NEAR(trace[1].Speed, 60.0, 1.0);
+    EXPECT_LT(trace.back().Speed, trace[1].Speed);
+    EXPECT_GT(trace.back().Speed, 0.0);
+    EXPECT_GT(trace.back().Odometer, 2000.0);
+    EXPECT_GE(trace.back().Segment, 11 + 20);
+    std::set<int> codes;
+    for (const TTraceRow& row : trace) {
+        codes.insert(row.AlsnCode);
+        // Segments 1 to 130 hang under 27.5 kV; the voltage is taken once a second.
+        if (row.Time >= 2.0) {
+            EXPECT_EQ(row.LineVoltage, "27.50") << row.Time;
+        }
+    }
+    // 0 while in the traffic train's own block, 1 one block behind it, 2 two behind.
+    for (int code : {0, 1, 2}) EXPECT_TRUE(codes.count(code)) << code;
+
+    const std::vector<int> signals = SignalSegments();
+    const std::vector<TSignalRow> rows = SignalTrace("s.csv");
+    ASSERT_EQ(rows.size(), 200u);
+    ASSERT_EQ(rows[0].Aspects.size(), signals.size());
+    // Signal k (0-based here) protects the block from its own segment to the next
+    // signal's: the traffic train in that block holds signal k at red.
+    auto protecting = [&](int segment) {
+        for (size_t k = 0; k + 1 < signals.size(); ++k)
+            if (segment >= signals[k] && segment < signals[k + 1]) return static_cast<int>(k);
+        return -1;
+    };
+    std::vector<int> closedOverTime;
+    for (const TSignalRow& row : rows) {
+        EXPECT_EQ(row.TrafficSpeed, 80.0) << row.Time;
+        if (row.Time < 6.0) continue; // the block first runs after five seconds
+        std::vector<int> closed;
+        for (size_t k = 0; k + 1 < row.Aspects.size(); ++k)
+            if (row.Aspects[k] == 1) closed.push_back(static_cast<int>(k));
+        ASSERT_EQ(closed.size(), 1u) << row.Time;
+        // The aspects are those of the last run of the block, up to 5 s (about a
+        // segment of the traffic train's run) old.
+        const int k = closed[0];
+        EXPECT_TRUE(protecting(row.TrafficSegment) == k ||
+                    protecting(row.TrafficSegment - 1) == k ||
+                    protecting(row.TrafficSegment - 2) == k)
+            << row.Time << ": signal " << k << ", traffic at " << row.TrafficSegment;
+        if (k >= 1) {
+            EXPECT_TRUE(row.Aspects[k - 1] == 2 || row.Aspects[k - 1] == 20) << row.Time;
+        }
+        closedOverTime.push_back(k);
+    }
+    // The traffic train runs ahead, and the red signal follows it block by block.
+    EXPECT_GT(rows.back().TrafficSegment, rows.front().TrafficSegment + 35);
+    EXPECT_TRUE(std::is_sorted(closedOverTime.begin(), closedOverTime.end()));
+    EXPECT_GE(closedOverTime.back() - closedOverTime.front(), 3);
+}
+
+TEST_F(DemoRouteTest, SameSeedAndScriptGiveTheSameTraces) {
+    Write("in.txt", TypeIntoConsole(0.5, "speed 70"));
+    std::string traces[2], signals[2];
+    for (int i = 0; i < 2; ++i) {
+        const TRunResult run = Run({"--headless", "--until", "30", "--seed", "11", "--input",
+                                    (dir / "in.txt").string(), "--trace", (dir / "t.csv").string(),
+                                    "--signal-trace", (dir / "s.csv").string()});
+        ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+        traces[i] = Read("t.csv");
+        signals[i] = Read("s.csv");
+    }
+    EXPECT_EQ(Lines(traces[0]).size(), 31u);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(signals[0], signals[1]);
+}
+
+// The console's "goto" moves the train through the circuit step; a segment past the
+// end of the track is refused and the train stays.
+TEST_F(DemoRouteTest, GotoMovesTheTrainAndTheLineVoltageFollowsTheCatenary) {
+    Write("in.txt", TypeIntoConsole(1.0, "goto 170") + TypeIntoConsole(4.0, "goto 5000"));
+    const TRunResult run = Run({"--headless", "--until", "7", "--input", (dir / "in.txt").string(),
+                                "--trace", (dir / "t.csv").string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::vector<TTraceRow> trace = Trace("t.csv");
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(trace[0].Segment, 11);
+    EXPECT_EQ(trace[0].LineVoltage, "27.50"); // kind 25
+    EXPECT_EQ(trace[3].Segment, 170);
+    EXPECT_EQ(trace[3].LineVoltage, "3.30"); // kind 3 from segment 161 on
+    EXPECT_EQ(trace[6].Segment, 170);
+}
+
+// Each file the route needs, taken away, ends the start with its name.
+TEST_F(DemoRouteTest, AMissingRouteFileEndsTheStartWithItsName) {
+    const std::vector<std::string> required = {
+        "routes/demo/route1.trk",  "routes/demo/route2.trk",    "routes/demo/route1.map",
+        "routes/demo/objects.ref", "routes/demo/svetofor1.dat", "routes/demo/svetofor2.dat",
+        "Data/traffic.ref"};
+    for (const std::string& file : required) {
+        ASSERT_TRUE(std::filesystem::remove(dir / file)) << file;
+        const TRunResult run = Run({"--headless", "--until", "2"});
+        ASSERT_TRUE(run.Exited) << file;
+        EXPECT_EQ(run.ExitCode, 1) << file << ": " << run.Stderr;
+        std::string name = file.substr(file.rfind('/') + 1);
+        EXPECT_NE(run.Stderr.find(name), std::string::npos) << file << ": " << run.Stderr;
+        EXPECT_NE(ErrorsLog().find(name), std::string::npos) << file;
+        std::filesystem::create_symlink(buildDir / "demo" / file, dir / file);
+    }
+    // A scenario named in the settings is required too.
+    AddSettings("scenery=5\r\nSceneryName=absent.scn\r\n");
+    const TRunResult run = Run({"--headless", "--until", "2"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("absent.scn"), std::string::npos) << run.Stderr;
+}
+
+TEST_F(DemoRouteTest, OutOfRangeStartAndSavedStateAreReportedAndTheRunGoesOn) {
+    AddSettings("StartMeter=999\r\nSceneryName=saved.sc1\r\n");
+    const TRunResult run = Run({"--headless", "--until", "2"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::string errors = ErrorsLog();
+    EXPECT_NE(errors.find("StartMeter 999"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("saved.sc1"), std::string::npos) << errors;
+}
+
+// A real frame: a window on SDL's off-screen driver (or the X display of xvfb-run when
+// the tests run under it) shows the scene with the console opened over it.
+TEST_F(DemoRouteTest, WindowShowsAFrameAndQuitsCleanly) {
+    std::vector<std::string> env;
+    if (const char* display = std::getenv("DISPLAY"))
+        env.push_back(std::string("DISPLAY=") + display);
+    else
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+    Write("open.txt", "0.5 key OEM_3 tap\n");
+    const std::string shot = (dir / "shot.png").string();
+    const TRunResult run =
+        Run({"--until", "2", "--input", (dir / "open.txt").string(), "--screenshot", shot}, env);
+    ASSERT_TRUE(run.Exited) << run.Stderr;
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(png, nullptr) << "no screenshot";
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    std::set<int> colours;
+    for (int i = 0; i < w * h; i += 7)
+        colours.insert(png[3 * i] << 16 | png[3 * i + 1] << 8 | png[3 * i + 2]);
+    stbi_image_free(png);
+    EXPECT_GT(colours.size(), 1u) << "a blank frame";
+}
+
+} // namespace

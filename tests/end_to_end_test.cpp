@@ -1,0 +1,111 @@
+#include "run_program.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST_F(RunFolderTest, HeadlessRunForTenSecondsEndsNormally) {
+    CopyDemo();
+    const TRunResult run =
+        Run({"--headless", "--until", "10", "--seed", "7", "--trace", (dir / "t.csv").string()});
+    ASSERT_TRUE(run.Exited) << run.Stderr;
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_TRUE(Exists("errors.log"));
+    // One trace line per simulated second: 400 ticks.
+    const std::vector<std::string> trace = Lines(Read("t.csv"));
+    ASSERT_EQ(trace.size(), 11u);
+    EXPECT_TRUE(trace[0].starts_with("time,segment,odometer,speed"));
+    EXPECT_TRUE(trace[10].starts_with("10.0,"));
+}
+
+// A route that is not all there ends the start with its reason, not an empty world.
+TEST_F(RunFolderTest, WithoutItsRouteTheRunDoesNotStart) {
+    WriteStandardRun();
+    CopyEngine();
+    const TRunResult run = Run({"--headless", "--until", "2"});
+    ASSERT_TRUE(run.Exited) << run.Stderr;
+    EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("not found"), std::string::npos) << run.Stderr;
+    EXPECT_TRUE(Exists("errors.log"));
+}
+
+TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
+    struct Case {
+        const char* what;
+        std::string settings; // empty: no Settings.ini
+        const char* engine;   // file copied in as the run folder's engine, or nullptr
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"missing settings", "", "Morvane.so", 1, "File not found: Settings.ini"},
+        {"missing language file", "LocomotiveType=523\r\nRoute=1\r\nLang=none.txt\r\n",
+         "Morvane.so", 1, "File not found: lang\\none.txt"},
+        {"route 3", "LocomotiveType=523\r\nRoute=3\r\nLang=ru.txt\r\n", "Morvane.so", 1,
+         "Route must be 1 or 2"},
+        {"unknown unit", "LocomotiveType=999\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
+         "unknown LocomotiveType 999"},
+        {"no engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n", nullptr, 0,
+         "Morvane header: Morvane DLL (\"Morvane.so\") not found!"},
+        {"weak computer", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\nWeakComputer=1\r\n",
+         "Morvane.so", 0, "Morvane header: Morvane DLL (\"Morvane_comp.so\") not found!"},
+        {"version 1 engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n",
+         "engine_v1/Morvane.so", 0,
+         "Morvane header: Application was compiled for Morvane version 1.1!\nPlease, upgrade your "
+         "Morvane DLL."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "lang");
+        Write("lang/ru.txt", "1.a\r\n");
+        if (!c.settings.empty()) Write("Settings.ini", c.settings);
+        if (c.engine) CopyEngine(c.engine, "Morvane.so");
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.what;
+        EXPECT_EQ(run.ExitCode, c.exitCode) << c.what << ": " << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.message), std::string::npos) << c.what << ": " << run.Stderr;
+        EXPECT_FALSE(Exists("errors.log")) << c.what; // the engine never ran
+    }
+}
+
+TEST_F(RunFolderTest, GarbageSettingsNeverCrash) {
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+    garbage += "\r\n" + std::string(200000, 'L') + "=" + std::string(200000, '9') + "\r\n";
+    const std::string variants[] = {
+        garbage,
+        "Lang=ru.txt\r\n" + garbage,
+        "Lang=ru.txt\r\nRoute=1\r\nLocomotiveType=523\r\nWagonsAmount=99999\r\nStartMeter=-"
+        "7\r\nHour=-5\r\n"
+        "ScreenWidth=-1\r\nFreight=1\r\nFreightWeight=2147483647\r\n" +
+            garbage,
+    };
+    Write("lang/ru.txt", garbage);
+    CopyEngine();
+    for (const std::string& settings : variants) {
+        Write("Settings.ini", settings);
+        const TRunResult run = Run({"--headless", "--until", "2"});
+        ASSERT_TRUE(run.Exited) << run.Stderr;
+        EXPECT_TRUE(run.ExitCode == 0 || run.ExitCode == 1) << run.ExitCode << ": " << run.Stderr;
+        if (run.ExitCode == 1) {
+            EXPECT_FALSE(run.Stderr.empty());
+        }
+    }
+}
+
+TEST_F(RunFolderTest, BadOptionsAreRefusedWithUsage) {
+    WriteStandardRun();
+    CopyEngine();
+    const TRunResult run = Run({"--until", "soon"});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Stderr.find("usage: magistral"), std::string::npos);
+}

@@ -1,0 +1,113 @@
+// Runs the built program in a temporary run folder and collects what it left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+struct TRunResult {
+    bool Exited = false; // false: ended by a signal
+    int ExitCode = -1;
+    std::string Stderr;
+};
+
+class RunFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+        ASSERT_NE(build, nullptr);
+        buildDir = build;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("magistral_run_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "lang");
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(dir);
+    }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+    // A ChS4 on route 1 with a small language file and no route folder.
+    void WriteStandardRun() const {
+        Write("Settings.ini",
+              "LocomotiveType=523\r\nRoute=1\r\nRoutePath=demo\r\nLang=ru.txt\r\n"
+              "ScreenWidth=1024\r\nScreenHeight=768\r\nWagonsAmount=5\r\nHour=9\r\n");
+        Write("lang/ru.txt", "1.\xcf\xf3\xf2\xfc;\r\n2.\xd1\xe8\xe3\xed\xe0\xeb\r\n");
+    }
+    void CopyEngine(const std::string& from = "Morvane.so",
+                    const std::string& to = "Morvane.so") const {
+        std::filesystem::copy_file(buildDir / from, dir / to,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // The generated demo run folder: folders made anew, files linked (the settings
+    // copied, since tests change them), so a test may remove or rewrite any file.
+    void CopyDemo() const {
+        const std::filesystem::path demo = buildDir / "demo";
+        ASSERT_TRUE(std::filesystem::exists(demo / "Settings.ini")) << demo;
+        for (auto it = std::filesystem::recursive_directory_iterator(demo);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            const std::filesystem::path to = dir / std::filesystem::relative(it->path(), demo);
+            if (it->is_directory())
+                std::filesystem::create_directories(to);
+            else if (it->path().filename().string().starts_with("Settings"))
+                std::filesystem::copy_file(it->path(), to,
+                                           std::filesystem::copy_options::overwrite_existing);
+            else
+                std::filesystem::create_symlink(it->path(), to);
+        }
+    }
+    // Appends lines to Settings.ini (a later key wins over an earlier one).
+    void AddSettings(const std::string& lines) const {
+        Write("Settings.ini", Read("Settings.ini") + lines);
+    }
+
+    // `env` entries are NAME=value; the display stays unset unless one names it.
+    TRunResult Run(const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {}) const {
+        TRunResult result;
+        const std::filesystem::path errPath = dir.string() + ".stderr";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+            (void)err;
+            std::vector<std::string> all = {(buildDir / "magistral").string(), "--dir",
+                                            dir.string()};
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& a : all) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            for (const std::string& e : env) {
+                const size_t eq = e.find('=');
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.Exited = WIFEXITED(status);
+        result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errPath);
+        result.Stderr.assign(std::istreambuf_iterator<char>(in), {});
+        std::filesystem::remove(errPath);
+        return result;
+    }
+
+    std::filesystem::path buildDir, dir;
+};

@@ -1,0 +1,300 @@
+#include "tools/demo_content/canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace demo {
+
+Rgba FromRgb(uint32_t rgb, uint8_t alpha) {
+    return Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                static_cast<uint8_t>(rgb), alpha};
+}
+
+Rgba KeyColour(int32_t key) {
+    const auto k = static_cast<uint32_t>(key);
+    return Rgba{static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8),
+                static_cast<uint8_t>(k >> 16), 255};
+}
+
+Canvas::Canvas(int width, int height, Rgba fill)
+    : width_(width), height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+
+Rgba Canvas::At(int x, int y) const {
+    return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void Canvas::Set(int x, int y, Rgba c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+}
+
+// Coverage-weighted paint; opaque colours with full coverage replace the pixel,
+// so colour-key areas stay exact where shapes do not touch them.
+void Canvas::Blend(int x, int y, Rgba c, double coverage) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0.0) return;
+    Rgba& p =
+        pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    const double a = std::min(1.0, coverage) * c.a / 255.0;
+    if (a >= 0.999) {
+        p = c;
+        return;
+    }
+    auto mix = [a](uint8_t dst, uint8_t src) {
+        return static_cast<uint8_t>(std::lround(dst + (src - dst) * a));
+    };
+    p.r = mix(p.r, c.r);
+    p.g = mix(p.g, c.g);
+    p.b = mix(p.b, c.b);
+    p.a = static_cast<uint8_t>(std::lround(std::min(255.0, p.a + (255 - p.a) * a)));
+}
+
+void Canvas::FillRect(int x, int y, int w, int h, Rgba c) {
+    for (int j = std::max(0, y); j < std::min(height_, y + h); ++j)
+        for (int i = std::max(0, x); i < std::min(width_, x + w); ++i) Set(i, j, c);
+}
+
+void Canvas::FrameRect(int x, int y, int w, int h, int t, Rgba c) {
+    FillRect(x, y, w, t, c);
+    FillRect(x, y + h - t, w, t, c);
+    FillRect(x, y, t, h, c);
+    FillRect(x + w - t, y, t, h, c);
+}
+
+void Canvas::Disc(double cx, double cy, double radius, Rgba c) {
+    Ring(cx, cy, -1.0, radius, c);
+}
+
+void Canvas::Ring(double cx, double cy, double inner, double outer, Rgba c) {
+    const int x0 = static_cast<int>(std::floor(cx - outer - 1));
+    const int x1 = static_cast<int>(std::ceil(cx + outer + 1));
+    const int y0 = static_cast<int>(std::floor(cy - outer - 1));
+    const int y1 = static_cast<int>(std::ceil(cy + outer + 1));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            const double cover = std::clamp(outer - d + 0.5, 0.0, 1.0) *
+                                 (inner < 0 ? 1.0 : std::clamp(d - inner + 0.5, 0.0, 1.0));
+            Blend(x, y, c, cover);
+        }
+}
+
+void Canvas::Line(double x0, double y0, double x1, double y1, double width, Rgba c) {
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len2 = dx * dx + dy * dy;
+    const double half = width / 2.0;
+    const int bx0 = static_cast<int>(std::floor(std::min(x0, x1) - half - 1));
+    const int bx1 = static_cast<int>(std::ceil(std::max(x0, x1) + half + 1));
+    const int by0 = static_cast<int>(std::floor(std::min(y0, y1) - half - 1));
+    const int by1 = static_cast<int>(std::ceil(std::max(y0, y1) + half + 1));
+    for (int y = by0; y <= by1; ++y)
+        for (int x = bx0; x <= bx1; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            double t = len2 > 0 ? ((px - x0) * dx + (py - y0) * dy) / len2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double d = std::hypot(px - (x0 + t * dx), py - (y0 + t * dy));
+            Blend(x, y, c, std::clamp(half - d + 0.5, 0.0, 1.0));
+        }
+}
+
+void Canvas::VerticalGradient(int x, int y, int w, int h, Rgba top, Rgba bottom) {
+    for (int j = 0; j < h; ++j) {
+        const double t = h > 1 ? static_cast<double>(j) / (h - 1) : 0.0;
+        auto mix = [t](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(a + (b - a) * t));
+        };
+        const Rgba c{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b),
+                     mix(top.a, bottom.a)};
+        FillRect(x, y + j, w, 1, c);
+    }
+}
+
+void Canvas::Glow(double cx, double cy, double radius, Rgba c, bool fadeColour) {
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
+            if (d >= 1.0) continue;
+            const double f = (1.0 - d) * (1.0 - d);
+            Rgba p = c;
+            if (fadeColour) {
+                p.r = static_cast<uint8_t>(std::lround(c.r * f));
+                p.g = static_cast<uint8_t>(std::lround(c.g * f));
+                p.b = static_cast<uint8_t>(std::lround(c.b * f));
+            }
+            p.a = static_cast<uint8_t>(std::lround(c.a * f));
+            Set(x, y, p);
+        }
+}
+
+void Canvas::Speckle(int x, int y, int w, int h, int amount, uint32_t seed) {
+    uint32_t s = seed * 2654435761u + 12345u;
+    for (int j = std::max(0, y); j < std::min(height_, y + h); ++j)
+        for (int i = std::max(0, x); i < std::min(width_, x + w); ++i) {
+            s = s * 1664525u + 1013904223u;
+            const int delta =
+                static_cast<int>((s >> 16) % static_cast<uint32_t>(2 * amount + 1)) - amount;
+            Rgba p = At(i, j);
+            auto shift = [delta](uint8_t v) {
+                return static_cast<uint8_t>(std::clamp(v + delta, 0, 255));
+            };
+            p.r = shift(p.r);
+            p.g = shift(p.g);
+            p.b = shift(p.b);
+            Set(i, j, p);
+        }
+}
+
+void Canvas::Ticks(double cx, double cy, double inner, double outer, double from, double to,
+                   int count, double width, Rgba c) {
+    for (int k = 0; k < count; ++k) {
+        const double t = count > 1 ? static_cast<double>(k) / (count - 1) : 0.0;
+        const double a = (from + (to - from) * t) * std::numbers::pi / 180.0;
+        const double sx = std::sin(a), sy = -std::cos(a);
+        Line(cx + sx * inner, cy + sy * inner, cx + sx * outer, cy + sy * outer, width, c);
+    }
+}
+
+namespace {
+
+struct Glyph {
+    char c;
+    std::array<uint8_t, 7> rows; // 5 bits a row, high bit left
+};
+
+constexpr std::array<Glyph, 17> kGlyphs = {{
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
+    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {'<', {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}},
+    {'>', {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}},
+    {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+}};
+
+} // namespace
+
+void Canvas::Text(int x, int y, const std::string& text, int scale, Rgba c) {
+    int pen = x;
+    for (char ch : text) {
+        for (const Glyph& g : kGlyphs) {
+            if (g.c != ch) continue;
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    if (g.rows[static_cast<size_t>(row)] & (0x10 >> col))
+                        FillRect(pen + col * scale, y + row * scale, scale, scale, c);
+        }
+        pen += 6 * scale;
+    }
+}
+
+int Canvas::TextWidth(const std::string& text, int scale) {
+    return text.empty() ? 0 : static_cast<int>(text.size()) * 6 * scale - scale;
+}
+
+namespace {
+
+void PutU16(std::string& s, uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+}
+void PutU32(std::string& s, uint32_t v) {
+    PutU16(s, v & 0xFFFF);
+    PutU16(s, v >> 16);
+}
+
+} // namespace
+
+std::string Canvas::EncodeBmp() const {
+    const uint32_t rowBytes = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
+    const uint32_t dataSize = rowBytes * static_cast<uint32_t>(height_);
+    std::string s;
+    s += "BM";
+    PutU32(s, 54 + dataSize);
+    PutU32(s, 0);
+    PutU32(s, 54);
+    PutU32(s, 40);
+    PutU32(s, static_cast<uint32_t>(width_));
+    PutU32(s, static_cast<uint32_t>(height_));
+    PutU16(s, 1);
+    PutU16(s, 24);
+    PutU32(s, 0);
+    PutU32(s, dataSize);
+    PutU32(s, 2835);
+    PutU32(s, 2835);
+    PutU32(s, 0);
+    PutU32(s, 0);
+    for (int y = height_ - 1; y >= 0; --y) {
+        uint32_t n = 0;
+        for (int x = 0; x < width_; ++x, n += 3) {
+            const Rgba p = At(x, y);
+            s += static_cast<char>(p.b);
+            s += static_cast<char>(p.g);
+            s += static_cast<char>(p.r);
+        }
+        for (; n < rowBytes; ++n) s += '\0';
+    }
+    return s;
+}
+
+std::string Canvas::EncodeTga() const {
+    std::string s;
+    s += '\0'; // no image id
+    s += '\0'; // no colour map
+    s += '\2'; // uncompressed true colour
+    s.append(5, '\0');
+    PutU16(s, 0);
+    PutU16(s, 0);
+    PutU16(s, static_cast<uint32_t>(width_));
+    PutU16(s, static_cast<uint32_t>(height_));
+    s += static_cast<char>(32);
+    s += static_cast<char>(8); // 8 alpha bits, bottom-up
+    for (int y = height_ - 1; y >= 0; --y)
+        for (int x = 0; x < width_; ++x) {
+            const Rgba p = At(x, y);
+            s += static_cast<char>(p.b);
+            s += static_cast<char>(p.g);
+            s += static_cast<char>(p.r);
+            s += static_cast<char>(p.a);
+        }
+    return s;
+}
+
+std::string Canvas::EncodeJpg() const {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(pixels_.size() * 3);
+    for (const Rgba& p : pixels_) {
+        rgb.push_back(p.r);
+        rgb.push_back(p.g);
+        rgb.push_back(p.b);
+    }
+    std::string out;
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                                   static_cast<size_t>(size));
+        },
+        &out, width_, height_, 3, rgb.data(), 90);
+    return out;
+}
+
+} // namespace demo

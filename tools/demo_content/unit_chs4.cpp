@@ -1,0 +1,429 @@
+// The ChS4's own cab, exterior and machine-room pictures. Sizes follow the places
+// the unit registers its controls and views at: view backgrounds are 1024 x 768,
+// controls are drawn at their natural size times their scale.
+#include "tools/demo_content/assets.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace demo {
+
+namespace {
+
+constexpr uint32_t kBlue = 0x0000FF; // pixels the loader key 0xFF0000 makes clear
+
+std::string Panel(const std::string& name) {
+    return "Data\\chs4\\" + name;
+}
+
+// ---- machine-room pictures ------------------------------------------------------
+
+// Where the other views sit on the plan of view 1 (their click rectangles).
+struct PlanBox {
+    int x1, y1, x2, y2;
+    uint32_t colour;
+};
+const PlanBox kPlanBoxes[] = {
+    {33, 386, 80, 468, 0x6A7A8A},   {84, 346, 101, 470, 0x7A8A6A},  {103, 325, 125, 406, 0x7A8A6A},
+    {150, 325, 176, 468, 0x8A7A5A}, {278, 346, 345, 454, 0x8A7A5A}, {683, 346, 725, 454, 0x8A7A5A},
+    {489, 444, 525, 492, 0x5A6A7A}, {435, 292, 591, 424, 0xA04030}, {857, 326, 879, 469, 0x4A6A9A},
+    {892, 339, 915, 393, 0x7A8A6A}, {917, 346, 935, 469, 0x7A8A6A}, {196, 432, 237, 469, 0x707070},
+    {791, 432, 831, 469, 0x707070}, {258, 439, 277, 469, 0x606060}, {726, 439, 765, 469, 0x606060},
+    {363, 368, 416, 407, 0x686868}, {612, 368, 662, 407, 0x686868}, {489, 424, 525, 443, 0xC0B070},
+    {199, 331, 235, 372, 0x506050}, {793, 331, 828, 372, 0x506050}, {892, 408, 914, 469, 0x5A5A7A},
+    {241, 362, 367, 490, 0x4A4A4A}, {691, 362, 820, 490, 0x4A4A4A},
+};
+
+PictureDef MachineRoomPlan() {
+    PictureDef p{Panel("machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
+    p.strokes.push_back(Box(0, 300, 1024, 200, 0x8C8A80)); // floor of the body
+    p.strokes.push_back(Box(0, 300, 1024, 8, 0x3A3A3A));   // side walls
+    p.strokes.push_back(Box(0, 492, 1024, 8, 0x3A3A3A));
+    p.strokes.push_back(Box(0, 300, 30, 200, 0x4A6A8A)); // the two cabs
+    p.strokes.push_back(Box(994, 300, 30, 200, 0x4A6A8A));
+    for (const PlanBox& b : kPlanBoxes) {
+        p.strokes.push_back(Box(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, b.colour));
+        p.strokes.push_back(Outline(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, 1, 0x101010));
+    }
+    p.strokes.push_back(Box(0, 500, 1024, 80, 0x303030)); // under-frame band with the bogies
+    return p;
+}
+
+// A cabinet wall full of apparatus; `seed` varies the layout.
+PictureDef Cabinet(const std::string& name, uint32_t wall, int seed) {
+    PictureDef p{Panel(name), 1024, 768, {Fill(wall), Spots(0, 0, 1024, 768, 6, seed)}};
+    uint32_t h = static_cast<uint32_t>(seed) * 2654435761u;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 6; ++col) {
+            h = h * 1664525u + 1013904223u;
+            const int w = 90 + static_cast<int>(h >> 27) * 3,
+                      hh = 80 + static_cast<int>((h >> 22) & 31) * 2;
+            const int x = 30 + col * 165, y = 40 + row * 180;
+            p.strokes.push_back(Box(x, y, w, hh, 0x3C4048));
+            p.strokes.push_back(Outline(x, y, w, hh, 2, 0x15171A));
+            p.strokes.push_back(Box(x + 8, y + 8, w - 16, 14, 0xD8D4C0));
+            p.strokes.push_back(
+                Round(x + w / 2.0, y + hh * 0.65, 9, (h & 1) ? 0xB08A30 : 0x8A9098));
+            p.strokes.push_back(Stripe(x + w / 2.0, y + hh, x + w / 2.0, y + 180, 3, 0x1A1A1A));
+        }
+    return p;
+}
+
+// A fan impeller turned a third of a blade pitch per frame.
+PictureDef Fan(const std::string& name, int size, int frame) {
+    const double c = size / 2.0;
+    PictureDef p{Panel(name), size, size, {Fill(0x2A2C30), Round(c, c, c * 0.95, 0x50545A)}};
+    for (int k = 0; k < 6; ++k) {
+        const double a = (k * 60 + frame * 20) * std::numbers::pi / 180;
+        p.strokes.push_back(Stripe(c, c, c + std::cos(a) * c * 0.85, c + std::sin(a) * c * 0.85,
+                                   c * 0.2, 0xA0A4AA));
+    }
+    p.strokes.push_back(Round(c, c, c * 0.15, 0x202020));
+    return p;
+}
+
+// A lever on a round base; angle in degrees from up, clockwise.
+PictureDef Lever(const std::string& name, int w, int h, double angle, uint32_t back,
+                 uint32_t handle) {
+    const double cx = w / 2.0, cy = h * 0.6, len = std::min(w, h) * 0.45;
+    const double a = angle * std::numbers::pi / 180;
+    return {
+        name,
+        w,
+        h,
+        {Fill(back), Round(cx, cy, std::min(w, h) * 0.3, 0x3A3A3A),
+         Stripe(cx, cy, cx + std::sin(a) * len, cy - std::cos(a) * len, std::max(3.0, w * 0.12),
+                handle),
+         Round(cx + std::sin(a) * len, cy - std::cos(a) * len, std::max(3.0, w * 0.1), handle)}};
+}
+
+PictureDef Button(const std::string& name, int size, uint32_t colour, bool pressed) {
+    const double c = size / 2.0;
+    return {name,
+            size,
+            size,
+            {Fill(kBlue), Round(c, c, c * 0.95, 0x2A2A2A),
+             Round(c, c, c * (pressed ? 0.6 : 0.72), colour),
+             Round(c - c * 0.2, c - c * 0.2, c * 0.15, pressed ? colour : 0xFFFFFF, 120)}};
+}
+
+// A knife switch or disconnector: blade closed (0), open (1) or earthed (2).
+PictureDef Knife(const std::string& name, int w, int h, int state, uint32_t back) {
+    PictureDef p{name,
+                 w,
+                 h,
+                 {Fill(back), Box(w * 0.1, h * 0.75, w * 0.8, h * 0.12, 0x404040),
+                  Box(w * 0.15, h * 0.2, w * 0.1, h * 0.6, 0x202020),
+                  Box(w * 0.75, h * 0.2, w * 0.1, h * 0.6, 0x202020)}};
+    const double x0 = w * 0.2, y0 = h * 0.25;
+    const double end = state == 0 ? 0 : (state == 1 ? -50 : 40);
+    const double a = end * std::numbers::pi / 180;
+    p.strokes.push_back(Stripe(x0, y0, x0 + std::cos(a) * w * 0.62, y0 - std::sin(a) * w * 0.62,
+                               h * 0.06, 0xC08A40));
+    return p;
+}
+
+PictureDef Fuse(const std::string& name, int state) {
+    PictureDef p{name, 48, 96, {Fill(kBlue), Box(14, 4, 20, 88, 0x303030)}};
+    if (state == 0) p.strokes.push_back(Box(10, 20, 28, 56, 0xD8D0B8)); // in place
+    if (state == 2) p.strokes.push_back(Box(10, 20, 28, 56, 0x8A3020)); // blown
+    return p;
+}
+
+// Dial of the servo drive pointing at its angle.
+PictureDef ServoDial(int angle) {
+    const double a = (angle * 5.0 - 110) * std::numbers::pi / 180;
+    return {Panel("p157_" + std::to_string(angle) + ".bmp"),
+            120,
+            120,
+            {Fill(0xC8C4B8), Round(60, 60, 56, 0x303030), Round(60, 60, 50, 0xF0ECE0),
+             Stroke{Paint::Ticks, 60, 60, 40, 48, -110, 110, 8, 0x101010, 0, 255, {}, {}},
+             Stripe(60, 60, 60 + std::sin(a) * 42, 60 - std::cos(a) * 42, 4, 0xB01818),
+             Round(60, 60, 5, 0x101010), Label(46, 88, 2, std::to_string(angle), 0x101010)}};
+}
+
+std::vector<PictureDef> PanelPictures() {
+    std::vector<PictureDef> p;
+    p.push_back(MachineRoomPlan());
+    const char* views[] = {"down_of_cab.bmp", "stenka_kab1.bmp", "zad_kab1.bmp",     "pr3.bmp",
+                           "pr1.bmp",         "pr2.bmp",         "ks_proh.bmp",      "vvk.bmp",
+                           "pnevmo.bmp",      "zad_kab2.bmp",    "stenka_kab2.bmp",  "vent_vu.bmp",
+                           "vent_td.bmp",     "vent_reak.bmp",   "energy_meter.bmp", "vu.bmp",
+                           "blok270.bmp"};
+    int seed = 1;
+    for (const char* v : views) {
+        p.push_back(Cabinet(v, seed % 2 ? 0x5E6A5E : 0x68685E, seed));
+        ++seed;
+    }
+    for (const char* base : {"vent_vu", "vent_td", "vent_reak", "compr", "compressor", "vspom"})
+        for (int f = 1; f <= 3; ++f) {
+            const std::string b = base;
+            const int size = b == "vspom" ? 100 : (b.rfind("comp", 0) == 0 ? 210 : 200);
+            p.push_back(Fan(b + std::to_string(f) + ".bmp", size, f));
+        }
+    // Controls of the panel views.
+    const std::pair<const char*, double> paks[] = {
+        {"pak0.bmp", -60}, {"pak1.bmp", 0}, {"pak2.bmp", 60}, {"pak7.bmp", 120}};
+    for (const auto& [name, angle] : paks)
+        p.push_back(Lever(Panel(name), 64, 64, angle, kBlue, 0xC02020));
+    p.push_back(Knife(Panel("p201_0.bmp"), 48, 80, 1, kBlue));
+    p.push_back(Knife(Panel("p201_1.bmp"), 48, 80, 0, kBlue));
+    p.push_back(Knife(Panel("shunt0.bmp"), 64, 64, 1, 0x5E6A5E));
+    p.push_back(Knife(Panel("shunt1.bmp"), 64, 64, 0, 0x5E6A5E));
+    p.push_back(Lever(Panel("rog1.bmp"), 48, 64, -30, kBlue, 0x303030));
+    p.push_back(Lever(Panel("rog2.bmp"), 48, 64, 30, kBlue, 0x303030));
+    p.push_back(Button(Panel("knopka1.bmp"), 40, 0x2A7A2A, false));
+    p.push_back(Button(Panel("knopka2.bmp"), 40, 0x2A7A2A, true));
+    p.push_back(Button("Data\\chs4kvr\\knopka1.bmp", 40, 0xA02020, false));
+    p.push_back(Button("Data\\chs4kvr\\knopka2.bmp", 40, 0xA02020, true));
+    p.push_back(Lever(Panel("otkl_tp0.bmp"), 48, 48, -40, kBlue, 0xE0E0E0));
+    p.push_back(Lever(Panel("otkl_tp1.bmp"), 48, 48, 40, kBlue, 0xE0E0E0));
+    // Panel switches by state.
+    for (int s = -1; s <= 2; ++s)
+        p.push_back(Knife(Panel("rn" + std::to_string(s) + ".bmp"), 64, 96,
+                          s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5E6A5E));
+    for (int s = -1; s <= 1; ++s) {
+        p.push_back(
+            Lever(Panel("v3c" + std::to_string(s) + ".bmp"), 48, 48, s * 45, kBlue, 0x202020));
+        p.push_back(
+            Lever(Panel("tlb" + std::to_string(s) + ".bmp"), 48, 48, s * 45, kBlue, 0xC0A020));
+        p.push_back(Knife(Panel("sm" + std::to_string(s) + ".bmp"), 128, 160,
+                          s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5A5E66));
+    }
+    for (int s : {-1, 0, 2}) {
+        p.push_back(Knife(Panel("td_otkl" + std::to_string(s) + ".bmp"), 180, 140,
+                          s < 0 ? 2 : (s == 0 ? 0 : 1), 0x5E6A5E));
+        p.push_back(Fuse(Panel("fuse" + std::to_string(s) + ".bmp"), s));
+    }
+    p.push_back({Panel("limb.bmp"),
+                 96,
+                 96,
+                 {Fill(0xC8C4B8), Round(48, 48, 44, 0x303030), Round(48, 48, 38, 0xE8E4D8),
+                  Stroke{Paint::Ticks, 48, 48, 28, 36, -90, 90, 3, 0x101010, 0, 255, {}, {}}}});
+    p.push_back(Knife(Panel("nozh1.bmp"), 160, 120, 2, 0x5E6A5E));
+    p.push_back({Panel("blinker.bmp"),
+                 32,
+                 32,
+                 {Fill(kBlue), Round(16, 16, 14, 0x202020), Round(16, 16, 10, 0xFF5020)}});
+    p.push_back({Panel("wire-1.bmp"), 64, 16, {Fill(kBlue), Stripe(4, 8, 60, 8, 4, 0xC02020)}});
+    p.push_back({Panel("wire2.bmp"), 64, 16, {Fill(kBlue), Stripe(4, 8, 60, 8, 4, 0x202020)}});
+    // Doors, the running gear and the hand brakes.
+    p.push_back(
+        {Panel("door_pr.tga"),
+         256,
+         512,
+         {Fill(0x5E6A5E), Outline(0, 0, 256, 512, 6, 0x2A2E2A), Box(210, 240, 20, 40, 0x202020)}});
+    for (const char* d : {"door2.bmp", "door3.bmp", "door4.bmp"})
+        p.push_back({Panel(d),
+                     256,
+                     384,
+                     {Fill(0x646E64), Outline(0, 0, 256, 384, 5, 0x2A2E2A),
+                      Box(20, 170, 14, 44, 0x202020), Spots(0, 0, 256, 384, 5, 61)}});
+    p.push_back(
+        {Panel("telega.bmp"),
+         410,
+         50,
+         {Fill(0x2A2A2A), Box(0, 20, 410, 12, 0x505050), Outline(0, 0, 410, 50, 3, 0x101010)}});
+    p.push_back({Panel("koleso.bmp"),
+                 96,
+                 96,
+                 {Fill(kBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
+                  Round(48, 48, 8, 0x202020)}});
+    p.push_back(Lever(Panel("handbrake0.bmp"), 32, 48, -45, 0x5E6A5E, 0xC0A020));
+    p.push_back(Lever(Panel("handbrake1.bmp"), 32, 48, 45, 0x5E6A5E, 0xC02020));
+    for (int a = 10; a <= 45; a += 5) p.push_back(ServoDial(a));
+    return p;
+}
+
+// ---- the cab, in the desk frame: x forward, y to the left, z up; the origin is
+// 0.55 m right of the centre line, 7.8 m ahead of the section's middle and 3.75 m
+// above the rail. --------------------------------------------------------------
+
+Part Wall(Vec3 from, Vec3 to, UvRect uv) {
+    return MakeBox({(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2},
+                   {std::abs(to.x - from.x), std::abs(to.y - from.y), std::abs(to.z - from.z)}, uv);
+}
+
+std::vector<ModelDef> CabModels(const std::string& dir) {
+    std::vector<ModelDef> m;
+    const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
+    // Walls with the front and side windows left open.
+    m.push_back({dir + "cab_chs4_stenki.mvm",
+                 1,
+                 {Wall({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
+                  Wall({-1.6f, -0.95f, 0.6f}, {1.75f, 2.05f, 0.65f}, ceiling),
+                  Wall({1.7f, -0.95f, -1.85f}, {1.75f, 2.05f, -0.45f}, wall),
+                  Wall({1.7f, -0.95f, 0.5f}, {1.75f, 2.05f, 0.6f}, wall),
+                  Wall({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
+                  Wall({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
+                  Wall({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
+                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.3f}, wall),
+                  Wall({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
+                  Wall({-1.6f, -1.0f, -0.3f}, {0.0f, -0.95f, 0.4f}, wall),
+                  Wall({1.2f, -1.0f, -0.3f}, {1.7f, -0.95f, 0.4f}, wall),
+                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.3f}, wall),
+                  Wall({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
+                  Wall({-1.6f, 2.05f, -0.3f}, {0.0f, 2.1f, 0.4f}, wall),
+                  Wall({1.2f, 2.05f, -0.3f}, {1.7f, 2.1f, 0.4f}, wall),
+                  Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
+                  Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
+    // Desk across the front with the instrument panel before the driver.
+    ModelDef desk{dir + "cab_chs4_pult.mvm",
+                  2,
+                  {Wall({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4)),
+                   MakeBox({1.1f, -0.2f, -0.42f}, {0.12f, 1.4f, 0.4f}, Cell(5), {0, -20, 0}),
+                   MakePanel({1.04f, -0.2f, -0.42f}, 1.3f, 0.36f, UvRect{0.0f, 0.5f, 1.0f, 0.75f},
+                             {0, -20, -90})}};
+    m.push_back(desk);
+    Part handle = MakeBox({0.09f, 0, 0.06f}, {0.18f, 0.025f, 0.02f}, Cell(6));
+    m.push_back({dir + "cab_chs_kontroller.mvm",
+                 2,
+                 {MakeCylinder({0, 0, 0.03f}, {0.03f, 0.03f, 0.06f}, Cell(7)), handle,
+                  MakeCylinder({0.18f, 0, 0.08f}, {0.03f, 0.03f, 0.05f}, Cell(6))}});
+    auto needle = [&](const std::string& name, float length) {
+        m.push_back({dir + name,
+                     2,
+                     {MakeBox({-0.004f, 0, length * 0.4f}, {0.002f, 0.003f, length}, Cell(8))}});
+    };
+    needle("cab_strelka_man.mvm", 0.045f);
+    needle("Cab_chs_strelka_amp.mvm", 0.05f);
+    needle("ukaz_ps.mvm", 0.05f);
+    // Rotary switch: knob on the desk top, the pointer turns 45 degrees a frame.
+    {
+        Part pointer = MakeBox({0.9f, 0.33f, -0.54f}, {0.05f, 0.012f, 0.012f}, Cell(6));
+        pointer.animAxis = 3;
+        pointer.pivot = {0.9f, 0.3f, -0.55f};
+        pointer.frameAngles = {0, 45, 90, 135, 180, 225, 270, 315};
+        m.push_back(
+            {dir + "Cab_chs_paketnik.mvm",
+             8,
+             {MakeCylinder({0.9f, 0.3f, -0.575f}, {0.05f, 0.05f, 0.04f}, Cell(7)), pointer}});
+    }
+    {
+        Part pointer = MakeBox({-0.004f, 0, 0.015f}, {0.003f, 0.004f, 0.03f}, Cell(8));
+        pointer.animAxis = 1;
+        pointer.frameAngles = {-60, 0, 60};
+        m.push_back({dir + "Cab_chs_limb_gv.mvm",
+                     3,
+                     {MakeDisc({0.002f, 0, 0}, 0.07f, Cell(9), {0, 0, 90}), pointer}});
+    }
+    {
+        Part lever = MakeBox({0.78f, -0.35f, -0.5f}, {0.12f, 0.02f, 0.02f}, Cell(6));
+        lever.animAxis = 3;
+        lever.pivot = {0.72f, -0.35f, -0.5f};
+        lever.frameAngles = {-35, 0, 35};
+        m.push_back(
+            {dir + "Cab_chs_reversivka.mvm",
+             3,
+             {MakeCylinder({0.72f, -0.35f, -0.55f}, {0.04f, 0.04f, 0.1f}, Cell(7)), lever}});
+    }
+    m.push_back({dir + "lamp.mvm",
+                 2,
+                 {MakePanel({1.1f, 0, -0.24f}, 0.04f, 0.025f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
+    m.push_back({dir + "rs.mvm",
+                 1,
+                 {MakeBox({1.2f, 0.75f, -0.25f}, {0.08f, 0.1f, 0.16f}, Cell(10)),
+                  MakePanel({1.155f, 0.75f, -0.25f}, 0.06f, 0.12f, Cell(11), {0, 0, 90})}});
+    m.push_back(
+        {dir + "podsvetka_rs.mvm",
+         1,
+         {MakePanel({1.15f, 0.75f, -0.25f}, 0.07f, 0.14f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
+    m.push_back({dir + "Cab_chs_pss.mvm", 2, {MakeDisc({0, 0, 0}, 0.025f, Cell(12), {0, 0, 90})}});
+    return m;
+}
+
+// The locomotive seen from outside: a 20 m double-cab body on two bogies, centred
+// on the section's origin; the pantographs are drawn separately.
+ModelDef Body(const std::string& path) {
+    ModelDef m{path, 1, {}};
+    const UvRect body{0.02f, 0.02f, 0.23f, 0.23f}, roof{0.27f, 0.02f, 0.48f, 0.23f};
+    const UvRect frame{0.52f, 0.02f, 0.73f, 0.23f}, bogie{0.77f, 0.02f, 0.98f, 0.23f};
+    const UvRect side{0.0f, 0.26f, 1.0f, 0.49f}, front{0.02f, 0.51f, 0.48f, 0.74f};
+    m.parts.push_back(MakeBox({0, 0, 2.85f}, {3.1f, 19.6f, 2.9f}, body));
+    m.parts.push_back(MakeBox({0, 0, 4.4f}, {2.8f, 19.2f, 0.25f}, roof));
+    m.parts.push_back(MakeBox({0, 0, 1.2f}, {2.9f, 20.0f, 0.45f}, frame));
+    for (float y : {-6.0f, 6.0f}) {
+        m.parts.push_back(MakeBox({0, y, 0.6f}, {2.5f, 4.6f, 0.6f}, bogie));
+        for (float dy : {-1.6f, 0.0f, 1.6f})
+            m.parts.push_back(
+                MakeCylinder({0, y + dy, 0.62f}, {1.25f, 1.25f, 1.6f}, bogie, {0, 90, 0}));
+    }
+    for (float x : {1.56f, -1.56f})
+        m.parts.push_back(
+            MakePanel({x, 0, 3.3f}, 18.5f, 1.2f, side, {0, 0, x > 0 ? 90.0f : -90.0f}));
+    m.parts.push_back(MakePanel({0, 9.81f, 3.3f}, 2.9f, 1.6f, front, {0, 0, 180}));
+    m.parts.push_back(MakePanel({0, -9.81f, 3.3f}, 2.9f, 1.6f, front));
+    return m;
+}
+
+PictureDef Lamp(const std::string& path, uint32_t colour) {
+    return {
+        path,
+        64,
+        32,
+        {Fill(colour), Outline(0, 0, 64, 32, 3, 0x202020), Spots(3, 3, 58, 26, 12, colour & 0xFF)}};
+}
+
+std::vector<PictureDef> CabPictures(const std::string& dir) {
+    std::vector<PictureDef> p;
+    // Body: blue with a light band and the cab windows.
+    p.push_back({dir + "chs4.bmp",
+                 256,
+                 256,
+                 {Fill(0x2F5C9C), Box(64, 0, 64, 64, 0x6A6E72), Box(128, 0, 64, 64, 0x262626),
+                  Box(192, 0, 64, 64, 0x1E1E1E), Box(0, 98, 256, 12, 0xE8E4D8),
+                  Box(16, 72, 40, 22, 0x2A3440), Box(200, 72, 40, 22, 0x2A3440),
+                  Box(110, 70, 36, 28, 0x24364A), Box(14, 134, 44, 30, 0x2A3440),
+                  Box(70, 134, 44, 30, 0x2A3440), Box(0, 176, 128, 12, 0xE8E4D8)}});
+    // Desk: swatches, then the face of the instrument panel with its gauges.
+    PictureDef desk{dir + "cab_pult.tga",
+                    256,
+                    256,
+                    {Swatches({0x5E6A72, 0x4A4A48, 0xDCDCD4, 0x303438, 0x44505A, 0x2E3236, 0x1A1A1A,
+                               0x8A8E92, 0xF0F0F0, 0xE8E4D8, 0x202226, 0x101010, 0xFFD040, 0x404448,
+                               0x5E6A72, 0x5E6A72})}};
+    desk.strokes.push_back(Box(0, 128, 256, 64, 0x2E3236));
+    for (int k = 0; k < 7; ++k) {
+        const double cx = 18 + k * 37;
+        desk.strokes.push_back(Round(cx, 160, 16, 0xF0ECE0));
+        desk.strokes.push_back(
+            Stroke{Paint::Ticks, cx, 160, 10, 15, -130, 130, 9, 0x101010, 0, 255, {}, {}});
+    }
+    p.push_back(desk);
+    p.push_back(
+        {dir + "cab_chs4_inside.bmp",
+         128,
+         128,
+         {Swatches({0x8A9A8E, 0x4A4440, 0xD8D8D0, 0x303030}), Spots(0, 0, 128, 128, 6, 71)}});
+    const std::pair<const char*, uint32_t> lamps[] = {
+        {"lamp_mv_td.bmp", 0xFFD040}, {"lamp_mv_vu.bmp", 0xFFD040}, {"lamp_mv_reak.bmp", 0xFFD040},
+        {"lamp_nasos.bmp", 0xFFD040}, {"lamp_0ps.bmp", 0x40E060},   {"lamp_ps.bmp", 0xFFD040},
+        {"lamp_850.bmp", 0xFF4030},   {"lamp_buh.bmp", 0xFF4030},   {"lamp_bb.bmp", 0xFF4030},
+        {"lamp_pesok.bmp", 0xF0F0F0}, {"lamp_vspom.bmp", 0xFFD040}, {"lamp_ept_t.bmp", 0xFF4030},
+        {"lamp_ept_p.bmp", 0xFFD040}, {"lamp_ept_s.bmp", 0x40E060}, {"lamp_zemlya.bmp", 0xFF4030},
+    };
+    for (const auto& [name, colour] : lamps) p.push_back(Lamp(dir + name, colour));
+    p.push_back(
+        {dir + "podsvetka_rs.bmp",
+         64,
+         64,
+         {Fill(kBlue), Stroke{Paint::Glow, 32, 32, 30, 0, 0, 0, 0, 0xFFF0C0, 0, 255, {}, {}}}});
+    return p;
+}
+
+} // namespace
+
+AssetSet UnitAssets() {
+    AssetSet a;
+    for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
+    for (const UnitFolder& u : UnitFolders()) {
+        if (u.folder != "chs4") continue;
+        const std::string dir = "Data\\chs4\\" + u.locNum + "\\";
+        for (ModelDef& m : CabModels(dir)) a.models.push_back(std::move(m));
+        a.models.push_back(Body(dir + "chs4.mvm"));
+        for (PictureDef& p : CabPictures(dir)) a.pictures.push_back(std::move(p));
+    }
+    return a;
+}
+
+} // namespace demo

@@ -1,0 +1,57 @@
+// scheme_layout --circuit FILE --sheets FILE --out DIR [--data NAME]
+//
+// Lays out the schematic segments and labels of a unit from its circuit table (the
+// node order) and its sheet description, and writes the sheet bitmaps and the data
+// file the unit loads into DIR.
+#include "core/files.h"
+#include "tools/scheme_layout/bmp_canvas.h"
+#include "tools/scheme_layout/scheme_layout_io.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string circuit, sheets, outDir, dataName = "sheets.dat";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--circuit")
+            circuit = argv[i + 1];
+        else if (option == "--sheets")
+            sheets = argv[i + 1];
+        else if (option == "--out")
+            outDir = argv[i + 1];
+        else if (option == "--data")
+            dataName = argv[i + 1];
+        else {
+            std::fprintf(stderr, "scheme_layout: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+    if (circuit.empty() || sheets.empty() || outDir.empty()) {
+        std::fprintf(stderr,
+                     "usage: scheme_layout --circuit FILE --sheets FILE --out DIR [--data NAME]\n");
+        return 2;
+    }
+    TSheetLayout layout;
+    TSheetDescription description;
+    std::string error;
+    if (!LayOutUnitSheets(circuit, sheets, description, layout, error)) {
+        std::fprintf(stderr, "scheme_layout: %s\n", error.c_str());
+        return 1;
+    }
+    for (const TSheetPlan& sheet : description.Sheets) {
+        BmpCanvas canvas(sheet.Width, sheet.Height, 0);
+        DrawSheet(layout, sheet, canvas);
+        const std::string path = outDir + "/" + sheet.Bitmap;
+        if (!canvas.WriteBmp(path)) {
+            std::fprintf(stderr, "scheme_layout: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    const std::string dataPath = outDir + "/" + dataName;
+    if (!WriteTextLines(dataPath, SheetDataLines(layout))) {
+        std::fprintf(stderr, "scheme_layout: cannot write %s\n", dataPath.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,489 @@
+#include "tools/scheme_layout/scheme_layout.h"
+
+#include "core/text.h"
+#include "tools/scheme_layout/bmp_canvas.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// Geometry of the ladder: rows across the sheet's area, cells along a row. The
+// widest cells and rows that let everything fit are taken.
+struct TGeometry {
+    int Cell;      // width of one symbol or wire cell
+    int RowHeight; // numbers above the line, symbols about it
+};
+constexpr int kCells[] = {24, 20, 16};
+constexpr int kRowHeights[] = {64, 56, 48, 40, 34, 28, 22};
+constexpr int kTopOffset = 14; // first row's line below the area's top
+constexpr int kGap = 8;        // between a chain's end and the next branch's mark
+constexpr int kMarginAroundFixed = 8;
+// Nodes other than those with a stated count stay below the largest stated counts.
+constexpr int kWireCap = 12;
+constexpr int kHardCap = 41;
+
+using Kinds = std::array<int, kWireKindCount>;
+
+struct TRect {
+    int X1, Y1, X2, Y2;
+    bool Overlaps(const TRect& o) const {
+        return X1 <= o.X2 && o.X1 <= X2 && Y1 <= o.Y2 && o.Y1 <= Y2;
+    }
+};
+
+int Total(const Kinds& kinds) {
+    int sum = 0;
+    for (int k : kinds) sum += k;
+    return sum;
+}
+
+// The sheets a node is drawn on.
+std::vector<int> SheetsOf(const TLayoutNode& node, int order, const TSheetDescription& d) {
+    if (node.NoDraw) return {};
+    if (!node.Sheets.empty()) return node.Sheets;
+    const int sheet = d.SheetBreak > 0 && order >= d.SheetBreak ? 2 : 1;
+    if (node.Both) return {1, 2};
+    return {sheet};
+}
+
+struct TSheetNode {
+    const TLayoutNode* Node;
+    Kinds Counts{};
+    bool Exact = false; // its segments are fixed or counted by the description
+};
+
+// Chooses the kinds of every node's segments on one sheet so that the sheet's counts
+// by kind are met exactly.
+bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
+                 const TSheetDescription& d, std::string& error) {
+    Kinds left = sheet.Kinds;
+    for (const TSchemeWire& wire : d.Before)
+        if (wire.Page == sheet.Page) --left[wire.Kind];
+    std::set<int32_t> shaped;
+    for (TSheetNode& n : nodes) {
+        const int32_t id = n.Node->Id;
+        if (auto fixed = d.Fixed.find(id); fixed != d.Fixed.end()) {
+            for (const TSchemeWire& wire : fixed->second)
+                if (wire.Page == sheet.Page) ++n.Counts[wire.Kind];
+            n.Exact = true;
+        } else if (auto shape = d.Shapes.find(id); shape != d.Shapes.end()) {
+            n.Counts = shape->second;
+            shaped.insert(id);
+        }
+        for (int k = 0; k < kWireKindCount; ++k) left[k] -= n.Counts[k];
+    }
+    for (int k = 0; k < kWireKindCount; ++k)
+        if (left[k] < 0) {
+            error = "sheet " + FormatInt(sheet.Page) + ": more kind " + FormatInt(k) +
+                    " segments are fixed than the sheet holds";
+            return false;
+        }
+
+    const auto capOf = [&](const TSheetNode& n) {
+        auto stated = d.Segments.find(n.Node->Id);
+        return stated != d.Segments.end() ? stated->second : kHardCap;
+    };
+    const auto free = [&](const TSheetNode& n) {
+        return !n.Exact && !shaped.count(n.Node->Id) && Total(n.Counts) < capOf(n);
+    };
+    const auto hasSymbol = [](const TSheetNode& n) {
+        return n.Counts[kWireCoil] + n.Counts[kWireLamp] + n.Counts[kWireBox] +
+                   n.Counts[kWireMachine] >
+               0;
+    };
+    const auto give = [&](TSheetNode& n, int kind) {
+        ++n.Counts[kind];
+        --left[kind];
+    };
+
+    // Nodes the description names for a symbol carry it first.
+    for (const auto& [kind, ids] : d.Hints)
+        for (int32_t id : ids)
+            for (TSheetNode& n : nodes)
+                if (n.Node->Id == id && left[kind] > 0 && free(n) && n.Counts[kind] == 0)
+                    give(n, kind);
+
+    // Then by what the circuit tells of a node, then any node, one symbol each;
+    // contacts may take both of their positions.
+    const int symbolKinds[] = {kWireCoil, kWireLamp,          kWireMachine,
+                               kWireBox,  kWireClosedContact, kWireOpenContact};
+    for (int kind : symbolKinds) {
+        const auto suits = [&](const TSheetNode& n) {
+            const TLayoutNode& node = *n.Node;
+            switch (kind) {
+            case kWireCoil:
+                return node.Coil;
+            case kWireLamp:
+            case kWireMachine:
+            case kWireBox:
+                return node.R > 0 && !node.Coil;
+            default:
+                return node.Switched;
+            }
+        };
+        const bool contact = kind == kWireClosedContact || kind == kWireOpenContact;
+        for (int pass = 0; pass < 3 && left[kind] > 0; ++pass)
+            for (TSheetNode& n : nodes) {
+                if (left[kind] == 0) break;
+                if (!free(n)) continue;
+                if (pass == 0 && !suits(n)) continue;
+                if (pass < 2 && (contact ? n.Counts[kind] > 0 : hasSymbol(n))) continue;
+                if (pass == 2 && !contact && n.Counts[kind] > 0 && hasSymbol(n) && !suits(n))
+                    continue;
+                give(n, kind);
+            }
+        if (left[kind] > 0) {
+            error = "sheet " + FormatInt(sheet.Page) + ": no room for kind " + FormatInt(kind);
+            return false;
+        }
+    }
+
+    // Conductors: stated counts first, then one lead for every node that has none,
+    // then the rest spread in builder order.
+    for (TSheetNode& n : nodes) {
+        auto stated = d.Segments.find(n.Node->Id);
+        if (n.Exact || stated == d.Segments.end()) continue;
+        const int more = stated->second - Total(n.Counts);
+        if (more < 0 || more > left[kWireConductor]) {
+            error = "node " + FormatInt(n.Node->Id) + ": its stated count cannot be met";
+            return false;
+        }
+        n.Counts[kWireConductor] += more;
+        left[kWireConductor] -= more;
+        n.Exact = true;
+    }
+    for (int pass = 0; pass < 2; ++pass)
+        for (TSheetNode& n : nodes) {
+            if (n.Exact || left[kWireConductor] == 0) continue;
+            const bool needs = pass == 0 ? Total(n.Counts) == 0 : n.Counts[kWireConductor] == 0;
+            if (needs) give(n, kWireConductor);
+        }
+    for (int cap = 2; left[kWireConductor] > 0 && cap <= kHardCap; ++cap)
+        for (TSheetNode& n : nodes) {
+            if (left[kWireConductor] == 0) break;
+            if (n.Exact || n.Counts[kWireConductor] >= cap || Total(n.Counts) >= kHardCap) continue;
+            if (cap > kWireCap && n.Counts[kWireConductor] < kWireCap) continue;
+            give(n, kWireConductor);
+        }
+    for (const TSheetNode& n : nodes)
+        if (Total(n.Counts) == 0) {
+            error = "node " + FormatInt(n.Node->Id) + " gets no segment";
+            return false;
+        }
+    if (left[kWireConductor] != 0) {
+        error = "sheet " + FormatInt(sheet.Page) + ": conductors left over";
+        return false;
+    }
+    return true;
+}
+
+// One cell of a node's drawing: its segments and the box a label may take.
+struct TCell {
+    std::vector<TSchemeWire> Wires;
+    TRect Box;
+    bool Symbol = false;
+};
+
+class SheetPlacer {
+public:
+    SheetPlacer(const TSheetPlan& sheet, const TSheetDescription& d, TGeometry geometry)
+        : sheet_(sheet), cell_(geometry.Cell), rowHeight_(geometry.RowHeight) {
+        for (const auto& [id, wires] : d.Fixed)
+            for (const TSchemeWire& w : wires)
+                if (w.Page == sheet.Page) obstacles_.push_back(Around(w, kMarginAroundFixed));
+        for (const TSchemeWire& w : d.Before)
+            if (w.Page == sheet.Page) obstacles_.push_back(Around(w, kMarginAroundFixed));
+        y_ = sheet.Y1 + kTopOffset;
+        x_ = sheet.X1;
+    }
+
+    static TRect Around(const TSchemeWire& w, int margin) {
+        return {std::min<int>(w.X1, w.X2) - margin, std::min<int>(w.Y1, w.Y2) - margin,
+                std::max<int>(w.X1, w.X2) + margin, std::max<int>(w.Y1, w.Y2) + margin};
+    }
+
+    // Places a node's cells; `branch` starts it after a mark naming its parent.
+    bool Place(const TSheetNode& n, bool branch, std::vector<TCell>& cells,
+               std::vector<TSheetLayout::TMark>& marks) {
+        const int32_t id = n.Node->Id;
+        std::vector<std::vector<uint8_t>> plan = Plan(n.Counts);
+        const int numberWidth = BmpCanvas::DigitsWidth(FormatInt(id)) + 4;
+        if (branch) {
+            const std::string mark = FormatInt(n.Node->Prev) + ">";
+            const int markWidth = BmpCanvas::DigitsWidth(mark) + 3;
+            if (x_ > sheet_.X1) x_ += kGap;
+            if (!Reserve(markWidth + 2 * cell_)) return false;
+            marks.push_back({sheet_.Page, x_, y_ - 2, mark});
+            x_ += markWidth;
+        }
+        for (size_t i = 0; i < plan.size(); ++i) {
+            int width = cell_;
+            // The last wire cell stretches so the node's number fits over the node.
+            const bool lastWire =
+                plan[i].size() == 1 && plan[i][0] == kWireConductor && i + 1 == plan.size();
+            if (lastWire && static_cast<int>(plan.size()) * cell_ < numberWidth)
+                width = numberWidth - static_cast<int>(plan.size() - 1) * cell_;
+            if (!Reserve(width)) return false;
+            if (i == 0) marks.push_back({sheet_.Page, x_, y_ - 14, FormatInt(id)});
+            cells.push_back(MakeCell(id, plan[i], x_, y_, width));
+            x_ += width;
+        }
+        return true;
+    }
+
+    // Room for the labels that name no node: cells after everything else.
+    bool LegendCell(TRect& box) {
+        if (!Reserve(cell_)) return false;
+        box = {x_ + 1, y_ - 9, x_ + cell_ - 1, y_ + 8};
+        x_ += cell_ + 2;
+        return true;
+    }
+
+    int Row() const { return y_; }
+
+private:
+    // Cells of a node: paired contact positions, wires and symbols.
+    static std::vector<std::vector<uint8_t>> Plan(const Kinds& c) {
+        std::vector<std::vector<uint8_t>> plan;
+        int wires = c[kWireConductor];
+        if (wires > 0) {
+            plan.push_back({kWireConductor});
+            --wires;
+        }
+        const int pairs = std::min(c[kWireOpenContact], c[kWireClosedContact]);
+        for (int i = 0; i < pairs; ++i) plan.push_back({kWireClosedContact, kWireOpenContact});
+        for (int i = pairs; i < c[kWireClosedContact]; ++i) plan.push_back({kWireClosedContact});
+        for (int i = pairs; i < c[kWireOpenContact]; ++i) plan.push_back({kWireOpenContact});
+        for (int kind : {kWireCoil, kWireLamp, kWireBox, kWireMachine})
+            for (int i = 0; i < c[kind]; ++i) {
+                plan.push_back({static_cast<uint8_t>(kind)});
+                if (wires > 0) {
+                    plan.push_back({kWireConductor});
+                    --wires;
+                }
+            }
+        for (; wires > 0; --wires) plan.push_back({kWireConductor});
+        return plan;
+    }
+
+    static TCell MakeCell(int32_t id, const std::vector<uint8_t>& kinds, int x, int y, int width) {
+        const int middle = x + width / 2;
+        TCell cell;
+        cell.Box = {x + 1, y - 9, x + width - 1, y + 8};
+        for (uint8_t kind : kinds) {
+            TSchemeWire w;
+            w.NodeId = id;
+            w.Kind = kind;
+            int x1 = x, y1 = y, x2 = x + width, y2 = y;
+            switch (kind) {
+            case kWireConductor:
+                break;
+            case kWireClosedContact:
+                x1 = middle - 5;
+                x2 = middle + 5;
+                break;
+            case kWireOpenContact:
+                x1 = middle - 5;
+                x2 = middle + 5;
+                y2 = y - 7;
+                break;
+            case kWireCoil:
+            case kWireBox:
+                x1 = middle - 6;
+                x2 = middle + 6;
+                y1 = y - 5;
+                y2 = y + 5;
+                break;
+            default: // circles: radius 6
+                x1 = middle - 6;
+                x2 = middle + 6;
+                y1 = y - 6;
+                y2 = y + 6;
+                break;
+            }
+            w.X1 = static_cast<int16_t>(x1);
+            w.Y1 = static_cast<int16_t>(y1);
+            w.X2 = static_cast<int16_t>(x2);
+            w.Y2 = static_cast<int16_t>(y2);
+            cell.Symbol = cell.Symbol || kind != kWireConductor;
+            cell.Wires.push_back(w);
+        }
+        return cell;
+    }
+
+    // Moves the cursor to where `width` pixels fit on a row clear of the fixed
+    // segments, wrapping rows; false when the area is full.
+    bool Reserve(int width) {
+        for (;;) {
+            if (y_ + 8 > sheet_.Y2) return false;
+            if (x_ + width > sheet_.X2) {
+                x_ = sheet_.X1;
+                y_ += rowHeight_;
+                continue;
+            }
+            const TRect want{x_, y_ - 14, x_ + width, y_ + 8};
+            bool clear = true;
+            for (const TRect& o : obstacles_)
+                if (want.Overlaps(o)) {
+                    x_ = o.X2 + 1;
+                    clear = false;
+                    break;
+                }
+            if (clear) return true;
+        }
+    }
+
+    const TSheetPlan& sheet_;
+    const int cell_, rowHeight_;
+    std::vector<TRect> obstacles_;
+    int x_ = 0, y_ = 0;
+};
+
+// What one sheet's placement gives.
+struct TPlacedSheet {
+    std::map<int32_t, std::vector<TSchemeWire>> Wires; // by node, in order
+    std::map<int32_t, std::vector<TRect>> LabelBoxes;  // by node: symbol cells first
+    std::vector<TRect> Legend;                         // cells for labels without a node
+    std::vector<TSheetLayout::TMark> Marks;
+};
+
+bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const TSheetPlan& sheet,
+                const TSheetDescription& d, TGeometry geometry, TPlacedSheet& placed) {
+    placed = TPlacedSheet{};
+    SheetPlacer placer(sheet, d, geometry);
+    int32_t previous = 0;
+    for (const TSheetNode& n : onSheet) {
+        const int32_t id = n.Node->Id;
+        if (auto fixed = d.Fixed.find(id); fixed != d.Fixed.end()) {
+            for (const TSchemeWire& w : fixed->second)
+                if (w.Page == sheet.Page) {
+                    placed.Wires[id].push_back(w);
+                    placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
+                }
+            previous = 0;
+            continue;
+        }
+        std::vector<TCell> cells;
+        const bool branch = n.Node->Prev != previous || previous == 0;
+        if (!placer.Place(n, branch, cells, placed.Marks)) return false;
+        std::vector<TRect> symbols, plain;
+        for (const TCell& cell : cells) {
+            for (const TSchemeWire& w : cell.Wires) {
+                TSchemeWire wire = w;
+                wire.Page = static_cast<uint8_t>(sheet.Page);
+                placed.Wires[id].push_back(wire);
+            }
+            (cell.Symbol ? symbols : plain).push_back(cell.Box);
+        }
+        std::vector<TRect>& boxes = placed.LabelBoxes[id];
+        boxes.insert(boxes.end(), symbols.begin(), symbols.end());
+        boxes.insert(boxes.end(), plain.begin(), plain.end());
+        previous = id;
+    }
+    // Enough legend cells for every label of the sheet, should none find its node.
+    for (const TLabelPlan& label : d.Labels) {
+        if (label.Page != sheet.Page) continue;
+        TRect box{};
+        if (!placer.LegendCell(box)) return false;
+        placed.Legend.push_back(box);
+    }
+    return true;
+}
+
+} // namespace
+
+bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription& d,
+                  TSheetLayout& out, std::string& error) {
+    out = TSheetLayout{};
+    std::map<int32_t, std::vector<TSchemeWire>> wiresOf;
+    std::map<int32_t, std::vector<TRect>> labelBoxes;
+    std::map<int, std::vector<TRect>> legendBoxes;
+    for (const TSheetPlan& sheet : d.Sheets) {
+        std::vector<TSheetNode> onSheet;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const std::vector<int> sheets = SheetsOf(nodes[i], static_cast<int>(i + 1), d);
+            if (std::find(sheets.begin(), sheets.end(), sheet.Page) != sheets.end())
+                onSheet.push_back({&nodes[i]});
+        }
+        if (!AssignKinds(onSheet, sheet, d, error)) return false;
+        TPlacedSheet placed;
+        bool fits = false;
+        for (int cell : kCells) {
+            for (int row : kRowHeights)
+                if (PlaceSheet(onSheet, sheet, d, {cell, row}, placed)) {
+                    fits = true;
+                    break;
+                }
+            if (fits) break;
+        }
+        if (!fits) {
+            error = "sheet " + FormatInt(sheet.Page) + " is too small for its segments";
+            return false;
+        }
+        for (auto& [id, wires] : placed.Wires)
+            wiresOf[id].insert(wiresOf[id].end(), wires.begin(), wires.end());
+        for (auto& [id, boxes] : placed.LabelBoxes)
+            labelBoxes[id].insert(labelBoxes[id].end(), boxes.begin(), boxes.end());
+        legendBoxes[sheet.Page] = placed.Legend;
+        out.Marks.insert(out.Marks.end(), placed.Marks.begin(), placed.Marks.end());
+    }
+
+    for (const TSchemeWire& w : d.Before) out.Wires.push_back(w);
+    std::set<int32_t> emitted;
+    for (const TLayoutNode& node : nodes) {
+        if (emitted.count(node.Id)) continue; // a repeated id draws once, the first time
+        auto found = wiresOf.find(node.Id);
+        if (found == wiresOf.end()) continue;
+        emitted.insert(node.Id);
+        out.Wires.insert(out.Wires.end(), found->second.begin(), found->second.end());
+    }
+
+    // Labels: a free cell of the node they name, else a legend cell of their sheet.
+    std::vector<TRect> taken;
+    std::map<int, size_t> legendUsed;
+    const auto free = [&](const TRect& box) {
+        for (const TRect& t : taken)
+            if (t.Overlaps(box)) return false;
+        return true;
+    };
+    for (size_t i = 0; i < d.Labels.size(); ++i) {
+        const TLabelPlan& plan = d.Labels[i];
+        const TRect* chosen = nullptr;
+        if (auto boxes = labelBoxes.find(plan.Node); plan.Node != 0 && boxes != labelBoxes.end())
+            for (const TRect& box : boxes->second) {
+                bool onPage = false;
+                for (const TSchemeWire& w : wiresOf[plan.Node])
+                    onPage =
+                        onPage || (w.Page == plan.Page && SheetPlacer::Around(w, 2).Overlaps(box));
+                if (onPage && free(box)) {
+                    chosen = &box;
+                    break;
+                }
+            }
+        TRect legend{};
+        if (chosen == nullptr) {
+            std::vector<TRect>& cells = legendBoxes[plan.Page];
+            size_t& used = legendUsed[plan.Page];
+            while (used < cells.size() && !free(cells[used])) ++used;
+            if (used >= cells.size()) {
+                error = "no room for label " + FormatInt(static_cast<int64_t>(i + 1));
+                return false;
+            }
+            legend = cells[used++];
+            chosen = &legend;
+            out.Marks.push_back(
+                {plan.Page, legend.X1 + 1, legend.Y1 + 2, FormatInt(static_cast<int64_t>(i + 1))});
+        }
+        taken.push_back(*chosen);
+        TSchemeLabel label;
+        label.Page = static_cast<uint8_t>(plan.Page);
+        label.X1 = static_cast<int16_t>(chosen->X1);
+        label.Y1 = static_cast<int16_t>(chosen->Y1);
+        label.X2 = static_cast<int16_t>(chosen->X2);
+        label.Y2 = static_cast<int16_t>(chosen->Y2);
+        label.Caption = plan.Caption;
+        out.Labels.push_back(label);
+    }
+    return true;
+}

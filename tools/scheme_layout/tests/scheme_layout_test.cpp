@@ -1,0 +1,331 @@
+#include "core/files.h"
+#include "core/load_errors.h"
+#include "equipment/scheme.h"
+#include "equipment/scheme_sheets.h"
+#include "tools/scheme_layout/bmp_canvas.h"
+#include "tools/scheme_layout/scheme_layout.h"
+#include "tools/scheme_layout/scheme_layout_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string SourceDir() {
+    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
+    return dir != nullptr ? dir : "../..";
+}
+
+// The ChS4KVR's sheets, laid out once for the whole suite.
+class Chs4kvrSheets : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const std::string unit = SourceDir() + "/units/chs4kvr/";
+        ok_ = LayOutUnitSheets(unit + "circuit.txt", unit + "sheets.txt", description_, layout_,
+                               error_);
+        std::string nodeError;
+        ReadLayoutNodes(unit + "circuit.txt", nodes_, nodeError);
+    }
+    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
+
+    static const TSheetPlan& Sheet(int page) {
+        for (const TSheetPlan& sheet : description_.Sheets)
+            if (sheet.Page == page) return sheet;
+        static TSheetPlan none;
+        return none;
+    }
+
+    static inline bool ok_ = false;
+    static inline std::string error_;
+    static inline TSheetDescription description_;
+    static inline TSheetLayout layout_;
+    static inline std::vector<TLayoutNode> nodes_;
+};
+
+TEST_F(Chs4kvrSheets, CountsByKindAndSheet) {
+    std::map<int, std::array<int, kWireKindCount>> counts;
+    for (const TSchemeWire& w : layout_.Wires) ++counts[w.Page][w.Kind];
+    const std::array<int, kWireKindCount> sheet1{14, 91, 458, 0, 0, 32, 24};
+    const std::array<int, kWireKindCount> sheet2{32, 236, 1050, 73, 25, 22, 2};
+    EXPECT_EQ(counts[1], sheet1);
+    EXPECT_EQ(counts[2], sheet2);
+    EXPECT_EQ(layout_.Wires.size(), 2059u);
+    ASSERT_EQ(layout_.Labels.size(), 318u);
+    for (size_t i = 0; i < layout_.Labels.size(); ++i)
+        EXPECT_EQ(layout_.Labels[i].Page, i < 127 ? 1 : 2) << i;
+}
+
+TEST_F(Chs4kvrSheets, SegmentsFollowTheNodeOrder) {
+    ASSERT_GE(layout_.Wires.size(), 2u);
+    EXPECT_EQ(layout_.Wires[0].NodeId, 100);
+    EXPECT_EQ(layout_.Wires[1].NodeId, 100);
+    // Node by node in builder order: the order of first appearance follows the list.
+    std::map<int32_t, size_t> order;
+    for (size_t i = 0; i < nodes_.size(); ++i) order.emplace(nodes_[i].Id, i);
+    std::map<int32_t, int> perNode;
+    int32_t current = 100;
+    size_t lastOrder = 0;
+    std::set<int32_t> seen{100};
+    for (size_t i = 2; i < layout_.Wires.size(); ++i) {
+        const int32_t id = layout_.Wires[i].NodeId;
+        ++perNode[id];
+        if (id == current) continue;
+        ASSERT_FALSE(seen.count(id)) << "segments of node " << id << " are split";
+        ASSERT_TRUE(order.count(id)) << id;
+        EXPECT_GE(order[id], lastOrder) << id;
+        lastOrder = order[id];
+        seen.insert(id);
+        current = id;
+    }
+    EXPECT_EQ(perNode.size(), 653u);
+    for (const TLayoutNode& node : nodes_) {
+        if (node.NoDraw) {
+            EXPECT_EQ(perNode.count(node.Id), 0u) << node.Id;
+        }
+    }
+    EXPECT_EQ(perNode[8501], 46);
+    EXPECT_EQ(perNode[85000], 45);
+    EXPECT_EQ(perNode[822], 42);
+    for (const auto& [id, count] : perNode) {
+        EXPECT_GE(count, 1);
+        EXPECT_LE(count, 46) << id;
+    }
+    int sheetOf214[3] = {};
+    int mainSwitch[kWireKindCount] = {};
+    for (const TSchemeWire& w : layout_.Wires) {
+        if (w.NodeId == 214) ++sheetOf214[w.Page];
+        if (w.NodeId == 6) ++mainSwitch[w.Kind];
+    }
+    EXPECT_EQ(sheetOf214[1], 3);
+    EXPECT_EQ(sheetOf214[2], 3);
+    EXPECT_EQ(mainSwitch[kWireOpenContact], 2);
+    EXPECT_EQ(mainSwitch[kWireClosedContact], 2);
+}
+
+TEST_F(Chs4kvrSheets, GivenSegmentsKeepTheirPlaces) {
+    struct Row {
+        int32_t node;
+        uint8_t kind, page;
+        int16_t x1, y1, x2, y2;
+    };
+    const Row rows[] = {{100, 2, 1, 590, 4, 611, 4},        {100, 2, 1, 755, 5, 774, 5},
+                        {1, 1, 1, 600, 4, 600, 16},         {1, 0, 1, 588, 12, 600, 17},
+                        {3112, 1, 1, 663, 43, 671, 35},     {3113, 1, 1, 663, 43, 671, 43},
+                        {2390, 6, 1, 55, 1049, 74, 1068},   {2030, 5, 1, 109, 429, 116, 445},
+                        {3710, 3, 2, 1393, 877, 1406, 887}, {6130, 4, 2, 1698, 22, 1716, 39}};
+    for (const Row& r : rows) {
+        bool found = false;
+        for (const TSchemeWire& w : layout_.Wires)
+            found = found || (w.NodeId == r.node && w.Kind == r.kind && w.Page == r.page &&
+                              w.X1 == r.x1 && w.Y1 == r.y1 && w.X2 == r.x2 && w.Y2 == r.y2);
+        EXPECT_TRUE(found) << r.node;
+    }
+}
+
+TEST_F(Chs4kvrSheets, EverySegmentLiesInsideItsSheet) {
+    for (const TSchemeWire& w : layout_.Wires) {
+        const TSheetPlan& sheet = Sheet(w.Page);
+        ASSERT_EQ(sheet.Page, w.Page);
+        for (int x : {w.X1, w.X2}) {
+            EXPECT_GE(x, sheet.X1) << w.NodeId;
+            EXPECT_LE(x, sheet.X2) << w.NodeId;
+            EXPECT_LT(x, sheet.Width);
+        }
+        for (int y : {w.Y1, w.Y2}) {
+            EXPECT_GE(y, sheet.Y1) << w.NodeId;
+            EXPECT_LE(y, sheet.Y2) << w.NodeId;
+            EXPECT_LT(y, sheet.Height);
+        }
+    }
+}
+
+TEST_F(Chs4kvrSheets, LabelsAreProperAndNeverOverlap) {
+    const auto& labels = layout_.Labels;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const TSchemeLabel& a = labels[i];
+        const TSheetPlan& sheet = Sheet(a.Page);
+        EXPECT_LT(a.X1, a.X2);
+        EXPECT_LT(a.Y1, a.Y2);
+        EXPECT_GE(a.X1, 0);
+        EXPECT_GE(a.Y1, 0);
+        EXPECT_LT(a.X2, sheet.Width);
+        EXPECT_LT(a.Y2, sheet.Height);
+        for (size_t j = i + 1; j < labels.size(); ++j) {
+            const TSchemeLabel& b = labels[j];
+            if (a.Page != b.Page) continue;
+            // Bounds count as inside for the mouse, so touching is overlapping.
+            const bool overlap = a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
+            EXPECT_FALSE(overlap) << i + 1 << " and " << j + 1;
+        }
+    }
+    EXPECT_EQ(labels[13].Caption, "Токоприёмник 1");
+}
+
+TEST_F(Chs4kvrSheets, NamedLabelsLieOnTheirNodes) {
+    // "Главный выключатель" names node 6: its box touches one of node 6's segments.
+    const TSchemeLabel& label = layout_.Labels[17];
+    ASSERT_EQ(label.Caption, "Главный выключатель");
+    bool touches = false;
+    for (const TSchemeWire& w : layout_.Wires) {
+        if (w.NodeId != 6) continue;
+        const int x1 = std::min(w.X1, w.X2), x2 = std::max(w.X1, w.X2);
+        const int y1 = std::min(w.Y1, w.Y2), y2 = std::max(w.Y1, w.Y2);
+        touches = touches || (x1 <= label.X2 && label.X1 <= x2 && y1 <= label.Y2 && label.Y1 <= y2);
+    }
+    EXPECT_TRUE(touches);
+}
+
+TEST_F(Chs4kvrSheets, SameInputsGiveTheSameFilesAndBitmaps) {
+    const std::string unit = SourceDir() + "/units/chs4kvr/";
+    TSheetDescription again;
+    TSheetLayout second;
+    std::string error;
+    ASSERT_TRUE(LayOutUnitSheets(unit + "circuit.txt", unit + "sheets.txt", again, second, error));
+    EXPECT_EQ(SheetDataLines(layout_), SheetDataLines(second));
+    for (const TSheetPlan& sheet : description_.Sheets) {
+        BmpCanvas a(sheet.Width, sheet.Height, 0), b(sheet.Width, sheet.Height, 0);
+        DrawSheet(layout_, sheet, a);
+        DrawSheet(second, sheet, b);
+        EXPECT_EQ(a.BmpBytes(), b.BmpBytes()) << sheet.Page;
+    }
+}
+
+TEST_F(Chs4kvrSheets, BitmapShowsTheSegmentsOnTheCoveringColour) {
+    const TSheetPlan& sheet = Sheet(1);
+    BmpCanvas canvas(sheet.Width, sheet.Height, 0);
+    DrawSheet(layout_, sheet, canvas);
+    EXPECT_EQ(canvas.Width(), 1320);
+    EXPECT_EQ(canvas.Height(), 1136);
+    // The paper is the colour the drawing hides contacts with.
+    EXPECT_EQ(canvas.Pixel(0, 0), 0xEEEEFFu);
+    EXPECT_EQ(canvas.Pixel(1319, 1135), 0xEEEEFFu);
+    for (const TSchemeWire& w : layout_.Wires) {
+        if (w.Page == 1 && w.Kind == kWireConductor) {
+            EXPECT_NE(canvas.Pixel((w.X1 + w.X2) / 2, (w.Y1 + w.Y2) / 2), 0xEEEEFFu) << w.NodeId;
+        }
+    }
+    const std::string bytes = canvas.BmpBytes();
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(bytes.size(), 54u + ((1320u * 3 + 3) & ~3u) * 1136u);
+}
+
+TEST_F(Chs4kvrSheets, TheUnitReadsBackWhatTheToolWrites) {
+    TSchemeSheetData data;
+    ResetLoadErrors();
+    ASSERT_TRUE(ParseSchemeSheetLines(SheetDataLines(layout_), "sheets.dat", data));
+    EXPECT_EQ(ErrorLineCount, 0);
+    ResetSchemes();
+    AddSchemeWiresOfNode(data, 100);
+    for (const TLayoutNode& node : nodes_)
+        if (!node.NoDraw) AddSchemeWiresOfNode(data, node.Id);
+    AddSchemeLabelsOf(data);
+    ASSERT_EQ(SchemeWireCount, 2059);
+    ASSERT_EQ(SchemeLabelCount, 318);
+    for (int32_t i = 1; i <= SchemeWireCount; ++i) {
+        const TSchemeWire& a = SchemeWires[static_cast<size_t>(i)];
+        const TSchemeWire& b = layout_.Wires[static_cast<size_t>(i - 1)];
+        ASSERT_TRUE(a.NodeId == b.NodeId && a.Kind == b.Kind && a.Page == b.Page && a.X1 == b.X1 &&
+                    a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2)
+            << i;
+    }
+    // The table keeps 25 characters of a caption.
+    EXPECT_EQ(SchemeLabels[127 + 67].Caption, "К-р вент.ВУ1, сгаж.реак.1");
+}
+
+TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
+    ResetLoadErrors();
+    TSchemeSheetData data;
+    const std::vector<std::string> lines = {"# comment",
+                                            "seg 5 2 1 0 0 10 0",
+                                            "seg 5 9 1 0 0 10 0",
+                                            "seg 5 2 0 0 0 10 0",
+                                            "seg 5 2 1 0 0 40000 0",
+                                            "seg 5 2 1 0 0",
+                                            "label 1 0 0 5 5 Лампа",
+                                            "label 1 0 0 5",
+                                            "bogus",
+                                            ""};
+    EXPECT_FALSE(ParseSchemeSheetLines(lines, "x.dat", data));
+    EXPECT_EQ(ErrorLineCount, 6);
+    EXPECT_EQ(data.WiresOf[5].size(), 1u);
+    ASSERT_EQ(data.Labels.size(), 1u);
+    EXPECT_EQ(data.Labels[0].Caption, "Лампа");
+    EXPECT_FALSE(LoadSchemeSheetData("no/such/sheets.dat", data));
+}
+
+TEST(SheetDescription, MalformedLinesNameTheirLine) {
+    const char* bad[] = {"sheet 1 100", "area 1 10 10 5 5", "kinds 1 1 2 3", "fixed 5 9 1 0 0 1 1",
+                         "hint 2 5",    "label 1",          "segments 5 0",  "nonsense 1"};
+    for (const char* line : bad) {
+        TSheetDescription d;
+        std::string error;
+        EXPECT_FALSE(ParseSheetDescription({"# head", line}, d, error)) << line;
+        EXPECT_EQ(error.rfind("line 2", 0), 0u) << error;
+    }
+    TSheetDescription d;
+    std::string error;
+    EXPECT_FALSE(ParseSheetDescription({"sheet 1 100 100 a.bmp", "area 1 0 0 150 50"}, d, error))
+        << "an area outside its bitmap";
+}
+
+// A small circuit: root 10 with a contact, a lamp and a branch.
+std::vector<TLayoutNode> SmallCircuit() {
+    std::vector<TLayoutNode> nodes(4);
+    nodes[0] = {.Id = 10, .Prev = 100};
+    nodes[1] = {.Id = 11, .Prev = 10, .Switched = true};
+    nodes[2] = {.Id = 12, .Prev = 11, .R = 1};
+    nodes[3] = {.Id = 13, .Prev = 10, .NoDraw = true};
+    return nodes;
+}
+
+TEST(SheetLayout, CountsThatCannotBeMetAreErrors) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fewer segments than nodes",
+         {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 1 0 0 0 0 0"}},
+        {"more fixed than the kind holds",
+         {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 0 3 0 0 0 0",
+          "fixed 10 4 1 5 5 15 15"}},
+        {"area too small", {"sheet 1 60 40 a.bmp", "area 1 0 0 50 30", "kinds 1 0 0 90 0 0 0 0"}},
+    };
+    for (const Case& c : cases) {
+        TSheetDescription d;
+        std::string error;
+        ASSERT_TRUE(ParseSheetDescription(c.lines, d, error)) << c.what << ": " << error;
+        TSheetLayout layout;
+        EXPECT_FALSE(LayOutSheets(SmallCircuit(), d, layout, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(SheetLayout, SmallCircuitTakesItsKinds) {
+    TSheetDescription d;
+    std::string error;
+    ASSERT_TRUE(
+        ParseSheetDescription({"sheet 1 300 120 a.bmp", "area 1 2 2 290 110",
+                               "kinds 1 1 1 4 0 1 0 0", "label 1 12 Лампа", "label 1 - Нет узла"},
+                              d, error))
+        << error;
+    TSheetLayout layout;
+    ASSERT_TRUE(LayOutSheets(SmallCircuit(), d, layout, error)) << error;
+    std::map<int32_t, std::array<int, kWireKindCount>> kinds;
+    for (const TSchemeWire& w : layout.Wires) ++kinds[w.NodeId][w.Kind];
+    EXPECT_EQ(kinds.count(13), 0u);
+    EXPECT_EQ(kinds[11][kWireClosedContact], 1);
+    EXPECT_EQ(kinds[11][kWireOpenContact], 1);
+    EXPECT_EQ(kinds[12][kWireLamp], 1);
+    ASSERT_EQ(layout.Labels.size(), 2u);
+    EXPECT_LT(layout.Labels[0].X1, layout.Labels[0].X2);
+    EXPECT_NE(layout.Labels[0].X1, layout.Labels[1].X1);
+}
+
+} // namespace

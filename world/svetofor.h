@@ -1,0 +1,55 @@
+// Line-side signals: loading and placing them with their block sections, the
+// automatic block, the ALSN codes of the sections and the signal ahead of the train.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "include/world_records.h"
+
+// 1-based: the signals of track 1 first (1..SvetoforTrack1Count), then those of track 2.
+extern std::array<TSvetofor, kMaxSignals + 1> Svetofors;
+extern int16_t SvetoforCount;
+extern int16_t SvetoforTrack1Count;
+
+// Results for the cab signalling, the KLUB and the drawing.
+extern int32_t AlsnCode;
+extern int32_t SignalAheadCode;
+extern int32_t SignalAheadDistance;
+extern std::string SignalAheadType;
+extern std::string SignalAheadName;
+extern std::string SignalAheadLabel;
+
+// Segment of the active track blocked by the trouble scenery's obstacle; 0 = none.
+extern int32_t ObstacleSegment;
+
+// Engine ids of the signal models and texture.
+extern int32_t SignalTexture;
+extern int32_t SignalEnterModel;
+extern int32_t SignalExitModel;
+extern int32_t SignalLineModel;
+extern int32_t SignalPredModel;
+extern int32_t RouteIndicatorModel;
+
+// svetofor1.dat and svetofor2.dat of the route folder; a missing file ends the start.
+void LoadSvetofors(const std::string& routeFolder);
+// The lines of one signal file for track 1 or 2 (tests, fuzzing); the walk state
+// starts afresh for each call.
+void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
+                       const std::string& fileName);
+// Looks up the signal models and texture in the catalogue.
+void BindSvetoforModels();
+
+void UpdateSvetofors();
+void UpdateAlsnCodes();
+void FindSvetoforAhead();
+
+// ALSN code a signal showing `aspect` gives its block section.
+int32_t SvetoforCode(const TSvetofor& signal, int32_t aspect);
+// First and last signal index of the active route; first > last when it has none.
+int32_t FirstRouteSvetofor();
+int32_t LastRouteSvetofor();
+
+void ResetSvetofors();

@@ -1,0 +1,323 @@
+#include "world/tests/fake_engine.h"
+#include "world/tests/world_fixture.h"
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "equipment/circuit.h"
+
+namespace {
+
+const std::string kHeader1 = "*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*";
+const std::string kHeader2 = "9\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0";
+
+class ScenarioTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ResetCircuit();
+        RoutePath = "r";
+        LoadStraightRoute(300, 10.0);
+        WriteLines("routes/r/svetofor1.dat", {"50\tab_line\tA", "100\tab_line\tB"});
+        WriteLines("routes/r/svetofor2.dat", {"50\tab_line\tC"});
+        LoadSvetofors("routes\\r");
+        CurrentSegment = 20;
+        LeadSection().X = 195;
+    }
+    // Writes the scenario with the two neutral header lines and loads it.
+    void Load(const std::vector<std::string>& body, const std::string& h1 = kHeader1,
+              const std::string& h2 = kHeader2) {
+        std::vector<std::string> lines = {h1, h2};
+        lines.insert(lines.end(), body.begin(), body.end());
+        WriteLines("routes/r/scenaries/s.sc", lines);
+        LoadScenario("s.sc");
+    }
+    bool HasErrorContaining(const std::string& text) const {
+        for (int32_t i = 1; i <= ErrorLineCount; ++i)
+            if (ErrorLines[i].find(text) != std::string::npos) return true;
+        return false;
+    }
+    FakeEngine engine;
+};
+
+TEST_F(ScenarioTest, HeaderLineOneOverridesTheSettings) {
+    LocomotiveType = kChs4;
+    WagonsAmount = 20;
+    StartMeter = 30;
+    ClockHour = 10;
+    ClockMinute = 15;
+    ClockSeconds = 10 * 3600 + 15 * 60 + 42.5;
+    WriteLines("routes/r/scenaries/s.sc", {"", "; comment", kHeader1, ";", kHeader2});
+    LoadScenario("s.sc");
+    EXPECT_EQ(WagonsAmount, 20);
+    EXPECT_EQ(StartMeter, 30);
+    EXPECT_DOUBLE_EQ(ClockSeconds, 10 * 3600 + 15 * 60); // back to the whole minute
+    EXPECT_EQ(GetSetting("LocomotiveType").IntValue, 0);
+
+    ResetLoadErrors();
+    Load({}, "880\t40\t5\t80\t0.3\tx\t1250\t0\t250\t5.2\t1.5\t1\t7\t45");
+    EXPECT_EQ(LocomotiveType, kChs4); // the loaded unit stays
+    EXPECT_TRUE(HasErrorContaining("880"));
+    EXPECT_EQ(WagonsAmount, 40);
+    EXPECT_EQ(WagonsWithCondition, 5);
+    EXPECT_EQ(BrakePressureOn100, 80);
+    EXPECT_DOUBLE_EQ(Adhesion, 0.3);
+    EXPECT_DOUBLE_EQ(CompoundPercent, 0.0); // lenient: not a number reads as 0
+    EXPECT_EQ(WheelDiametr, 1250);
+    EXPECT_EQ(SpeedometerWearFactor, 1); // below 1 is taken as 1
+    EXPECT_EQ(StartMeter, 250);
+    EXPECT_FLOAT_EQ(ChargingPressure, 5.2f);
+    EXPECT_FLOAT_EQ(TMdensity, 1.5f);
+    EXPECT_EQ(NoAir, 1);
+    EXPECT_DOUBLE_EQ(ClockSeconds, 7 * 3600 + 45 * 60);
+
+    ResetLoadErrors();
+    Load({}, "*\t500\t*\t*\t*\t*\t*\t*\t9999\t*\t*\t*\t*\t*");
+    EXPECT_EQ(WagonsAmount, kMaxWagons);
+    EXPECT_EQ(StartMeter, 250); // outside the track: reported, kept
+    EXPECT_TRUE(HasErrorContaining("StartMeter"));
+}
+
+TEST_F(ScenarioTest, HeaderLineTwoSetsDepartureAndRates) {
+    Load({}, kHeader1, "8\t5\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t2x");
+    EXPECT_DOUBLE_EQ(ExitSignalTime, 8 * 3600 + 5 * 60);
+    EXPECT_EQ(EventState(kEventExitSignal), 1);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], k);
+    EXPECT_EQ(FaultResetLocked, 1);
+}
+
+TEST_F(ScenarioTest, MalformedFilesStopTheStart) {
+    const std::vector<std::vector<std::string>> broken = {
+        {";", ""},                                              // ends before the headers
+        {kHeader1},                                             // one header line only
+        {"x\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*", kHeader2}, // strict header field
+        {kHeader1, "9\t30"},                                    // rates missing
+        {kHeader1, kHeader2, "[timetable]", ";10\tA\t9.30\t9.31"},
+        {kHeader1, kHeader2, "[timetable]", "10\tA\t9:30\t9.31"},
+        {kHeader1, kHeader2, "[restrictions]", "10\tfast\t20"},
+        {kHeader1, kHeader2, "[static]", "tree\tfar\t3"},
+        {kHeader1, kHeader2, "[removal traffic]", "10\t60\twagon\twide"},
+        {kHeader1, kHeader2, "[loc_troubles]", "101\t0"},
+    };
+    for (const auto& lines : broken) {
+        SCOPED_TRACE(lines.back());
+        WriteLines("routes/r/scenaries/s.sc", lines);
+        EXPECT_THROW(LoadScenario("s.sc"), std::runtime_error);
+    }
+    EXPECT_THROW(LoadScenario("absent.sc"), std::runtime_error);
+    EXPECT_THROW(LoadScenario("../s.sc"), std::runtime_error);
+}
+
+TEST_F(ScenarioTest, TimetableBriefingAndFaults) {
+    Load({"ignored before any section", "[timetable]",
+          "25\tЛеоново-Сортировочная-Товарная\t0\t9.30", "", "60\tB\t10.05.30\t10.07", "[unknown]",
+          "1\t2\t3", "[briefing]", "Первая строка", std::string(120, 'x'), "[loc_troubles]",
+          "1234\t1\t30"});
+    ASSERT_EQ(TimetableCount, 2);
+    EXPECT_EQ(Timetable[1].StopSegment, 25);
+    EXPECT_EQ(Timetable[1].StationName, "Леоново-Сортировочная-Тов");
+    EXPECT_DOUBLE_EQ(Timetable[1].Arrival, 0.0);
+    EXPECT_DOUBLE_EQ(Timetable[1].Departure, (9 * 3600 + 30 * 60) / 86400.0);
+    EXPECT_DOUBLE_EQ(Timetable[2].Arrival, (10 * 3600 + 5 * 60 + 30) / 86400.0);
+    EXPECT_DOUBLE_EQ(Timetable[2].ActualArrival, 0.0);
+    ASSERT_EQ(BriefingCount, 2);
+    EXPECT_EQ(BriefingLines[1], "Первая строка");
+    EXPECT_EQ(BriefingLines[2].size(), 100u);
+    ASSERT_EQ(ElementFaultCount, 1);
+    EXPECT_EQ(ElementFaults[1].Id, 1234);
+    EXPECT_EQ(ElementFaults[1].Mode, 1);
+    EXPECT_EQ(ElementFaults[1].Delay, 30);
+}
+
+TEST_F(ScenarioTest, RestrictionsLimitSegmentsPlaceBoardsAndWriteTexts) {
+    for (int t : {1, 2}) {
+        Tracks[t][100].Chainage = 12345;
+        Tracks[t][120].Chainage = 12960;
+    }
+    struct Case {
+        int route;
+        std::map<std::string, int> boards; // expected segment of each board
+    } cases[] = {
+        {1, {{"yellow_board", 85}, {"nachalo_board", 99}, {"konec_board", 120}}},
+        {2, {{"yellow_board", 115}, {"nachalo_board", 101}, {"konec_board", 120}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        std::map<std::string, int> seen;
+        for (uint64_t seed = 1; seed <= 20; ++seed) {
+            RandomSeed(seed);
+            Route = c.route;
+            RouteDirection = c.route == 1 ? 1 : -1;
+            TrackSegmentCount = 300;
+            ResetScenario();
+            ResetObjects();
+            Load({"[restrictions]", ":free text", "100\t40\t120"});
+            for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
+                const TSceneryObject& o = SceneryObjects[i];
+                ASSERT_TRUE(c.boards.count(o.TypeName)) << o.TypeName;
+                // Segment k starts at 10 (k - 1); the board stands 1 m into it.
+                const double wantX = 10.0 * (c.boards.at(o.TypeName) - 1) + 1.0;
+                EXPECT_NEAR(o.X, wantX, 1e-3) << o.TypeName;
+                ++seen[o.TypeName];
+            }
+            const auto& track = Tracks[c.route];
+            EXPECT_EQ(track[99].SpeedLimit, 0);
+            EXPECT_EQ(track[100].SpeedLimit, 40);
+            EXPECT_EQ(track[120].SpeedLimit, 40);
+            EXPECT_EQ(track[121].SpeedLimit, 0);
+            ASSERT_EQ(RestrictionTextCount, 2);
+            EXPECT_EQ(RestrictionTexts[1], ":free text");
+            for (auto& s : Tracks[c.route]) s.SpeedLimit = 0;
+        }
+        EXPECT_EQ(seen.size(), 3u); // every board appeared with some seed
+    }
+    Route = 1;
+    RouteDirection = 1;
+    const std::string text = RestrictionTexts[2];
+    EXPECT_EQ(text, ": 13ПК3 - 13ПК10         :  ДО ОТМ  :    40");
+    EXPECT_EQ(CharCount(text), 43u);
+}
+
+TEST_F(ScenarioTest, RestrictionTextsBeyondTwentyAreLeftOutButLimitsApply) {
+    std::vector<std::string> body = {"[restrictions]"};
+    for (int i = 0; i < 20; ++i) body.push_back(":text " + std::to_string(i));
+    body.push_back("290\t25\t300");
+    body.push_back("0\t15\t2");
+    Load(body);
+    EXPECT_EQ(RestrictionTextCount, 20);
+    EXPECT_EQ(Tracks[1][300].SpeedLimit, 25); // the last segment may be limited here
+    EXPECT_EQ(Tracks[1][1].SpeedLimit, 15);
+    EXPECT_EQ(Tracks[3][300].SpeedLimit, 0);
+    EXPECT_TRUE(HasErrorContaining("restriction texts"));
+}
+
+TEST_F(ScenarioTest, StaticScenery) {
+    Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1"});
+    ASSERT_EQ(SceneryObjectCount, 3);
+    // The leading section was at x 195 on segment 20 when the section was read.
+    EXPECT_NEAR(SceneryObjects[1].X, 225, 1e-3);
+    EXPECT_NEAR(SceneryObjects[1].Y, -4, 1e-3);
+    EXPECT_NEAR(SceneryObjects[1].Z, 0, 1e-3);
+    EXPECT_NEAR(SceneryObjects[2].Y, 3, 1e-3);
+    EXPECT_NEAR(SceneryObjects[2].Z, 2.5, 1e-3);
+    EXPECT_NEAR(SceneryObjects[3].X, 195, 1e-3); // four fields: lenient, "x" reads 0
+}
+
+TEST_F(ScenarioTest, TrafficEntries) {
+    std::string fifty = "120\t60", sixty = "-5\t0";
+    for (int k = 1; k <= 50; ++k) fifty += "\tw" + std::to_string(k) + "\t" + std::to_string(k);
+    for (int k = 1; k <= 60; ++k) sixty += "\tv" + std::to_string(k) + "\t";
+    Load({"[removal traffic]", fifty, sixty, "5000\t60\twagon\t25", "[oncoming traffic]",
+          "2401\t10\t30\t90\t3000\ter9\t21\ter9"});
+    ASSERT_EQ(RemovalTrafficCount, 2); // segment 5000 lies outside the track
+    EXPECT_TRUE(HasErrorContaining("traffic segment"));
+    EXPECT_EQ(RemovalTrafficIndex, 1);
+    EXPECT_EQ(RemovalTrafficSegments[1], 120);
+    EXPECT_EQ(RemovalTrafficSpeeds[1], 60);
+    EXPECT_EQ(RemovalTraffic[1].VehicleCount, 50);
+    EXPECT_EQ(RemovalTraffic[1].VehicleNames[50], "w50");
+    EXPECT_FLOAT_EQ(RemovalTraffic[1].VehicleSpacings[50], 50);
+    EXPECT_EQ(RemovalTraffic[2].VehicleCount, 50);
+    EXPECT_FLOAT_EQ(RemovalTraffic[2].VehicleSpacings[3], 0);
+    EXPECT_EQ(RemovalTrafficSegments[2], -5);
+    EXPECT_TRUE(HasErrorContaining("more than 50 vehicles"));
+    ASSERT_EQ(OncomingTrafficCount, 1);
+    const TSceneryTraffic& o = OncomingTraffic[1];
+    EXPECT_EQ(o.TrainNumber, 2401);
+    EXPECT_DOUBLE_EQ(o.StartTime, 10 * 3600 + 30 * 60);
+    EXPECT_FLOAT_EQ(o.Speed, static_cast<float>(90 / 3.6));
+    EXPECT_EQ(o.TriggerDistance, 3000);
+    EXPECT_EQ(o.VehicleCount, 2);
+    EXPECT_EQ(OncomingTrafficIndex, 1);
+    // The first train ahead stands at the start of its segment of the unaltered track.
+    EXPECT_EQ(TrafficTrain.Segment, 120);
+    EXPECT_DOUBLE_EQ(TrafficTrain.Vehicles[1].X, 1190);
+}
+
+TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
+    WriteLines("routes/r/scenaries/m.mvm", {"x"});
+    WriteLines("routes/r/scenaries/d.bmp", {"x"});
+    Load({"[ref]", "hut\tm.mvm\td.bmp\tn.bmp", "[troubles]", "40\t47\t1\t20\tПетарда!",
+          "41 \t99\t1\t0\tnone", "x\t5\t2"});
+    ASSERT_EQ(ObjectTypeCount, 1);
+    EXPECT_NE(ObjectTypes[1].Model, 0);
+    EXPECT_NE(ObjectTypes[1].DayTexture, 0);
+    EXPECT_EQ(ObjectTypes[1].NightTexture, 0);
+    EXPECT_TRUE(HasErrorContaining("не найден файл ночной текстуры routes\\r\\scenaries\\n.bmp"));
+    ASSERT_EQ(SceneryTroubleCount, 2); // event 99 is not in the table
+    EXPECT_TRUE(HasErrorContaining("event 99"));
+    EXPECT_EQ(SceneryTroubles[1].TriggerSegment, 40);
+    EXPECT_EQ(SceneryTroubles[1].EventNumber, 47);
+    EXPECT_EQ(SceneryTroubles[1].Delay, 20);
+    EXPECT_EQ(SceneryTroubles[1].Fired, 0);
+    EXPECT_EQ(SceneryTroubles[1].Text, "Петарда!");
+    EXPECT_EQ(SceneryTroubles[2].TriggerSegment, 0); // lenient fields
+    EXPECT_EQ(SceneryTroubles[2].NewState, 2);
+}
+
+TEST_F(ScenarioTest, BranchLinesShiftTagAndLabel) {
+    Load({"[branch_tracks]", "100 0", "150\t4.5", "200 0", "250\t0\t-37", "260\t0\tЧ2"});
+    EXPECT_EQ(Tracks[1][100].Tag, "b");
+    EXPECT_EQ(Tracks[1][150].Tag, "b");
+    EXPECT_EQ(Tracks[1][200].Tag, "b");
+    EXPECT_EQ(Tracks[1][151].Tag, "0");
+    EXPECT_FLOAT_EQ(Tracks[1][120].Y1, 0); // S0 was 0 on the second line
+    EXPECT_FLOAT_EQ(Tracks[1][150].Y1, 0);
+    for (int i : {151, 175, 200}) {
+        EXPECT_FLOAT_EQ(Tracks[1][i].Y1, -4.5f) << i; // to the right of travel
+        EXPECT_FLOAT_EQ(Tracks[1][i].BranchShift, 4.5f) << i;
+    }
+    EXPECT_FLOAT_EQ(Tracks[1][201].Y1, 0);
+    EXPECT_FLOAT_EQ(Tracks[3][175].Y1, 0); // the unaltered copy
+    // "-37": an exit signal object beside segment 37, labelled, and signals near it too.
+    const TSceneryObject& exit = SceneryObjects[SceneryObjectCount];
+    EXPECT_EQ(exit.TypeName, "signal_exit");
+    EXPECT_EQ(exit.Label, "НЧ3");
+    EXPECT_NEAR(exit.X, 361, 1e-3);
+    EXPECT_NEAR(exit.Y, -2.5, 1e-3);
+    EXPECT_EQ(Svetofors[1].Label, "НЧ3"); // A at x 495 lies within 300 m of it
+    EXPECT_EQ(Svetofors[2].Label, "");    // B at x 995 does not, nor near segment 260
+}
+
+TEST_F(ScenarioTest, BranchSignalFieldLabelsNearbySignals) {
+    // The first line only opens the stretch: its signal field is not read.
+    Load({"[branch_tracks]", "20 0 Х1", "90 0 Ч2", "300 0 -45 ЧМ"});
+    EXPECT_EQ(Svetofors[1].Label, "ЧМ"); // within 300 m of the exit object at segment 45
+    EXPECT_EQ(Svetofors[2].Label, "Ч2"); // B at x 995 lies within 500 m of segment 90
+    EXPECT_EQ(Svetofors[3].Label, "ЧМ"); // track 2's signal is near too
+}
+
+TEST_F(ScenarioTest, LeadingSectionEndsTenMetresBack) {
+    Load({});
+    EXPECT_NEAR(LeadSection().X, 185, 1e-6);
+    EXPECT_EQ(CurrentSegment, 19);
+    EXPECT_DOUBLE_EQ(LeadSection().ViewX, LeadSection().X);
+    // Near the chain start the first move stops on segment 1's end point.
+    LeadSection().X = 50;
+    CurrentSegment = 6;
+    ResetScenario();
+    Load({});
+    EXPECT_NEAR(LeadSection().X, 110, 1e-6);
+}
+
+TEST(DayTimeTest, ReadsHoursMinutesAndSeconds) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double seconds;
+    } cases[] = {{"9.30", true, 34200}, {"0", true, 0},          {"23.59.59", true, 86399},
+                 {"9.60", false, 0},    {"24.00", false, 0},     {"9.", false, 0},
+                 {"", false, 0},        {"9.30.00.1", false, 0}, {"a.b", false, 0}};
+    for (const Case& c : cases) {
+        double fraction = -1;
+        EXPECT_EQ(ReadDayTime(c.text, fraction), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_NEAR(fraction * 86400, c.seconds, 1e-6) << c.text;
+        }
+    }
+}
+
+} // namespace

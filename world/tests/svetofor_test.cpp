@@ -1,0 +1,219 @@
+#include "world/tests/world_fixture.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+class SvetoforTest : public WorldTest {
+protected:
+    // 30 segments of 10 m on each track; track 1 signals given as (segment, kind, name,
+    // marker) lines, track 2 one signal.
+    void LoadSignals(const std::vector<std::string>& track1, int segments = 30) {
+        LoadStraightRoute(segments, 10.0);
+        WriteLines("routes/r/svetofor1.dat", track1);
+        WriteLines("routes/r/svetofor2.dat", {"; track 2", "20\tab_line\tD\t"});
+        LoadSvetofors("routes\\r");
+    }
+    static std::string Line(int segment, const std::string& kind, const std::string& name,
+                            const std::string& marker = "") {
+        return std::to_string(segment) + "\t" + kind + "\t" + name + "\t" + marker;
+    }
+    std::vector<int32_t> Aspects() const {
+        std::vector<int32_t> a;
+        for (int32_t i = 1; i <= SvetoforTrack1Count; ++i) a.push_back(Svetofors[i].Aspect);
+        return a;
+    }
+    std::vector<int32_t> Codes() const {
+        std::vector<int32_t> c;
+        for (int32_t i = 1; i <= SvetoforTrack1Count; ++i) c.push_back(Svetofors[i].Code);
+        return c;
+    }
+};
+
+TEST_F(SvetoforTest, PlacesSignalsAndTheirBlockSections) {
+    LoadSignals({"", Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(25, "ab_line", "C")});
+    ASSERT_EQ(SvetoforTrack1Count, 3);
+    ASSERT_EQ(SvetoforCount, 4);
+    const TSvetofor& a = Svetofors[1];
+    EXPECT_EQ(a.SectionCount, 4);
+    EXPECT_EQ(a.Section[1], 1);
+    EXPECT_EQ(a.Section[4], 4);
+    EXPECT_DOUBLE_EQ(a.X, 45.0); // the first 5 m step point on segment 5
+    EXPECT_DOUBLE_EQ(a.Y, -2.5); // right of the direction of travel
+    EXPECT_DOUBLE_EQ(a.Heading, 90.0);
+    EXPECT_EQ(a.Aspect, 1);
+    EXPECT_EQ(a.Code, 1);
+    EXPECT_EQ(Svetofors[2].SectionCount, 10);
+    EXPECT_EQ(Svetofors[2].Section[1], 5);
+    // Track 2 walks back from its far end in 10 m steps.
+    const TSvetofor& d = Svetofors[4];
+    EXPECT_EQ(d.Section[1], 30);
+    EXPECT_EQ(d.Section[d.SectionCount], 21);
+    EXPECT_NEAR(d.X, 190.0, 1e-9);
+    EXPECT_NEAR(d.Y, 7.5, 1e-9); // right of travel toward -x
+    EXPECT_NEAR(std::fmod(d.Heading + 720.0, 360.0), 270.0, 1e-9);
+}
+
+TEST_F(SvetoforTest, WalkNeverGoesBackAndStopsAtAChainEnd) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(5, "ab_line", "A2"), Line(3, "ab_line", "A3"),
+                 Line(40, "ab_line", "far")});
+    EXPECT_EQ(Svetofors[2].SectionCount, 0);
+    EXPECT_EQ(Svetofors[3].SectionCount, 0);
+    EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X);
+    EXPECT_DOUBLE_EQ(Svetofors[3].X, Svetofors[1].X);
+    EXPECT_EQ(Svetofors[4].Section[Svetofors[4].SectionCount], 29); // the walk ends on the track
+    // A chain broken in the middle ends the walk with a message, not a hang.
+    std::vector<std::string> broken = StraightTrack(10, 10.0);
+    broken[2] = TrackLine(20, 0, 0, 30, 0, 0, 2, -2);
+    WriteLines("routes/r/route1.trk", broken);
+    TrackLoadWith("routes\\r", false);
+    ResetLoadErrors();
+    LoadSvetofors("routes\\r");
+    EXPECT_GE(ErrorLineCount, 1);
+}
+
+TEST_F(SvetoforTest, LongSectionsAndFullTablesAreCut) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 510; ++i) many.push_back(Line(i % 2 == 0 ? 600 : 3, "ab_line", "S"));
+    LoadSignals(many, 700);
+    EXPECT_EQ(Svetofors[1].SectionCount, 2);
+    const TSvetofor& longest = Svetofors[2];
+    EXPECT_EQ(longest.SectionCount, 500);
+    EXPECT_EQ(longest.Section[499], 501);
+    EXPECT_EQ(longest.Section[500], 599); // the latest segment replaces the 500th
+    EXPECT_EQ(SvetoforCount, 500);
+    EXPECT_EQ(SvetoforTrack1Count, 500);
+    EXPECT_GE(ErrorLineCount, 1);
+    std::filesystem::remove("routes/r/svetofor2.dat");
+    EXPECT_THROW(LoadSvetofors("routes\\r"), std::runtime_error);
+}
+
+TEST_F(SvetoforTest, AutomaticBlockFollowsOccupation) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(25, "ab_line", "C")});
+    struct Case {
+        const char* name;
+        int32_t traffic, obstacle;
+        std::vector<int32_t> aspects, codes;
+    } cases[] = {
+        {"free line", 0, 0, {3, 2, 1}, {3, 2, 1}},
+        {"traffic train in C's block", 20, 0, {2, 1, 1}, {2, 1, 0}},
+        {"obstacle in B's block", 0, 10, {1, 2, 1}, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrafficTrain.Segment = c.traffic;
+        ObstacleSegment = c.obstacle;
+        for (int k = 0; k < 3; ++k) UpdateSvetofors(); // settles, then stays
+        EXPECT_EQ(Aspects(), c.aspects);
+        EXPECT_EQ(Codes(), c.codes);
+    }
+    // A traffic train on a shifted branch segment occupies nothing.
+    TrafficTrain.Segment = 20;
+    ObstacleSegment = 0;
+    Tracks[1][19].BranchShift = 4.5f;
+    UpdateSvetofors();
+    UpdateSvetofors();
+    EXPECT_EQ(Aspects(), (std::vector<int32_t>{3, 2, 1}));
+}
+
+TEST_F(SvetoforTest, DivergingRoutesShowTheirOwnAspects) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<int32_t> aspects;
+    } cases[] = {
+        {"marker Y before a closed signal",
+         {Line(5, "ab_line", "1"), Line(10, "ab_line", "2"), Line(15, "ab_line", "3"),
+          Line(20, "ab_line", "4", "Y"), Line(25, "ab_line", "5")},
+         {4, 4, 22, 20, 1}},
+        {"marker Y before a yellow signal",
+         {Line(5, "ab_line", "1"), Line(10, "ab_line", "2"), Line(15, "ab_line", "3", "Y"),
+          Line(20, "ab_line", "4"), Line(25, "ab_line", "5")},
+         {4, 22, 21, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSvetofors();
+        LoadSignals(c.lines);
+        for (int k = 0; k < 5; ++k) UpdateSvetofors();
+        EXPECT_EQ(Aspects(), c.aspects);
+    }
+    // A "b" tag without shift in front of a block marks the signal protecting it "Y".
+    Tracks[1][15].Tag = "b"; // segment 16 lies in signal 4's block
+    UpdateSvetofors();
+    EXPECT_EQ(Svetofors[3].Marker, "Y");
+    Tracks[1][15].Tag = "0";
+    UpdateSvetofors();
+    EXPECT_EQ(Svetofors[3].Marker, "Y"); // the marker stays
+}
+
+TEST_F(SvetoforTest, EventsCloseOrDarkenSignals) {
+    LoadSignals({Line(5, "ab_entr", "A"), Line(10, "ab_line", "B"), Line(15, "ab_exit", "C"),
+                 Line(20, "pb_line", "P"), Line(25, "ab_line", "E")});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, uint8_t>> events;
+        std::vector<int32_t> aspects, codes;
+    } cases[] = {
+        {"nothing on", {}, {4, 4, 3, 2, 1}, {3, 3, 3, 0, 1}},
+        {"entry closed", {{57, 1}}, {1, 4, 3, 2, 1}, {1, 3, 3, 0, 1}},
+        {"switch thrown: exit closed, entry diverging",
+         {{1, 1}},
+         {21, 2, 1, 2, 1},
+         {2, 2, 0, 0, 1}},
+        {"no_signal", {{16, 1}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+        {"signal_yellow", {{18, 1}}, {2, 2, 2, 2, 2}, {2, 2, 2, 2, 2}},
+        {"no_signal wins over signal_green", {{16, 1}, {19, 1}}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int e : {1, 16, 17, 18, 19, 57, 58}) SetEventState(e, 0);
+        for (int k = 0; k < 5; ++k) UpdateSvetofors(); // start from a settled line
+        for (auto [event, state] : c.events) SetEventState(event, state);
+        for (int k = 0; k < 5; ++k) UpdateSvetofors();
+        EXPECT_EQ(Aspects(), c.aspects);
+        EXPECT_EQ(Codes(), c.codes);
+    }
+}
+
+TEST_F(SvetoforTest, SignalAheadAndReceivedCode) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(25, "ab_line", "C")});
+    UpdateSvetofors();
+    UpdateSvetofors();
+    Svetofors[2].Label = "НЧ3";
+    LeadSection().X = 70;
+    CurrentSegment = 7;
+    FindSvetoforAhead();
+    EXPECT_EQ(AlsnCode, 2);
+    EXPECT_EQ(SignalAheadCode, 2);
+    EXPECT_EQ(SignalAheadName, "B");
+    EXPECT_EQ(SignalAheadType, "СВЕТОФОР");
+    EXPECT_EQ(SignalAheadLabel, "НЧ3");
+    EXPECT_EQ(SignalAheadDistance, 75);
+    CurrentSegment = 27; // beyond the last signal: no block holds the train
+    LeadSection().X = 265;
+    FindSvetoforAhead();
+    EXPECT_EQ(AlsnCode, 0);
+    EXPECT_EQ(SignalAheadDistance, 75);
+    EXPECT_EQ(SignalAheadName, "B");
+    // Passing a signal marks the trip record.
+    TrackTagFlag = 0;
+    CurrentSegment = 5;
+    UpdateSvetofors();
+    EXPECT_EQ(TrackTagFlag, 2);
+}
+
+TEST_F(SvetoforTest, ServerAspectsGiveCodes) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(10, "pb_line", "P"), Line(15, "ab_line", "B"),
+                 Line(25, "ab_line", "C")});
+    const int32_t fromServer[] = {21, 3, 7, 4};
+    for (int i = 0; i < 4; ++i) Svetofors[i + 1].Aspect = fromServer[i];
+    CurrentSegment = 12;
+    UpdateAlsnCodes();
+    EXPECT_EQ(Codes(), (std::vector<int32_t>{2, 0, 7, 1})); // the last signal is always closed
+    EXPECT_EQ(AlsnCode, 7);
+    EXPECT_EQ(SignalAheadCode, 7);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+#include "world/tests/world_fixture.h"
+
+#include "core/morvane_header.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+struct MoveCase {
+    const char* name;
+    int32_t segment;
+    double x, y, z;
+    double distance;
+    int32_t wantSegment;
+    double wantX, wantY;
+};
+
+class TrackMoveTest : public WorldTest {};
+
+TEST_F(TrackMoveTest, MovesAlongTheChainAndStopsAtItsEnds) {
+    LoadStraightRoute(300, 10.0); // segment k runs from 10(k-1) to 10k
+    const MoveCase cases[] = {
+        {"zero move", 5, 43, 0, 0, 0, 5, 43, 0},
+        {"within the segment", 5, 41, 0, 0, 3.5, 5, 44.5, 0},
+        {"onto the end point (bounds included)", 5, 43, 0, 0, 7, 5, 50, 0},
+        {"exact joint forward", 5, 43, 0, 0, 7.00005, 6, 50, 0},
+        {"exact joint backward", 5, 43, 0, 0, -3.00005, 4, 40, 0},
+        {"across joints backward", 5, 43, 0, 0, -25, 2, 18, 0},
+        {"past the chain end forward", 300, 2995, 0, 0, 20, 300, 2995, 0},
+        {"past the chain start backward", 1, 4, 0, 0, -20, 1, 4, 0},
+        {"2000 m over 200 segments", 1, 5, 0, 0, 2000, 201, 2005, 0},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x = c.x, y = c.y, z = c.z, heading = -1, pitch = -1;
+        int32_t segment = c.segment;
+        TrackMove(x, y, z, c.distance, heading, pitch, segment, 1);
+        EXPECT_EQ(segment, c.wantSegment);
+        EXPECT_NEAR(x, c.wantX, 1e-3);
+        EXPECT_NEAR(y, c.wantY, 1e-3);
+        EXPECT_DOUBLE_EQ(heading, 0.0);
+        EXPECT_DOUBLE_EQ(pitch, 0.0);
+    }
+}
+
+TEST_F(TrackMoveTest, LongMoveAnswersTheLastSegmentsHeadingAndPitch) {
+    std::vector<std::string> lines = StraightTrack(250, 10.0);
+    // Segment 201 climbs 1 m while running along +y.
+    lines[200] = TrackLine(2000, 0, 0, 2000, 10, 1, 200, 202);
+    lines[201] = TrackLine(2000, 10, 1, 2010, 10, 1, 201, 203);
+    WriteLines("routes/r/route1.trk", lines);
+    WriteLines("routes/r/route2.trk", StraightTrack(5, 10.0));
+    TrackLoadWith("routes\\r", false);
+    double x = 0, y = 0, z = 0, heading = 0, pitch = 0;
+    int32_t segment = 1;
+    TrackMove(x, y, z, 2005, heading, pitch, segment, 1);
+    EXPECT_EQ(segment, 201);
+    EXPECT_DOUBLE_EQ(heading, 90.0);
+    EXPECT_NEAR(pitch, std::asin(1 / std::sqrt(101.0)), 1e-6);
+}
+
+TEST_F(TrackMoveTest, TrackTwoTurnsHeadingAndPitchButItsCopyDoesNot) {
+    Route = 2;
+    // Track 2 runs along -y (heading 270) and falls 1 m per 10 m.
+    std::vector<std::string> two;
+    for (int i = 1; i <= 3; ++i)
+        two.push_back(TrackLine(0, -10.0 * (i - 1), -(i - 1.0), 0, -10.0 * i, -i,
+                                i == 1 ? -1 : i - 1, i == 3 ? -2 : i + 1));
+    WriteLines("routes/r/route1.trk", StraightTrack(10, 10.0));
+    WriteLines("routes/r/route2.trk", two);
+    TrackLoadWith("routes\\r", false);
+    ASSERT_EQ(TrackSegmentCounts[3], 3); // sized to the active track, not to track 1
+    const double slope = std::asin(-1 / std::sqrt(101.0));
+    for (uint8_t track : {uint8_t{2}, uint8_t{3}}) {
+        SCOPED_TRACE(track);
+        double x = 0, y = -5, z = -0.5, heading = 0, pitch = 0;
+        int32_t segment = 1;
+        TrackMove(x, y, z, 0.0, heading, pitch, segment, track);
+        EXPECT_DOUBLE_EQ(heading, track == 2 ? 450.0 : 270.0);
+        EXPECT_NEAR(pitch, track == 2 ? -slope : slope, 1e-6);
+    }
+}
+
+TEST_F(TrackMoveTest, LoopedOrDegenerateChainsEndTheMove) {
+    // Two zero-length segments linked to each other in a circle.
+    WriteLines("routes/r/route1.trk",
+               {TrackLine(0, 0, 0, 0, 0, 0, 2, 2), TrackLine(0, 0, 0, 0, 0, 0, 1, 1)});
+    WriteLines("routes/r/route2.trk", StraightTrack(2, 10.0));
+    TrackLoadWith("routes\\r", false);
+    double x = 0, y = 0, z = 0, heading = 0, pitch = 0;
+    int32_t segment = 1;
+    TrackMove(x, y, z, 1e9, heading, pitch, segment, 1);
+    EXPECT_TRUE(segment == 1 || segment == 2);
+    EXPECT_DOUBLE_EQ(x, 0.0);
+    // Out-of-range segments and tracks leave the point alone.
+    segment = 3;
+    TrackMove(x, y, z, 5, heading, pitch, segment, 1);
+    EXPECT_EQ(segment, 3);
+    segment = 1;
+    TrackMove(x, y, z, 5, heading, pitch, segment, 4);
+    EXPECT_DOUBLE_EQ(x, 0.0);
+}
+
+TEST(TrackSegmentHeadingTest, CountsCounterclockwiseFromX) {
+    struct Case {
+        float x2, y2;
+        double want;
+    } cases[] = {{1, 0, 0},     {1, 1, 45},   {0, 1, 90},  {-1, 0, 180},
+                 {-1, -1, 225}, {0, -1, 270}, {1, -1, 315}};
+    for (const Case& c : cases) {
+        TTrackSegment s;
+        s.X2 = c.x2;
+        s.Y2 = c.y2;
+        EXPECT_NEAR(TrackSegmentHeading(s), c.want, 1e-9) << c.x2 << "," << c.y2;
+    }
+}
+
+class JointCurveTest : public WorldTest {};
+
+TEST_F(JointCurveTest, HeadingFollowsTheChordsThenTheSegment) {
+    // Segment 1 along +x; segment 2 starts 100 m on, shifted 10 m to the left.
+    const std::vector<std::string> lines = {TrackLine(0, 0, 0, 100, 0, 0, -1, 2, "b"),
+                                            TrackLine(100, 10, 0, 200, 10, 0, 1, -2)};
+    WriteLines("routes/r/route1.trk", lines);
+    WriteLines("routes/r/route2.trk", lines);
+    TrackLoadWith("routes\\r", false);
+    struct Case {
+        double x, wantHeading;
+    } cases[] = {
+        {0, std::atan2(10, 100) * 180 / M_PI}, // t = 0: chord P0 -> P3
+        {50, std::atan2(10, 30) * 180 / M_PI}, // t = 0.5: chord P1 -> P2
+        {75, 0.0},                             // t = 0.75: the segment itself
+    };
+    for (const Case& c : cases) {
+        double ox = 0, oy = 0, oh = 0;
+        TrackJointCurvePoint(1, ox, oy, c.x, 0, oh);
+        EXPECT_NEAR(oh, c.wantHeading, 1e-3) << c.x;
+    }
+    double ox = 0, oy = 0, oh = 0;
+    TrackJointCurvePoint(1, ox, oy, 50, 0, oh);
+    EXPECT_NEAR(ox, 50.0, 1e-9); // the Bezier's midpoint of P0, P1, P2, P3
+    EXPECT_NEAR(oy, 5.0, 1e-9);
+    // Route 2 uses the segment before by index and turns the late heading by 180.
+    Route = 2;
+    TrackSegmentCount = 2;
+    TrackJointCurvePoint(2, ox, oy, 200 - 75, 10, oh);
+    EXPECT_NEAR(oh, 180.0, 1e-9);
+    // No neighbour by index: the point stays on the straight track.
+    TrackJointCurvePoint(1, ox, oy, 30, 0, oh);
+    EXPECT_DOUBLE_EQ(ox, 30.0);
+}
+
+class TrackLoadTest : public WorldTest {};
+
+TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
+    struct Case {
+        const char* name;
+        bool klub;
+        std::vector<std::string> lines;
+        std::vector<std::pair<int, int>> want; // segment, limit
+    } cases[] = {
+        {"reversed range", false, {"20\t10\t60\tx"}, {{9, 0}, {10, 60}, {20, 60}, {21, 0}}},
+        {"KLUB adds 3", true, {"10\t20\t60\t0"}, {{10, 63}, {20, 63}}},
+        {"ends never limited", false, {"0\t50\t40\t0"}, {{1, 40}, {49, 40}, {50, 0}}},
+        {"comments and later lines",
+         false,
+         {";c", "", "1\t5\t40\t0", "3\t3\t25\t0"},
+         {{2, 40}, {3, 25}}},
+        {"broken line reported", false, {"a\t5\t40\t0", "6\t6\t30\t0"}, {{5, 0}, {6, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetLoadErrors();
+        WriteLines("routes/r/speeds1.dat", c.lines);
+        LoadStraightRoute(50, 10.0, c.klub);
+        for (auto [segment, limit] : c.want)
+            EXPECT_EQ(Tracks[1][segment].SpeedLimit, limit) << segment;
+        EXPECT_EQ(Tracks[3][10].SpeedLimit, 0); // the copy keeps no limits
+        EXPECT_EQ(ErrorLineCount, std::string(c.name) == "broken line reported" ? 1 : 0);
+    }
+}
+
+TEST_F(TrackLoadTest, FieldsAndDerivedValues) {
+    WriteLines("routes/r/route1.trk",
+               {"0;0;0,3.5,4,0;-1;-2;abcdefg;260;12345;extra", TrackLine(0, 0, 0, 1, 0, 0, 9, 1)});
+    WriteLines("routes/r/route2.trk", StraightTrack(1, 10.0));
+    TrackLoadWith("routes\\r", false);
+    const TTrackSegment& s = Tracks[1][1];
+    EXPECT_FLOAT_EQ(s.PlanLength, std::sqrt(3.5f * 3.5f + 16.0f));
+    EXPECT_EQ(s.Tag, "abcde");
+    EXPECT_EQ(s.Catenary, 4); // low 8 bits of 260
+    EXPECT_EQ(s.Chainage, 12345);
+    EXPECT_EQ(ChainageKilometre(s.Chainage), 13);
+    EXPECT_EQ(ChainagePicket(s.Chainage), 3);
+    EXPECT_EQ(ChainagePicket(12960), 10);
+    EXPECT_EQ(ChainagePicket(12250), 2); // 2.5 rounds to even
+    // A link to a segment that does not exist is reported and becomes a chain end.
+    EXPECT_EQ(Tracks[1][2].PrevSegment, -1);
+    EXPECT_EQ(Tracks[1][2].NextSegment, 1);
+    EXPECT_GE(ErrorLineCount, 1);
+}
+
+TEST_F(TrackLoadTest, MissingOrMalformedFilesStopTheStart) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> route1;
+    } cases[] = {
+        {"empty line",
+         {TrackLine(0, 0, 0, 1, 0, 0, -1, 2), "", TrackLine(1, 0, 0, 2, 0, 0, 1, -2)}},
+        {"text coordinate", {"0,0,zero,1,0,0,-1,-2,0,1;"}},
+        {"missing link", {"0,0,0,1,0,0,-1"}},
+    };
+    WriteLines("routes/r/route2.trk", StraightTrack(2, 10.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLines("routes/r/route1.trk", c.route1);
+        EXPECT_THROW(TrackLoadWith("routes\\r", false), std::runtime_error);
+    }
+    std::filesystem::remove("routes/r/route2.trk");
+    WriteLines("routes/r/route1.trk", StraightTrack(2, 10.0));
+    EXPECT_THROW(TrackLoadWith("routes\\r", false), std::runtime_error);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<int32_t>& DrawnColours() {
+    static std::vector<int32_t> colours;
+    return colours;
+}
+
+class TrackDebugTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        DrawnColours().clear();
+        ::Color3D = [](int32_t colour, int32_t, int32_t, float) {
+            DrawnColours().push_back(colour);
+        };
+        ::DrawLine = [](float, float, float, float, float, float, double, int32_t) {};
+    }
+    void TearDown() override {
+        ::Color3D = nullptr;
+        ::DrawLine = nullptr;
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(TrackDebugTest, DrawsNearSegmentsOnceEvenOnALoopedChain) {
+    // Track 1: 200 segments of 10 m with a "b" joint at 3; track 2 loops 1 -> 2 -> 1.
+    std::vector<std::string> one = StraightTrack(200, 10.0);
+    one[2] = TrackLine(20, 0, 0, 30, 0, 0, 2, 4, "b");
+    WriteLines("routes/r/route1.trk", one);
+    WriteLines("routes/r/route2.trk",
+               {TrackLine(0, 5, 0, 10, 5, 0, 2, 2), TrackLine(10, 5, 0, 0, 5, 0, 1, 1)});
+    TrackLoadWith("routes\\r", false);
+    TrackDrawDebug(0.0f, 0.0f);
+    int red = 0, yellow = 0;
+    for (int32_t c : DrawnColours()) {
+        red += c == 0xFF;
+        yellow += c == 0xFFFF;
+    }
+    EXPECT_EQ(red, 1);
+    // Lines and node cubes of the 99 other near segments of track 1 (starts within
+    // 1000 m), then two line-and-cube pairs of track 2's loop.
+    EXPECT_EQ(yellow, 2 * 99 + 1 + 2 * 2);
+}
+
+} // namespace

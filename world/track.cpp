@@ -1,0 +1,334 @@
+#include "world/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/files.h"
+#include "core/init.h"
+#include "core/load_errors.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "world/field_reading.h"
+#include "world/world_engine.h"
+
+std::array<std::vector<TTrackSegment>, 4> Tracks{
+    std::vector<TTrackSegment>(1), std::vector<TTrackSegment>(1), std::vector<TTrackSegment>(1),
+    std::vector<TTrackSegment>(1)};
+std::array<int32_t, 4> TrackSegmentCounts{};
+int32_t TrackSegmentCount = 0;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegPerRad = 180.0 / kPi;
+
+void ComputeDerived(TTrackSegment& s) {
+    s.Heading = static_cast<float>(TrackSegmentHeading(s));
+    const double dx = static_cast<double>(s.X2) - s.X1;
+    const double dy = static_cast<double>(s.Y2) - s.Y1;
+    const double dz = static_cast<double>(s.Z2) - s.Z1;
+    s.PlanLength = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+    const double plan = s.PlanLength;
+    s.Length3D = static_cast<float>(std::sqrt(plan * plan + dz * dz));
+}
+
+bool ValidLink(int32_t link, int32_t none, int32_t count) {
+    return link == none || (link >= 1 && link <= count);
+}
+
+} // namespace
+
+void ReadTrackLines(const std::vector<std::string>& lines, int track, bool active,
+                    const std::string& fileName) {
+    if (track != 1 && track != 2) return;
+    std::vector<TTrackSegment>& table = Tracks[track];
+    table.assign(1, TTrackSegment{});
+    if (active) Tracks[3].assign(1, TTrackSegment{});
+    for (size_t i = 0; i < lines.size(); ++i) {
+        TTrackSegment segment;
+        std::string reason;
+        if (!ParseTrackLine(lines[i], segment, reason))
+            FailWorldLoad(LineMessage(fileName, static_cast<int>(i + 1), reason));
+        table.push_back(segment);
+        if (active) Tracks[3].push_back(segment);
+    }
+    const int32_t count = static_cast<int32_t>(table.size()) - 1;
+    TrackSegmentCounts[track] = count;
+    if (active) TrackSegmentCounts[3] = count;
+    // Links are checked once the count is known: a link to no segment becomes a chain end.
+    for (int32_t i = 1; i <= count; ++i) {
+        TTrackSegment& s = table[i];
+        bool bad = false;
+        if (!ValidLink(s.NextSegment, -2, count)) {
+            s.NextSegment = -2;
+            bad = true;
+        }
+        if (!ValidLink(s.PrevSegment, -1, count)) {
+            s.PrevSegment = -1;
+            bad = true;
+        }
+        if (bad) AddLoadError(LineMessage(fileName, i, "link to a segment that does not exist"));
+        if (s.PlanLength <= 0.0f)
+            AddLoadError(LineMessage(fileName, i, "segment without plan length"));
+        if (active) {
+            Tracks[3][i].NextSegment = s.NextSegment;
+            Tracks[3][i].PrevSegment = s.PrevSegment;
+        }
+    }
+}
+
+namespace {
+
+void ReadTrackFile(const std::string& fileName, int track, bool active) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(fileName, lines)) FailWorldLoad("Track file not found: " + fileName);
+    ReadTrackLines(lines, track, active, fileName);
+}
+
+} // namespace
+
+bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason) {
+    int position = 1;
+    std::string fields[12];
+    for (std::string& field : fields) field = NextToken2(line, ',', ';', position);
+    double coordinates[6];
+    for (int k = 0; k < 6; ++k) {
+        if (!ReadStrictReal(fields[k], coordinates[k])) {
+            reason = "field " + std::to_string(k + 1) + " is not a number";
+            return false;
+        }
+    }
+    int32_t prev = 0, next = 0;
+    if (!ReadStrictInt(fields[6], prev)) {
+        reason = "field 7 is not a number";
+        return false;
+    }
+    if (!ReadStrictInt(fields[7], next)) {
+        reason = "field 8 is not a number";
+        return false;
+    }
+    segment = TTrackSegment{};
+    segment.X1 = static_cast<float>(coordinates[0]);
+    segment.Y1 = static_cast<float>(coordinates[1]);
+    segment.Z1 = static_cast<float>(coordinates[2]);
+    segment.X2 = static_cast<float>(coordinates[3]);
+    segment.Y2 = static_cast<float>(coordinates[4]);
+    segment.Z2 = static_cast<float>(coordinates[5]);
+    segment.PrevSegment = prev;
+    segment.NextSegment = next;
+    segment.Tag = CutChars(fields[8], 5);
+    segment.Catenary = static_cast<uint8_t>(ReadInt(fields[9]) & 0xFF);
+    segment.Chainage = fields[10].empty() ? 0 : ReadInt(fields[10]);
+    ComputeDerived(segment);
+    return true;
+}
+
+void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
+                     const std::string& fileName) {
+    if (Route != 1 && Route != 2) return;
+    std::vector<TTrackSegment>& table = Tracks[Route];
+    const int32_t count =
+        std::min<int32_t>(TrackSegmentCount, static_cast<int32_t>(table.size()) - 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty() || line[0] == ';') continue;
+        int position = 1;
+        const std::string f1 = NextToken(line, '\t', position);
+        const std::string f2 = NextToken(line, '\t', position);
+        const std::string f3 = NextToken(line, '\t', position);
+        int32_t first = 0, last = 0, speed = 0;
+        if (!ReadStrictInt(f1, first) || !ReadStrictInt(f2, last) || !ReadStrictInt(f3, speed)) {
+            AddLoadError(
+                LineMessage(fileName, static_cast<int>(i + 1), "speed line is not numbers"));
+            continue;
+        }
+        if (klubInstalled) speed += 3;
+        // Either order covers the same range; the last segment never gets a limit here.
+        const int64_t low = std::max<int64_t>(std::min(first, last), 1);
+        const int64_t high = std::min<int64_t>(std::max(first, last), count - 1);
+        for (int64_t k = low; k <= high; ++k) table[k].SpeedLimit = static_cast<int16_t>(speed);
+    }
+}
+
+void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
+    ResetTrack();
+    ReadTrackFile(routeFolder + "\\route1.trk", 1, Route == 1);
+    ReadTrackFile(routeFolder + "\\route2.trk", 2, Route == 2);
+    TrackSegmentCount = (Route == 1 || Route == 2) ? TrackSegmentCounts[Route] : 0;
+    const std::string speedFile = routeFolder + "\\speeds" + std::to_string(Route) + ".dat";
+    std::vector<std::string> lines;
+    if (CanOpenFile(speedFile) && ReadTextLines(speedFile, lines))
+        ApplySpeedLines(lines, klubInstalled, speedFile);
+}
+
+void TrackLoad(const std::string& routeFolder) {
+    TrackLoadWith(routeFolder, KlubInstalled != 0);
+}
+
+double TrackSegmentHeading(const TTrackSegment& segment) {
+    const double dx = static_cast<double>(segment.X2) - segment.X1;
+    const double dy = static_cast<double>(segment.Y2) - segment.Y1;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length <= 0.0) return 0.0; // no direction: a degenerate segment reads as heading 0
+    const double a = std::acos(std::min(1.0, std::fabs(dx) / length)) * kDegPerRad;
+    if (dx >= 0 && dy >= 0) return a;
+    if (dx < 0 && dy >= 0) return 180.0 - a;
+    if (dx < 0 && dy < 0) return 180.0 + a;
+    return 360.0 - a;
+}
+
+void TrackMove(double& x, double& y, double& z, double distance, double& heading, double& pitch,
+               int32_t& segment, uint8_t track) {
+    if (track < 1 || track > 3) return;
+    const std::vector<TTrackSegment>& table = Tracks[track];
+    const int32_t count = static_cast<int32_t>(table.size()) - 1;
+    if (segment < 1 || segment > count) return;
+    double d = distance;
+    // Every crossing but a looped chain's consumes track; the cap ends a loop of
+    // zero-length segments.
+    int64_t crossingsLeft = 2 * static_cast<int64_t>(count) + 16;
+    while (true) {
+        const TTrackSegment& s = table[segment];
+        const double dx = static_cast<double>(s.X2) - s.X1;
+        const double dy = static_cast<double>(s.Y2) - s.Y1;
+        const double dz = static_cast<double>(s.Z2) - s.Z1;
+        if (s.PlanLength > 0.0f) {
+            const double cx = x + d * dx / s.PlanLength;
+            const double cy = y + d * dy / s.PlanLength;
+            if (cx >= std::min(s.X1, s.X2) && cx <= std::max(s.X1, s.X2) &&
+                cy >= std::min(s.Y1, s.Y2) && cy <= std::max(s.Y1, s.Y2)) {
+                x = cx;
+                y = cy;
+                z += d * dz / s.Length3D;
+                break;
+            }
+        } else if (d == 0.0) {
+            break;
+        }
+        float r;
+        if (d > 0 && s.NextSegment != -2 && crossingsLeft > 0) {
+            r = static_cast<float>(std::sqrt((s.X2 - x) * (s.X2 - x) + (s.Y2 - y) * (s.Y2 - y) +
+                                             (s.Z2 - z) * (s.Z2 - z)));
+            segment = s.NextSegment;
+            const TTrackSegment& n = table[segment];
+            x = n.X1;
+            y = n.Y1;
+            z = n.Z1;
+        } else if (d < 0 && s.PrevSegment != -1 && crossingsLeft > 0) {
+            r = -static_cast<float>(std::sqrt((s.X1 - x) * (s.X1 - x) + (s.Y1 - y) * (s.Y1 - y) +
+                                              (s.Z1 - z) * (s.Z1 - z)));
+            segment = s.PrevSegment;
+            const TTrackSegment& p = table[segment];
+            x = p.X2;
+            y = p.Y2;
+            z = p.Z2;
+        } else {
+            break; // chain end in the direction of motion: the point stays
+        }
+        --crossingsLeft;
+        if (std::fabs(d - r) <= 0.0001) break;
+        d -= r;
+    }
+    const TTrackSegment& s = table[segment];
+    const double dz = static_cast<double>(s.Z2) - s.Z1;
+    const double slope =
+        s.Length3D > 0.0f ? std::asin(std::clamp(dz / s.Length3D, -1.0, 1.0)) : 0.0;
+    if (track == 2) {
+        heading = s.Heading + 180.0;
+        pitch = -slope;
+    } else {
+        heading = s.Heading;
+        pitch = slope;
+    }
+}
+
+void TrackJointCurvePoint(int32_t segment, double& outX, double& outY, double x, double y,
+                          double& outHeading) {
+    outX = x;
+    outY = y;
+    if (Route != 1 && Route != 2) return;
+    const std::vector<TTrackSegment>& table = Tracks[Route];
+    const int32_t count = static_cast<int32_t>(table.size()) - 1;
+    if (segment < 1 || segment > count) return;
+    const TTrackSegment& s = table[segment];
+    const double h = s.Heading;
+    outHeading = h + 180.0 * (Route - 1);
+    // The curve joins this segment to its neighbour by index; a tag at the table's end
+    // has no neighbour and keeps the straight track.
+    const int32_t other = Route == 1 ? segment + 1 : segment - 1;
+    if (other < 1 || other > count) return;
+    const TTrackSegment& o = table[other];
+    const double ux = std::cos(h / kDegPerRad);
+    const double uy = std::sin(h / kDegPerRad);
+    double p0x, p0y, p3x, p3y, p1x, p1y, p2x, p2y;
+    if (Route == 1) {
+        p0x = s.X1, p0y = s.Y1, p3x = o.X1, p3y = o.Y1;
+        p1x = p0x + 35 * ux, p1y = p0y + 35 * uy;
+        p2x = p3x - 35 * ux, p2y = p3y - 35 * uy;
+    } else {
+        p0x = s.X2, p0y = s.Y2, p3x = o.X2, p3y = o.Y2;
+        p1x = p0x - 35 * ux, p1y = p0y - 35 * uy;
+        p2x = p3x + 35 * ux, p2y = p3y + 35 * uy;
+    }
+    const double t = std::sqrt((x - p0x) * (x - p0x) + (y - p0y) * (y - p0y)) / 100.0;
+    const double a = 1 - t;
+    outX = a * a * a * p0x + 3 * a * a * t * p1x + 3 * a * t * t * p2x + t * t * t * p3x;
+    outY = a * a * a * p0y + 3 * a * a * t * p1y + 3 * a * t * t * p2y + t * t * t * p3y;
+    TTrackSegment chord;
+    if (t > 0.4 && t < 0.55) {
+        chord.X1 = static_cast<float>(p1x), chord.Y1 = static_cast<float>(p1y);
+        chord.X2 = static_cast<float>(p2x), chord.Y2 = static_cast<float>(p2y);
+        outHeading = TrackSegmentHeading(chord);
+    } else if ((t >= 0 && t <= 0.4) || (t >= 0.55 && t < 0.75)) {
+        chord.X1 = static_cast<float>(p0x), chord.Y1 = static_cast<float>(p0y);
+        chord.X2 = static_cast<float>(p3x), chord.Y2 = static_cast<float>(p3y);
+        outHeading = TrackSegmentHeading(chord);
+    }
+}
+
+void TrackDrawNodeCube(int32_t colour, double x, double y, double z) {
+    EngineBeginObj3D();
+    EnginePosition3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    EngineColor3D(colour, 192, 0.0f);
+    EngineDrawCube(0.2f, 0.2f, 0.2f);
+    EngineEndObj3D();
+}
+
+void TrackDrawDebug(float x, float y) {
+    EngineBeginObj3D();
+    for (int track = 1; track <= 2; ++track) {
+        const std::vector<TTrackSegment>& table = Tracks[track];
+        const int32_t count = static_cast<int32_t>(table.size()) - 1;
+        int32_t i = count >= 1 ? 1 : -2;
+        // The walk follows the links; bounded so that a looped chain ends.
+        for (int32_t steps = 0; i >= 1 && i <= count && steps < count; ++steps) {
+            const TTrackSegment& s = table[i];
+            const double px = s.X1 - x, py = s.Y1 - y;
+            if (std::sqrt(px * px + py * py) < 1000.0) {
+                EngineColor3D(s.Tag == "b" ? 0xFF : 0xFFFF, 255, 0.0f);
+                EngineDrawLine(s.X1, s.Y1, s.Z1 + 0.5f, s.X2, s.Y2, s.Z2 + 0.5f, 1.0);
+                if (s.NextSegment >= 1 && s.NextSegment <= count) {
+                    const TTrackSegment& n = table[s.NextSegment];
+                    TrackDrawNodeCube(0xFFFF, n.X2, n.Y2, n.Z2 + 0.5);
+                }
+            }
+            i = s.NextSegment;
+        }
+    }
+    EngineEndObj3D();
+}
+
+int32_t ChainageKilometre(int32_t chainage) {
+    return chainage / 1000 + 1;
+}
+
+int32_t ChainagePicket(int32_t chainage) {
+    const double km = chainage / 1000.0;
+    return static_cast<int32_t>(RoundHalfEven((km - std::trunc(km)) * 10.0));
+}
+
+void ResetTrack() {
+    for (auto& table : Tracks) table.assign(1, TTrackSegment{});
+    TrackSegmentCounts.fill(0);
+    TrackSegmentCount = 0;
+}

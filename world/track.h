@@ -1,0 +1,60 @@
+// The route's two tracks and the copy of the active one, their loader with the speed
+// limits, and the one routine that moves a point along a track.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "include/world_records.h"
+
+// Tracks[1] and Tracks[2] from route1.trk and route2.trk; Tracks[3] is the unaltered
+// copy of the active track. Each table is 1-based (entry 0 stays zero).
+extern std::array<std::vector<TTrackSegment>, 4> Tracks;
+extern std::array<int32_t, 4> TrackSegmentCounts;
+// Count of the active track; bounds every index into Tracks[Route] and Tracks[3].
+extern int32_t TrackSegmentCount;
+
+// Reads route1.trk, route2.trk and the speed file of the active track from the route
+// folder ("routes\" + RoutePath). A missing track file or a malformed line ends the
+// start with std::runtime_error (also written to the load errors); a link that names
+// no segment is reported and treated as a chain end.
+void TrackLoad(const std::string& routeFolder);
+// As TrackLoad, with the KLUB fitting given instead of read from the core.
+void TrackLoadWith(const std::string& routeFolder, bool klubInstalled);
+
+// The lines of one track file into Tracks[track] (and Tracks[3] when it is the active
+// track); a malformed line ends the start as TrackLoad does.
+void ReadTrackLines(const std::vector<std::string>& lines, int track, bool active,
+                    const std::string& fileName);
+// One line of a track file into a segment (derived fields computed). False, with the
+// reason, when a coordinate or link field is not a number.
+bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason);
+// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h).
+void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
+                     const std::string& fileName);
+
+// Moves (x, y, z), which lies on `segment` of Tracks[track], by `distance` metres along
+// the chain; returns the heading (degrees) and pitch (radians) of the segment where it
+// ends. Track 2 answers heading + 180 and the negated pitch. A chain end stops the
+// move; a segment or track out of range leaves everything unchanged.
+void TrackMove(double& x, double& y, double& z, double distance, double& heading, double& pitch,
+               int32_t& segment, uint8_t track);
+
+// Plan heading in degrees, [0, 360), from (X1, Y1) to (X2, Y2).
+double TrackSegmentHeading(const TTrackSegment& segment);
+
+// Point and heading on the smoothing curve of a joint tagged "b" of the active track.
+void TrackJointCurvePoint(int32_t segment, double& outX, double& outY, double x, double y,
+                          double& outHeading);
+
+// Debug display of both tracks near (x, y); one 3-D block.
+void TrackDrawDebug(float x, float y);
+void TrackDrawNodeCube(int32_t colour, double x, double y, double z);
+
+// Kilometre and picket of a distance mark.
+int32_t ChainageKilometre(int32_t chainage);
+int32_t ChainagePicket(int32_t chainage);
+
+void ResetTrack();
