@@ -4,6 +4,7 @@
 #include "core/message_log.h"
 #include "core/morvane_header.h"
 #include "core/settings.h"
+#include "core/sim_state.h"
 #include "core/view_state.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
@@ -15,6 +16,11 @@
 // drawing reads what the worker writes, so it holds the simulation lock.
 void DrawProc() {
     std::lock_guard lock(SimMutex);
+    // A long view at night has no fog; otherwise light grey by day, dark by night.
+    if (FogDistance > 4400 && IsNight == 1)
+        DeactiveFog();
+    else
+        SetFog(IsNight == 1 ? 0x222222 : 0xEEEEEE, 0.0f, static_cast<float>(FogDistance));
     Begin2D();
     DrawPneumaticPanel();
     UnitDrawPanel();

@@ -388,13 +388,16 @@ void SetFog(int32_t colour, float start, float end) {
                         ((colour >> 16) & 0xFF) / 255.0f, 1};
     glFogi(GL_FOG_MODE, GL_LINEAR);
     glFogfv(GL_FOG_COLOR, c);
+    std::copy(c, c + 3, Render.Background);
     glFogf(GL_FOG_START, start);
     glFogf(GL_FOG_END, end);
     glEnable(GL_FOG);
 }
 
 void DeactiveFog() {
-    if (GlActive) glDisable(GL_FOG);
+    if (!GlActive) return;
+    glDisable(GL_FOG);
+    std::fill(Render.Background, Render.Background + 3, 0.0f);
 }
 
 } // extern "C"

@@ -93,7 +93,7 @@ void GlBeginFrame() {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     for (; depth > 1; --depth) glPopMatrix();
     glViewport(0, 0, Config.Width, Config.Height);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(Render.Background[0], Render.Background[1], Render.Background[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -292,8 +292,12 @@ TEST_F(DemoRouteTest, WindowShowsAFrameAndQuitsCleanly) {
     std::set<int> colours;
     for (int i = 0; i < w * h; i += 7)
         colours.insert(png[3 * i] << 16 | png[3 * i + 1] << 8 | png[3 * i + 2]);
+    // Below the console the empty scene shows the daylight fog colour (10:00 in the demo).
+    const int bottom = 3 * (w * (h - 1) + w / 2);
+    const int background = png[bottom] << 16 | png[bottom + 1] << 8 | png[bottom + 2];
     stbi_image_free(png);
     EXPECT_GT(colours.size(), 1u) << "a blank frame";
+    EXPECT_EQ(background, 0xEEEEEE);
 }
 
 } // namespace

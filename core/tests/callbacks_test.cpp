@@ -62,6 +62,15 @@ void FakeConsoleLine(const char* text) {
     console.push_back(text);
 }
 
+std::string fog;
+void FakeFog(int32_t colour, float start, float end) {
+    fog =
+        std::to_string(colour) + " " + std::to_string(int(start)) + " " + std::to_string(int(end));
+}
+void FakeNoFog() {
+    fog = "off";
+}
+
 class EngineFakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +88,9 @@ protected:
         GetFPS = FakeFps;
         ProcessConsole = Nothing;
         AddStringToConsole = FakeConsoleLine;
+        SetFog = FakeFog;
+        DeactiveFog = FakeNoFog;
+        fog.clear();
         ResetSimState();
         ResetSettings();
         ResetClock();
@@ -97,6 +109,8 @@ protected:
         GetFPS = nullptr;
         ProcessConsole = nullptr;
         AddStringToConsole = nullptr;
+        SetFog = nullptr;
+        DeactiveFog = nullptr;
         ResetWorker();
     }
 };
@@ -206,6 +220,28 @@ TEST_F(EngineFakeTest, DrawShowsTheLogAndTheFadingMessage) {
     }
     EXPECT_TRUE(logLine);
     EXPECT_TRUE(message);
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+// Fog by day and night; a long view at night has none.
+TEST_F(EngineFakeTest, DrawSetsTheFogByTimeOfDay) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    struct Case {
+        uint8_t night;
+        double distance;
+        const char* expected;
+    } cases[] = {
+        {0, 4500, "15658734 0 4500"}, // 0xEEEEEE
+        {0, 800, "15658734 0 800"},
+        {1, 4400, "2236962 0 4400"}, // 0x222222
+        {1, 4500, "off"},
+    };
+    for (const Case& c : cases) {
+        IsNight = c.night;
+        FogDistance = c.distance;
+        DrawProc();
+        EXPECT_EQ(fog, c.expected) << int(c.night) << " " << c.distance;
+    }
     Begin2D = End2D = DrawConsole = nullptr;
 }
 

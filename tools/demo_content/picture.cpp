@@ -4,6 +4,11 @@
 
 namespace demo {
 
+using raster::Canvas;
+using raster::FromRgb;
+using raster::KeyColour;
+using raster::Rgba;
+
 Canvas RenderPicture(const PictureDef& def) {
     Canvas c(def.width, def.height, Rgba{0, 0, 0, 255});
     for (const Stroke& s : def.strokes) {

@@ -2,7 +2,7 @@
 // (.bmp 24-bit, .tga 32-bit with alpha, .jpg baseline).
 #pragma once
 
-#include "tools/demo_content/canvas.h"
+#include "tools/common/canvas.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +42,7 @@ struct PictureDef {
     std::vector<Stroke> strokes;
 };
 
-Canvas RenderPicture(const PictureDef& def);
+raster::Canvas RenderPicture(const PictureDef& def);
 // The file bytes in the kind the extension names.
 std::string EncodePicture(const PictureDef& def);
 

@@ -325,7 +325,7 @@ PictureDef KlubKeypad() {
     for (const Key& k : keys) {
         p.strokes.push_back(Box(k.x, k.y, k.w, k.h, 0x5B616B));
         p.strokes.push_back(Outline(k.x, k.y, k.w, k.h, 1, 0x15171B));
-        const int tw = Canvas::TextWidth(k.label, 2);
+        const int tw = raster::Canvas::TextWidth(k.label, 2);
         p.strokes.push_back(
             Label(k.x + (k.w - tw) / 2, k.y + (k.h - 14) / 2, 2, k.label, 0xF0F0F0));
     }

@@ -4,10 +4,11 @@
 // node order) and its sheet description, and writes the sheet bitmaps and the data
 // file the unit loads into DIR.
 #include "core/files.h"
-#include "tools/scheme_layout/bmp_canvas.h"
+#include "tools/common/canvas.h"
 #include "tools/scheme_layout/scheme_layout_io.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -40,10 +41,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const TSheetPlan& sheet : description.Sheets) {
-        BmpCanvas canvas(sheet.Width, sheet.Height, 0);
+        raster::Canvas canvas(sheet.Width, sheet.Height, raster::Rgba{});
         DrawSheet(layout, sheet, canvas);
         const std::string path = outDir + "/" + sheet.Bitmap;
-        if (!canvas.WriteBmp(path)) {
+        const std::string bytes = canvas.EncodeBmp();
+        std::ofstream file(path, std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!file) {
             std::fprintf(stderr, "scheme_layout: cannot write %s\n", path.c_str());
             return 1;
         }

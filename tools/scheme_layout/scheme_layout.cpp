@@ -1,7 +1,7 @@
 #include "tools/scheme_layout/scheme_layout.h"
 
 #include "core/text.h"
-#include "tools/scheme_layout/bmp_canvas.h"
+#include "tools/common/canvas.h"
 
 #include <algorithm>
 #include <set>
@@ -208,10 +208,11 @@ public:
                std::vector<TSheetLayout::TMark>& marks) {
         const int32_t id = n.Node->Id;
         std::vector<std::vector<uint8_t>> plan = Plan(n.Counts);
-        const int numberWidth = BmpCanvas::DigitsWidth(FormatInt(id)) + 4;
+        const int numberWidth =
+            raster::Canvas::TextWidth(FormatInt(id), 1, raster::Font::Small) + 4;
         if (branch) {
             const std::string mark = FormatInt(n.Node->Prev) + ">";
-            const int markWidth = BmpCanvas::DigitsWidth(mark) + 3;
+            const int markWidth = raster::Canvas::TextWidth(mark, 1, raster::Font::Small) + 3;
             if (x_ > sheet_.X1) x_ += kGap;
             if (!Reserve(markWidth + 2 * cell_)) return false;
             marks.push_back({sheet_.Page, x_, y_ - 2, mark});

@@ -13,7 +13,9 @@
 
 #include "include/scheme_records.h"
 
-class BmpCanvas;
+namespace raster {
+class Canvas;
+}
 
 // One circuit node as the layout needs it, in builder order.
 struct TLayoutNode {
@@ -76,7 +78,7 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
                   TSheetLayout& out, std::string& error);
 
 // The sheet's bitmap: a light background with the segments, label boxes and numbers.
-void DrawSheet(const TSheetLayout& layout, const TSheetPlan& sheet, BmpCanvas& canvas);
+void DrawSheet(const TSheetLayout& layout, const TSheetPlan& sheet, raster::Canvas& canvas);
 
 // The data file the unit loads: "seg NODE KIND PAGE X1 Y1 X2 Y2" and
 // "label PAGE X1 Y1 X2 Y2 CAPTION" lines in order (UTF-8; written as code page 1251).

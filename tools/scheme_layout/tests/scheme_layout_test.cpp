@@ -2,7 +2,7 @@
 #include "core/load_errors.h"
 #include "equipment/scheme.h"
 #include "equipment/scheme_sheets.h"
-#include "tools/scheme_layout/bmp_canvas.h"
+#include "tools/common/canvas.h"
 #include "tools/scheme_layout/scheme_layout.h"
 #include "tools/scheme_layout/scheme_layout_io.h"
 
@@ -188,28 +188,29 @@ TEST_F(Chs4kvrSheets, SameInputsGiveTheSameFilesAndBitmaps) {
     ASSERT_TRUE(LayOutUnitSheets(unit + "circuit.txt", unit + "sheets.txt", again, second, error));
     EXPECT_EQ(SheetDataLines(layout_), SheetDataLines(second));
     for (const TSheetPlan& sheet : description_.Sheets) {
-        BmpCanvas a(sheet.Width, sheet.Height, 0), b(sheet.Width, sheet.Height, 0);
+        raster::Canvas a(sheet.Width, sheet.Height, {}), b(sheet.Width, sheet.Height, {});
         DrawSheet(layout_, sheet, a);
         DrawSheet(second, sheet, b);
-        EXPECT_EQ(a.BmpBytes(), b.BmpBytes()) << sheet.Page;
+        EXPECT_EQ(a.EncodeBmp(), b.EncodeBmp()) << sheet.Page;
     }
 }
 
 TEST_F(Chs4kvrSheets, BitmapShowsTheSegmentsOnTheCoveringColour) {
     const TSheetPlan& sheet = Sheet(1);
-    BmpCanvas canvas(sheet.Width, sheet.Height, 0);
+    raster::Canvas canvas(sheet.Width, sheet.Height, {});
     DrawSheet(layout_, sheet, canvas);
     EXPECT_EQ(canvas.Width(), 1320);
     EXPECT_EQ(canvas.Height(), 1136);
     // The paper is the colour the drawing hides contacts with.
-    EXPECT_EQ(canvas.Pixel(0, 0), 0xEEEEFFu);
-    EXPECT_EQ(canvas.Pixel(1319, 1135), 0xEEEEFFu);
+    const raster::Rgba paper = raster::FromRgb(0xEEEEFF);
+    EXPECT_EQ(canvas.At(0, 0), paper);
+    EXPECT_EQ(canvas.At(1319, 1135), paper);
     for (const TSchemeWire& w : layout_.Wires) {
         if (w.Page == 1 && w.Kind == kWireConductor) {
-            EXPECT_NE(canvas.Pixel((w.X1 + w.X2) / 2, (w.Y1 + w.Y2) / 2), 0xEEEEFFu) << w.NodeId;
+            EXPECT_NE(canvas.At((w.X1 + w.X2) / 2, (w.Y1 + w.Y2) / 2), paper) << w.NodeId;
         }
     }
-    const std::string bytes = canvas.BmpBytes();
+    const std::string bytes = canvas.EncodeBmp();
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     EXPECT_EQ(bytes.size(), 54u + ((1320u * 3 + 3) & ~3u) * 1136u);

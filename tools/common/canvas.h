@@ -1,30 +1,39 @@
-// A small RGBA picture with the drawing primitives the generated textures need,
-// and the encoders for the file kinds the program loads (BMP 24-bit, TGA 32-bit,
-// baseline JPEG).
+// A small RGBA picture with the drawing primitives the generated textures and the
+// schematic sheets need, and the encoders for the file kinds the program loads
+// (BMP 24-bit, TGA 32-bit, baseline JPEG).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace demo {
+namespace raster {
 
 // Colours in these tools are written 0xRRGGBB (natural order); the engine's own
 // red-in-the-low-byte convention only matters for colour keys (KeyColour).
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
 };
-Rgba FromRgb(uint32_t rgb, uint8_t alpha = 255);
+constexpr Rgba FromRgb(uint32_t rgb, uint8_t alpha = 255) {
+    return Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                static_cast<uint8_t>(rgb), alpha};
+}
 // The pixel colour that a loader colour key (red in the low byte) makes transparent.
 Rgba KeyColour(int32_t key);
 
+// Digits and a few signs: 5x7 for dials and labels, 3x5 for the small numbers of
+// the schematic sheets.
+enum class Font { Regular, Small };
+
 class Canvas {
 public:
+    // Sizes below one pixel become one pixel.
     Canvas(int width, int height, Rgba fill);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    Rgba At(int x, int y) const;
+    Rgba At(int x, int y) const;    // transparent black outside
     void Set(int x, int y, Rgba c); // ignores points outside
 
     void FillRect(int x, int y, int w, int h, Rgba c);
@@ -42,9 +51,10 @@ public:
     // Dial ticks between two angles (degrees clockwise from up), `count` ticks.
     void Ticks(double cx, double cy, double inner, double outer, double from, double to, int count,
                double width, Rgba c);
-    // Digits and a few signs in a 5x7 pixel font scaled by `scale`.
-    void Text(int x, int y, const std::string& text, int scale, Rgba c);
-    static int TextWidth(const std::string& text, int scale);
+    // Text with its top left at (x, y), each font pixel a `scale`-sided square, one
+    // blank column between characters; characters the font lacks leave a gap.
+    void Text(int x, int y, const std::string& text, int scale, Rgba c, Font font = Font::Regular);
+    static int TextWidth(const std::string& text, int scale, Font font = Font::Regular);
 
     // Encoders. BMP: 24-bit bottom-up; TGA: 32-bit uncompressed bottom-up with an
     // 8-bit alpha; JPEG: baseline, quality 90.
@@ -58,4 +68,4 @@ private:
     void Blend(int x, int y, Rgba c, double coverage);
 };
 
-} // namespace demo
+} // namespace raster

@@ -1,9 +1,10 @@
-#include "tools/demo_content/canvas.h"
+#include "tools/common/canvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -13,12 +14,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace demo {
-
-Rgba FromRgb(uint32_t rgb, uint8_t alpha) {
-    return Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                static_cast<uint8_t>(rgb), alpha};
-}
+namespace raster {
 
 Rgba KeyColour(int32_t key) {
     const auto k = static_cast<uint32_t>(key);
@@ -27,10 +23,11 @@ Rgba KeyColour(int32_t key) {
 }
 
 Canvas::Canvas(int width, int height, Rgba fill)
-    : width_(width), height_(height),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 Rgba Canvas::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgba{0, 0, 0, 0};
     return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
@@ -168,10 +165,10 @@ namespace {
 
 struct Glyph {
     char c;
-    std::array<uint8_t, 7> rows; // 5 bits a row, high bit left
+    std::array<uint8_t, 7> rows; // `width` bits a row, high bit left
 };
 
-constexpr std::array<Glyph, 17> kGlyphs = {{
+constexpr std::array<Glyph, 17> kRegularGlyphs = {{
     {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
     {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
     {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
@@ -191,24 +188,51 @@ constexpr std::array<Glyph, 17> kGlyphs = {{
     {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
 }};
 
+constexpr std::array<Glyph, 12> kSmallGlyphs = {{
+    {'0', {7, 5, 5, 5, 7}},
+    {'1', {2, 6, 2, 2, 7}},
+    {'2', {7, 1, 7, 4, 7}},
+    {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}},
+    {'5', {7, 4, 7, 1, 7}},
+    {'6', {7, 4, 7, 5, 7}},
+    {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}},
+    {'9', {7, 5, 7, 1, 7}},
+    {'-', {0, 0, 7, 0, 0}},
+    {'>', {4, 2, 1, 2, 4}},
+}};
+
+struct Face {
+    int width, height;
+    std::span<const Glyph> glyphs;
+};
+
+Face FaceOf(Font font) {
+    if (font == Font::Small) return {3, 5, kSmallGlyphs};
+    return {5, 7, kRegularGlyphs};
+}
+
 } // namespace
 
-void Canvas::Text(int x, int y, const std::string& text, int scale, Rgba c) {
+void Canvas::Text(int x, int y, const std::string& text, int scale, Rgba c, Font font) {
+    const Face face = FaceOf(font);
     int pen = x;
     for (char ch : text) {
-        for (const Glyph& g : kGlyphs) {
+        for (const Glyph& g : face.glyphs) {
             if (g.c != ch) continue;
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (g.rows[static_cast<size_t>(row)] & (0x10 >> col))
+            for (int row = 0; row < face.height; ++row)
+                for (int col = 0; col < face.width; ++col)
+                    if (g.rows[static_cast<size_t>(row)] & (1 << (face.width - 1 - col)))
                         FillRect(pen + col * scale, y + row * scale, scale, scale, c);
         }
-        pen += 6 * scale;
+        pen += (face.width + 1) * scale;
     }
 }
 
-int Canvas::TextWidth(const std::string& text, int scale) {
-    return text.empty() ? 0 : static_cast<int>(text.size()) * 6 * scale - scale;
+int Canvas::TextWidth(const std::string& text, int scale, Font font) {
+    const int advance = (FaceOf(font).width + 1) * scale;
+    return text.empty() ? 0 : static_cast<int>(text.size()) * advance - scale;
 }
 
 namespace {
@@ -297,4 +321,4 @@ std::string Canvas::EncodeJpg() const {
     return out;
 }
 
-} // namespace demo
+} // namespace raster
