@@ -138,6 +138,18 @@ bool SavePng(const std::string& path, std::string& error) {
     return true;
 }
 
+// A bound, linearly filtered, edge-clamped texture for a render target to draw into.
+static GLuint NewTargetTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
 extern "C" {
 
 int32_t CreateTextureToRenderIn(int32_t w, int32_t h) {
@@ -148,12 +160,7 @@ int32_t CreateTextureToRenderIn(int32_t w, int32_t h) {
     slot.Height = h;
     slot.Alpha = true;
     if (GlActive) {
-        glGenTextures(1, &slot.Gl);
-        glBindTexture(GL_TEXTURE_2D, slot.Gl);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        slot.Gl = NewTargetTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glGenRenderbuffers(1, &slot.DepthRb);
         glBindRenderbuffer(GL_RENDERBUFFER, slot.DepthRb);
@@ -217,12 +224,7 @@ int32_t CreateShadowMap(int32_t size) {
     slot.Width = slot.Height = size;
     slot.Shadow = true;
     if (GlActive) {
-        glGenTextures(1, &slot.Gl);
-        glBindTexture(GL_TEXTURE_2D, slot.Gl);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        slot.Gl = NewTargetTexture();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
