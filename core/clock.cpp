@@ -10,7 +10,7 @@ int32_t ClockSecond = 0;
 std::string ClockHourText;
 std::string ClockMinuteText;
 int16_t ConsoleHour = 0;
-std::atomic<int32_t> ClockStamp{0};
+std::atomic<uint64_t> ClockStamp{0};
 
 namespace {
 
@@ -47,7 +47,10 @@ void ClockStep() {
 }
 
 void PublishClock() {
-    ClockStamp.store(ClockHour * 100 + ClockMinute, std::memory_order_relaxed);
+    // Both halves whole: the settings may give a minute of 100 or more, or below 0.
+    ClockStamp.store(static_cast<uint64_t>(static_cast<uint32_t>(ClockHour)) << 32 |
+                         static_cast<uint32_t>(ClockMinute),
+                     std::memory_order_relaxed);
 }
 
 std::string TimeToText(double dayFraction) {

@@ -12,9 +12,9 @@ extern int32_t ClockSecond;
 extern std::string ClockHourText;   // two digits, leading "0" below 10
 extern std::string ClockMinuteText; // two digits, leading "0" below 10
 extern int16_t ConsoleHour;         // console "hour": applied at the next 0.1 s step
-// ClockHour * 100 + ClockMinute, published for threads that must not touch the clock
-// itself (the network receiver's log lines).
-extern std::atomic<int32_t> ClockStamp;
+// ClockHour in the high and ClockMinute in the low 32 bits, published for threads that
+// must not touch the clock itself (the network receiver's log lines).
+extern std::atomic<uint64_t> ClockStamp;
 void PublishClock();
 
 // The clock's part of the 0.1 s step: +0.1 s (or the console hour), the hour, minute

@@ -14,12 +14,13 @@ TLogLines logLines;
 } // namespace
 
 void AddLogLine(const std::string& text) {
-    const int32_t stamp = ClockStamp.load(std::memory_order_relaxed);
+    const uint64_t stamp = ClockStamp.load(std::memory_order_relaxed);
+    const int32_t hour = static_cast<int32_t>(static_cast<uint32_t>(stamp >> 32));
+    const int32_t minute = static_cast<int32_t>(static_cast<uint32_t>(stamp));
     std::lock_guard lock(logMutex);
     for (int i = 1; i <= kLogLineCount; ++i) {
         if (logLines[i].empty()) {
-            logLines[i] =
-                std::to_string(stamp / 100) + "." + std::to_string(stamp % 100) + " " + text;
+            logLines[i] = std::to_string(hour) + "." + std::to_string(minute) + " " + text;
             return;
         }
     }

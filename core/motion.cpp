@@ -47,7 +47,9 @@ void IntegrateMotion(const TMotionInputs& in) {
         WagonsNetForce = 0.0;
         TrainSpeedMs = 0.0;
     } else {
-        const double s = (TickDistance + 0.0001) / std::fabs(TickDistance + 0.0001);
+        // The sign of motion, + at rest; its sum is 0 only when creeping back by exactly
+        // the offset, which counts as at rest instead of dividing by 0.
+        const double s = TickDistance + 0.0001 >= 0.0 ? 1.0 : -1.0;
         LocoNetForce = TotalTractiveForce + LocoGradeForce - (LocoResistance + TotalBrakeForce) * s;
         WagonsNetForce = c * (WagonsGradeForce - (WagonsResistance + WagonsBrakeForce) * s);
     }

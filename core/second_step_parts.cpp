@@ -80,6 +80,16 @@ void StepFaultDelays() {
     }
 }
 
+void StepNetworkFault() {
+    if (!MultiPlayer || Random(6000) != 13) return;
+    // The draw never reaches the last candidate unless it is the only one.
+    const int32_t k = 1 + Random(FaultCandidateCount - 1);
+    if (FaultCandidateCount > 0) {
+        const TFaultCandidate& candidate = FaultCandidates[static_cast<size_t>(k)];
+        AddElementFault(candidate.NodeId, candidate.Mode, static_cast<int16_t>(Random(2000)));
+    }
+}
+
 void StepCatenary() {
     const TTrackSegment* s = SegmentOf(1, CurrentSegment);
     if (!s || s->Catenary == lastCatenary) return;

@@ -9,6 +9,8 @@
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "core/text.h"
+#include "equipment/circuit.h"
+#include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 
 #include <algorithm>
@@ -35,6 +37,13 @@ void Put(const std::string& utf8) {
 double SpeedFactor() {
     return LocomotiveType == kVl82 || LocomotiveType == kVl80t || LocomotiveType == kM62 ? 1.5
                                                                                          : 1.0;
+}
+
+// Node of terminal `index`; 0 for an index that names no terminal (a wire being dragged).
+int32_t TerminalNode(int32_t index) {
+    if (index < 1 || index > TerminalCount || static_cast<size_t>(index) >= Terminals.size())
+        return 0;
+    return Terminals[static_cast<size_t>(index)].NodeId;
 }
 
 TTripValues CurrentValues() {
@@ -85,9 +94,19 @@ std::string TripTrailerText() {
     std::string text = LangText(85);
     for (int i = 0; i < std::min<int>(LocoSectionCount, kMaxLocoSections); ++i)
         text += FormatInt(RoundHalfEven(LocoSections[static_cast<size_t>(i)].EnergyMeter)) + " ";
-    // Faults in effect and user jumpers are listed after their texts once the fault
-    // and jumper registries join the build.
-    return text + LangText(86) + "\r\n" + LangText(87) + " " + LangText(92);
+    text += LangText(86) + "\r\n" + LangText(87);
+    for (int32_t f = 1; f <= ElementFaultCount && static_cast<size_t>(f) < ElementFaults.size();
+         ++f) {
+        const TElementFault& fault = ElementFaults[static_cast<size_t>(f)];
+        if (fault.Delay == 0) text += LangText(88 + fault.Mode) + " " + FormatInt(fault.Id) + ";";
+    }
+    text += " " + LangText(92);
+    for (int32_t j = 1; j <= std::min(JumperCount, kMaxJumpers); ++j) {
+        const int32_t a = TerminalNode(Jumpers[static_cast<size_t>(j)].A);
+        const int32_t b = TerminalNode(Jumpers[static_cast<size_t>(j)].B);
+        if (a != 0 && b != 0 && a != b) text += FormatInt(a) + "x" + FormatInt(b) + ";";
+    }
+    return text;
 }
 
 void OpenTripRecord() {

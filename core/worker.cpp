@@ -84,6 +84,7 @@ void SecondStep() {
     UnitUpdate();
     IsNight = (ClockHour >= 22 && ClockHour <= 24) || (ClockHour >= 0 && ClockHour < 6) ? 1 : 0;
     StepFaultDelays();
+    StepNetworkFault();
     StepCatenary();
     StepChainage();
     StepPantographDamage();

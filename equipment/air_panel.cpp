@@ -25,6 +25,12 @@ int32_t R(double v) {
     return static_cast<int32_t>(RoundHalfEven(v));
 }
 
+// Round(size x scale) from the exact product: a float product can land on a half that
+// the true value falls short of.
+int32_t Scaled(int32_t size, double scale) {
+    return R(size * scale);
+}
+
 int32_t CommonTexture(int32_t k) {
     if (k < 1 || static_cast<size_t>(k) >= CommonTextures.size()) return 0;
     return CommonTextures[static_cast<size_t>(k)];
@@ -59,10 +65,10 @@ bool Hover(int32_t x, int32_t y, int32_t w, int32_t h, double scale, int32_t mx,
 
 // A picture in its scaled size with the hover tint (cab controls, hand brakes,
 // switches).
-void HoverPicture(Ops& ops, int32_t texture, int32_t x, int32_t y, float scale, bool hovered) {
+void HoverPicture(Ops& ops, int32_t texture, int32_t x, int32_t y, double scale, bool hovered) {
     int32_t w = 0, h = 0;
     SizeOf(texture, w, h);
-    AddTexture(ops, texture, x, y, R(w * scale), R(h * scale), 0.0f, 255,
+    AddTexture(ops, texture, x, y, Scaled(w, scale), Scaled(h, scale), 0.0f, 255,
                hovered ? kPanelYellow : kPanelWhite);
 }
 
@@ -133,8 +139,8 @@ void AnimatedDevicesOf(Ops& ops, int32_t view, int32_t ox, int32_t oy) {
         const int32_t n = std::clamp(R(d.FrameTimer / 10.0), 1, 3);
         int32_t w = 0, h = 0;
         SizeOf(d.Frames[0], w, h);
-        AddTexture(ops, d.Frames[static_cast<size_t>(n - 1)], d.X + ox, d.Y + oy, R(w * d.Scale),
-                   R(h * d.Scale), 0.0f, d.Alpha, kPanelWhite);
+        AddTexture(ops, d.Frames[static_cast<size_t>(n - 1)], d.X + ox, d.Y + oy,
+                   Scaled(w, d.Scale), Scaled(h, d.Scale), 0.0f, d.Alpha, kPanelWhite);
         if (d.State && *d.State == 1) {
             d.FrameTimer = static_cast<uint8_t>(d.FrameTimer + 3);
             if (d.FrameTimer > 30) d.FrameTimer = 10;
@@ -173,7 +179,7 @@ void VentilsOf(Ops& ops, const TAirPanelFrame& f, int32_t ox, int32_t oy) {
         const int32_t picture =
             v.Override == 2 ? CommonTexture(kTexVentilHeld)
                             : CommonTexture(v.Open == 1 ? kTexVentilOpen : kTexVentilClosed);
-        AddTexture(ops, picture, x, y, R(w * v.Scale), R(h * v.Scale), v.Angle, 255,
+        AddTexture(ops, picture, x, y, Scaled(w, v.Scale), Scaled(h, v.Scale), v.Angle, 255,
                    hovered ? kPanelYellow : kPanelWhite);
     }
 }
@@ -225,9 +231,10 @@ void GaugesAndBars(Ops& ops, const TAirPanelFrame& f, int32_t ox, int32_t oy) {
         if (g.View != f.View.CurrentView || g.View == 0 || g.Kind != 2) continue;
         const int32_t x = g.X + ox;
         const int32_t y = g.Y + oy;
-        AddTexture(ops, dial, x, y, R(dw * g.Scale), R(dh * g.Scale), 0.0f, 255, kPanelWhite);
+        AddTexture(ops, dial, x, y, Scaled(dw, g.Scale), Scaled(dh, g.Scale), 0.0f, 255,
+                   kPanelWhite);
         // 0 kgf/cm2 at -130 degrees, 5 upright, 10 at +130.
-        AddTexture(ops, needle, x, y, R(nw * g.Scale), R(nh * g.Scale),
+        AddTexture(ops, needle, x, y, Scaled(nw, g.Scale), Scaled(nh, g.Scale),
                    static_cast<float>(-R(130.0 - 26.0 * g.Shown)), 255, kPanelWhite);
     }
     if (f.View.InfoPanelShown != 1) return;
@@ -256,8 +263,9 @@ void DrawAirCocks(Ops& ops, const TAirPanelFrame& f, int32_t ox, int32_t oy) {
             tint = kPanelWhite;
             AddLabel(ops, f.MouseX + 10, f.MouseY + 10, FormatInt(c.Id));
         }
-        AddTexture(ops, texture, c.X + ox - R(w * c.Scale / 2), c.Y + oy - R(h * c.Scale / 2),
-                   R(w * c.Scale), R(h * c.Scale), AirCockAngle(c), 255, tint);
+        AddTexture(ops, texture, c.X + ox - R(w * double(c.Scale) / 2),
+                   c.Y + oy - R(h * double(c.Scale) / 2), Scaled(w, c.Scale), Scaled(h, c.Scale),
+                   AirCockAngle(c), 255, tint);
     }
 }
 
@@ -344,8 +352,8 @@ bool AirCockHit(const TAirCock& cock, int32_t originX, int32_t originY, int32_t 
                 int32_t mouseY) {
     int32_t w = 0, h = 0;
     SizeOf(CommonTexture(kTexCock), w, h);
-    const int32_t hw = R(w * cock.Scale / 2.0);
-    const int32_t hh = R(h * cock.Scale / 2.0);
+    const int32_t hw = R(w * double(cock.Scale) / 2.0);
+    const int32_t hh = R(h * double(cock.Scale) / 2.0);
     const int32_t cx = cock.X + originX;
     const int32_t cy = cock.Y + originY;
     return cx - hw <= mouseX && mouseX <= cx + hw && cy - hh <= mouseY && mouseY <= cy + hh;

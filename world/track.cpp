@@ -184,9 +184,12 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
     const int32_t count = static_cast<int32_t>(table.size()) - 1;
     if (segment < 1 || segment > count) return;
     double d = distance;
-    // Every crossing but a looped chain's consumes track; the cap ends a loop of
-    // zero-length segments.
+    // A ring of real segments is lapped as often as the distance asks; crossings that
+    // cover no plan track (zero-length or vertical segments, turning back at a joint)
+    // are capped, which ends a loop of such segments. The overall bound lies far beyond
+    // any real move (10,000 km of 10 m segments) and only keeps absurd distances finite.
     int64_t crossingsLeft = 2 * static_cast<int64_t>(count) + 16;
+    int64_t totalLeft = 1'000'000;
     while (true) {
         const TTrackSegment& s = table[segment];
         const double dx = static_cast<double>(s.X2) - s.X1;
@@ -206,7 +209,7 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
             break;
         }
         float r;
-        if (d > 0 && s.NextSegment != -2 && crossingsLeft > 0) {
+        if (d > 0 && s.NextSegment != -2 && crossingsLeft > 0 && totalLeft > 0) {
             r = static_cast<float>(std::sqrt((s.X2 - x) * (s.X2 - x) + (s.Y2 - y) * (s.Y2 - y) +
                                              (s.Z2 - z) * (s.Z2 - z)));
             segment = s.NextSegment;
@@ -214,7 +217,7 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
             x = n.X1;
             y = n.Y1;
             z = n.Z1;
-        } else if (d < 0 && s.PrevSegment != -1 && crossingsLeft > 0) {
+        } else if (d < 0 && s.PrevSegment != -1 && crossingsLeft > 0 && totalLeft > 0) {
             r = -static_cast<float>(std::sqrt((s.X1 - x) * (s.X1 - x) + (s.Y1 - y) * (s.Y1 - y) +
                                               (s.Z1 - z) * (s.Z1 - z)));
             segment = s.PrevSegment;
@@ -225,7 +228,8 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
         } else {
             break; // chain end in the direction of motion: the point stays
         }
-        --crossingsLeft;
+        --totalLeft;
+        if (s.PlanLength <= 0.0f || std::fabs(r) < 0.001f) --crossingsLeft;
         if (std::fabs(d - r) <= 0.0001) break;
         d -= r;
     }

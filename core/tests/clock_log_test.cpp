@@ -64,6 +64,24 @@ TEST(MessageLog, FillsTenStampedLinesThenScrollsBareTexts) {
     EXPECT_EQ(lines[10], "Connected");
 }
 
+// Before the first tick the clock holds what the settings gave, whatever its range.
+TEST(MessageLog, StampShowsHourAndMinuteAsTheyStand) {
+    struct Case {
+        int32_t hour, minute;
+        const char* line;
+    } cases[] = {{9, 5, "9.5 x"},     {25, 90, "25.90 x"}, {1, 150, "1.150 x"},
+                 {2, -30, "2.-30 x"}, {0, 0, "0.0 x"},     {-1, -30, "-1.-30 x"}};
+    for (const Case& c : cases) {
+        ResetMessageLog();
+        ClockHour = c.hour;
+        ClockMinute = c.minute;
+        PublishClock();
+        AddLogLine("x");
+        EXPECT_EQ(LogLinesSnapshot()[1], c.line);
+    }
+    ResetClock();
+}
+
 TEST(MessageLog, TwoThreadsAddingAtOnceLoseNothingAndKeepLinesWhole) {
     ResetMessageLog();
     std::thread network([] {

@@ -94,6 +94,18 @@ TEST_F(MotionTest, EmptyTrainAndMasslessWagonsStayFinite) {
     Tick();
     EXPECT_TRUE(std::isfinite(WagonsResistance));
     EXPECT_TRUE(std::isfinite(TrainSpeedMs));
+
+    // Creeping back by exactly the offset of the sign of motion: its sum is 0.
+    WagonMass = 60;
+    TickDistance = -0.0001;
+    TrainSpeedMs = -0.004;
+    TrainSpeedAbsMs = 0.004;
+    TrainSpeed = 0.0144;
+    TotalTractiveForce = 200.0;
+    Tick();
+    EXPECT_TRUE(std::isfinite(LocoNetForce));
+    EXPECT_TRUE(std::isfinite(WagonsNetForce));
+    EXPECT_GT(TrainSpeedMs, -0.004);
 }
 
 TEST_F(MotionTest, Ed9mMotorCarsAddResistanceAbove30) {

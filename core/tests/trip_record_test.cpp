@@ -3,6 +3,8 @@
 #include "core/sim_state.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
+#include "equipment/circuit.h"
+#include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,37 @@ TEST(TripRecord, TrailerEndsWithoutLineEnd) {
     EXPECT_EQ(TripTrailerText(), "Счётчики: 1234 78  кВт*ч\r\nНеисправности: Перемычки:");
     LocoSectionCount = 0;
     LocoSections[0] = LocoSections[1] = TLocoSection{};
+}
+
+// Only faults in effect (delay exactly 0) are listed, and only wires that join two
+// terminals of different nodes; a wire still being dragged joins nothing.
+TEST(TripRecord, TrailerListsFaultsInEffectAndJoiningJumpers) {
+    ResetLanguage();
+    ResetCircuit();
+    ResetPanelRegistries();
+    SetLang(85, "C:");
+    SetLang(86, "kWh");
+    SetLang(87, "F:");
+    SetLang(88, "open");
+    SetLang(89, "closed");
+    SetLang(90, "earth");
+    SetLang(91, "leak");
+    SetLang(92, "J:");
+    AddElementFault(305, 0, 0);
+    AddElementFault(306, 1, 12); // still waiting
+    AddElementFault(307, 3, 0);
+    AddElementFault(308, 2, -1); // acts, but its delay is not exactly 0
+    AddTerminal(10, 10, 501, 1, 7);
+    AddTerminal(20, 20, 502, 1, 7);
+    AddTerminal(30, 30, 501, 1, 7);
+    AddJumper(1, 1);
+    Jumpers[1].B = 2;
+    AddJumper(1, 1);
+    Jumpers[2].B = 3; // both ends on node 501
+    AddJumper(2, 1);  // dragged, B still 0
+    EXPECT_EQ(TripTrailerText(), "C:kWh\r\nF:open 305;leak 307; J:501x502;");
+    ResetCircuit();
+    ResetPanelRegistries();
 }
 
 TEST(Trace, LineHasAColumnForEveryHeaderName) {

@@ -1,7 +1,9 @@
 #include "core/clock.h"
+#include "core/random.h"
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "core/worker.h"
+#include "equipment/circuit.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,43 @@ TEST_F(WorkerTest, NightFlagByClockHour) {
         SecondStep();
         EXPECT_EQ(IsNight, hour >= 22 || hour < 6 ? 1 : 0) << hour;
     }
+}
+
+// In a network game a random candidate fails now and then (about once in 6000 s), with
+// its own mode and a delay below 2000 s; the last of several candidates is never drawn.
+TEST_F(WorkerTest, NetworkGameDrawsRandomFaultsFromAllButTheLastCandidate) {
+    struct Case {
+        uint8_t multiPlayer;
+        int candidates;
+        bool faults;
+    } cases[] = {{1, 3, true}, {1, 1, true}, {1, 0, false}, {0, 3, false}};
+    for (const Case& c : cases) {
+        ResetCircuit();
+        RandomSeed(7);
+        MultiPlayer = c.multiPlayer;
+        for (int k = 1; k <= c.candidates; ++k) AddFaultCandidate(700 + k, static_cast<uint8_t>(k));
+        const int lastDrawn = c.candidates > 1 ? c.candidates - 1 : c.candidates;
+        for (int second = 0; second < 120000; ++second) {
+            const int32_t before = ElementFaultCount;
+            SecondStep();
+            if (ElementFaultCount == before) continue;
+            ASSERT_EQ(ElementFaultCount, before + 1);
+            const TElementFault& f = ElementFaults[static_cast<size_t>(ElementFaultCount)];
+            const int k = f.Id - 700;
+            EXPECT_GE(k, 1);
+            EXPECT_LE(k, lastDrawn);
+            EXPECT_EQ(f.Mode, k);
+            EXPECT_GE(f.Delay, 0);
+            EXPECT_LT(f.Delay, 2000);
+        }
+        EXPECT_EQ(ElementFaultCount > 0, c.faults)
+            << int(c.multiPlayer) << " " << c.candidates << ": " << ElementFaultCount;
+        if (c.faults) {
+            EXPECT_LT(ElementFaultCount, 60);
+        }
+    }
+    MultiPlayer = 0;
+    ResetCircuit();
 }
 
 TEST_F(WorkerTest, RequestTouchesOnlyADoneJob) {

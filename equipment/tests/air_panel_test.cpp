@@ -120,6 +120,37 @@ TEST_F(AirPanelTest, CockHitBoxIncludesItsBorder) {
     }
 }
 
+// A scale stored as a float lies a hair off its decimal value (0.175f < 0.175): the
+// scaled sizes round the exact product, not a float product rounded up onto a half.
+TEST_F(AirPanelTest, ScaledSizesRoundTheExactProduct) {
+    // Cock: half size Round(40 x 0.175f / 2) = Round(3.4999999) = 3 around (110, 70).
+    AddAirCock(500, 100, 50, 0, 0, 2, 0.175, 1);
+    EXPECT_TRUE(AirCockHit(AirCocks[1], 10, 20, 113, 70));
+    EXPECT_FALSE(AirCockHit(AirCocks[1], 10, 20, 114, 70));
+    EXPECT_FALSE(AirCockHit(AirCocks[1], 10, 20, 110, 74));
+    const auto cock = Textures(Build(), Tex(kTexCock));
+    ASSERT_EQ(cock.size(), 1u);
+    EXPECT_EQ(cock[0].X, 107);
+    EXPECT_EQ(cock[0].Y, 67);
+    EXPECT_EQ(cock[0].W, 7);
+
+    // Ventil 20 x 30 at 0.175f: Round(3.4999999) = 3 wide.
+    AddVentil(4711, 0, 0, 2, 50, 60, 0, 0.175);
+    const auto ventil = Textures(Build(), Tex(kTexVentilClosed));
+    ASSERT_EQ(ventil.size(), 1u);
+    EXPECT_EQ(ventil[0].W, 3);
+    EXPECT_EQ(ventil[0].H, 5);
+
+    // Animated device frame 50 x 40 at 0.35f: Round(17.4999997) = 17 wide.
+    uint8_t still = 0;
+    AddAnimatedDevice(FixedRef(&still), 5, 5, 2, "", 0.35f, 255);
+    for (auto& picture : AnimatedDevices[1].Frames) picture = 300;
+    const auto device = Textures(Build(), 300);
+    ASSERT_EQ(device.size(), 1u);
+    EXPECT_EQ(device[0].W, 17);
+    EXPECT_EQ(device[0].H, 14);
+}
+
 TEST_F(AirPanelTest, ClickCyclesThroughTheStates) {
     AddAirCock(1, 100, 50, 0, 0, 2, 0.5, 1);
     AddAirCock(2, 300, 50, 0, 0, 2, 0.5, 2);

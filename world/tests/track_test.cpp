@@ -102,8 +102,31 @@ TEST_F(TrackMoveTest, LoopedOrDegenerateChainsEndTheMove) {
     EXPECT_DOUBLE_EQ(x, 0.0);
 }
 
+TEST_F(TrackMoveTest, RingOfRealSegmentsIsFollowedRoundAndRound) {
+    // A 40 m square ring: a long move laps it many times rather than stopping short.
+    WriteLines("routes/r/route1.trk",
+               {TrackLine(0, 0, 0, 10, 0, 0, 4, 2), TrackLine(10, 0, 0, 10, 10, 0, 1, 3),
+                TrackLine(10, 10, 0, 0, 10, 0, 2, 4), TrackLine(0, 10, 0, 0, 0, 0, 3, 1)});
+    WriteLines("routes/r/route2.trk", StraightTrack(2, 10.0));
+    TrackLoadWith("routes\\r", false);
+    const MoveCase cases[] = {
+        {"25 laps and 5 m forward", 1, 0, 0, 0, 1005, 1, 5, 0},
+        {"25 laps and 5 m backward", 1, 0, 0, 0, -1005, 4, 0, 5},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x = c.x, y = c.y, z = c.z, heading = 0, pitch = 0;
+        int32_t segment = c.segment;
+        TrackMove(x, y, z, c.distance, heading, pitch, segment, 1);
+        EXPECT_EQ(segment, c.wantSegment);
+        EXPECT_NEAR(x, c.wantX, 1e-3);
+        EXPECT_NEAR(y, c.wantY, 1e-3);
+    }
+}
+
 TEST(TrackSegmentHeadingTest, CountsCounterclockwiseFromX) {
     struct Case {
+
         float x2, y2;
         double want;
     } cases[] = {{1, 0, 0},     {1, 1, 45},   {0, 1, 90},  {-1, 0, 180},
