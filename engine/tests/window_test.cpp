@@ -239,7 +239,10 @@ TEST(WindowBackend, ScriptedDumpScreenshotAndQuit) {
     e.StartEngine();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "dump 0.100\n2d 5 7 \"окно\"\nend\n");
-    EXPECT_EQ(e.MorvaneTickCount(), 9); // quit after the frame of tick 8 (0.2 s)
+    // Quit after the frame of tick 8 (0.2 s). A window paces ticks by the wall clock, so
+    // a slow frame may run a few ticks together (at most a quarter second's worth).
+    EXPECT_GE(e.MorvaneTickCount(), 9);
+    EXPECT_LE(e.MorvaneTickCount(), 9 + 10);
     EXPECT_GE(Frames, 9);
     int w = 0, h = 0, n = 0;
     ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << "no scripted screenshot";
