@@ -159,7 +159,8 @@ int32_t VehicleTextureWidth(int32_t texture) {
 }
 
 // Section 1 goes 10 m behind the start point of segment StartMeter, against the
-// direction of travel.
+// direction of travel. A StartMeter off the track is reported and the train starts at
+// the track's first segment instead.
 void PlaceTrain() {
     if (TrackSegmentCount == 0) return;
     if (StartMeter < 1 || StartMeter > TrackSegmentCount ||
@@ -167,11 +168,10 @@ void PlaceTrain() {
         AddLoadError("StartMeter " + std::to_string(StartMeter) + " вне пути 1.." +
                      std::to_string(TrackSegmentCount));
         CurrentSegment = 1;
-        return;
     }
     TLocoSection& lead = LeadSection();
     const TTrackSegment& start =
-        Tracks[static_cast<size_t>(Route)][static_cast<size_t>(StartMeter)];
+        Tracks[static_cast<size_t>(Route)][static_cast<size_t>(CurrentSegment)];
     lead.X = start.X1;
     lead.Y = start.Y1;
     lead.Z = start.Z1;
@@ -214,13 +214,16 @@ void AirPanelView(TAirPanelView& view) {
 
 } // namespace
 
-// The ALSN carrier follows the catenary of the segment the train stands on: 50 Hz
-// under kinds below 10, else 25 Hz; a professional may meet 75 Hz one time in five.
+// The ALSN carrier follows the catenary of the segment the train stands on, on the
+// track it runs on, as the KLUB reads it: 50 Hz under kinds below 10, else 25 Hz; a
+// professional may meet 75 Hz one time in five.
 void ChooseAlsnFrequency() {
     AlsnFrequency = 25;
-    if (CurrentSegment >= 1 && CurrentSegment <= TrackSegmentCount &&
-        static_cast<size_t>(CurrentSegment) < Tracks[1].size() &&
-        Tracks[1][static_cast<size_t>(CurrentSegment)].Catenary < 10)
+    const bool activeTrack = Route == 1 || Route == 2;
+    const auto& track = Tracks[activeTrack ? static_cast<size_t>(Route) : 1];
+    if (activeTrack && CurrentSegment >= 1 && CurrentSegment <= TrackSegmentCount &&
+        static_cast<size_t>(CurrentSegment) < track.size() &&
+        track[static_cast<size_t>(CurrentSegment)].Catenary < 10)
         AlsnFrequency = 50;
     if (Professional && Random(5) == 3) AlsnFrequency = 75;
 }
@@ -235,6 +238,14 @@ void DiagnoseNodes() {
         if (seen[id] > 1) RepeatedNodeId = id;
         if (id > 9000000) OversizedNodeId = id;
     }
+}
+
+void ResetUnitAtStart() {
+    if (Professional) return;
+    // The multiple units are not reset here, but their train is still joined.
+    if (LocomotiveType != kEd4m && LocomotiveType != kEd9m) UnitReset();
+    if (WagonsAmount > 0 && WagonsCoupled == 1 && TrainPipeCockId > 0)
+        if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 1;
 }
 
 void InitProc() {
@@ -319,11 +330,7 @@ void InitProc() {
     if (scenery > 3 && !MultiPlayer) TextPage = 1;
     if (!WeakComputer) InitRaindrops();
 
-    if (!Professional && LocomotiveType != kEd4m && LocomotiveType != kEd9m) {
-        UnitReset();
-        if (WagonsAmount > 0 && WagonsCoupled == 1 && TrainPipeCockId > 0)
-            if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 1;
-    }
+    ResetUnitAtStart();
 
     StartWorker();
     lock.unlock();

@@ -35,6 +35,9 @@ void FitKlub(uint16_t type, int32_t locNumber);
 
 // ALSN frequency from the catenary of the segment the placed train stands on.
 void ChooseAlsnFrequency();
+// Unless professional: the unit's reset, then the train's brake pipe joined to the
+// locomotive's by opening TrainPipeCockId.
+void ResetUnitAtStart();
 // RepeatedNodeId and OversizedNodeId from the circuit nodes the unit registered.
 void DiagnoseNodes();
 

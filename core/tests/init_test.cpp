@@ -5,6 +5,8 @@
 #include "core/settings.h"
 #include "core/sim_state.h"
 #include "equipment/circuit.h"
+#include "equipment/pneumatic.h"
+#include "equipment/train_brake.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,41 @@ TEST(Composition, KlubFittingByUnitAndNumber) {
         EXPECT_EQ(KlubInstalled, c.klub) << c.type << " " << c.number;
         EXPECT_EQ(KlubSoundOnly, c.soundOnly) << c.type << " " << c.number;
     }
+}
+
+TEST(StartReset, TrainPipeIsJoinedUnlessProfessional) {
+    // The multiple units skip their reset at start but their train is joined all the same.
+    constexpr int32_t kCock = 250;
+    struct Case {
+        uint16_t type;
+        uint8_t professional;
+        int32_t wagons;
+        uint8_t coupled;
+        int32_t cockId;
+        int8_t state;
+    } cases[] = {
+        {kChs4, 0, 10, 1, kCock, 1}, {kEd4m, 0, 3, 1, kCock, 1}, {kEd9m, 0, 3, 1, kCock, 1},
+        {kChs4, 1, 10, 1, kCock, 0}, {kEd4m, 1, 3, 1, kCock, 0}, {kChs4, 0, 0, 1, kCock, 0},
+        {kChs4, 0, 10, 0, kCock, 0}, {kChs4, 0, 10, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetSimState();
+        ResetPneumatics();
+        AddAirCock(kCock, 0, 0, 0, 0, 1, 0.15, 1);
+        LocomotiveType = c.type;
+        Professional = c.professional;
+        WagonsAmount = c.wagons;
+        WagonsCoupled = c.coupled;
+        TrainPipeCockId = c.cockId;
+        ResetUnitAtStart();
+        EXPECT_EQ(AirCockState(kCock), c.state)
+            << c.type << " professional " << int{c.professional} << " wagons " << c.wagons
+            << " coupled " << int{c.coupled} << " cock " << c.cockId;
+    }
+    Professional = 0;
+    TrainPipeCockId = 0;
+    ResetPneumatics();
+    ResetSimState();
 }
 
 TEST(Crash, OverspeedGrowsToACrashAndIsForgottenBelowTheMargin) {

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,35 @@ TEST_F(WiringTest, SharedAssetsKeepTheirIndexWhateverTheAlternative) {
     EXPECT_EQ(textures[6].ColourKey, -1);       // smoke.bmp
 }
 
+TEST_F(WiringTest, WinterSkiesOnlyWhereTheRouteHasThem) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("wiring_winter_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(root / "routes" / "demo" / "textures");
+    std::ofstream(root / "routes" / "demo" / "textures" / "sky_day_snow.bmp") << "BM";
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    LocomotiveType = kChs4;
+    UnitFolder = "chs4\\1";
+    struct Case {
+        uint8_t winter;
+        std::string night, day, fall;
+    } cases[] = {
+        {1, "sky_night.bmp", "sky_day_snow.bmp", "Data\\snow.tga"},
+        {0, "sky_night.bmp", "sky_day.bmp", "Data\\rain.tga"},
+    };
+    for (const Case& c : cases) {
+        Winter = c.winter;
+        const std::vector<TCommonAsset> textures = CommonTextureList();
+        EXPECT_EQ(textures[0].File, "routes\\demo\\textures\\" + c.night) << int{c.winter};
+        EXPECT_EQ(textures[32].File, "routes\\demo\\textures\\" + c.day) << int{c.winter};
+        EXPECT_EQ(textures[20].File, c.fall) << int{c.winter};
+    }
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
 TEST_F(WiringTest, WagonsFollowTheLocomotiveAlongTheTrackAndStayWhenUncoupled) {
     StraightLine(10, 25);
     LocomotiveType = kChs4;
@@ -228,6 +259,21 @@ TEST_F(WiringTest, AlsnFrequencyFollowsTheSegmentTheTrainStandsOn) {
         ChooseAlsnFrequency();
         EXPECT_EQ(AlsnFrequency, hz) << kind;
     }
+    // On track 2 the train stands on track 2's segment, whatever track 1 carries there.
+    StraightLine(5, 25);
+    std::vector<std::string> second;
+    for (int k = 1; k <= 5; ++k)
+        second.push_back(std::to_string(100 * (k - 1)) + ",50,0," + std::to_string(100 * k) +
+                         ",50,0," + std::to_string(k == 1 ? -1 : k - 1) + "," +
+                         std::to_string(k == 5 ? -2 : k + 1) + ",0,3,0");
+    ReadTrackLines(second, 2, true, "route2.trk");
+    Route = 2;
+    CurrentSegment = 4;
+    ChooseAlsnFrequency();
+    EXPECT_EQ(AlsnFrequency, 50);
+    Route = 1;
+    ChooseAlsnFrequency();
+    EXPECT_EQ(AlsnFrequency, 25);
     // A segment outside the track is never read.
     CurrentSegment = 99;
     ChooseAlsnFrequency();

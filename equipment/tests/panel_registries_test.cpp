@@ -115,6 +115,34 @@ TEST_F(PanelRegistries, MapEdgesAndRepeatedIds) {
     EXPECT_EQ(ErrorLineCount, 0);
 }
 
+// The maps end at relay node 100,000, heated node 2,000,000 and control 900,000; the
+// next id is outside (registered by number only, with a load error).
+TEST_F(PanelRegistries, MapsEndAtTheirLastId) {
+    struct Case {
+        const char* what;
+        void (*add)(int32_t id);
+        int32_t (*find)(int32_t id);
+        int32_t last;
+    };
+    const Case cases[] = {
+        {"relay", [](int32_t id) { AddPanelRelay(id, 0, 0, 1, 1, kRelayPlain, 1.0f); },
+         FindPanelRelay, 100000},
+        {"heated element", [](int32_t id) { AddHeatedElement(1, 0, 0, 1, 1, 1.0f, 0.0f, id, {}); },
+         FindHeatedElement, 2000000},
+        {"cab control", [](int32_t id) { AddCabControl(id, 0, 0, 1, 0, 0, 0, 1.0f); },
+         FindCabControlNumber, 900000},
+    };
+    for (const Case& c : cases) {
+        ResetLoadErrors();
+        c.add(c.last);
+        EXPECT_GT(c.find(c.last), 0) << c.what;
+        EXPECT_EQ(ErrorLineCount, 0) << c.what;
+        c.add(c.last + 1);
+        EXPECT_EQ(c.find(c.last + 1), 0) << c.what;
+        EXPECT_EQ(ErrorLineCount, 1) << c.what;
+    }
+}
+
 TEST_F(PanelRegistries, DoorStateAndInterlock) {
     AddCircuitNode(3802, 822, 0, 1, 0, 0, 0, 0);
     AddPanelDoor(7, 1, 0, 0, 50, 80, 3802, 0);
