@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_notation.h"

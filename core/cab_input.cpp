@@ -1,6 +1,6 @@
 #include "core/cab_input.h"
 
-#include "core/morvane_header.h"
+#include "base/morvane_header.h"
 #include "core/view_state.h"
 #include "equipment/cab_controls.h"
 #include "equipment/panel_registries.h"

@@ -1,10 +1,10 @@
 #include "core/common_assets.h"
 
-#include "core/files.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "core/init.h"
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
 #include "equipment/panel_registries.h"
 
 namespace {

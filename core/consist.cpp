@@ -1,7 +1,7 @@
 #include "core/consist.h"
 
-#include "core/sim_state.h"
-#include "core/smoothing.h"
+#include "base/sim_state.h"
+#include "base/smoothing.h"
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"

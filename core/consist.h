@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "include/world_records.h"
 
 // Wagons 1..WagonsAmount (at most kMaxWagons); element 0 unused.

@@ -1,7 +1,7 @@
 #include "core/crash.h"
 
-#include "core/settings.h"
-#include "core/sim_state.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "core/callbacks.h"
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/morvane_header.h"
-#include "core/settings.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/morvane_header.h"
+#include "base/settings.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "core/worker.h"

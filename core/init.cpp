@@ -1,17 +1,17 @@
 #include "core/init.h"
 
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/morvane_header.h"
+#include "base/random.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "core/callbacks.h"
-#include "core/clock.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/morvane_header.h"
-#include "core/random.h"
 #include "core/second_step_parts.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "core/view_state.h"
@@ -41,46 +41,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
-int32_t MainFont = 0;
-int32_t Font3D = 0;
-int32_t ShadowMap = 0;
-int32_t PixelShader = 0;
-int32_t MirrorTexture = 0;
-double FogTarget = 0.0;
-double FogDistance = 0.0;
-std::string UnitFolder;
-uint8_t KlubInstalled = 0;
-uint8_t KlubSoundOnly = 0;
-
 TUnitConstants UnitConstants(uint16_t type) {
-    switch (type) {
-    case kChs4:
-        return {20.0f, 123, "CHS4", "chs4"};
-    case kChs4kvr:
-        return {20.0f, 130, "CHS4 KVR", "chs4kvr"};
-    case kChs4t:
-        return {20.0f, 130, "CHS4t", "chs4t"};
-    case kChs8:
-        return {16.4f, 86, "CHS8", "chs8"};
-    case kChs7:
-        return {16.9f, 86, "CHS7", "chs7"};
-    case kVl80t:
-        return {16.2f, 95, "VL80t", "vl80t"};
-    case kVl82:
-        return {16.2f, 90, "VL82m", "vl82"};
-    case kM62:
-        return {17.4f, 116, "M62", "m62"};
-    case kTe10u:
-        return {17.0f, 136, "2TE10U", "2te10u"};
-    case kEd4m:
-        return {22.0f, 60, "ED4m", "ed4m"};
-    case kEd9m:
-        return {22.0f, 60, "ED9m", "ed9m"};
-    case kEs5k:
-        return {17.2f, 96, "2ES5K", "2es5k"};
-    default:
-        return {0.0f, 0, "_______", ""};
-    }
+    const TUnitRow* row = FindUnitRow(type);
+    if (row == nullptr) return {0.0f, 0, "_______", ""};
+    return {row->SectionLength, row->SectionMass, row->TripName, row->Folder};
 }
 
 void BuildComposition() {
@@ -339,8 +303,5 @@ void InitProc() {
 }
 
 void ResetInit() {
-    MainFont = Font3D = ShadowMap = PixelShader = MirrorTexture = 0;
-    FogTarget = FogDistance = 0.0;
-    UnitFolder.clear();
-    KlubInstalled = KlubSoundOnly = 0;
+    ResetRunValues();
 }

@@ -1,19 +1,10 @@
 // The init callback and the values it builds for the whole run.
 #pragma once
 
+#include "base/run_values.h"
+
 #include <cstdint>
 #include <string>
-
-extern int32_t MainFont;
-extern int32_t Font3D;
-extern int32_t ShadowMap;
-extern int32_t PixelShader;
-extern int32_t MirrorTexture;
-extern double FogTarget;
-extern double FogDistance;
-extern std::string UnitFolder; // "chs4\" + LocNum and the like
-extern uint8_t KlubInstalled;
-extern uint8_t KlubSoundOnly;
 
 // Engine callback kind 2: runs once before the first process and draw calls.
 void InitProc();

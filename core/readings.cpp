@@ -1,8 +1,8 @@
 #include "core/readings.h"
 
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "core/second_step_parts.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"

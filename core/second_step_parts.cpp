@@ -1,8 +1,8 @@
 #include "core/second_step_parts.h"
 
-#include "core/random.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
+#include "base/random.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "core/view_state.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"

@@ -1,8 +1,8 @@
 #include "core/trace.h"
 
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "core/readings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
 #include "world/svetofor.h"
 #include "world/traffic.h"
 

@@ -1,7 +1,7 @@
 #include "core/view_state.h"
 
-#include "core/sim_state.h"
-#include "core/smoothing.h"
+#include "base/sim_state.h"
+#include "base/smoothing.h"
 #include "equipment/panel_registries.h"
 
 #include <algorithm>

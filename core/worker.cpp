@@ -1,10 +1,10 @@
 #include "core/worker.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/smoothing.h"
 #include "core/second_step_parts.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/smoothing.h"
 #include "equipment/circuit_solver.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
@@ -15,10 +15,6 @@
 std::atomic<uint8_t> WorkerJobA{0};
 std::atomic<uint8_t> WorkerJobB{0};
 std::atomic<uint8_t> WorkerJobC{0};
-std::atomic<uint8_t> CircuitReady{1};
-std::atomic<uint8_t> PhysicsIdle{1};
-std::mutex SimMutex;
-bool LockstepRun = false;
 
 namespace {
 

@@ -3,22 +3,14 @@
 // auxiliary step). Flags: 0 requested, 1 running or parked, 2 done.
 #pragma once
 
+#include "base/sim_sync.h"
+
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 extern std::atomic<uint8_t> WorkerJobA;
 extern std::atomic<uint8_t> WorkerJobB;
 extern std::atomic<uint8_t> WorkerJobC;
-extern std::atomic<uint8_t> CircuitReady; // 0 while a circuit solve runs
-extern std::atomic<uint8_t> PhysicsIdle;  // 0 while the train physics step runs
-
-// Held by a running job and by the engine-thread code that reads or writes simulation
-// state, so neither sees the other's tables half-written.
-extern std::mutex SimMutex;
-
-// Headless runs are lockstep: a tick does not end before the jobs it requested are done.
-extern bool LockstepRun;
 
 // Starts WorkerThread (the init callback); the three jobs run at once, as their flags
 // start at 0.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "core/language.h"
-#include "core/text.h"
+#include "base/language.h"
+#include "base/text.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"

@@ -1,7 +1,7 @@
-#include "core/morvane_header.h"
-#include "core/settings.h"
-#include "core/widgets.h"
-#include "core/worker.h"
+#include "base/morvane_header.h"
+#include "base/settings.h"
+#include "base/sim_sync.h"
+#include "base/widgets.h"
 #include "equipment/air_panel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "equipment/brake_valves.h"
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic_hooks.h"
 #include "equipment/sound_slots.h"

@@ -1,7 +1,7 @@
 #include "equipment/cab_controls.h"
 
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 
 #include <cmath>
 #include <cstdlib>

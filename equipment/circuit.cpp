@@ -1,7 +1,7 @@
 #include "equipment/circuit.h"
 
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 #include "equipment/circuit_hooks.h"
 
 std::vector<TCircuitNode> CircuitNodes(1);

@@ -1,8 +1,8 @@
 #include "equipment/circuit_notation.h"
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 #include "equipment/circuit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-// CircuitReady (core/worker.h) is 0 while a step runs, 1 when it has finished;
+// CircuitReady (base/sim_sync.h) is 0 while a step runs, 1 when it has finished;
 // GotoSegment (core/sim_state.h) is a requested jump of the train, 0 = none.
-#include "core/sim_state.h"
-#include "core/worker.h"
+#include "base/sim_state.h"
+#include "base/sim_sync.h"
 
 // Total electrical load of the last solve, capped at 150.
 extern float CircuitLoad;

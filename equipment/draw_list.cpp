@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "core/init.h"
-#include "core/morvane_header.h"
-#include "core/widgets.h"
+#include "base/morvane_header.h"
+#include "base/run_values.h"
+#include "base/widgets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "equipment/instructor_events.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 std::vector<TInstructorEvent> InstructorEvents(1);
 int32_t InstructorEventCount = 0;

@@ -1,7 +1,7 @@
 #include "equipment/panel_registries.h"
 
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"

@@ -1,7 +1,7 @@
 #include "equipment/panel_registries_engine.h"
 
-#include "core/files.h"
-#include "core/morvane_header.h"
+#include "base/files.h"
+#include "base/morvane_header.h"
 
 int32_t PanelEngineLoadTexture(const std::string& name, int32_t flag, int32_t colourKey) {
     if (LoadTextureFromFile == nullptr) return 0;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 
 std::vector<TAirVolume> AirVolumes(1);
 int32_t AirVolumeCount = 0;

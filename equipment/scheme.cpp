@@ -1,7 +1,7 @@
 #include "equipment/scheme.h"
 
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 #include "equipment/panel_registries_engine.h"
 
 std::vector<TSchemeWire> SchemeWires(1);

@@ -1,6 +1,6 @@
 #include "equipment/scheme_draw.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "equipment/circuit.h"
 #include "equipment/scheme.h"
 

@@ -1,6 +1,6 @@
-#include "core/morvane_header.h"
-#include "core/settings.h"
-#include "core/worker.h"
+#include "base/morvane_header.h"
+#include "base/settings.h"
+#include "base/sim_sync.h"
 #include "equipment/scheme_draw.h"
 
 void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {

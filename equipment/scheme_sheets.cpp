@@ -1,8 +1,8 @@
 #include "equipment/scheme_sheets.h"
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/text.h"
 #include "equipment/scheme.h"
 
 #include <charconv>

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "equipment/brake_valves.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"

@@ -1,8 +1,8 @@
 #include "equipment/vehicle_registries.h"
 
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/text.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/text.h"
 
 std::array<TLocoSection, kMaxLocoSections> LocoSections{};
 uint8_t LocoSectionCount = 0;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "equipment/instructor_events.h"
 #include "world/lead_section.h"
 #include "world/objects.h"

@@ -1,7 +1,7 @@
 // Settings.ini and the language file: the whole start-up reading from a folder that
 // holds the input as both files.
-#include "core/language.h"
-#include "core/settings.h"
+#include "base/language.h"
+#include "base/settings.h"
 #include "fuzz/fuzz_common.h"
 
 #include <filesystem>

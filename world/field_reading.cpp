@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "equipment/panel_registries.h"
 #include "world/field_reading.h"
 #include "world/lead_section.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/clock.h"
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/random.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/random.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "equipment/circuit.h"
 #include "equipment/instructor_events.h"
 #include "world/field_reading.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/files.h"
-#include "core/init.h"
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/run_values.h"
+#include "base/settings.h"
+#include "base/text.h"
 #include "world/field_reading.h"
 #include "world/world_engine.h"
 

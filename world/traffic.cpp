@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/settings.h"
-#include "core/sim_state.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "engine/Morvane.h"
 #include "equipment/instructor_events.h"
 #include "equipment/sound_slots.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/random.h"
-#include "core/text.h"
+#include "base/random.h"
+#include "base/text.h"
 
 double WiperAngle = 0.0;
 float WiperSpeed = 0.0f;

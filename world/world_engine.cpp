@@ -1,7 +1,7 @@
 #include "world/world_engine.h"
 
-#include "core/files.h"
-#include "core/morvane_header.h"
+#include "base/files.h"
+#include "base/morvane_header.h"
 
 int32_t EngineLoadModel(const std::string& file) {
     return ::LoadModel ? ::LoadModel(ResolvePath(file).c_str(), 0, 0) : 0;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/settings.h"
-#include "core/sim_state.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/svetofor.h"

@@ -1,7 +1,7 @@
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/smoothing.h"
 #include "core/motion.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/smoothing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/morvane_header.h"
+#include "base/morvane_header.h"
+#include "base/tests/temp_folder.h"
 #include "core/program.h"
 #include "platform/message_box.h"
-#include "temp_folder.h"
 
 #include <cstdlib>
 

@@ -1,11 +1,11 @@
 // What the core builds from the other modules at start and keeps up every tick: the
 // shared asset order, the consist behind the locomotive, the ALSN frequency and the
 // node diagnostics.
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
 #include "core/init.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
 #include "core/view_state.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"

@@ -1,7 +1,7 @@
-#include "core/clock.h"
-#include "core/random.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
+#include "base/clock.h"
+#include "base/random.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
 #include "core/worker.h"
 #include "equipment/circuit.h"
 

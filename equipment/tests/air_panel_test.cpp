@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/language.h"
+#include "base/language.h"
 #include "equipment/air_panel.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"

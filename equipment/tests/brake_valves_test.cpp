@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "equipment/brake_valves.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic_hooks.h"

@@ -2,7 +2,7 @@
 // a few behaviours of the solved table that its description calls out.
 #include <cstdlib>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "equipment/tests/circuit_fixture.h"
 #include "units/chs4kvr/circuit_table.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/random.h"
+#include "base/random.h"
 #include "equipment/circuit_notation.h"
 #include "equipment/tests/circuit_fixture.h"
 

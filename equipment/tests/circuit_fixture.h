@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_solver.h"

@@ -1,8 +1,8 @@
 // The drawing list's replay: every operation reaches its engine entry with its fields,
 // and an entry the engine lacks is skipped.
-#include "core/init.h"
-#include "core/morvane_header.h"
-#include "core/widgets.h"
+#include "base/morvane_header.h"
+#include "base/run_values.h"
+#include "base/widgets.h"
 #include "equipment/draw_list.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/load_errors.h"
-#include "core/morvane_header.h"
+#include "base/load_errors.h"
+#include "base/morvane_header.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"

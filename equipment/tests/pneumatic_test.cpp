@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"

@@ -1,4 +1,4 @@
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 #include "equipment/circuit.h"
 #include "equipment/scheme.h"
 #include "equipment/scheme_draw.h"

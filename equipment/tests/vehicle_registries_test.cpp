@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/load_errors.h"
-#include "core/settings.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
 #include "equipment/vehicle_registries.h"
 
 namespace {

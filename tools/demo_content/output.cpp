@@ -1,6 +1,6 @@
 #include "tools/demo_content/output.h"
 
-#include "core/files.h"
+#include "base/files.h"
 
 #include <cctype>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // Lays out the schematic segments and labels of a unit from its circuit table (the
 // node order) and its sheet description, and writes the sheet bitmaps and the data
 // file the unit loads into DIR.
-#include "core/files.h"
+#include "base/files.h"
 #include "tools/common/canvas.h"
 #include "tools/scheme_layout/scheme_layout_io.h"
 

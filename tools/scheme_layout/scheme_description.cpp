@@ -12,7 +12,7 @@
 //   label PAGE NODE CAPTION                 a hover label naming NODE ('-' for none)
 #include "tools/scheme_layout/scheme_layout.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <sstream>
 

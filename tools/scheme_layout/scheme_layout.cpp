@@ -1,6 +1,6 @@
 #include "tools/scheme_layout/scheme_layout.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "tools/common/canvas.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "tools/scheme_layout/scheme_layout_io.h"
 
-#include "core/files.h"
-#include "core/load_errors.h"
+#include "base/files.h"
+#include "base/load_errors.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_notation.h"
 

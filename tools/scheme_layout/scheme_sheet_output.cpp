@@ -1,5 +1,5 @@
 // What the layout gives the program: the sheet bitmaps and the unit's data file.
-#include "core/text.h"
+#include "base/text.h"
 #include "tools/common/canvas.h"
 #include "tools/scheme_layout/scheme_layout.h"
 

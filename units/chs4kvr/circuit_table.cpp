@@ -1,6 +1,6 @@
 #include "units/chs4kvr/circuit_table.h"
 
-#include "core/random.h"
+#include "base/random.h"
 #include "equipment/circuit.h"
 
 TRelayTiming Chs4kvr_DrawFanRelayTiming() {

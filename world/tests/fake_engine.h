@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/morvane_header.h"
+#include "base/morvane_header.h"
 
 struct FakeEngineLog {
     std::vector<std::string> models;   // resolved paths, in call order

@@ -1,6 +1,6 @@
 #include "world/tests/world_fixture.h"
 
-#include "core/random.h"
+#include "base/random.h"
 #include "world/world_origin.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/clock.h"
-#include "core/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "equipment/circuit.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "world/tests/world_fixture.h"
 
-#include "core/morvane_header.h"
+#include "base/morvane_header.h"
 
 #include <cmath>
 #include <stdexcept>

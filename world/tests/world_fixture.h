@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/files.h"
-#include "core/load_errors.h"
-#include "core/settings.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 #include "equipment/instructor_events.h"
 #include "equipment/sound_slots.h"
 #include "world/lead_section.h"

@@ -2,7 +2,7 @@
 // process, and small readers check what was written.
 #pragma once
 
-#include "core/files.h"
+#include "base/files.h"
 #include "engine/mvm_format.h"
 #include "tools/demo_content/generate.h"
 

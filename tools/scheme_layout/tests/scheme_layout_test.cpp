@@ -1,5 +1,5 @@
-#include "core/files.h"
-#include "core/load_errors.h"
+#include "base/files.h"
+#include "base/load_errors.h"
 #include "equipment/scheme.h"
 #include "equipment/scheme_sheets.h"
 #include "tools/common/canvas.h"

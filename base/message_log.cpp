@@ -1,6 +1,6 @@
-#include "core/message_log.h"
+#include "base/message_log.h"
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "core/morvane_header.h"
+#include "base/morvane_header.h"
 
 #include "platform/message_box.h"
 #include "platform/process.h"

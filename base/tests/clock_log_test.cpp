@@ -1,5 +1,5 @@
-#include "core/clock.h"
-#include "core/message_log.h"
+#include "base/clock.h"
+#include "base/message_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "core/widgets.h"
+#include "base/widgets.h"
 
-#include "core/init.h"
-#include "core/morvane_header.h"
-#include "core/sim_state.h"
-#include "core/text.h"
+#include "base/morvane_header.h"
+#include "base/run_values.h"
+#include "base/sim_state.h"
+#include "base/text.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "core/language.h"
+#include "base/language.h"
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 #include <stdexcept>
 #include <vector>

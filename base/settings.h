@@ -80,5 +80,8 @@ enum : uint16_t {
     kEs5k = 23152,
 };
 
+// True when LocomotiveType names one of the twelve units.
+bool IsKnownUnitType(uint16_t type);
+
 // Puts every variable above and the table back to their start values (tests).
 void ResetSettings();

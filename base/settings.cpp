@@ -1,10 +1,9 @@
-#include "core/settings.h"
+#include "base/settings.h"
 
-#include "core/clock.h"
-#include "core/files.h"
-#include "core/language.h"
-#include "core/text.h"
-#include "units/dispatch.h"
+#include "base/clock.h"
+#include "base/files.h"
+#include "base/language.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -111,4 +110,24 @@ void CheckSettings() {
     if (!IsKnownUnitType(LocomotiveType))
         throw std::runtime_error("Settings.ini: unknown LocomotiveType " +
                                  std::to_string(LocomotiveType) + ".");
+}
+
+bool IsKnownUnitType(uint16_t type) {
+    switch (type) {
+    case kChs4:
+    case kChs4kvr:
+    case kChs4t:
+    case kChs8:
+    case kChs7:
+    case kVl80t:
+    case kVl82:
+    case kM62:
+    case kEd4m:
+    case kEd9m:
+    case kTe10u:
+    case kEs5k:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -1,4 +1,4 @@
-#include "core/sim_state.h"
+#include "base/sim_state.h"
 
 int32_t TickCounter = 0;
 float SlowTickCounter = 0.0f;

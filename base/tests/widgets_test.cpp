@@ -1,5 +1,5 @@
-#include "core/sim_state.h"
-#include "core/widgets.h"
+#include "base/sim_state.h"
+#include "base/widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/load_errors.h"
+#include "base/load_errors.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
-#include "core/clock.h"
-#include "core/language.h"
-#include "core/settings.h"
-#include "temp_folder.h"
+#include "base/clock.h"
+#include "base/language.h"
+#include "base/settings.h"
+#include "base/tests/temp_folder.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "base/settings.h"
 
 std::vector<TSettingEntry> Settings(1);
 uint16_t SettingCount = 0;
