@@ -1,0 +1,16 @@
+#include "units/chs4/chs4_state.h"
+#include "units/chs4/chs4_constants.h"
+
+#include "base/settings.h"
+
+TChs4State Chs4;
+
+const TChs4Constants kChs4Constants{
+    .Type = kChs4,
+};
+
+const TChs4Constants kChs4kvrConstants{
+    .Type = kChs4kvr,
+};
+
+const TChs4Constants* Chs4Unit = &kChs4Constants;
