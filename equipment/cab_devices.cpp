@@ -161,6 +161,17 @@ void Pantograph(const TPantographKind& k, float x, float y, float z, float angle
 // Lens heights of the first cab signal head, lights 1 to 5.
 constexpr float kLensHeights[] = {0.022f, 0.037f, 0.053f, 0.07f, 0.085f};
 
+// A cab signal head's frame and body, with the lights off for the lenses.
+void OpenHead(int32_t texture, int32_t flag, float x, float y, float z, float angle, float tilt,
+              float scale) {
+    OpenFrame(x, y, z, angle);
+    RotateX(-tilt);
+    Scale3D(scale);
+    SetTexture(texture);
+    DrawModel(Model(9), 0, flag);
+    DeactiveLight(-1);
+}
+
 enum : int32_t { kGlowRed = 1, kGlowYellow, kGlowGreen, kGlowWhite };
 
 void Glow(int32_t kind) {
@@ -305,12 +316,7 @@ void DrawRb(int8_t frame, float x, float y, float z, float angle, float tilt, fl
 
 void DrawAlsnHead(int8_t light, float x, float y, float z, float angle, float tilt, float scale) {
     if (!EngineBound()) return;
-    OpenFrame(x, y, z, angle);
-    RotateX(-tilt);
-    Scale3D(scale);
-    SetTexture(Texture(26));
-    DrawModel(Model(9), 0, 1);
-    DeactiveLight(-1);
+    OpenHead(Texture(26), 1, x, y, z, angle, tilt, scale);
     if (light >= 1 && light <= 5) {
         Position3D(0.0f, 0.0f, kLensHeights[light - 1]);
         DrawModel(Model(9 + light), 0, 1);
@@ -320,12 +326,7 @@ void DrawAlsnHead(int8_t light, float x, float y, float z, float angle, float ti
 
 void DrawAlsnHead2(int8_t light, float x, float y, float z, float angle, float tilt, float scale) {
     if (!EngineBound()) return;
-    OpenFrame(x, y, z, angle);
-    RotateX(-tilt);
-    Scale3D(scale);
-    SetTexture(Texture(27));
-    DrawModel(Model(9), 0, 0);
-    DeactiveLight(-1);
+    OpenHead(Texture(27), 0, x, y, z, angle, tilt, scale);
     if (light >= 1 && light <= 5) {
         DrawModel(Model(9 + light), 0, 1);
     } else if (light == 6) {
