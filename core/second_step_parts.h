@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-extern double LineVoltage;   // kV of the contact wire
+#include "base/sim_state.h" // LineVoltage
+
 extern double TrainChainage; // m, the distance mark under section 1
 
 // Points the circuit step's line, code and jump hooks at the core and the world.
