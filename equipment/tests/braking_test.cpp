@@ -3,6 +3,8 @@
 // electric brake limit.
 #include <gtest/gtest.h>
 
+#include "equipment/tests/dynamics_test_setup.h"
+
 #include <cmath>
 
 #include "base/settings.h"
@@ -21,14 +23,7 @@ constexpr int32_t kCylinder = 9111;
 class BrakingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetSimState();
-        ResetPneumatics();
-        ResetVehicleRegistries();
-        ResetCircuit();
-        ResetInstructorEvents();
-        RegisterInstructorEvents();
-        ResetBraking();
+        ResetDynamicsWorld();
         AddAirVolume(kCylinder, 30, 0.0f);
         AddLocoSection(2, 0, 0, 1, 0, 0);
         AddBogie(0, 0, 3, 1, "", 1, 1000, 0);

@@ -3,6 +3,8 @@
 // judged once a second.
 #include <gtest/gtest.h>
 
+#include "equipment/tests/dynamics_test_setup.h"
+
 #include <cmath>
 
 #include "base/settings.h"
@@ -33,14 +35,7 @@ void AddNode(int32_t id) {
 class DynamicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettings();
-        ResetSimState();
-        ResetPneumatics();
-        ResetVehicleRegistries();
-        ResetCircuit();
-        ResetInstructorEvents();
-        RegisterInstructorEvents();
-        ResetDynamics();
+        ResetDynamicsWorld();
         PhysicsIdle.store(1);
         LineVoltage = 25.0;
         WheelFactor = 1.0;
