@@ -16,7 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+<<<<<<< HEAD
 double TrainChainage = 0.0;
+=======
+double LineVoltage = 0.0;
+>>>>>>> main
 
 namespace {
 
