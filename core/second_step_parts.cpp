@@ -16,12 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-<<<<<<< HEAD
-double TrainChainage = 0.0;
-=======
-double LineVoltage = 0.0;
->>>>>>> main
-
 namespace {
 
 constexpr int32_t kEventNoLineVoltage = 75;

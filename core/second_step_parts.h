@@ -4,15 +4,7 @@
 
 #include <cstdint>
 
-<<<<<<< HEAD
-#include "base/sim_state.h" // LineVoltage
-
-extern double TrainChainage; // m, the distance mark under section 1
-=======
-#include "base/sim_state.h"
-
-extern double LineVoltage; // kV of the contact wire
->>>>>>> main
+#include "base/sim_state.h" // LineVoltage, TrainChainage
 
 // Points the circuit step's line, code and jump hooks at the core and the world.
 void InstallCoreCircuitHooks();
