@@ -3,11 +3,12 @@
 // base/driver_input.h.
 #pragma once
 
+#include "base/sim_state.h"
+
 #include <cstdint>
 #include <string>
 
 // Owned by the core; declared here as well so the units need no core/ header.
-extern double LineVoltage; // kV of the contact wire
 extern uint8_t ClickSound; // the unit's auxiliary step plays and clears the click
 extern int32_t CameraMode;
 extern int32_t CurrentView;
