@@ -44,29 +44,6 @@ protected:
         RunFolderTest::SetUp();
         CopyDemo();
     }
-    // Starts the program without waiting for it.
-    pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args) const {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            FILE* err = std::freopen((folder.string() + ".stderr").c_str(), "w", stderr);
-            (void)err;
-            std::vector<std::string> all = {(buildDir / "magistral").string(), "--dir",
-                                            folder.string()};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            unsetenv("DISPLAY");
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
-    static int Wait(pid_t pid) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 };
 
 } // namespace
@@ -164,13 +141,13 @@ TEST_F(MultiplayerTest, TwoSimulatorsThroughOurServerSeeEachOther) {
     };
     const pid_t first = Start(dir, args(dir));
     const pid_t second = Start(other, args(other));
-    const int firstExit = Wait(first);
-    const int secondExit = Wait(second);
+    const TRunResult firstRun = Wait(first, dir);
+    const TRunResult secondRun = Wait(second, other);
     stop = true;
     server.join();
     close(listener);
-    ASSERT_EQ(firstExit, 0);
-    ASSERT_EQ(secondExit, 0);
+    ASSERT_EQ(firstRun.ExitCode, 0) << firstRun.Stderr;
+    ASSERT_EQ(secondRun.ExitCode, 0) << secondRun.Stderr;
 
     const std::vector<TSignalRow> a = SignalRows(Read("s.csv"));
     std::ifstream in(other / "s.csv", std::ios::binary);
