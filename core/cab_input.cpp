@@ -6,8 +6,6 @@
 #include "equipment/panel_registries.h"
 #include "equipment/panel_registries_engine.h"
 
-uint8_t ClickSound = 0;
-
 namespace {
 
 constexpr int32_t kVkShift = 0x10;

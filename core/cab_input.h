@@ -2,10 +2,9 @@
 // controls stepped by their hot keys and by push buttons held with the mouse.
 #pragma once
 
-#include <cstdint>
+#include "base/driver_input.h"
 
-// A request to play the switch click once; the unit's auxiliary step plays and clears it.
-extern uint8_t ClickSound;
+#include <cstdint>
 
 // One tick of every cab control (keys, Shift and Ctrl, the mouse on the shown view).
 void ProcessCabControls();

@@ -172,7 +172,7 @@ bool IsSavedStateName(const std::string& name) {
 void AirPanelView(TAirPanelView& view) {
     view.CurrentView = CurrentView;
     view.InfoPanelShown = InfoPanelShown;
-    view.JumperTool = JumperTool;
+    view.JumperTool = static_cast<uint8_t>(JumperTool == 1 ? 1 : 0);
     view.SmokeLevel = SmokeLevel;
 }
 
