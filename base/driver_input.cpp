@@ -15,6 +15,7 @@ double ViewOffsetX = 0.0, ViewOffsetY = 0.0, ViewOffsetZ = 0.0;
 double ViewYaw = 0.0, ViewPitch = 0.0;
 double DefaultViewOffsetX = 0.0, DefaultViewPitch = 0.0;
 double CabEyeX = 0.0, CabEyeY = 0.0, CabEyeZ = 0.0;
+TPlanZone PlanCabZone, PlanLeanOutZone;
 int32_t KeyRepeatDelay = 0;
 int32_t HandleRepeatDelay = 0;
 int32_t FunctionKeyDelay = 0;
@@ -48,6 +49,7 @@ void ResetDriverInput() {
     ViewOffsetX = ViewOffsetY = ViewOffsetZ = ViewYaw = ViewPitch = 0.0;
     DefaultViewOffsetX = DefaultViewPitch = 0.0;
     CabEyeX = CabEyeY = CabEyeZ = 0.0;
+    PlanCabZone = PlanLeanOutZone = {};
     KeyRepeatDelay = HandleRepeatDelay = FunctionKeyDelay = 0;
     DriverValvePosition = DriverValveMode = LocoValvePosition = 0;
     DriverValveAngle = LocoValveAngle = 0.0;

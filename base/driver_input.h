@@ -28,6 +28,13 @@ extern double ViewYaw, ViewPitch;
 extern double DefaultViewOffsetX, DefaultViewPitch;
 extern double CabEyeX, CabEyeY, CabEyeZ;
 
+// Rectangles on panel view 1 (the locomotive plan) that the unit's load sets: a click
+// in the cab goes back to the 3-D cab, one at the window leans out of it.
+struct TPlanZone {
+    int16_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+extern TPlanZone PlanCabZone, PlanLeanOutZone;
+
 // Repeat locks, in ticks: the action is allowed only while the lock is 0.
 extern int32_t KeyRepeatDelay;    // shared by most keys and clicks
 extern int32_t HandleRepeatDelay; // the units' handle steps
