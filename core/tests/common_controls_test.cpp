@@ -44,13 +44,14 @@ protected:
         input_fake::keys = held;
         ProcessCommonControls();
     }
-    // Types digits one tick each with `key` held, then lets every key go.
+    // Types digits one tick each with `key` held, then lets every key go until the
+    // digit locks have run out.
     static void Type(int32_t key, const std::vector<int>& digits) {
         for (int d : digits) {
             Tick({key, VK_NUMPAD0 + d});
             Tick({key});
         }
-        Tick({});
+        for (int t = 0; t < 10; ++t) Tick({});
     }
 };
 
@@ -91,7 +92,7 @@ TEST_F(CommonControlsTest, FaultEntryByModeKeys) {
     ASSERT_EQ(ElementFaultCount, 2);
     EXPECT_EQ(ElementFaults[2].Mode, 3);
     // A number too long for 32 bits adds nothing.
-    Type(VK_END, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+    Type(VK_END, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1});
     EXPECT_EQ(ElementFaultCount, 2);
     // Del repairs every fault.
     Tick({VK_DELETE});

@@ -33,19 +33,19 @@ protected:
         ResetPneumatics();
         ScreenWidth = 1024;
         ScreenHeight = 768;
-        // View 1, the plan, at (100, 50), 400 x 300; view 2 opens from (10, 10)-(60, 40)
-        // on it and sits at (0, 0), 300 x 200.
+        // View 1, the plan, at (100, 50), 600 x 400; view 2 opens from (500, 300)-(560,
+        // 340) on it and sits at (0, 0), 300 x 200.
         PanelViews.resize(3);
         PanelViewCount = 2;
         PanelViews[1].OriginX = 100;
         PanelViews[1].OriginY = 50;
-        PanelViews[1].Width = 400;
-        PanelViews[1].Height = 300;
+        PanelViews[1].Width = 600;
+        PanelViews[1].Height = 400;
         PanelViews[2].Kind = 1;
-        PanelViews[2].X1 = 10;
-        PanelViews[2].Y1 = 10;
-        PanelViews[2].X2 = 60;
-        PanelViews[2].Y2 = 40;
+        PanelViews[2].X1 = 500;
+        PanelViews[2].Y1 = 300;
+        PanelViews[2].X2 = 560;
+        PanelViews[2].Y2 = 340;
         PanelViews[2].Width = 300;
         PanelViews[2].Height = 200;
         CommonTextures.assign(10, 0);
@@ -91,7 +91,7 @@ TEST_F(PanelMouseTest, PictureHitBoxesAreStrict) {
 
 TEST_F(PanelMouseTest, ViewsOpenFromTheirParentAndCloseOutsideTheirPicture) {
     CurrentView = 1;
-    ClickAt(100 + 30, 50 + 20);
+    ClickAt(100 + 530, 50 + 320);
     EXPECT_EQ(CurrentView, 2);
     ClickAt(250, 150); // inside view 2's 300 x 200 picture
     EXPECT_EQ(CurrentView, 2);
@@ -161,6 +161,7 @@ TEST_F(PanelMouseTest, SwitchesStepByTheirCapabilitiesAndCabControlsByClick) {
     // A held button clicks once: the click lock rests for 10 ticks.
     input_fake::mouse = {100 + 205, 50 + 105};
     input_fake::left = true;
+    KeyRepeatDelay = 0;
     for (int t = 0; t < 5; ++t) {
         ProcessPanelMouse();
         if (KeyRepeatDelay > 0) --KeyRepeatDelay;
@@ -224,6 +225,7 @@ TEST_F(PanelMouseTest, RightClickGoesUpAndRightDragLooks) {
     right(500, 400, false);
     EXPECT_EQ(CurrentView, 0) << "up from the plan to its parent, the cab";
     ViewYaw = 10.0;
+    ViewPitch = 0.0;
     right(500, 400, true);
     right(503, 390, true);
     right(503, 390, false);
@@ -270,7 +272,7 @@ TEST_F(PanelMouseTest, RelaysAreTakenByHandOnlyBeforeTheyPullIn) {
     input_fake::mouse = {100 + 220, 50 + 20};
     ClickPanelRelays();
     EXPECT_EQ(PanelRelays[2].ContactClosed, 0) << "travel 45: already pulled in";
-    EXPECT_EQ(PanelRelays[2].Travel, 44) << "no current: the armature falls back";
+    EXPECT_EQ(PanelRelays[2].Travel, 43) << "no current: the armature falls back each step";
 }
 
 } // namespace
