@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/input.h"
+#include "core/lpt.h"
 #include "core/panel_mouse.h"
 #include "core/tests/input_fake.h"
 #include "core/trip_record.h"
@@ -45,6 +46,7 @@ protected:
         ResetPneumatics();
         ResetSchemes();
         ResetTrainBrake();
+        ResetLpt();
         TripDistanceOffset = 0;
         TripLinePending = 0;
         WiperSpeed = 0.0f;
