@@ -174,6 +174,9 @@ void AirPanelView(TAirPanelView& view) {
     view.InfoPanelShown = InfoPanelShown;
     view.JumperTool = JumperTool;
     view.SmokeLevel = SmokeLevel;
+    view.PlanCabZone = {PlanCabZone.X1, PlanCabZone.Y1, PlanCabZone.X2, PlanCabZone.Y2};
+    view.PlanLeanOutZone = {PlanLeanOutZone.X1, PlanLeanOutZone.Y1, PlanLeanOutZone.X2,
+                            PlanLeanOutZone.Y2};
 }
 
 } // namespace

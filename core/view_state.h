@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/cab_state.h"
+
 // What is shown.
 extern int32_t CameraMode;        // 0 cab, 1 orbit of the locomotive, 2 of the last wagon
 extern int32_t CurrentView;       // -1 leaning out, 0 the 3-D cab, k > 0 panel view k
@@ -17,13 +19,8 @@ extern int32_t SmokeLevel;
 // Viewer position in the cab; the unit's load sets the defaults.
 extern double ViewOffsetX, ViewOffsetY, ViewOffsetZ;
 extern double ViewYaw, ViewPitch;
-extern double DefaultViewOffsetX, DefaultViewPitch;
 
-// Brake valve handles. DriverValveMode is the code of DriverValvePosition that the
-// driver's valve step takes; the angles are the smoothed drawn handles.
-extern int32_t DriverValvePosition; // 0..6
-extern int32_t DriverValveMode;
-extern int32_t LocoValvePosition; // 0..4; -1 only while '[' is held
+// Brake valve handles (positions in base/cab_state.h); the smoothed drawn angles.
 extern double DriverValveAngle;
 extern double LocoValveAngle;
 
