@@ -7,6 +7,7 @@
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_load_tables.h"
 
+#include <algorithm>
 #include <span>
 
 void Chs4_AddPanelRelays() {
@@ -16,7 +17,8 @@ void Chs4_AddPanelRelays() {
 }
 
 void Chs4_AddFaultCandidates() {
-    for (const TChs4FaultDef& f : Chs4Unit->Tables->Faults) AddFaultCandidate(f.Node, f.Mode);
+    for (const TChs4FaultDef& f : kChs4Faults)
+        if (!f.HeatingOnly || Chs4Unit->Tables->HeatingWinding) AddFaultCandidate(f.Node, f.Mode);
 }
 
 namespace {
@@ -49,16 +51,16 @@ constexpr int32_t kWall2Strip[] = {
 constexpr int16_t kBoardColumns[] = {36, 74, 111, 155, 195, 237, 270, 310, 346, 390, 430, 471};
 constexpr int16_t kBoardRows[] = {63, 94, 130, 165, 200, 234, 268, 311, 345, 381, 412, 448};
 
-// The central terminal board, column by column (9 free places).
+// The central terminal board of both units, column by column; 8 free places.
 constexpr int32_t kBoard[] = {
-    333, 407, 428, 440, 477, 502, 537, 554, 565, 332, 808, 862, 331, 412, 429, 450, 478, 503,
+    331, 407, 428, 440, 477, 502, 537, 554, 565, 332, 808, 862, 331, 412, 429, 450, 478, 503,
     542, 555, 567, 582, 810, 863, 387, 420, 429, 322, 481, 504, 543, 556, 567, 582, 813, 864,
     394, 422, 430, 321, 481, 515, 544, 556, 568, 583, 815, 880, 396, 423, 431, 445, 483, 517,
     545, 557, 569, 583, 822, 999, 396, 424, 432, 446, 485, 525, 546, 559, 570, 784, 822, 999,
     397, 0,   433, 447, 486, 525, 547, 560, 572, 784, 824, 999, 398, 426, 434, 470, 0,   526,
     548, 561, 572, 786, 824, 999, 400, 426, 435, 473, 0,   527, 552, 562, 574, 786, 827, 999,
     401, 427, 437, 475, 0,   528, 552, 563, 576, 806, 831, 0,   402, 427, 438, 476, 586, 535,
-    553, 564, 579, 807, 848, 0,   404, 0,   439, 471, 501, 0,   553, 584, 588, 585, 849, 0,
+    553, 564, 579, 807, 848, 0,   404, 0,   439, 471, 501, 587, 553, 584, 588, 585, 849, 0,
 };
 
 struct TTerminalDef {
@@ -133,7 +135,8 @@ constexpr int16_t kWall2Columns[] = {559, 583, 603, 625};
 void Chs4_AddTerminals() {
     AddGrid(kWall1Columns, kStripRows, kWall1Strip, 3);
     AddGrid(kWall2Columns, kStripRows, kWall2Strip, 12);
-    AddGrid(kBoardColumns, kBoardRows, kBoard, 8);
+    // The ChS4's board starts with 333 and has one more free place.
+    Chs4_AddCentralBoard(std::to_array<TBoardChange>({{0, 333}, {137, 0}}));
     RandomReseed();
     const std::span<const TTerminalDef> wall1 = kWall1;
     AddExchangeable(wall1.first(4), std::to_array<int32_t>({320, 321, 551, 552}), 4);
@@ -144,4 +147,12 @@ void Chs4_AddTerminals() {
     AddExchangeable(pr3.subspan(4, 2), std::to_array<int32_t>({397, 835}), 5);
     AddList(pr3.subspan(6), 5);
     AddList(kWall2, 11);
+}
+
+void Chs4_AddCentralBoard(std::span<const TBoardChange> changes) {
+    int32_t nodes[std::size(kBoard)];
+    std::copy(std::begin(kBoard), std::end(kBoard), nodes);
+    for (const TBoardChange& c : changes)
+        if (c.Index < std::size(kBoard)) nodes[c.Index] = c.Node;
+    AddGrid(kBoardColumns, kBoardRows, nodes, 8);
 }

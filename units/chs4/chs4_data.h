@@ -2,7 +2,9 @@
 // procedures for the ChS4 and the ChS4KVR; what differs is in Chs4Unit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // The role procedures of the unit table.
@@ -24,6 +26,12 @@ void Chs4_AddFaultCandidates();
 // The jumper terminals of each unit.
 void Chs4_AddTerminals();
 void Chs4kvr_AddTerminals();
+// The central terminal board (view 8, 12 by 12), with a unit's own nodes in places.
+struct TBoardChange {
+    size_t Index; // column by column
+    int32_t Node;
+};
+void Chs4_AddCentralBoard(std::span<const TBoardChange> changes);
 
 // Data files of the running unit: "data\<folder>\<name>".
 std::string Chs4DataFile(const char* name);

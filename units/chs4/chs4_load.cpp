@@ -76,9 +76,13 @@ void AddAnimatedDevices() {
                           d.Base != nullptr ? Chs4DataFile(d.Base) : std::string(), d.Scale, 255);
 }
 
-void AddSwitches() {
-    bool reseeded = false;
-    for (const TChs4SwitchDef& s : Tables().Switches) {
+// A picture of the unit's panel folder unless its name gives a folder.
+std::string PanelPicture(const char* name) {
+    return std::string(name).find('\\') == std::string::npos ? Chs4DataFile(name) : name;
+}
+
+void AddSwitches(std::span<const TChs4SwitchDef> switches, bool& reseeded) {
+    for (const TChs4SwitchDef& s : switches) {
         if (s.MayStartOff && !reseeded) {
             RandomReseed();
             reseeded = true;
@@ -87,8 +91,8 @@ void AddSwitches() {
         TPanelSwitch& added = PanelSwitches[static_cast<size_t>(PanelSwitchCount)];
         for (int k = 0; k < kSwitchTextureCount; ++k)
             if (s.Pictures[k] != nullptr)
-                added.Textures[k] =
-                    static_cast<uint16_t>(PanelEngineLoadTexture(s.Pictures[k], 0, s.ColourKey));
+                added.Textures[k] = static_cast<uint16_t>(
+                    PanelEngineLoadTexture(PanelPicture(s.Pictures[k]), 0, s.ColourKey));
         if (s.MayStartOff && Random(20) == 0) added.State = kSwitchOff;
     }
 }
@@ -244,7 +248,10 @@ void LoadUnit(const TChs4Constants& unit) {
     PlanLeanOutZone = {127, 340, 148, 453};
     AddPanelViews();
     AddAnimatedDevices();
-    AddSwitches();
+    bool reseeded = false; // once, before the first motor isolator
+    AddSwitches(t.Switches, reseeded);
+    AddSwitches(kChs4CommonSwitches, reseeded);
+    AddSwitches(t.LateSwitches, reseeded);
     AddControls(t.LateControls);
     AddDoors();
     AddRunningGear();

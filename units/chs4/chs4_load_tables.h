@@ -86,7 +86,7 @@ struct TChs4SwitchDef {
     uint8_t HasOn, HasOff, ClosesNode;
     int16_t X, Y;
     float Scale;
-    const char* Pictures[5]; // by state -2..2, full names
+    const char* Pictures[5]; // by state -2..2; a name without a folder is the unit's
     int32_t ColourKey;
     bool MayStartOff; // state 2 when a draw of Random(20) gives 0
 };
@@ -115,6 +115,7 @@ struct TChs4RelayDef {
 struct TChs4FaultDef {
     int32_t Node;
     uint8_t Mode;
+    bool HeatingOnly = false; // a candidate only where the unit heats the train
 };
 
 struct TChs4LoadTables {
@@ -126,15 +127,16 @@ struct TChs4LoadTables {
     std::span<const TChs4SoundDef> Sounds;
     std::span<const TChs4ControlDef> Controls;     // before the panel views
     std::span<const TChs4ControlDef> LateControls; // after the panel switches
-    std::span<const TChs4SwitchDef> Switches;
+    std::span<const TChs4SwitchDef> Switches;      // the unit's own, before the family's
+    std::span<const TChs4SwitchDef> LateSwitches;  // the unit's own, after the family's
     std::span<const TChs4DoorDef> Doors;
     std::span<const TChs4RelayDef> Relays;
-    std::span<const TChs4FaultDef> Faults;
     void (*AddTerminals)();
     int16_t OverVoltageBase; // a bogie's limit is this + Random(100)
     int16_t PlanCabZone[4];
     bool SetsWiper;         // the load sets the wiper's sweep limit and angles to 50
     bool FanRelayHoldDrawn; // relay 3710 draws a hold node as well as its delay
+    bool HeatingWinding;    // the transformer has a train-heating winding
 };
 
 // The tables of the two units.
@@ -144,3 +146,7 @@ extern const TChs4LoadTables kChs4kvrLoadTables;
 // Shared by both units.
 extern const std::span<const TChs4ViewDef> kChs4Views;
 extern const std::span<const TChs4DeviceDef> kChs4Devices;
+// The panel switches between each unit's own: motor isolators, fuses, contactor
+// indicators, knife switches.
+extern const std::span<const TChs4SwitchDef> kChs4CommonSwitches;
+extern const std::span<const TChs4FaultDef> kChs4Faults;

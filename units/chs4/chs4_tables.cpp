@@ -199,16 +199,13 @@ constexpr TChs4ControlDef kLateControls[] = {
 #define V3C                                                                                        \
     { nullptr, "data\\chs4\\v3c-1.bmp", "data\\chs4\\v3c0.bmp", "data\\chs4\\v3c1.bmp", nullptr }
 #define TD                                                                                         \
-    {                                                                                              \
-        nullptr, "data\\chs4\\td_otkl-1.bmp", "data\\chs4\\td_otkl0.bmp", nullptr,                 \
-            "data\\chs4\\td_otkl2.bmp"                                                             \
-    }
+    { nullptr, "td_otkl-1.bmp", "td_otkl0.bmp", nullptr, "td_otkl2.bmp" }
 #define LIMB                                                                                       \
-    { "data\\chs4\\limb.bmp", nullptr, nullptr, nullptr, nullptr }
+    { "limb.bmp", nullptr, nullptr, nullptr, nullptr }
 #define SM                                                                                         \
-    { nullptr, "data\\chs4\\sm-1.bmp", "data\\chs4\\sm0.bmp", "data\\chs4\\sm1.bmp", nullptr }
+    { nullptr, "sm-1.bmp", "sm0.bmp", "sm1.bmp", nullptr }
 #define NOZH                                                                                       \
-    { nullptr, "data\\chs4\\nozh1.bmp", nullptr, nullptr, nullptr }
+    { nullptr, "nozh1.bmp", nullptr, nullptr, nullptr }
 #define FUSE                                                                                       \
     { nullptr, "data\\chs4\\fuse-1.bmp", "data\\chs4\\fuse0.bmp", nullptr, "data\\chs4\\fuse2.bmp" }
 #define BLINK_OPEN                                                                                 \
@@ -254,6 +251,33 @@ constexpr TChs4SwitchDef kSwitches[] = {
      {nullptr, "data\\chs4\\tlb-1.bmp", "data\\chs4\\tlb0.bmp", "data\\chs4\\tlb1.bmp", nullptr},
      kKeyRed,
      false},
+};
+
+constexpr TChs4SwitchDef kLateSwitches[] = {
+    {261612, 3, 0, 0, 0, 213, 224, 1, BLINK_OPEN, kKeyRed, false},
+    {252112, 3, 0, 0, 0, 208, 169, 1, BLINK, kKeyRed, false},
+    {262112, 3, 0, 0, 0, 174, 169, 1, BLINK, kKeyRed, false},
+    {272112, 3, 0, 0, 0, 138, 169, 1, BLINK, kKeyRed, false},
+    {252212, 3, 0, 0, 0, 101, 169, 1, BLINK, kKeyRed, false},
+    {262212, 3, 0, 0, 0, 65, 169, 1, BLINK, kKeyRed, false},
+    {272212, 3, 0, 0, 0, 213, 116, 1, BLINK, kKeyRed, false},
+    {145212, 3, 0, 0, 0, 66, 116, 1, BLINK, kKeyRed, false},
+    {146212, 3, 0, 0, 0, 104, 116, 1, BLINK, kKeyRed, false},
+    {8212, 3, 0, 0, 0, 115, 59, 1, BLINK, kKeyRed, false},
+    {851212, 3, 0, 0, 0, 212, 59, 1, BLINK, kKeyRed, false},
+    {8221, 4, 0, 1, 1, 99, 52, 1, WIRE, kKeyRed, false},
+    {85011, 4, 0, 1, 1, 245, 95, 1, WIRE, kKeyRed, false},
+    {85027, 4, 0, 1, 1, 263, 205, 1, WIRE, kKeyRed, false},
+    {85032, 4, 0, 1, 1, 243, 242, 1, WIRE, kKeyRed, false},
+    {85038, 4, 0, 1, 1, 269, 276, 1, WIRE, kKeyRed, false},
+};
+
+} // namespace
+
+namespace {
+
+// Picture names without a folder are the running unit's (its panel folder).
+constexpr TChs4SwitchDef kCommonSwitches[] = {
     {710212, 6, 0, 1, 0, 86, 301, 1, TD, kNoKey, true},
     {710112, 6, 0, 1, 0, 308, 301, 1, TD, kNoKey, true},
     {710312, 6, 0, 1, 0, 531, 301, 1, TD, kNoKey, true},
@@ -289,22 +313,6 @@ constexpr TChs4SwitchDef kSwitches[] = {
     {2190, 5, 0, 1, 1, 515, 194, 0.55f, FUSE, kKeyRed, false},
     {2180, 5, 0, 1, 1, 557, 194, 0.55f, FUSE, kKeyRed, false},
     {2170, 5, 0, 1, 1, 599, 194, 0.55f, FUSE, kKeyRed, false},
-    {261612, 3, 0, 0, 0, 213, 224, 1, BLINK_OPEN, kKeyRed, false},
-    {252112, 3, 0, 0, 0, 208, 169, 1, BLINK, kKeyRed, false},
-    {262112, 3, 0, 0, 0, 174, 169, 1, BLINK, kKeyRed, false},
-    {272112, 3, 0, 0, 0, 138, 169, 1, BLINK, kKeyRed, false},
-    {252212, 3, 0, 0, 0, 101, 169, 1, BLINK, kKeyRed, false},
-    {262212, 3, 0, 0, 0, 65, 169, 1, BLINK, kKeyRed, false},
-    {272212, 3, 0, 0, 0, 213, 116, 1, BLINK, kKeyRed, false},
-    {145212, 3, 0, 0, 0, 66, 116, 1, BLINK, kKeyRed, false},
-    {146212, 3, 0, 0, 0, 104, 116, 1, BLINK, kKeyRed, false},
-    {8212, 3, 0, 0, 0, 115, 59, 1, BLINK, kKeyRed, false},
-    {851212, 3, 0, 0, 0, 212, 59, 1, BLINK, kKeyRed, false},
-    {8221, 4, 0, 1, 1, 99, 52, 1, WIRE, kKeyRed, false},
-    {85011, 4, 0, 1, 1, 245, 95, 1, WIRE, kKeyRed, false},
-    {85027, 4, 0, 1, 1, 263, 205, 1, WIRE, kKeyRed, false},
-    {85032, 4, 0, 1, 1, 243, 242, 1, WIRE, kKeyRed, false},
-    {85038, 4, 0, 1, 1, 269, 276, 1, WIRE, kKeyRed, false},
 };
 
 constexpr TChs4DoorDef kDoors[] = {
@@ -357,22 +365,23 @@ constexpr TChs4RelayDef kRelays[] = {
 namespace {
 
 // Mode 0 opens the node, 1 closes it, 2 earths it, 3 leaks the air volume of that id.
+// Contactor 700 of the train heating is the ChS4KVR's only.
 constexpr TChs4FaultDef kFaults[] = {
-    {550, 2},     {832, 2},   {833, 2},    {822, 2},     {27101, 0},  {368910, 0}, {1511910, 1},
-    {37712, 0},   {3561, 0},  {79056, 0},  {8511, 0},    {3800, 0},   {38012, 0},  {3802, 0},
-    {22000, 0},   {3740, 0},  {3730, 0},   {3290, 0},    {3220, 0},   {20000, 0},  {3801, 0},
-    {3281, 0},    {3282, 0},  {151113, 0}, {1571516, 0}, {3710, 0},   {37112, 0},  {36612, 0},
-    {3681112, 0}, {37556, 0}, {37578, 0},  {3681112, 1}, {2390, 0},   {2400, 0},   {2410, 0},
-    {2420, 0},    {2430, 0},  {2440, 0},   {2450, 0},    {2460, 0},   {2470, 0},   {2480, 0},
-    {2030, 0},    {2040, 0},  {2050, 0},   {2060, 0},    {2080, 0},   {2090, 0},   {2100, 0},
-    {2110, 0},    {2120, 0},  {2130, 0},   {2140, 0},    {2150, 0},   {2160, 0},   {2170, 0},
-    {2180, 0},    {2190, 0},  {569, 0},    {570, 0},     {571, 0},    {572, 0},    {573, 0},
-    {576, 0},     {575, 0},   {8130, 0},   {3750, 0},    {340112, 0}, {340123, 0}, {551, 2},
-    {552, 2},     {554, 2},   {556, 2},    {557, 2},     {562, 2},    {564, 2},    {2210, 0},
-    {2220, 0},    {2230, 0},  {2240, 0},   {2250, 0},    {2260, 0},   {387, 2},    {547, 2},
-    {484, 2},     {2510, 0},  {2520, 0},   {40634, 0},   {2211, 0},   {2221, 0},   {2231, 0},
-    {2241, 0},    {2251, 0},  {2261, 0},   {2511, 0},    {2521, 0},   {2621, 0},   {8101, 0},
-    {9111, 3},    {9116, 3},  {484, 0},    {20, 2},      {22, 2},
+    {550, 2},     {832, 2},   {833, 2},       {822, 2},     {27101, 0},  {368910, 0}, {1511910, 1},
+    {37712, 0},   {3561, 0},  {79056, 0},     {8511, 0},    {3800, 0},   {38012, 0},  {3802, 0},
+    {22000, 0},   {3740, 0},  {3730, 0},      {3290, 0},    {3220, 0},   {20000, 0},  {3801, 0},
+    {3281, 0},    {3282, 0},  {151113, 0},    {1571516, 0}, {3710, 0},   {37112, 0},  {36612, 0},
+    {3681112, 0}, {37556, 0}, {37578, 0},     {3681112, 1}, {2390, 0},   {2400, 0},   {2410, 0},
+    {2420, 0},    {2430, 0},  {2440, 0},      {2450, 0},    {2460, 0},   {2470, 0},   {2480, 0},
+    {2030, 0},    {2040, 0},  {2050, 0},      {2060, 0},    {2080, 0},   {2090, 0},   {2100, 0},
+    {2110, 0},    {2120, 0},  {2130, 0},      {2140, 0},    {2150, 0},   {2160, 0},   {2170, 0},
+    {2180, 0},    {2190, 0},  {569, 0},       {570, 0},     {571, 0},    {572, 0},    {573, 0},
+    {576, 0},     {575, 0},   {8130, 0},      {3750, 0},    {340112, 0}, {340123, 0}, {551, 2},
+    {552, 2},     {554, 2},   {556, 2},       {557, 2},     {562, 2},    {564, 2},    {2210, 0},
+    {2220, 0},    {2230, 0},  {2240, 0},      {2250, 0},    {2260, 0},   {387, 2},    {547, 2},
+    {484, 2},     {2510, 0},  {2520, 0},      {40634, 0},   {2211, 0},   {2221, 0},   {2231, 0},
+    {2241, 0},    {2251, 0},  {2261, 0},      {2511, 0},    {2521, 0},   {2621, 0},   {8101, 0},
+    {9111, 3},    {9116, 3},  {700, 2, true}, {484, 0},     {20, 2},     {22, 2},
 };
 
 } // namespace
@@ -390,14 +399,15 @@ const TChs4LoadTables kChs4LoadTables{
     .Controls = kControls,
     .LateControls = kLateControls,
     .Switches = kSwitches,
+    .LateSwitches = kLateSwitches,
     .Doors = kDoors,
     .Relays = kRelays,
-    .Faults = kFaults,
     .AddTerminals = Chs4_AddTerminals,
     .OverVoltageBase = 680,
     .PlanCabZone = {0, 310, 82, 383},
     .SetsWiper = true,
     .FanRelayHoldDrawn = false,
+    .HeatingWinding = false,
 };
 
 namespace {
@@ -442,3 +452,5 @@ constexpr TChs4DeviceDef kDevices[] = {
 
 const std::span<const TChs4ViewDef> kChs4Views = kViews;
 const std::span<const TChs4DeviceDef> kChs4Devices = kDevices;
+const std::span<const TChs4SwitchDef> kChs4CommonSwitches = kCommonSwitches;
+const std::span<const TChs4FaultDef> kChs4Faults = kFaults;

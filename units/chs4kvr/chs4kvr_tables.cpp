@@ -191,16 +191,6 @@ constexpr TChs4ControlDef kLateControls[] = {
     { nullptr, K("rn-1.bmp"), K("rn0.bmp"), K("rn1.bmp"), K("rn2.bmp") }
 #define V40                                                                                        \
     { nullptr, K("v40e-1.bmp"), K("v40e0.bmp"), K("v40e1.bmp"), nullptr }
-#define TD                                                                                         \
-    { nullptr, K("td_otkl-1.bmp"), K("td_otkl0.bmp"), nullptr, K("td_otkl2.bmp") }
-#define LIMB                                                                                       \
-    { K("limb.bmp"), nullptr, nullptr, nullptr, nullptr }
-#define SM                                                                                         \
-    { nullptr, K("sm-1.bmp"), K("sm0.bmp"), K("sm1.bmp"), nullptr }
-#define NOZH                                                                                       \
-    { nullptr, K("nozh1.bmp"), nullptr, nullptr, nullptr }
-#define FUSE                                                                                       \
-    { nullptr, "data\\chs4\\fuse-1.bmp", "data\\chs4\\fuse0.bmp", nullptr, "data\\chs4\\fuse2.bmp" }
 #define BLINK_OPEN                                                                                 \
     { nullptr, nullptr, K("blinker.bmp"), nullptr, nullptr }
 #define BLINK                                                                                      \
@@ -241,41 +231,9 @@ constexpr TChs4SwitchDef kSwitches[] = {
      {nullptr, K("tyco-1.bmp"), K("tyco0.bmp"), nullptr, nullptr},
      kKeyRed,
      false},
-    {710212, 6, 0, 1, 0, 86, 301, 1, TD, kNoKey, true},
-    {710112, 6, 0, 1, 0, 308, 301, 1, TD, kNoKey, true},
-    {710312, 6, 0, 1, 0, 531, 301, 1, TD, kNoKey, true},
-    {1710212, 7, 0, 1, 0, 86, 301, 1, TD, kNoKey, true},
-    {1710112, 7, 0, 1, 0, 308, 301, 1, TD, kNoKey, true},
-    {1710312, 7, 0, 1, 0, 531, 301, 1, TD, kNoKey, true},
-    {4311, 3, 0, 0, 0, 867, 195, 1, LIMB, kNoKey, false},
-    {4311, 12, 0, 0, 0, 359, 306, 1, LIMB, kNoKey, false},
-    {22112, 5, 1, 0, 0, 285, 0, 0.3125f, SM, kNoKey, false},
-    {22212, 5, 1, 0, 0, 375, 0, 0.3125f, SM, kNoKey, false},
-    {22312, 5, 1, 0, 0, 467, 0, 0.3125f, SM, kNoKey, false},
-    {22412, 5, 1, 0, 0, 764, 0, 0.3125f, SM, kNoKey, false},
-    {22512, 5, 1, 0, 0, 844, 0, 0.3125f, SM, kNoKey, false},
-    {22612, 5, 1, 0, 0, 924, 0, 0.3125f, SM, kNoKey, false},
-    {25112, 5, 1, 0, 0, 645, 168, 0.3125f, SM, kNoKey, false},
-    {25212, 5, 1, 0, 0, 761, 168, 0.3125f, SM, kNoKey, false},
-    {310232, 6, 0, 0, 0, 82, 574, 1, NOZH, kNoKey, false},
-    {1311032, 7, 0, 0, 0, 82, 574, 1, NOZH, kNoKey, false},
-    {27101, 10, 0, 1, 1, 413, 680, 0.4f, FUSE, kKeyRed, false},
-    {2030, 5, 0, 1, 1, 388, 365, 0.52f, FUSE, kKeyRed, false},
-    {2040, 5, 0, 1, 1, 419, 365, 0.52f, FUSE, kKeyRed, false},
-    {2050, 5, 0, 1, 1, 636, 402, 0.52f, FUSE, kKeyRed, false},
-    {2060, 5, 0, 1, 1, 673, 402, 0.52f, FUSE, kKeyRed, false},
-    {2080, 5, 0, 1, 1, 709, 402, 0.52f, FUSE, kKeyRed, false},
-    {2090, 5, 0, 1, 1, 743, 402, 0.52f, FUSE, kKeyRed, false},
-    {2100, 5, 0, 1, 1, 781, 402, 0.52f, FUSE, kKeyRed, false},
-    {2110, 5, 0, 1, 1, 814, 402, 0.52f, FUSE, kKeyRed, false},
-    {2120, 5, 0, 1, 1, 849, 402, 0.52f, FUSE, kKeyRed, false},
-    {2130, 5, 0, 1, 1, 885, 402, 0.52f, FUSE, kKeyRed, false},
-    {2140, 5, 0, 1, 1, 922, 402, 0.52f, FUSE, kKeyRed, false},
-    {2150, 5, 0, 1, 1, 958, 402, 0.52f, FUSE, kKeyRed, false},
-    {2160, 5, 0, 1, 1, 992, 402, 0.52f, FUSE, kKeyRed, false},
-    {2190, 5, 0, 1, 1, 515, 194, 0.55f, FUSE, kKeyRed, false},
-    {2180, 5, 0, 1, 1, 557, 194, 0.55f, FUSE, kKeyRed, false},
-    {2170, 5, 0, 1, 1, 599, 194, 0.55f, FUSE, kKeyRed, false},
+};
+
+constexpr TChs4SwitchDef kLateSwitches[] = {
     {261612, 4, 0, 0, 0, 420, 480, 1, BLINK_OPEN, kKeyRed, false},
     {252112, 4, 0, 0, 0, 452, 480, 1, BLINK, kKeyRed, false},
     {262112, 4, 0, 0, 0, 484, 480, 1, BLINK, kKeyRed, false},
@@ -338,24 +296,6 @@ constexpr TChs4RelayDef kRelays[] = {
     {8240, 850, 415, true, 3, 1, 0.5f},    {8300, 850, 585, true, 3, 1, 0.5f},
 };
 
-constexpr TChs4FaultDef kFaults[] = {
-    {550, 2},     {832, 2},   {833, 2},    {822, 2},     {27101, 0},  {368910, 0}, {1511910, 1},
-    {37712, 0},   {3561, 0},  {79056, 0},  {8511, 0},    {3800, 0},   {38012, 0},  {3802, 0},
-    {22000, 0},   {3740, 0},  {3730, 0},   {3290, 0},    {3220, 0},   {20000, 0},  {3801, 0},
-    {3281, 0},    {3282, 0},  {151113, 0}, {1571516, 0}, {3710, 0},   {37112, 0},  {36612, 0},
-    {3681112, 0}, {37556, 0}, {37578, 0},  {3681112, 1}, {2390, 0},   {2400, 0},   {2410, 0},
-    {2420, 0},    {2430, 0},  {2440, 0},   {2450, 0},    {2460, 0},   {2470, 0},   {2480, 0},
-    {2030, 0},    {2040, 0},  {2050, 0},   {2060, 0},    {2080, 0},   {2090, 0},   {2100, 0},
-    {2110, 0},    {2120, 0},  {2130, 0},   {2140, 0},    {2150, 0},   {2160, 0},   {2170, 0},
-    {2180, 0},    {2190, 0},  {569, 0},    {570, 0},     {571, 0},    {572, 0},    {573, 0},
-    {576, 0},     {575, 0},   {8130, 0},   {3750, 0},    {340112, 0}, {340123, 0}, {551, 2},
-    {552, 2},     {554, 2},   {556, 2},    {557, 2},     {562, 2},    {564, 2},    {2210, 0},
-    {2220, 0},    {2230, 0},  {2240, 0},   {2250, 0},    {2260, 0},   {387, 2},    {547, 2},
-    {484, 2},     {2510, 0},  {2520, 0},   {40634, 0},   {2211, 0},   {2221, 0},   {2231, 0},
-    {2241, 0},    {2251, 0},  {2261, 0},   {2511, 0},    {2521, 0},   {2621, 0},   {8101, 0},
-    {9111, 3},    {9116, 3},  {700, 2},    {484, 0},     {20, 2},     {22, 2},
-};
-
 // Jumper terminals, group by group (see Chs4kvr_AddTerminals).
 struct TPlace {
     int16_t X, Y;
@@ -374,19 +314,6 @@ constexpr int32_t kGroupF[] = {
     559,  572, 557, 574, 570,  568, -547, 545,  544,  543, 541, 999, 999, 999, 999,
 };
 constexpr int32_t kGroupH[] = {8501, 480, 489, 85038, 8501, 85046};
-
-constexpr int16_t kBoardColumns[] = {36, 74, 111, 155, 195, 237, 270, 310, 346, 390, 430, 471};
-constexpr int16_t kBoardRows[] = {63, 94, 130, 165, 200, 234, 268, 311, 345, 381, 412, 448};
-constexpr int32_t kGroupG[] = {
-    331, 407, 428, 440, 477, 502, 537, 554, 565, 332, 808, 862, 331, 412, 429, 450, 478, 503,
-    542, 555, 567, 582, 810, 863, 387, 420, 429, 322, 481, 504, 543, 556, 567, 582, 813, 864,
-    394, 422, 430, 321, 481, 515, 544, 556, 568, 583, 815, 880, 396, 423, 431, 445, 483, 517,
-    545, 557, 569, 583, 822, 999, 396, 424, 432, 446, 485, 525, 546, 559, 570, 784, 822, 999,
-    397, 0,   433, 447, 486, 525, 547, 560, 572, 784, 824, 999, 398, 426, 434, 470, 0,   526,
-    548, 561, 572, 786, 824, 999, 400, 426, 435, 473, 0,   527, 552, 562, 574, 786, 827, 999,
-    401, 427, 437, 475, 0,   528, 552, 563, 576, 806, 831, 0,   402, 427, 438, 476, 586, 535,
-    553, 564, 579, 807, 848, 0,   404, 0,   439, 471, 501, 587, 553, 584, 588, 585, 849, 0,
-};
 
 // A row of terminals from (x, y), step apart, perRow to a row.
 void AddRow(std::span<const int32_t> nodes, int16_t x, int16_t y, int16_t step, int perRow,
@@ -442,9 +369,7 @@ void Chs4kvr_AddTerminals() {
         AddTerminal(static_cast<int16_t>(879 + 25 * static_cast<int>(k % 5)),
                     static_cast<int16_t>(250 + 30 * static_cast<int>(k / 5)), node, 4, 6);
     }
-    size_t k = 0;
-    for (int16_t x : kBoardColumns)
-        for (int16_t y : kBoardRows) AddTerminal(x, y, kGroupG[k++], 8, 9);
+    Chs4_AddCentralBoard({}); // group G
     const std::span<const int32_t> h = kGroupH;
     AddRow(h.first(5), 300, 660, 24, 5, 4, 7);
     AddRow(h.subspan(5), 420, 660, 24, 1, 4, 6);
@@ -463,12 +388,13 @@ const TChs4LoadTables kChs4kvrLoadTables{
     .Controls = kControls,
     .LateControls = kLateControls,
     .Switches = kSwitches,
+    .LateSwitches = kLateSwitches,
     .Doors = kDoors,
     .Relays = kRelays,
-    .Faults = kFaults,
     .AddTerminals = Chs4kvr_AddTerminals,
     .OverVoltageBase = 720,
     .PlanCabZone = {0, 316, 80, 382},
     .SetsWiper = false,
     .FanRelayHoldDrawn = true,
+    .HeatingWinding = true,
 };

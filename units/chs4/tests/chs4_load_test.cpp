@@ -2,8 +2,6 @@
 // states the reset puts right, and the switches of the load.
 #include "units/chs4/tests/chs4_unit_fixture.h"
 
-#include "units/chs4/chs4_load_tables.h"
-
 #include <algorithm>
 #include <set>
 
@@ -45,6 +43,10 @@ TEST_P(Chs4LoadTest, RegistersEverythingWithoutLoadErrors) {
     EXPECT_EQ(PanelRelayCount, 50);
     EXPECT_EQ(TerminalCount, c.Terminals);
     EXPECT_EQ(FaultCandidateCount, c.Faults);
+    int heatingContactor = 0; // the ChS4 has no train heating
+    for (int i = 1; i <= FaultCandidateCount; ++i)
+        heatingContactor += FaultCandidates[i].NodeId == 700;
+    EXPECT_EQ(heatingContactor, c.Type == kChs4kvr ? 1 : 0);
     EXPECT_EQ(LocoSectionCount, 1);
     EXPECT_EQ(BogieCount, 2);
     EXPECT_EQ(WheelsetCount, 6);
@@ -158,15 +160,6 @@ TEST_P(Chs4LoadTest, ResetPutsTheDrawnStartStatesRight) {
         }
         EXPECT_EQ(motorSwitches, 6);
     }
-}
-
-TEST(Chs4LoadTables, TheKvrCarriesTheHeatingContactorAmongItsFaults) {
-    auto has700 = [](const TChs4LoadTables& t) {
-        return std::any_of(t.Faults.begin(), t.Faults.end(),
-                           [](const TChs4FaultDef& f) { return f.Node == 700 && f.Mode == 2; });
-    };
-    EXPECT_FALSE(has700(kChs4LoadTables));
-    EXPECT_TRUE(has700(kChs4kvrLoadTables));
 }
 
 } // namespace
