@@ -17,7 +17,6 @@
 #include <cmath>
 
 double LineVoltage = 0.0;
-double TrainChainage = 0.0;
 
 namespace {
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-extern double LineVoltage;   // kV of the contact wire
-extern double TrainChainage; // m, the distance mark under section 1
+#include "base/sim_state.h"
+
+extern double LineVoltage; // kV of the contact wire
 
 // Points the circuit step's line, code and jump hooks at the core and the world.
 void InstallCoreCircuitHooks();
