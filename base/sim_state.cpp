@@ -19,6 +19,7 @@ int8_t RouteDirection = 0;
 double TotalTractiveForce = 0.0;
 double TotalBrakeForce = 0.0;
 double WagonsBrakeForce = 0.0;
+double LineVoltage = 0.0;
 double LocoGradeForce = 0.0;
 double WagonsGradeForce = 0.0;
 double LocoResistance = 0.0;
@@ -76,6 +77,7 @@ void ResetSimState() {
     CurrentSegment = TailSegment = 0;
     RouteDirection = 0;
     TotalTractiveForce = TotalBrakeForce = WagonsBrakeForce = 0.0;
+    LineVoltage = 0.0;
     LocoGradeForce = WagonsGradeForce = LocoResistance = WagonsResistance = 0.0;
     LocoNetForce = WagonsNetForce = 0.0;
     WagonsCoupled = 1;

@@ -27,6 +27,9 @@ extern int8_t RouteDirection; // +1 on track 1, -1 on track 2
 extern double TotalTractiveForce;
 extern double TotalBrakeForce;
 extern double WagonsBrakeForce;
+
+// kV of the contact wire, set from the catenary under the train once a second.
+extern double LineVoltage;
 extern double LocoGradeForce;
 extern double WagonsGradeForce;
 extern double LocoResistance;

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "base/sim_state.h"
-
-extern double LineVoltage; // kV of the contact wire
+#include "base/sim_state.h" // LineVoltage, TrainChainage
 
 // Points the circuit step's line, code and jump hooks at the core and the world.
 void InstallCoreCircuitHooks();

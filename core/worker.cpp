@@ -5,7 +5,11 @@
 #include "base/sim_state.h"
 #include "base/smoothing.h"
 #include "core/second_step_parts.h"
+#include "core/view_state.h"
+#include "equipment/adhesion.h"
+#include "equipment/braking_air.h"
 #include "equipment/circuit_solver.h"
+#include "equipment/dynamics.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
 
@@ -28,11 +32,26 @@ void Wake() {
     wakeSignal.notify_all();
 }
 
-// The driver score, sound and the train physics (between PhysicsIdle 0 and 1) join
-// this job with their modules.
+// A unit without an air step of its own still has its brake valves and train brake.
+void AirStep() {
+    const TUnitRow* row = FindUnitRow(LocomotiveType);
+    TLeadAirIds ids;
+    if (row && row->Roles.AirStep)
+        UnitAirStep();
+    else if (LeadAirIdsOf(LocomotiveType, ids))
+        LeadBrakeAirStep(ids, static_cast<uint8_t>(DriverValveMode),
+                         static_cast<float>(LocoValvePosition));
+}
+
+// The driver score and sound join this job with their modules.
 void JobB() {
     CircuitStep(); // the unit's logic, then the solve
-    UnitAirStep();
+    AirStep();
+    if (CircuitReady.load() != 0) {
+        PhysicsIdle.store(0);
+        TrainPhysicsStep();
+        PhysicsIdle.store(1);
+    }
 }
 
 void JobC() {
@@ -74,7 +93,7 @@ void WaitWhileBusy(std::atomic<uint8_t>& flag) {
 
 } // namespace
 
-// Element heating, random events and wheel slip join this step with their modules.
+// Element heating and random events join this step with their modules.
 void SecondStep() {
     SmokeSources = 0;
     UnitUpdate();
@@ -82,6 +101,7 @@ void SecondStep() {
     StepFaultDelays();
     StepNetworkFault();
     StepCatenary();
+    JudgeWheelSlip();
     StepChainage();
     StepPantographDamage();
     if (Reduktor > 0) {
