@@ -185,22 +185,43 @@ std::string Chs4DataFile(const char* name) {
     return std::string("data\\") + Tables().Folder + "\\" + name;
 }
 
+namespace {
+
+// Where each model and picture role of the tables lands among the cab's handles.
+constexpr int32_t TChs4CabHandles::*kModelSlots[kChs4ModelCount] = {
+    &TChs4CabHandles::Walls,          &TChs4CabHandles::Desk,
+    &TChs4CabHandles::Controller,     &TChs4CabHandles::PressureNeedle,
+    &TChs4CabHandles::RotarySwitch,   &TChs4CabHandles::Dial,
+    &TChs4CabHandles::Reverser,       &TChs4CabHandles::PositionIndicator,
+    &TChs4CabHandles::ElectricNeedle, &TChs4CabHandles::Lamp,
+    &TChs4CabHandles::Body,           &TChs4CabHandles::SignalHead,
+    &TChs4CabHandles::Backlight,
+};
+constexpr int32_t TChs4CabHandles::*kPictureSlots[kChs4PictureCount] = {
+    &TChs4CabHandles::BodyPicture,
+    &TChs4CabHandles::DeskPicture,
+    &TChs4CabHandles::InsidePicture,
+    &TChs4CabHandles::BacklightPicture,
+};
+
+} // namespace
+
 void Chs4_LoadModels() {
     const TChs4LoadTables& t = Tables();
+    TChs4CabHandles& cab = Chs4.Cab;
     for (int m = 0; m < kChs4ModelCount; ++m)
-        Chs4.Models[m] =
+        cab.*kModelSlots[m] =
             t.ModelFiles[m] != nullptr ? PanelEngineLoadModel(CabFile(t.ModelFiles[m])) : 0;
     for (const char* name : t.CabModelFiles) AddCabModel(CabFile(name));
-    Chs4.Pictures[kChs4PictureBody] =
-        PanelEngineLoadTexture(CabFile(t.PictureFiles[kChs4PictureBody]), 0, kNoKey);
-    Chs4.Pictures[kChs4PictureDesk] = PanelEngineLoadTga(CabFile(t.PictureFiles[kChs4PictureDesk]));
-    Chs4.Pictures[kChs4PictureInside] =
+    cab.BodyPicture = PanelEngineLoadTexture(CabFile(t.PictureFiles[kChs4PictureBody]), 0, kNoKey);
+    cab.DeskPicture = PanelEngineLoadTga(CabFile(t.PictureFiles[kChs4PictureDesk]));
+    cab.InsidePicture =
         PanelEngineLoadTexture(CabFile(t.PictureFiles[kChs4PictureInside]), 0, kNoKey);
-    Chs4.LampCount = 0;
+    size_t lamp = 0;
     for (const char* name : t.LampFiles)
-        if (Chs4.LampCount < kChs4MaxLamps)
-            Chs4.LampTextures[Chs4.LampCount++] = PanelEngineLoadTexture(CabFile(name), 0, kNoKey);
-    Chs4.Pictures[kChs4PictureBacklight] =
+        if (lamp < std::size(cab.LampPictures))
+            cab.LampPictures[lamp++] = PanelEngineLoadTexture(CabFile(name), 0, kNoKey);
+    cab.BacklightPicture =
         PanelEngineLoadTexture(CabFile(t.PictureFiles[kChs4PictureBacklight]), 0, kKeyRed);
     DefaultViewOffsetX = 0.0;
     DefaultViewPitch = -6.0;
@@ -269,12 +290,14 @@ void Chs4kvr_Load() {
 }
 
 void Chs4_Free() {
-    for (int32_t& model : Chs4.Models) {
-        if (model != 0 && FreeModel != nullptr) FreeModel(model);
-        model = 0;
+    TChs4CabHandles& cab = Chs4.Cab;
+    for (int32_t TChs4CabHandles::*slot : kModelSlots) {
+        if (cab.*slot != 0 && FreeModel != nullptr) FreeModel(cab.*slot);
+        cab.*slot = 0;
     }
     for (int k : {kChs4PictureBody, kChs4PictureDesk, kChs4PictureInside}) {
-        if (Chs4.Pictures[k] != 0 && FreeTexture != nullptr) FreeTexture(Chs4.Pictures[k]);
-        Chs4.Pictures[k] = 0;
+        if (cab.*kPictureSlots[k] != 0 && FreeTexture != nullptr)
+            FreeTexture(cab.*kPictureSlots[k]);
+        cab.*kPictureSlots[k] = 0;
     }
 }

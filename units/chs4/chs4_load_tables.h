@@ -8,7 +8,7 @@
 inline constexpr int32_t kKeyRed = 0xFF0000; // the pictures' transparent colour
 inline constexpr int32_t kNoKey = -1;
 
-// Cab models by role; the cab drawing addresses them through Chs4.Models.
+// Cab models by role, in the order of TChs4CabHandles (the cab drawing's handles).
 enum TChs4Model : uint8_t {
     kChs4ModelWalls,
     kChs4ModelDesk,
@@ -26,7 +26,7 @@ enum TChs4Model : uint8_t {
     kChs4ModelCount
 };
 
-// Cab pictures by role (the lamps are Chs4.LampTextures).
+// Cab pictures by role (the lamps are TChs4CabHandles::LampPictures).
 enum TChs4Picture : uint8_t {
     kChs4PictureBody,
     kChs4PictureDesk, // TGA with its alpha
@@ -34,8 +34,6 @@ enum TChs4Picture : uint8_t {
     kChs4PictureBacklight, // red key
     kChs4PictureCount
 };
-
-inline constexpr int kChs4MaxLamps = 16;
 
 struct TChs4SoundDef {
     const char* File;
