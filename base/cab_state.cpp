@@ -8,8 +8,6 @@ int32_t DriverValvePosition = 0;
 int32_t DriverValveMode = 0;
 int32_t LocoValvePosition = 0;
 uint8_t EptOffHeld = 0;
-uint8_t LptCabMode = 0;
-std::array<uint8_t, kLptInputCount> LptInputs{};
 
 void ResetCabState() {
     CabEyeX = CabEyeY = CabEyeZ = 0.0f;
@@ -18,6 +16,4 @@ void ResetCabState() {
     DefaultViewOffsetX = DefaultViewPitch = 0.0;
     DriverValvePosition = DriverValveMode = LocoValvePosition = 0;
     EptOffHeld = 0;
-    LptCabMode = 0;
-    LptInputs.fill(0);
 }

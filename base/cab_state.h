@@ -22,9 +22,9 @@ extern int32_t DriverValveMode;     // the code the driver's valve step takes
 extern int32_t LocoValvePosition;   // 0..4; -1 only while '[' is held
 extern uint8_t EptOffHeld;          // 1 while the EPT release key is held
 
-// The LPT cab desk: 1 while it gives the cab inputs; its switch matrix, 1 = set.
-inline constexpr int kLptInputCount = 40;
-extern uint8_t LptCabMode;
-extern std::array<uint8_t, kLptInputCount> LptInputs;
+// Owned by the core's LPT desk (core/lpt.h), declared here as well so the units need
+// no core/ header: 1 while the desk gives the cab inputs; its 8 x 5 matrix, 1 = made.
+extern int32_t LptCabMode;
+extern std::array<uint8_t, 40> LptInputs;
 
 void ResetCabState();
