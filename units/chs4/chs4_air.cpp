@@ -2,7 +2,8 @@
 // and the air step of worker job B.
 #include "units/chs4/chs4_data.h"
 
-#include "base/cab_state.h"
+#include "base/driver_input.h"
+#include "base/lpt_inputs.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "equipment/brake_valves.h"

@@ -2,7 +2,7 @@
 // every registration of the panels and the running gear, from the unit's tables.
 #include "units/chs4/chs4_data.h"
 
-#include "base/cab_state.h"
+#include "base/driver_input.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
@@ -250,9 +250,9 @@ void LoadUnit(const TChs4Constants& unit) {
     Chs4_AddFaultCandidates();
     BatteryVoltmeter = 50.0;
     RandomReseed();
-    CabEyeX = 0.6f;
-    CabEyeY = 7.8f;
-    CabEyeZ = 3.65f;
+    CabEyeX = 0.6;
+    CabEyeY = 7.8;
+    CabEyeZ = 3.65;
     if (t.SetsWiper) {
         WiperLimit = 50.0f;
         WiperAngle = 50.0;

@@ -80,7 +80,7 @@ TEST_P(Chs4LoadTest, RegistersEverythingWithoutLoadErrors) {
     EXPECT_EQ(Wheelsets[6].MotorNode, 55);
     EXPECT_EQ(Wheelsets[6].OverloadNode, 250212);
     EXPECT_EQ(DefaultViewPitch, -6.0);
-    EXPECT_EQ(CabEyeY, 7.8f);
+    EXPECT_EQ(CabEyeY, 7.8);
     EXPECT_EQ(PlanCabZone.Y1, c.Type == kChs4 ? 310 : 316);
     EXPECT_EQ(CabControlPosition(8191, -1), 0);
     EXPECT_EQ(SoundSlotState[21], 1.0f);

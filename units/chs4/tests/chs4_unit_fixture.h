@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "base/cab_state.h"
+#include "base/driver_input.h"
 #include "base/load_errors.h"
 #include "base/random.h"
 #include "base/settings.h"
@@ -46,7 +46,7 @@ protected:
         ResetVehicleRegistries();
         ResetSchemes();
         ResetSoundSlots();
-        ResetCabState();
+        ResetDriverInput();
         RandomSeed(7);
         AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
         AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
