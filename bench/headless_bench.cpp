@@ -1,30 +1,62 @@
 // The whole simulator headless on the demo route, as fast as it can run: simulated
-// seconds per wall second, the train driven at 60 km/h from the console.
+// seconds per wall second for 10 simulated minutes of one unit with 50 wagons, the
+// train driven at 60 km/h from the console.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kSimulatedSeconds = 600;
+constexpr int kWagons = 50;
+
+// A run folder of its own: the demo's inputs linked, the settings copied with the
+// train made up to 50 wagons, so the run writes its errors file here and not into
+// the demo folder.
+fs::path MakeRunFolder() {
+    const fs::path demo = fs::path(MAGISTRAL_BUILD_DIR) / "demo";
+    const fs::path dir =
+        fs::temp_directory_path() / ("magistral_bench_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    for (auto it = fs::recursive_directory_iterator(demo); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path relative = fs::relative(it->path(), demo);
+        const std::string name = relative.filename().string();
+        if (it->is_directory())
+            fs::create_directories(dir / relative);
+        else if (name == "errors.log" || relative.begin()->string() == "strips")
+            continue;
+        else if (name.starts_with("Settings"))
+            fs::copy_file(it->path(), dir / relative);
+        else
+            fs::create_symlink(it->path(), dir / relative);
+    }
+    std::ofstream(dir / "Settings.ini", std::ios::app | std::ios::binary)
+        << "\r\nWagonsAmount=" << kWagons << "\r\n";
+    return dir;
+}
 
 void HeadlessDemoDrive(benchmark::State& state) {
     const fs::path build = MAGISTRAL_BUILD_DIR;
     const fs::path source = MAGISTRAL_SOURCE_DIR;
+    const fs::path dir = MakeRunFolder();
     const std::string command =
-        (build / "magistral").string() + " --dir " + (build / "demo").string() +
-        " --headless --until " + std::to_string(kSimulatedSeconds) + " --input " +
+        (build / "magistral").string() + " --dir " + dir.string() + " --headless --seed 1" +
+        " --until " + std::to_string(kSimulatedSeconds) + " --input " +
         (source / "demo" / "scripts" / "tour.txt").string() + " > /dev/null 2>&1";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("the headless run failed");
-            return;
+            break;
         }
     }
+    fs::remove_all(dir);
     state.counters["simulated_s_per_wall_s"] = benchmark::Counter(
         double(kSimulatedSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }

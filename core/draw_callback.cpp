@@ -1,33 +1,178 @@
 #include "core/callbacks.h"
 
+#include "base/clock.h"
+#include "base/driver_input.h"
+#include "base/language.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "core/camera.h"
+#include "core/common_controls.h"
+#include "core/info_panel.h"
 #include "core/init.h"
-#include "core/view_state.h"
+#include "core/input.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
+#include "equipment/panel_registries.h"
 #include "equipment/scheme_draw.h"
+#include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
+#include "world/lead_section.h"
+#include "world/scenario.h"
+#include "world/track.h"
+#include "world/windscreen.h"
 
-// The world, the train and the cab join the 3-D pass with their modules; the 2-D pass
-// draws the panels and the schematic sheet, then the core's own texts over them. The
-// drawing reads what the worker writes, so it holds the simulation lock.
-void DrawProc() {
-    std::lock_guard lock(SimMutex);
-    // A long view at night has no fog; otherwise light grey by day, dark by night.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+namespace {
+
+int32_t Round(double v) {
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+int32_t CommonTexture(size_t k) {
+    return k < CommonTextures.size() ? CommonTextures[k] : 0;
+}
+
+void DrawPicture(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha,
+                 int32_t tint) {
+    if (DrawTexture2D != nullptr && texture > 0)
+        DrawTexture2D(texture, x, y, w, h, 0.0f, alpha, tint, 0, 0, 0);
+}
+
+MorvanePoint Mouse() {
+    MorvanePoint p{0, 0};
+    if (GetMousePos != nullptr) GetMousePos(&p);
+    return p;
+}
+
+// A long view at night has no fog; otherwise light grey by day, dark by night.
+void FrameFog() {
     if (FogDistance > 4400 && IsNight == 1)
         DeactiveFog();
     else
         SetFog(IsNight == 1 ? 0x222222 : 0xEEEEEE, 0.0f, static_cast<float>(FogDistance));
-    Begin2D();
-    DrawPneumaticPanel();
-    UnitDrawPanel();
-    DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
-    DrawConsole();
+}
+
+// The drawn position of the leading section follows its track position smoothly in
+// the cab and at once from outside.
+void DrawnLeadPosition() {
+    TLocoSection& lead = LeadSection();
+    const bool active = Route == 1 || Route == 2;
+    const auto& track = Tracks[active ? static_cast<size_t>(Route) : 1];
+    const bool joint = active && CurrentSegment >= 1 &&
+                       static_cast<size_t>(CurrentSegment) < track.size() &&
+                       track[static_cast<size_t>(CurrentSegment)].Tag.starts_with("b");
+    if (joint) {
+        TrackJointCurvePoint(CurrentSegment, lead.ViewX, lead.ViewY, lead.X, lead.Y, lead.Heading);
+    } else if (CameraMode == 0) {
+        const double k = 10.0 / ProcessTicksPerSecond;
+        for (auto [v, target] : {std::pair{&lead.ViewX, lead.X}, std::pair{&lead.ViewY, lead.Y}}) {
+            const double d = target - *v;
+            *v += d * k;
+            if (std::fabs(target - *v) > std::fabs(d)) *v = target;
+        }
+    } else {
+        lead.ViewX = lead.X;
+        lead.ViewY = lead.Y;
+    }
+}
+
+// The viewer stands in the cab: the train's own exterior is hidden.
+bool ViewerInCab() {
+    return CameraMode == 0 && ViewOffsetX > -1.0 && ViewOffsetX < 2.2;
+}
+
+void DrawOwnTrain() {
+    if (ViewerInCab()) return;
+    if (LocomotiveType == kEd4m || LocomotiveType == kEd9m) UnitDrawPantographs();
+    constexpr double kDegree = 180.0 / std::numbers::pi;
+    for (int s = 1; s <= std::min<int>(LocoSectionCount, kMaxLocoSections); ++s) {
+        const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
+        BeginObj3D();
+        Position3D(static_cast<float>(section.ViewX), static_cast<float>(section.ViewY),
+                   static_cast<float>(section.Z));
+        RotateZ(static_cast<float>(90.0 - (s == 1 ? CabHeading : section.Heading)));
+        RotateX(static_cast<float>(-section.Pitch * kDegree));
+        UnitDrawVehicle(static_cast<uint8_t>(s));
+        DeactiveLight(-1);
+        EndObj3D();
+    }
+}
+
+void ThreeDPass() {
+    BeginObj3D();
+    const double tilt = CrashLevel == 0.0f ? ApplyCabPitch() : 0.0;
+    const MorvaneCamera camera = FrameCamera(tilt);
+    CameraX = camera.EyeX;
+    CameraY = camera.EyeY;
+    CameraZ = camera.EyeZ;
+    CameraTargetX = camera.TargetX;
+    CameraTargetY = camera.TargetY;
+    CameraTargetZ = camera.TargetZ;
+    if (SetCamera != nullptr) SetCamera(&camera);
+    BeginObj3D();
+    DrawOwnTrain();
+    EndObj3D();
+    // Rain or snow on the windscreen, and the night's tint, lie between the world and
+    // the cab.
+    const int32_t sw = ScreenWidth, sh = ScreenHeight;
+    if (RainLevel > 1 || IsNight == 1) {
+        Begin2D();
+        if (RainLevel > 1) {
+            const int32_t y = Winter == 1 ? Round(sh * SlowTickCounter / 40.0)
+                                          : Round(TickCounter * static_cast<double>(sh) / 40.0);
+            const int32_t alpha = RainLevel / (IsNight + 1);
+            DrawPicture(CommonTexture(21), 0, y, sw, sh, alpha, 0xFFFFFF);
+            DrawPicture(CommonTexture(21), 0, y - sh, sw, sh, alpha, 0xFFFFFF);
+        }
+        if (IsNight == 1) DrawPicture(CommonTexture(8), 0, 0, sw, 2 * sh, 48, 0);
+        End2D();
+    }
+    if (CabModelShown == 1 || ViewOffsetX >= 2.5 || ViewOffsetX <= -1.3) {
+        BeginObj3D();
+        UnitDrawCab();
+        EndObj3D();
+    }
+    EndObj3D();
+}
+
+void PanelViewOverlays(const MorvanePoint& mouse) {
+    if (CurrentView <= 0) return;
+    const int32_t sw = ScreenWidth;
+    const TPanelView* plan =
+        PanelViewCount >= 1 && PanelViews.size() > 1 ? &PanelViews[1] : nullptr;
+    const int count =
+        std::min<int>(HeatedElementCount, static_cast<int>(HeatedElements.size()) - 1);
+    for (int i = 1; i <= count; ++i) {
+        const THeatedElement& e = HeatedElements[static_cast<size_t>(i)];
+        if (CurrentView == 1 && SmokeLevel > 10 && e.State == kHeatBurning) {
+            int32_t f = Round(TickCounter / 7.5);
+            if (f > 2) f -= 3;
+            DrawPicture(CommonTexture(static_cast<size_t>(18 + f)), e.X1, e.Y2 - (e.X2 - e.X1),
+                        e.X2 - e.X1, e.X2 - e.X1, 2 * SmokeLevel + 50, 0xFFFFFF);
+        }
+        if (InfoPanelShown && e.View == CurrentView && plan != nullptr) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", e.Temperature);
+            DrawText2D(MainFont, e.X1 + plan->OriginX, e.Y1 + plan->OriginY, text, 0xFFFFFF, 128,
+                       0.6);
+        }
+    }
+    // A hand lamp at night; the cab's room light that brightens it joins with the units.
+    if (IsNight == 1)
+        DrawPicture(CommonTexture(8), mouse.X - sw, mouse.Y - sw, 2 * sw, 2 * sw, 255, 0);
+}
+
+void MessageLine() {
     if (MessageTimer > 0) {
-        const int32_t y = ScreenHeight / 2;
+        const int32_t y =
+            std::max<int32_t>(ScreenHeight / 2, 150 * InfoPanelShown + 5 + 20 * TimetableCount);
         const int32_t w = GetTextWidth(MainFont, MessageText.c_str(), MessageScale);
         const int32_t h = GetTextHeight(MainFont, MessageText.c_str(), MessageScale);
         DrawRectangle2D(0, y, w + 3, h + 1, 0, MessageTimer / 2, 1);
@@ -35,8 +180,83 @@ void DrawProc() {
     } else {
         MessageScale = 0.75;
     }
+}
+
+void CentredText(const std::string& text, int32_t cx, int32_t y, int32_t alpha) {
+    const int32_t w = GetTextWidth(MainFont, text.c_str(), 0.75);
+    DrawText2D(MainFont, cx - w / 2 + 1, y + 1, text.c_str(), 0xFFFFFF, alpha, 0.75);
+    DrawText2D(MainFont, cx - w / 2, y, text.c_str(), 0, alpha, 0.75);
+}
+
+void EscDialogPicture(const MorvanePoint& mouse) {
+    if (EscDialog != 1) return;
+    const int32_t f = std::clamp(10 - KeyRepeatDelay, 0, 10);
+    const TEscDialogBox box = EscDialogBox();
+    DrawRectangle2D(0, 0, ScreenWidth, ScreenHeight, 0, 8 * f, 1);
+    DrawRectangle2D(box.X0 + 10, box.Y0 + 10, box.Width, box.Height, 0, 8 * f, 1);
+    DrawPicture(CommonTexture(22), box.X0, box.Y0, box.Width, box.Height, 20 * f, 0xFFFFFF);
+    CentredText(LangText(121), box.X0 + 156, box.Y0 + 6, 20 * f);
+    CentredText(LangText(122), box.X0 + 77, box.Y0 + 90, 20 * f);
+    CentredText(LangText(123), box.X0 + 155, box.Y0 + 90, 20 * f);
+    CentredText(LangText(124), box.X0 + 235, box.Y0 + 90, 20 * f);
+    const int32_t button = EscDialogButtonAt(box, mouse.X, mouse.Y);
+    if (button == 1) DrawRectangle2D(box.X0 + 57, box.Y0 + 40, 44, 44, 0xFFFF, 100, 1);
+    if (button == 2 && scenery > 3)
+        DrawRectangle2D(box.X0 + 136, box.Y0 + 40, 44, 44, 0xFFFF, 100, 1);
+    if (button == 3) DrawCircle2D_Fill(box.X0 + 237, box.Y0 + 62, 24, 0xFFFF00, 100);
+}
+
+void Cursor(const MorvanePoint& mouse) {
+    const MorvanePoint points[3] = {
+        {mouse.X, mouse.Y}, {mouse.X + 10, mouse.Y + 10}, {mouse.X, mouse.Y + 10}};
+    DrawPolygon2D(points, 2, 0xDD, 0xFF);
+    for (int i = 0; i < 3; ++i) {
+        const MorvanePoint& a = points[i];
+        const MorvanePoint& b = points[(i + 1) % 3];
+        DrawLine2D(a.X, a.Y, b.X, b.Y, 0xDDDDDD, 255, 1.0, 0);
+    }
+}
+
+void LogAndVersion() {
     const TLogLines lines = LogLinesSnapshot();
     for (int i = 1; i <= kLogLineCount; ++i)
         DrawText2D(MainFont, ScreenWidth - 300, 25 + 12 * i, lines[i].c_str(), 0xFFFFFF, 128, 0.7);
+    const std::string version = "4.9.6.002 " + LangText(128);
+    DrawText2D(MainFont, 1, ScreenHeight - 20, version.c_str(), 0xFFFFFF, 128, 0.6);
+}
+
+// A keypad entry of the instructor is pending: shown at the bottom left.
+void PendingEntry() {
+    const std::string& entry = !EventEntry.empty() ? EventEntry : FaultEntry;
+    if (entry.empty()) return;
+    DrawText2D(MainFont, 1, ScreenHeight - 40, ("> " + entry).c_str(), 0x00FFFF, 200, 0.7);
+}
+
+} // namespace
+
+// The world, the train and the cab in 3-D, then the panels, the schematic sheet and
+// the core's own texts over them. The drawing reads what the worker writes, so it
+// holds the simulation lock.
+void DrawProc() {
+    std::lock_guard lock(SimMutex);
+    if (TickCounter % 4 == 0 && LocomotiveType == kChs7) UnitRenderToTexture();
+    FrameFog();
+    DrawnLeadPosition();
+    if (LocomotiveType == kEs5k && TickCounter % 4 == 0 && WeakComputer == 0) UnitRenderToTexture();
+    ThreeDPass();
+
+    const MorvanePoint mouse = Mouse();
+    Begin2D();
+    if (DebugInfoShown == 0) DrawTrainInfoPanel();
+    DrawPneumaticPanel();
+    UnitDrawPanel();
+    PanelViewOverlays(mouse);
+    DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    DrawConsole();
+    MessageLine();
+    EscDialogPicture(mouse);
+    PendingEntry();
+    Cursor(mouse);
+    LogAndVersion();
     End2D();
 }

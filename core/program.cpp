@@ -40,6 +40,29 @@ bool SetEngineOption(const char* name, const std::string& value) {
 
 } // namespace
 
+const char* const kHelpText =
+    "usage: magistral [--dir DIR] [--headless] [--until S] [--realtime] [--seed N]\n"
+    "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]\n"
+    "\n"
+    "Drives the traction unit that Settings.ini in the run folder names.\n"
+    "\n"
+    "  --dir DIR           the run folder (Settings.ini, lang, routes, Data); default: here\n"
+    "  --headless          no window, no sound device; ticks run as fast as they can\n"
+    "  --until S           quit normally after S simulated seconds\n"
+    "  --realtime          pace headless ticks at 25 ms\n"
+    "  --seed N            fix the random generator's seed (same seed, same run)\n"
+    "  --input FILE        scripted input: \"TIME key NAME down|up|tap\", \"TIME hold NAME S\",\n"
+    "                      \"TIME mouse X Y\", \"TIME click left|right\", \"TIME wheel N\",\n"
+    "                      \"TIME dump\", \"TIME screenshot FILE\", \"TIME quit\"\n"
+    "  --trace FILE        one CSV line per simulated second (speed, pressures, signals...)\n"
+    "  --screenshot FILE   save the last frame as PNG at exit (window only)\n"
+    "  --signal-trace FILE every signal's aspect once per simulated second\n"
+    "  --help              this text\n"
+    "\n"
+    "In the window: Esc quit or save, F1 information panel, F2 timetable, F3/F4 schematic\n"
+    "sheets, numpad / camera, right click panel views, ` (backquote) the console.\n"
+    "README.md lists every key and the settings.\n";
+
 bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
                      std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -53,7 +76,9 @@ bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
             return true;
         };
         std::string v;
-        if (a == "--headless")
+        if (a == "--help" || a == "-h")
+            options.Help = true;
+        else if (a == "--headless")
             options.Headless = true;
         else if (a == "--realtime")
             options.Realtime = true;
@@ -98,6 +123,10 @@ int ProgramMain(int argc, char** argv) {
     if (!ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "magistral: %s\n%s\n", error.c_str(), kUsage);
         return 2;
+    }
+    if (options.Help) {
+        std::fputs(kHelpText, stdout);
+        return 0;
     }
     SetMessageBoxHeadless(options.Headless);
     if (!options.Dir.empty()) {

@@ -14,6 +14,7 @@ struct TRunOptions {
     uint64_t Seed = 0;
     std::string Input, Trace, Screenshot; // absolute paths
     std::string SignalTrace;              // absolute path; a check of the world for tests
+    bool Help = false;                    // --help: print the options and the keys, run nothing
 };
 
 // Reads the command line; false with the reason in `error` for an unknown option, a
@@ -21,6 +22,9 @@ struct TRunOptions {
 // program was started in, before --dir changes it.
 bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
                      std::string& error);
+
+// What --help prints: the options, the scripted input and where the keys are listed.
+extern const char* const kHelpText;
 
 // Runs the program and returns the exit code when it ends without the engine (a
 // start-up failure); after the engine has run the process ends inside.

@@ -71,6 +71,28 @@ void FakeNoFog() {
     fog = "off";
 }
 
+// Every engine entry a test does not fake does nothing and answers zero, so a
+// callback can be run whole; TearDown empties every cell again.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+void QuietEngine() {
+#define MORVANE_QUIET_CELL(Ret, Name, Params, Args)                                                \
+    if (Name == nullptr)                                                                           \
+        Name = [] Params -> Ret {                                                                  \
+            using R = Ret;                                                                         \
+            return R();                                                                            \
+        };
+    MORVANE_ENTRIES(MORVANE_QUIET_CELL)
+#undef MORVANE_QUIET_CELL
+}
+#pragma GCC diagnostic pop
+
+void EmptyEngine() {
+#define MORVANE_EMPTY_CELL(Ret, Name, Params, Args) Name = nullptr;
+    MORVANE_ENTRIES(MORVANE_EMPTY_CELL)
+#undef MORVANE_EMPTY_CELL
+}
+
 class EngineFakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -97,8 +119,10 @@ protected:
         ResetMessageLog();
         ResetCallbacks();
         ResetWorker();
+        QuietEngine();
     }
     void TearDown() override {
+        EmptyEngine();
         GetMousePos = nullptr;
         IsLeftMouseButtonPressed = nullptr;
         GetTextWidth = nullptr;
