@@ -19,7 +19,7 @@ extern double DriverValveAngle;
 extern double LocoValveAngle;
 extern double CabHeading;
 extern double CabPitch;
-extern double HeadlightTarget;
+extern double HeadlightLevel, HeadlightTarget;
 extern double AccelTilt;
 
 // Written by the units' steps, read by the core.

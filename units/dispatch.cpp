@@ -7,6 +7,9 @@ namespace {
 
 // The ChS4 family: one set of procedures, the unit's constants chosen by its load.
 constexpr TUnitRoles kChs4Roles{
+    .Logic = Chs4_Logic,
+    .AuxStep = Chs4_AuxStep,
+    .DrawCab = Chs4_DrawCab,
     .DrawPanel = Chs4_DrawPanel,
 };
 
