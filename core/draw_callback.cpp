@@ -22,9 +22,7 @@ void DrawProc() {
     else
         SetFog(IsNight == 1 ? 0x222222 : 0xEEEEEE, 0.0f, static_cast<float>(FogDistance));
     // The 3-D cab; drawing it also switches the unit's EPT, so headless runs draw it too.
-    BeginObj3D();
     UnitDrawCab();
-    EndObj3D();
     Begin2D();
     DrawPneumaticPanel();
     UnitDrawPanel();
