@@ -7,6 +7,7 @@ namespace {
 
 // The ChS4 family: one set of procedures, the unit's constants chosen by its load.
 constexpr TUnitRoles kChs4Roles{
+    .Input = Chs4_Input,
     .Logic = Chs4_Logic,
     .AuxStep = Chs4_AuxStep,
     .DrawCab = Chs4_DrawCab,
