@@ -1,26 +1,18 @@
-// Values the traction units hand to the core's drawing and once-a-second step, and
-// the contact wire's voltage they read. The driver's cab state they read is in
-// base/driver_input.h.
+// Values the traction units hand to the core's drawing and once-a-second step, and the
+// cab desk's inputs they read (declared here too, so the units need no core/ header).
+// The driver's cab state is in base/driver_input.h.
 #pragma once
 
+#include "base/driver_input.h"
 #include "base/sim_state.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
-// Owned by the core; declared here as well so the units need no core/ header.
-extern uint8_t ClickSound; // the unit's auxiliary step plays and clears the click
-extern int32_t CameraMode;
-extern int32_t CurrentView;
-extern double ViewOffsetX;
-extern int32_t DriverValvePosition;
-extern int32_t LocoValvePosition;
-extern double DriverValveAngle;
-extern double LocoValveAngle;
-extern double CabHeading;
-extern double CabPitch;
-extern double HeadlightTarget;
-extern double AccelTilt;
+// The cab desk on the parallel port (core/lpt.h): mode 1 fills the 40 matrix inputs.
+extern int32_t LptCabMode;
+extern std::array<uint8_t, 40> LptInputs;
 
 // Written by the units' steps, read by the core.
 extern float LineVoltageFactor; // sag of the contact wire under the train's load

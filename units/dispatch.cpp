@@ -10,7 +10,11 @@ namespace {
 constexpr TUnitRoles kChs4Roles{
     .Load = Chs4_Load,
     .Reset = Chs4_Reset,
+    .Input = Chs4_Input,
+    .Logic = Chs4_Logic,
     .AirStep = Chs4_AirStep,
+    .AuxStep = Chs4_AuxStep,
+    .DrawCab = Chs4_DrawCab,
     .DrawPanel = Chs4_DrawPanel,
     .Free = Chs4_Free,
 };
