@@ -53,6 +53,7 @@ uint16_t NearDrawDistance = 0;
 uint8_t IsNight = 0;
 int16_t SmokeSources = 0;
 int32_t SmokeTarget = 0;
+double LineVoltage = 0.0;
 
 int32_t ConsoleElement = 0;
 int16_t ConsoleSpeed = 0;
@@ -98,6 +99,7 @@ void ResetSimState() {
     IsNight = 0;
     SmokeSources = 0;
     SmokeTarget = 0;
+    LineVoltage = 0.0;
     ConsoleElement = 0;
     ConsoleSpeed = 0;
     GotoSegment = 0;

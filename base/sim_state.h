@@ -65,6 +65,7 @@ extern uint16_t NearDrawDistance;
 extern uint8_t IsNight;
 extern int16_t SmokeSources;
 extern int32_t SmokeTarget;
+extern double LineVoltage; // kV of the contact wire
 
 // Console values (registered by the init callback, consumed by the steps).
 extern int32_t ConsoleElement;

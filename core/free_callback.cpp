@@ -8,6 +8,7 @@
 #include "core/trip_record.h"
 #include "core/worker.h"
 #include "equipment/panel_registries.h"
+#include "equipment/sound.h"
 #include "units/dispatch.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ void FreeProc() {
     // No new job starts, and one that runs ends before its state is freed.
     ParkWorker();
     std::lock_guard lock(SimMutex);
+    SoundFree();
     UnitFree();
     FreeCommonTextures();
     CloseTrace();

@@ -22,6 +22,8 @@
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
+#include "equipment/sound.h"
+#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "platform/message_box.h"
@@ -252,6 +254,8 @@ void InitProc() {
     CouplerSlack = 0.0f;
     CurrentSegment = 1;
     LoadRequired([] { LoadSvetofors("routes\\" + RoutePath); });
+    SoundInit();
+    SoundLoadWav("data\\sound\\svistok.wav", kSlotPassingWhistle, true, 1.0);
     FogTarget = 4500.0;
     FogDistance = 4500.0;
     if (WagonsAmount != 0) BuildBrakeGroups();

@@ -4,6 +4,7 @@
 #include "base/sim_state.h"
 #include "core/second_step_parts.h"
 #include "equipment/pneumatic.h"
+#include "equipment/score.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"
 #include "world/track.h"
@@ -64,6 +65,8 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.EqualisingReservoir = VolumePressure(reservoirs.Equalising);
     r.AlsnCode = AlsnCode;
     r.LineVoltage = LineVoltage;
+    r.Score = DriverScore;
+    r.HintText = HintText;
     if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;
     if (WheelsetCount >= 1) r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
     if (const TTrackSegment* s = ActiveSegment(CurrentSegment)) {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-double LineVoltage = 0.0;
 double TrainChainage = 0.0;
 
 namespace {

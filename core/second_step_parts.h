@@ -2,9 +2,10 @@
 // through which the circuit step reaches the line and the train's position.
 #pragma once
 
+#include "base/sim_state.h"
+
 #include <cstdint>
 
-extern double LineVoltage;   // kV of the contact wire
 extern double TrainChainage; // m, the distance mark under section 1
 
 // Points the circuit step's line, code and jump hooks at the core and the world.

@@ -6,6 +6,10 @@
 #include "base/smoothing.h"
 #include "core/second_step_parts.h"
 #include "equipment/circuit_solver.h"
+#include "equipment/events.h"
+#include "equipment/heating.h"
+#include "equipment/score.h"
+#include "equipment/sound.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
 
@@ -28,11 +32,12 @@ void Wake() {
     wakeSignal.notify_all();
 }
 
-// The driver score, sound and the train physics (between PhysicsIdle 0 and 1) join
-// this job with their modules.
+// The train physics (between PhysicsIdle 0 and 1) joins this job with its module.
 void JobB() {
     CircuitStep(); // the unit's logic, then the solve
+    UpdateDriverScore();
     UnitAirStep();
+    SoundStep();
 }
 
 void JobC() {
@@ -74,12 +79,14 @@ void WaitWhileBusy(std::atomic<uint8_t>& flag) {
 
 } // namespace
 
-// Element heating, random events and wheel slip join this step with their modules.
+// Wheel slip joins this step with its module.
 void SecondStep() {
     SmokeSources = 0;
+    UpdateHeatedElements();
     UnitUpdate();
     IsNight = (ClockHour >= 22 && ClockHour <= 24) || (ClockHour >= 0 && ClockHour < 6) ? 1 : 0;
     StepFaultDelays();
+    GenerateRandomEvents();
     StepNetworkFault();
     StepCatenary();
     StepChainage();

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+struct TWavSound;
+
 inline constexpr int32_t kSoundSlotCount = 32;
 
 // Slots the world drives.
@@ -19,6 +21,10 @@ struct TSoundBackend {
     void (*Play)(int32_t slot) = nullptr; // from the start
     void (*Stop)(int32_t slot) = nullptr;
     void (*SetGain)(int32_t slot, double gain) = nullptr;
+    // Puts the sound into the slot's buffer (stopping the slot first); false when the
+    // device refuses it.
+    bool (*Fill)(int32_t slot, const TWavSound& sound) = nullptr;
+    void (*SetLooping)(int32_t slot, bool loop) = nullptr;
 };
 
 extern TSoundBackend SoundBackend;
