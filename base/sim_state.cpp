@@ -11,6 +11,7 @@ double TrainSpeed = 0.0;
 double TickDistance = 0.0;
 double Odometer = 0.0;
 double TrainAcceleration = 0.0;
+double TrainChainage = 0.0;
 int32_t CurrentSegment = 0;
 int32_t TailSegment = 0;
 int8_t RouteDirection = 0;
@@ -72,7 +73,7 @@ void ResetSimState() {
     SlowTickCounter = 0.0f;
     SignalistFrame = 1;
     TrainSpeedMs = TrainSpeedAbsMs = TrainSpeedKmh = TrainSpeed = 0.0;
-    TickDistance = Odometer = TrainAcceleration = 0.0;
+    TickDistance = Odometer = TrainAcceleration = TrainChainage = 0.0;
     CurrentSegment = TailSegment = 0;
     RouteDirection = 0;
     TotalTractiveForce = TotalBrakeForce = WagonsBrakeForce = 0.0;

@@ -18,6 +18,7 @@ extern double TrainSpeed; // |km/h|
 extern double TickDistance;
 extern double Odometer;
 extern double TrainAcceleration;
+extern double TrainChainage; // m, the distance mark under section 1
 extern int32_t CurrentSegment;
 extern int32_t TailSegment;
 extern int8_t RouteDirection; // +1 on track 1, -1 on track 2

@@ -4,6 +4,7 @@
 #include "base/sim_state.h"
 #include "core/second_step_parts.h"
 #include "equipment/pneumatic.h"
+#include "equipment/safety.h"
 #include "equipment/score.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"
@@ -44,8 +45,6 @@ std::optional<double> VolumePressure(int32_t id) {
 
 } // namespace
 
-// The safety devices (cab signal, EPK, permitted speed) and the score add their readings here as
-// they join the build; until then those stay empty.
 void GatherTrainReadings(TTrainReadings& r) {
     r = TTrainReadings{};
     const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
@@ -64,6 +63,10 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.MainReservoir = VolumePressure(reservoirs.Main);
     r.EqualisingReservoir = VolumePressure(reservoirs.Equalising);
     r.AlsnCode = AlsnCode;
+    r.CabSignal = CabSignalLight;
+    r.EpkArmed = EpkArmed;
+    r.EpkChamber = EpkChamber;
+    r.PermittedSpeed = KlubPermittedSpeed; // 0 on a unit without the KLUB
     r.LineVoltage = LineVoltage;
     r.Score = DriverScore;
     r.HintText = HintText;

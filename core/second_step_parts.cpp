@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-double TrainChainage = 0.0;
-
 namespace {
 
 constexpr int32_t kEventNoLineVoltage = 75;

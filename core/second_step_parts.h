@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-extern double TrainChainage; // m, the distance mark under section 1
-
 // Points the circuit step's line, code and jump hooks at the core and the world.
 void InstallCoreCircuitHooks();
 

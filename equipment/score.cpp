@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/cab_controls.h"
+#include "equipment/safety.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"
 
@@ -16,7 +17,6 @@ int16_t ScoreTextTimer = 0;
 int32_t ScoreChange = 0;
 std::string ScoreChangeText;
 std::string HintText;
-void (*ReadSafetyDevices)(TSafetyReadings& readings) = nullptr;
 
 namespace {
 
@@ -34,12 +34,6 @@ struct TScoreCounters {
     int32_t SmokeCooldown = 0;
 };
 TScoreCounters counters;
-
-TSafetyReadings SafetyDevices() {
-    TSafetyReadings r;
-    if (ReadSafetyDevices) ReadSafetyDevices(r);
-    return r;
-}
 
 void Award(int32_t amount, const std::string& reason) {
     DriverScore += amount;
@@ -119,7 +113,7 @@ void UpdateDriverScore() {
     const bool switchOff =
         FindCabControlNumber(kSafetySwitch) != 0 && CabControlPosition(kSafetySwitch, 0) == 0;
     CooldownRule(switchOff && moving, c.SafetySwitchCooldown, 50, -2, 140);
-    CooldownRule(SafetyDevices().EpkChamber <= 1.5 && moving, c.EpkCooldown, 100, -10, 141);
+    CooldownRule(EpkChamber <= 1.5 && moving, c.EpkCooldown, 100, -10, 141);
 
     if (InfoPanelShown == 0 && TrainSpeed > 5.0)
         ++c.PanelOffSteps;
@@ -147,23 +141,21 @@ void UpdateDriverScore() {
 
 void SetAdviceText(int32_t yellowSpeed, const std::string& keyText, int8_t voltageClass,
                    float controllerValue) {
-    const TSafetyReadings safety = SafetyDevices();
     const double pipe = LocoSectionCount >= 1 ? LocoSections[0].BrakeUnit.BrakePipe.Pressure : 0.0;
     if (CrashLevel == 1.0f) HintText = LangText(146);
     if (TailDerailed != 0) HintText = LangText(147);
     const int32_t limit = SegmentLimit(CurrentSegment);
     if (limit > 0 && TrainSpeed > limit) HintText = LangText(148);
-    if (safety.CabSignalLight == 3 && TrainSpeed > 1.0)
-        SignalAdvice(149, pipe, controllerValue, keyText);
-    if (safety.CabSignalLight == 4 && TrainSpeed > yellowSpeed)
+    if (CabSignalLight == 3 && TrainSpeed > 1.0) SignalAdvice(149, pipe, controllerValue, keyText);
+    if (CabSignalLight == 4 && TrainSpeed > yellowSpeed)
         SignalAdvice(153, pipe, controllerValue, keyText);
     if (voltageClass > 0 &&
         ((voltageClass >= 20 && LineVoltage < 10.0) || (voltageClass < 10 && LineVoltage >= 20.0)))
         HintText = LangText(157);
     // Without the safety switch the empty control 0 reads position 0: these never hold.
     const bool switchOn = CabControlPosition(kSafetySwitch, 0) == 1;
-    if (switchOn && (safety.VigilanceAlarm == 1 || safety.EpkArmed == 0)) HintText = LangText(158);
-    if (switchOn && safety.EpkChamber < 1.5) HintText = LangText(159);
+    if (switchOn && (VigilanceAlarm == 1 || EpkArmed == 0)) HintText = LangText(158);
+    if (switchOn && EpkChamber < 1.5) HintText = LangText(159);
 }
 
 void ResetDriverScore() {
@@ -174,5 +166,4 @@ void ResetDriverScore() {
     ScoreChange = 0;
     ScoreChangeText.clear();
     HintText.clear();
-    ReadSafetyDevices = nullptr;
 }

@@ -10,7 +10,6 @@
 enum : int32_t {
     kSlotValveRelease = 1, // brake valve 395, position I
     kSlotValveTrain = 2,   // position II
-    kSlotEpkWhistle = 3,
     kSlotCurveSqueal = 4,
     kSlotValveExhaust = 5, // positions VA, V, VI
     kSlotSpeedometer = 6,  // the KLUB beep on units with a KLUB

@@ -42,7 +42,9 @@ bool ParseWav(std::string_view bytes, TWavSound& sound, std::string& error) {
         }
         if (id == "fmt ") {
             if (size < 16) return Fail(error, "format chunk too short");
-            const uint16_t encoding = Le16(bytes, body);
+            uint16_t encoding = Le16(bytes, body);
+            // The extensible form names its encoding in the first bytes of a GUID.
+            if (encoding == 0xFFFE && size >= 40) encoding = Le16(bytes, body + 24);
             if (encoding != 1) return Fail(error, "not PCM");
             sound.Channels = Le16(bytes, body + 2);
             sound.SampleRate = static_cast<int32_t>(Le32(bytes, body + 4));

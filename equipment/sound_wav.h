@@ -1,4 +1,5 @@
-// Our own reader of RIFF WAVE files: uncompressed PCM, 8 or 16 bits, mono or stereo.
+// Our own reader of RIFF WAVE files: uncompressed PCM (plain or extensible form), 8 or
+// 16 bits, mono or stereo.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,11 @@
 #include "equipment/tests/run_fixture.h"
 
 #include "base/driver_input.h"
+#include "equipment/safety.h"
 
 #include <functional>
 
 namespace {
-
-TSafetyReadings& Safety() {
-    static TSafetyReadings readings;
-    return readings;
-}
 
 class ScoreTest : public RunTest {
 protected:
@@ -17,8 +13,9 @@ protected:
         RunTest::SetUp();
         MakeTrack(10);
         MakeLocomotive(3);
-        Safety() = TSafetyReadings{};
-        ReadSafetyDevices = [](TSafetyReadings& r) { r = Safety(); };
+        ResetSafety();
+        EpkChamber = 5.0;
+        EpkArmed = 1;
         InfoPanelShown = 1;
         DriverValvePosition = 2;
         SmokeLevel = 0;
@@ -81,7 +78,7 @@ TEST_F(ScoreTest, EachRuleFiresAgainAfterItsPeriod) {
          -2, 50, "-2 t140"},
         {"epk vented",
          [] {
-             Safety().EpkChamber = 1.5;
+             EpkChamber = 1.5;
              SetSpeedKmh(2);
          },
          -10, 100, "-10 t141"},
@@ -144,7 +141,7 @@ TEST_F(ScoreTest, ConditionsThatMustNotScore) {
         {"no safety switch", [] { SetSpeedKmh(20); }},
         {"epk in emergency",
          [] {
-             Safety().EpkChamber = 0;
+             EpkChamber = 0;
              SetSpeedKmh(20);
              DriverValvePosition = 6;
          }},
@@ -261,7 +258,7 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          27, 0, "t148"},
         {"red-yellow, valve 4, pipe charged",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(30);
              DriverValvePosition = 4;
              LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
@@ -269,7 +266,7 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          27, 0, "t149"},
         {"red-yellow, controller up",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(30);
              DriverValvePosition = 4;
              LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
@@ -277,14 +274,14 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          27, 2, "t152,  E"},
         {"red-yellow, valve 5",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(30);
              DriverValvePosition = 5;
          },
          27, 0, "t150"},
         {"red-yellow, valve 3, pipe low",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(30);
              DriverValvePosition = 3;
              LocoSections[0].BrakeUnit.BrakePipe.Pressure = 4.0f;
@@ -292,13 +289,13 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          27, 0, "t151"},
         {"red-yellow standing",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(1);
          },
          27, 0, "t160"},
         {"yellow above the yellow speed",
          [] {
-             Safety().CabSignalLight = 4;
+             CabSignalLight = 4;
              SetSpeedKmh(61);
              DriverValvePosition = 2;
              LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
@@ -306,7 +303,7 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          27, 0, "t153"},
         {"yellow at the yellow speed",
          [] {
-             Safety().CabSignalLight = 4;
+             CabSignalLight = 4;
              SetSpeedKmh(60);
          },
          27, 0, "t160"},
@@ -316,7 +313,7 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
         {"diesel never", [] { LineVoltage = 0; }, 0, 0, "t160"},
         {"signal advice replaced by the voltage",
          [] {
-             Safety().CabSignalLight = 3;
+             CabSignalLight = 3;
              SetSpeedKmh(30);
              LineVoltage = 0;
          },
@@ -325,28 +322,28 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          [] {
              AddCabControl(1505, 1, 'N', 1, 2, 0, 0, 1);
              LineVoltage = 27.5;
-             Safety().VigilanceAlarm = 1;
+             VigilanceAlarm = 1;
          },
          27, 0, "t158"},
         {"epk not armed",
          [] {
              AddCabControl(1505, 1, 'N', 1, 2, 0, 0, 1);
              LineVoltage = 27.5;
-             Safety().EpkArmed = 0;
+             EpkArmed = 0;
          },
          27, 0, "t158"},
         {"epk chamber empty",
          [] {
              AddCabControl(1505, 1, 'N', 1, 2, 0, 0, 1);
              LineVoltage = 27.5;
-             Safety().VigilanceAlarm = 1;
-             Safety().EpkChamber = 1.0;
+             VigilanceAlarm = 1;
+             EpkChamber = 1.0;
          },
          27, 0, "t159"},
         {"no safety switch: nothing",
          [] {
              LineVoltage = 27.5;
-             Safety().EpkChamber = 0;
+             EpkChamber = 0;
          },
          27, 0, "t160"},
     };

@@ -30,6 +30,16 @@ std::string Wav(int channels, int bits, int rate, const std::string& data,
     return "RIFF" + Le(static_cast<uint32_t>(body.size()), 4) + body;
 }
 
+// The extensible form as mixers write it: a 40-byte format with the encoding in its
+// sub-format GUID (1 PCM, 3 float); stereo 16 bits at 44100 Hz.
+std::string Extensible(uint16_t subFormat) {
+    std::string fmt = "fmt " + Le(40, 4) + Le(0xFFFE, 2) + Le(2, 2) + Le(44100, 4) +
+                      Le(44100 * 4, 4) + Le(4, 2) + Le(16, 2) + Le(22, 2) + Le(16, 2) + Le(3, 4) +
+                      Le(subFormat, 2) + std::string(14, '\x01');
+    std::string body = "WAVE" + fmt + "data" + Le(4, 4) + "abcd";
+    return "RIFF" + Le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
 TEST(WavReaderTest, ReadsPcmAndRefusesWhatCannotPlay) {
     const std::string four(4, '\x10');
     struct Case {
@@ -41,6 +51,8 @@ TEST(WavReaderTest, ReadsPcmAndRefusesWhatCannotPlay) {
     } cases[] = {
         {"mono 16", Wav(1, 16, 22050, four), true, 1, 16, 22050, 4},
         {"stereo 8", Wav(2, 8, 11025, four), true, 2, 8, 11025, 4},
+        {"extensible PCM", Extensible(1), true, 2, 16, 44100, 4},
+        {"extensible float", Extensible(3), false, 0, 0, 0, 0},
         // An odd-sized chunk before the data is padded to an even length.
         {"padded list chunk",
          Wav(1, 8, 8000, four, "LIST" + Le(3, 4) + "abc" + std::string(1, '\0')), true, 1, 8, 8000,

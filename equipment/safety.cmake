@@ -1,0 +1,14 @@
+# Safety devices and the KLUB: the EPK, KON and ALSN logics, the KLUB supervision, its
+# keypad and display, and the cab devices several units draw.
+target_sources(magistral_sim PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/safety.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/klub_step.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/klub_keypad.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/klub_display.cpp
+)
+
+magistral_test(safety_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/safety_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/klub_step_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/klub_keypad_test.cpp
+)
