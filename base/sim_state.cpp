@@ -19,6 +19,7 @@ int8_t RouteDirection = 0;
 double TotalTractiveForce = 0.0;
 double TotalBrakeForce = 0.0;
 double WagonsBrakeForce = 0.0;
+double LineVoltage = 0.0;
 double LocoGradeForce = 0.0;
 double WagonsGradeForce = 0.0;
 double LocoResistance = 0.0;
@@ -54,7 +55,6 @@ uint16_t NearDrawDistance = 0;
 uint8_t IsNight = 0;
 int16_t SmokeSources = 0;
 int32_t SmokeTarget = 0;
-double LineVoltage = 0.0;
 
 int32_t ConsoleElement = 0;
 int16_t ConsoleSpeed = 0;
@@ -77,6 +77,7 @@ void ResetSimState() {
     CurrentSegment = TailSegment = 0;
     RouteDirection = 0;
     TotalTractiveForce = TotalBrakeForce = WagonsBrakeForce = 0.0;
+    LineVoltage = 0.0;
     LocoGradeForce = WagonsGradeForce = LocoResistance = WagonsResistance = 0.0;
     LocoNetForce = WagonsNetForce = 0.0;
     WagonsCoupled = 1;
@@ -100,7 +101,6 @@ void ResetSimState() {
     IsNight = 0;
     SmokeSources = 0;
     SmokeTarget = 0;
-    LineVoltage = 0.0;
     ConsoleElement = 0;
     ConsoleSpeed = 0;
     GotoSegment = 0;

@@ -27,6 +27,9 @@ extern int8_t RouteDirection; // +1 on track 1, -1 on track 2
 extern double TotalTractiveForce;
 extern double TotalBrakeForce;
 extern double WagonsBrakeForce;
+
+// kV of the contact wire, set from the catenary under the train once a second.
+extern double LineVoltage;
 extern double LocoGradeForce;
 extern double WagonsGradeForce;
 extern double LocoResistance;
@@ -66,7 +69,6 @@ extern uint16_t NearDrawDistance;
 extern uint8_t IsNight;
 extern int16_t SmokeSources;
 extern int32_t SmokeTarget;
-extern double LineVoltage; // kV of the contact wire
 
 // Console values (registered by the init callback, consumed by the steps).
 extern int32_t ConsoleElement;

@@ -18,6 +18,7 @@
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/circuit.h"
+#include "equipment/heating.h"
 #include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
@@ -256,6 +257,7 @@ void InitProc() {
     LoadRequired([] { LoadSvetofors("routes\\" + RoutePath); });
     SoundInit();
     SoundLoadWav("data\\sound\\svistok.wav", kSlotPassingWhistle, true, 1.0);
+    InstallHeatingHooks();
     FogTarget = 4500.0;
     FogDistance = 4500.0;
     if (WagonsAmount != 0) BuildBrakeGroups();

@@ -17,6 +17,7 @@
 #include "core/view_state.h"
 #include "core/worker.h"
 #include "equipment/brake_valves.h"
+#include "equipment/braking.h"
 #include "equipment/circuit.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
@@ -206,8 +207,7 @@ void ProcessProc() {
         TurnWheels();
         RequestJob(WorkerJobC);
 
-        // The wagons' own brake force has no model yet: only a derailed tail brakes them.
-        WagonsBrakeForce = 0.0;
+        WagonsBrakeForce = WagonsBrakeForceSum();
         CrashBraking();
         ComputeLocoGradeForce(readings.Motion);
         MoveLeadSection();

@@ -2,9 +2,9 @@
 // through which the circuit step reaches the line and the train's position.
 #pragma once
 
-#include "base/sim_state.h"
-
 #include <cstdint>
+
+#include "base/sim_state.h" // LineVoltage, TrainChainage
 
 // Points the circuit step's line, code and jump hooks at the core and the world.
 void InstallCoreCircuitHooks();

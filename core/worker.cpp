@@ -5,7 +5,11 @@
 #include "base/sim_state.h"
 #include "base/smoothing.h"
 #include "core/second_step_parts.h"
+#include "core/view_state.h"
+#include "equipment/adhesion.h"
+#include "equipment/braking_air.h"
 #include "equipment/circuit_solver.h"
+#include "equipment/dynamics.h"
 #include "equipment/events.h"
 #include "equipment/heating.h"
 #include "equipment/score.h"
@@ -32,12 +36,27 @@ void Wake() {
     wakeSignal.notify_all();
 }
 
-// The train physics (between PhysicsIdle 0 and 1) joins this job with its module.
+// A unit without an air step of its own still has its brake valves and train brake.
+void AirStep() {
+    const TUnitRow* row = FindUnitRow(LocomotiveType);
+    TLeadAirIds ids;
+    if (row && row->Roles.AirStep)
+        UnitAirStep();
+    else if (LeadAirIdsOf(LocomotiveType, ids))
+        LeadBrakeAirStep(ids, static_cast<uint8_t>(DriverValveMode),
+                         static_cast<float>(LocoValvePosition));
+}
+
 void JobB() {
     CircuitStep(); // the unit's logic, then the solve
     UpdateDriverScore();
-    UnitAirStep();
+    AirStep();
     SoundStep();
+    if (CircuitReady.load() != 0) {
+        PhysicsIdle.store(0);
+        TrainPhysicsStep();
+        PhysicsIdle.store(1);
+    }
 }
 
 void JobC() {
@@ -79,7 +98,6 @@ void WaitWhileBusy(std::atomic<uint8_t>& flag) {
 
 } // namespace
 
-// Wheel slip joins this step with its module.
 void SecondStep() {
     SmokeSources = 0;
     UpdateHeatedElements();
@@ -89,6 +107,7 @@ void SecondStep() {
     GenerateRandomEvents();
     StepNetworkFault();
     StepCatenary();
+    JudgeWheelSlip();
     StepChainage();
     StepPantographDamage();
     if (Reduktor > 0) {

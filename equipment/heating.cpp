@@ -3,6 +3,7 @@
 #include "base/driver_input.h"
 #include "base/sim_state.h"
 #include "equipment/circuit.h"
+#include "equipment/dynamics.h"
 #include "equipment/panel_registries.h"
 
 namespace {
@@ -40,4 +41,13 @@ void UpdateHeatedElements() {
         SmokeLevel += 10;
     else if (SmokeLevel > SmokeTarget)
         SmokeLevel -= 10;
+}
+
+bool HeatedElementBurning(int32_t nodeId) {
+    const int32_t k = FindHeatedElement(nodeId);
+    return k > 0 && HeatedElements[static_cast<size_t>(k)].State == kHeatBurning;
+}
+
+void InstallHeatingHooks() {
+    DynamicsHooks.MotorElementBurning = HeatedElementBurning;
 }

@@ -5,10 +5,14 @@ target_sources(magistral_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/klub_step.cpp
   ${CMAKE_CURRENT_LIST_DIR}/klub_keypad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/klub_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cab_devices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cab_devices_scene.cpp
 )
 
 magistral_test(safety_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/safety_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/klub_step_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/klub_keypad_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/safety_demo_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/cab_devices_test.cpp
 )

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/circuit_hooks.h"
+#include "equipment/dynamics.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic_hooks.h"
 #include "equipment/sound_device.h"
@@ -165,6 +166,7 @@ void SoundInit() {
     for (const SharedSlot& s : slots) SoundLoadWav(s.file, s.slot, s.loop, s.gain);
     CircuitHooks.RelayClick = SoundRelayClick;
     AirBrakeValveSound = BrakeValveSound;
+    DynamicsHooks.BrakeSqueal = BrakeSqueal;
     // The stopping screech loops; the unit fills its buffer.
     if (SoundBackend.SetLooping) SoundBackend.SetLooping(kSlotBrakeScreech, true);
 }

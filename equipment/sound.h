@@ -30,8 +30,8 @@ extern double LastJointOdometer;
 extern double KnockDistance;
 
 // Opens the device (a device that cannot be opened leaves the run silent), loads the
-// shared slots' files and points the circuit's relay click and the driver's valve
-// sounds here.
+// shared slots' files and points the circuit's relay click, the driver's valve sounds
+// and the brake squeal of the train physics here.
 void SoundInit();
 // Reads a WAV file into the slot's buffer with this gain and looping. A file that is
 // missing or cannot be read leaves the slot silent.

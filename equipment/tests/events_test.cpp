@@ -285,9 +285,12 @@ TEST_F(HeatingTest, SmokeLevelFollowsItsTargetAndRepairPutsElementsBack) {
     EXPECT_EQ(SmokeLevel, 20);
     THeatedElement& e = Element(0, 0, false);
     e.State = 1;
+    EXPECT_TRUE(HeatedElementBurning(50));
+    EXPECT_FALSE(HeatedElementBurning(60));
     InstallPanelCircuitHooks();
     ClearElementFaults();
     EXPECT_EQ(HeatedElements[1].State, 0);
+    EXPECT_FALSE(HeatedElementBurning(50));
     // An element on a node that does not exist only cools.
     AddHeatedElement(1, 0, 0, 1, 1, 5, 0, 777, TByteRef{});
     HeatedElements[2].Temperature = 1;

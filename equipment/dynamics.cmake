@@ -1,0 +1,14 @@
+# Train dynamics: traction of every motor type, braking forces, adhesion and slip.
+target_sources(magistral_sim PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/traction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/braking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/braking_air.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/adhesion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dynamics.cpp
+)
+
+magistral_test(dynamics_tests
+  ${CMAKE_CURRENT_LIST_DIR}/tests/traction_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/braking_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/dynamics_test.cpp
+)
