@@ -11,6 +11,8 @@
 #include "core/callbacks.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
+#include "core/lpt.h"
+#include "core/net.h"
 #include "core/second_step_parts.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
@@ -175,8 +177,11 @@ bool IsSavedStateName(const std::string& name) {
 void AirPanelView(TAirPanelView& view) {
     view.CurrentView = CurrentView;
     view.InfoPanelShown = InfoPanelShown;
-    view.JumperTool = JumperTool;
+    view.JumperTool = static_cast<uint8_t>(JumperTool == 1 ? 1 : 0);
     view.SmokeLevel = SmokeLevel;
+    view.PlanCabZone = {PlanCabZone.X1, PlanCabZone.Y1, PlanCabZone.X2, PlanCabZone.Y2};
+    view.PlanLeanOutZone = {PlanLeanOutZone.X1, PlanLeanOutZone.Y1, PlanLeanOutZone.X2,
+                            PlanLeanOutZone.Y2};
 }
 
 } // namespace
@@ -303,6 +308,8 @@ void InitProc() {
     ResetUnitAtStart();
 
     StartWorker();
+    StartLptCab();
+    if (MultiPlayer) NetConnect();
     lock.unlock();
     // The first run of the three jobs belongs to the start, not to a tick.
     if (LockstepRun) WaitForJobs();

@@ -7,11 +7,15 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
-#include "core/cab_input.h"
+#include "core/common_controls.h"
 #include "core/consist.h"
 #include "core/crash.h"
+#include "core/input.h"
+#include "core/lpt.h"
 #include "core/motion.h"
+#include "core/net.h"
 #include "core/readings.h"
+#include "core/receiver.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "core/view_state.h"
@@ -68,6 +72,7 @@ void Jolts() {
 void TenthBlock(const TTrainReadings& readings) {
     for (const char* jolt : {"tolk_nz", "tolk_vp", "bok_tolk"}) SetEventState(Event(jolt), 0);
     SignalistFrame = SignalistFrame < 8 ? SignalistFrame + 1 : 0;
+    if (LptCabMode > 0) ScanLptMatrix();
     ClockStep();
     if (IsWriteStrip == 1) WriteTripLine();
     RequestJob(WorkerJobB);
@@ -79,9 +84,11 @@ void TenthBlock(const TTrainReadings& readings) {
     if (HornOn == 1) HornTimer = 500;
     if (HornTimer > 0) --HornTimer;
     UpdateRainAndWiper();
+    ReceiverExchange();
 }
 
 void SecondBlock(const TTrainReadings& readings) {
+    if (MultiPlayer) NetSendPosition();
     RequestJob(WorkerJobA);
     FindSvetoforAhead();
     Fps = GetFPS();
@@ -187,11 +194,7 @@ std::string ConsoleElementAnswer(int32_t id) {
 void ProcessProc() {
     {
         std::lock_guard lock(SimMutex);
-        // Input: the cab controls, then the unit's keys (camera, views and the panel
-        // mouse join with their module).
-        ProcessCabControls();
-        UnitInput();
-        DriverValveMode = DriverValveModeOf(DriverValvePosition);
+        ProcessInput();
         StepCounters();
         Jolts();
 
@@ -213,11 +216,10 @@ void ProcessProc() {
         MoveLeadSection();
         MoveSecondSection();
         MoveWagons();
-        if (MultiPlayer) {
-            // The peer train joins here with the network client.
-        } else {
+        if (MultiPlayer)
+            UpdateRemoteTrain(NetTakeState());
+        else
             UpdateTrafficTrain();
-        }
         CollisionTests(LeadSection().X, LeadSection().Y);
         GatherTrainReadings(readings);
         readings.Motion.SectionToWagonGap = SectionToWagonGap();
@@ -240,6 +242,7 @@ void ProcessProc() {
         BatteryVoltmeterStep();
         ProcessConsole();
         ForcedAlsnCodes();
+        ProcessCommonControls();
         if (CrashLevel != lastCrashLevel) SetEventState(Event("tolk_vp"), 2);
         lastCrashLevel = CrashLevel;
         CrashConsequences();

@@ -77,16 +77,30 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    // The generated demo run folder: folders made anew, files linked (the settings
-    // copied, since tests change them), so a test may remove or rewrite any file.
+    // What a run writes into its folder (the errors file, trip records, saved states):
+    // a demo folder that was run by hand holds them too, and a link to them would let
+    // tests running side by side write one shared file.
+    static bool IsRunOutput(const std::filesystem::path& relative) {
+        const std::string name = relative.filename().string();
+        const std::string top = relative.begin()->string();
+        return name == "errors.log" || top == "strips" || name.starts_with("saved.sc") ||
+               name.ends_with(".csv") || name.ends_with(".png");
+    }
+
+    // The generated demo run folder: folders made anew, input files linked (the
+    // settings copied, since tests change them), so a test may remove or rewrite any
+    // file; the run's own outputs are left out, so each test owns what it writes.
     void CopyDemo() const {
         const std::filesystem::path demo = buildDir / "demo";
         ASSERT_TRUE(std::filesystem::exists(demo / "Settings.ini")) << demo;
         for (auto it = std::filesystem::recursive_directory_iterator(demo);
              it != std::filesystem::recursive_directory_iterator(); ++it) {
-            const std::filesystem::path to = dir / std::filesystem::relative(it->path(), demo);
+            const std::filesystem::path relative = std::filesystem::relative(it->path(), demo);
+            const std::filesystem::path to = dir / relative;
             if (it->is_directory())
                 std::filesystem::create_directories(to);
+            else if (IsRunOutput(relative))
+                continue;
             else if (it->path().filename().string().starts_with("Settings"))
                 std::filesystem::copy_file(it->path(), to,
                                            std::filesystem::copy_options::overwrite_existing);
@@ -99,17 +113,17 @@ protected:
         Write("Settings.ini", Read("Settings.ini") + lines);
     }
 
-    // `env` entries are NAME=value; the display stays unset unless one names it.
-    TRunResult Run(const std::vector<std::string>& args,
-                   const std::vector<std::string>& env = {}) const {
-        TRunResult result;
-        const std::filesystem::path errPath = dir.string() + ".stderr";
+    // Starts the program on `folder` without waiting for it; its stderr goes to the file
+    // `folder` + ".stderr". `env` entries are NAME=value; the display stays unset unless
+    // one names it.
+    pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) const {
         const pid_t pid = fork();
         if (pid == 0) {
-            FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+            FILE* err = std::freopen((folder.string() + ".stderr").c_str(), "w", stderr);
             (void)err;
             std::vector<std::string> all = {(buildDir / "magistral").string(), "--dir",
-                                            dir.string()};
+                                            folder.string()};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (std::string& a : all) argv.push_back(a.data());
@@ -123,14 +137,24 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+    // Waits for a started program and takes its stderr file.
+    static TRunResult Wait(pid_t pid, const std::filesystem::path& folder) {
+        TRunResult result;
         int status = 0;
         waitpid(pid, &status, 0);
         result.Exited = WIFEXITED(status);
         result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+        const std::filesystem::path errPath = folder.string() + ".stderr";
         std::ifstream in(errPath);
         result.Stderr.assign(std::istreambuf_iterator<char>(in), {});
         std::filesystem::remove(errPath);
         return result;
+    }
+    TRunResult Run(const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {}) const {
+        return Wait(Start(dir, args, env), dir);
     }
 
     std::filesystem::path buildDir, dir;
