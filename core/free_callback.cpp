@@ -10,6 +10,7 @@
 #include "core/trip_record.h"
 #include "core/worker.h"
 #include "equipment/panel_registries.h"
+#include "equipment/sound.h"
 #include "units/dispatch.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ void FreeProc() {
     // No new job starts, and one that runs ends before its state is freed.
     ParkWorker();
     std::lock_guard lock(SimMutex);
+    SoundFree();
     if (LptCabMode == 1) FreeLpt();
     UnitFree();
     FreeCommonTextures();

@@ -21,10 +21,13 @@
 #include "equipment/air_panel.h"
 #include "equipment/cab_devices.h"
 #include "equipment/circuit.h"
+#include "equipment/heating.h"
 #include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
+#include "equipment/sound.h"
+#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "platform/message_box.h"
@@ -260,6 +263,9 @@ void InitProc() {
     CouplerSlack = 0.0f;
     CurrentSegment = 1;
     LoadRequired([] { LoadSvetofors("routes\\" + RoutePath); });
+    SoundInit();
+    SoundLoadWav("data\\sound\\svistok.wav", kSlotPassingWhistle, true, 1.0);
+    InstallHeatingHooks();
     FogTarget = 4500.0;
     FogDistance = 4500.0;
     if (WagonsAmount != 0) BuildBrakeGroups();

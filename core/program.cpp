@@ -9,6 +9,7 @@
 #include "core/init.h"
 #include "core/trace.h"
 #include "core/worker.h"
+#include "equipment/sound.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: magistral [--dir DIR] [--headless] [--until S] [--realtime] [--seed N]\n"
+    "usage: magistral [--dir DIR] [--headless] [--sound] [--until S] [--realtime] [--seed N]\n"
     "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]";
 
 std::string Absolute(const std::string& path) {
@@ -82,6 +83,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
             options.Headless = true;
         else if (a == "--realtime")
             options.Realtime = true;
+        else if (a == "--sound")
+            options.Sound = true;
         else if (a == "--dir") {
             if (!value(options.Dir)) return false;
         } else if (a == "--until") {
@@ -175,6 +178,7 @@ int ProgramMain(int argc, char** argv) {
         return 2;
     }
     LockstepRun = options.Headless;
+    SoundDeviceWanted = !options.Headless || options.Sound;
 
     PleaseNoLogo();
     SetViewAngle(60.0f);

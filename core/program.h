@@ -10,6 +10,7 @@ struct TRunOptions {
     bool Headless = false;
     std::string Until; // simulated seconds, as given
     bool Realtime = false;
+    bool Sound = false; // headless: open the sound device anyway
     bool HasSeed = false;
     uint64_t Seed = 0;
     std::string Input, Trace, Screenshot; // absolute paths

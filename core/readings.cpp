@@ -5,6 +5,7 @@
 #include "core/second_step_parts.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
+#include "equipment/score.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"
 #include "world/track.h"
@@ -44,7 +45,6 @@ std::optional<double> VolumePressure(int32_t id) {
 
 } // namespace
 
-// The score adds its readings here as it joins the build; until then they stay empty.
 void GatherTrainReadings(TTrainReadings& r) {
     r = TTrainReadings{};
     const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
@@ -68,6 +68,8 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.EpkChamber = EpkChamber;
     r.PermittedSpeed = KlubPermittedSpeed; // 0 on a unit without the KLUB
     r.LineVoltage = LineVoltage;
+    r.Score = DriverScore;
+    r.HintText = HintText;
     if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;
     if (WheelsetCount >= 1) r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
     if (const TTrackSegment* s = ActiveSegment(CurrentSegment)) {

@@ -10,6 +10,10 @@
 #include "equipment/braking_air.h"
 #include "equipment/circuit_solver.h"
 #include "equipment/dynamics.h"
+#include "equipment/events.h"
+#include "equipment/heating.h"
+#include "equipment/score.h"
+#include "equipment/sound.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
 
@@ -43,10 +47,11 @@ void AirStep() {
                          static_cast<float>(LocoValvePosition));
 }
 
-// The driver score and sound join this job with their modules.
 void JobB() {
     CircuitStep(); // the unit's logic, then the solve
+    UpdateDriverScore();
     AirStep();
+    SoundStep();
     if (CircuitReady.load() != 0) {
         PhysicsIdle.store(0);
         TrainPhysicsStep();
@@ -93,12 +98,13 @@ void WaitWhileBusy(std::atomic<uint8_t>& flag) {
 
 } // namespace
 
-// Element heating and random events join this step with their modules.
 void SecondStep() {
     SmokeSources = 0;
+    UpdateHeatedElements();
     UnitUpdate();
     IsNight = (ClockHour >= 22 && ClockHour <= 24) || (ClockHour >= 0 && ClockHour < 6) ? 1 : 0;
     StepFaultDelays();
+    GenerateRandomEvents();
     StepNetworkFault();
     StepCatenary();
     JudgeWheelSlip();

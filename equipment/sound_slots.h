@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+struct TWavSound;
+
 inline constexpr int32_t kSoundSlotCount = 32;
 
 // Slots the world drives.
@@ -19,8 +21,10 @@ struct TSoundBackend {
     void (*Play)(int32_t slot) = nullptr; // from the start
     void (*Stop)(int32_t slot) = nullptr;
     void (*SetGain)(int32_t slot, double gain) = nullptr;
-    // Reads a WAV file into the slot's buffer and binds it to the slot's source.
-    void (*Load)(const char* fileName, int32_t slot, bool loop, double gain) = nullptr;
+    // Puts the sound into the slot's buffer (stopping the slot first); false when the
+    // device refuses it.
+    bool (*Fill)(int32_t slot, const TWavSound& sound) = nullptr;
+    void (*SetLooping)(int32_t slot, bool loop) = nullptr;
 };
 
 extern TSoundBackend SoundBackend;
@@ -31,8 +35,6 @@ extern std::array<float, kSoundSlotCount + 1> SoundSlotState;
 // Gain := min(gain, 1); only when `on` differs from the remembered state: remember it
 // and play the slot for 1, stop it for any other value.
 void SoundSet(int32_t on, int32_t slot, double gain);
-// A unit's own slot: the file (a data-file name) into the slot, with looping and gain.
-void SoundLoadWav(const char* fileName, int32_t slot, bool loop, double gain);
 // Plays the slot from its start.
 void SoundPlay(int32_t slot);
 // Gain ramp toward target by step; the source gets the gain one call late, a slot

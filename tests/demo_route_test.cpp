@@ -30,29 +30,6 @@ std::vector<std::string> Split(const std::string& line, char separator) {
     return fields;
 }
 
-// Script lines that open the console, type `text`, run it and close the console again,
-// one key a tick apart from `start` seconds on.
-std::string TypeIntoConsole(double start, const std::string& text) {
-    std::string script;
-    double t = start;
-    auto tap = [&](const std::string& key) {
-        script += std::to_string(t) + " key " + key + " tap\n";
-        t += 0.05;
-    };
-    tap("OEM_3");
-    for (char c : text) {
-        if (c == ' ')
-            tap("SPACE");
-        else if (c == '-')
-            tap("OEM_MINUS");
-        else
-            tap(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
-    }
-    tap("RETURN");
-    tap("OEM_3");
-    return script;
-}
-
 // One line of the run trace or the signal trace, by column.
 struct TTraceRow {
     double Time = 0;

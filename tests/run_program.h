@@ -3,12 +3,36 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Script lines that open the console, type `text`, run it and close the console again,
+// one key a tick apart from `start` seconds on.
+inline std::string TypeIntoConsole(double start, const std::string& text) {
+    std::string script;
+    double t = start;
+    auto tap = [&](const std::string& key) {
+        script += std::to_string(t) + " key " + key + " tap\n";
+        t += 0.05;
+    };
+    tap("OEM_3");
+    for (char c : text) {
+        if (c == ' ')
+            tap("SPACE");
+        else if (c == '-')
+            tap("OEM_MINUS");
+        else
+            tap(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c)))));
+    }
+    tap("RETURN");
+    tap("OEM_3");
+    return script;
+}
 
 struct TRunResult {
     bool Exited = false; // false: ended by a signal

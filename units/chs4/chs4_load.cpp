@@ -12,6 +12,7 @@
 #include "equipment/panel_registries.h"
 #include "equipment/panel_registries_engine.h"
 #include "equipment/scheme.h"
+#include "equipment/sound.h"
 #include "equipment/sound_slots.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"

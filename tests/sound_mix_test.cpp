@@ -1,0 +1,191 @@
+// The real mix: OpenAL Soft's wave-file writer records what the sound device plays, and
+// the recording is checked for sound where the train runs and the horn blows.
+#include "run_program.h"
+
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "equipment/instructor_events.h"
+#include "equipment/sound.h"
+#include "equipment/sound_slots.h"
+#include "equipment/sound_wav.h"
+#include "equipment/vehicle_registries.h"
+#include "world/track.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMixRate = 22050;
+
+// A configuration that sends the mix to `file` as 16-bit stereo.
+std::string WaveConfig(const std::filesystem::path& file) {
+    return "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\nfrequency = " +
+           std::to_string(kMixRate) + "\n[wave]\nfile = " + file.string() + "\n";
+}
+
+// Root mean square of the 16-bit samples between two times (seconds) of a stereo mix.
+double Loudness(const TWavSound& mix, double from, double to) {
+    const size_t frames = mix.Samples.size() / 4;
+    const auto first = static_cast<size_t>(from * mix.SampleRate);
+    const size_t last = std::min(frames, static_cast<size_t>(to * mix.SampleRate));
+    if (first >= last) return 0.0;
+    double sum = 0.0;
+    for (size_t k = 2 * first; k < 2 * last; ++k) {
+        const auto lo = static_cast<uint8_t>(mix.Samples[2 * k]);
+        const auto hi = static_cast<uint8_t>(mix.Samples[2 * k + 1]);
+        const double v = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
+        sum += v * v;
+    }
+    return std::sqrt(sum / static_cast<double>(2 * (last - first)));
+}
+
+bool ReadMix(const std::filesystem::path& file, TWavSound& mix, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    return ParseWav(bytes, mix, error);
+}
+
+class SoundMixTest : public RunFolderTest {
+protected:
+    // Runs `part` in a child process whose device writes its mix to `name` (OpenAL Soft
+    // reads its configuration once a process), with the shared slots and the unit's
+    // running noise, joint and horn filled from the demo's sounds; then reads the mix
+    // back. The child's exit code is `part`'s result, 255 when no device opened.
+    TWavSound Mix(const std::string& name, int (*part)(), int& result) {
+        const std::filesystem::path demo = buildDir / "demo";
+        EXPECT_TRUE(std::filesystem::exists(demo / "Data")) << demo;
+        Write(name + ".conf", WaveConfig(dir / name));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("ALSOFT_CONF", (dir / (name + ".conf")).string().c_str(), 1);
+            setenv("ALSOFT_DRIVERS", "wave", 1);
+            std::filesystem::current_path(demo);
+            SoundInit();
+            SoundLoadWav("Data\\sound\\chs4\\ezda.wav", kSlotRunning, true, 1.0);
+            SoundLoadWav("Data\\sound\\chs4\\perestuk.wav", kSlotRailJoint, false, 1.0);
+            SoundLoadWav("Data\\sound\\chs4\\tifon.wav", kHornSlot, true, 1.0);
+            if (!SoundDeviceOpen()) _exit(255);
+            const int code = part();
+            SoundFree(); // the writer finishes the file
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        TWavSound mix;
+        std::string error;
+        EXPECT_TRUE(ReadMix(dir / name, mix, error)) << name << ": " << error;
+        EXPECT_EQ(mix.Channels, 2);
+        EXPECT_EQ(mix.BitsPerSample, 16);
+        return mix;
+    }
+    static void Sleep100ms() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+    void SetUp() override {
+        RunFolderTest::SetUp();
+        ResetSound();
+        ResetInstructorEvents();
+        RegisterInstructorEvents();
+        // A one-section locomotive on a three-axle bogie over tagged track.
+        Route = 1;
+        CurrentSegment = 0; // no curve squeal
+        LocoSectionCount = 1;
+        SectionMass = 120;
+        BogieCount = 1;
+        Bogies[1].Axles = 3;
+        TrackTagFlag = 1;
+    }
+    void TearDown() override {
+        ResetSound();
+        RunFolderTest::TearDown();
+    }
+    static constexpr int32_t kHornSlot = 27;
+};
+
+// The sound steps with the demo's sounds through the real device and its mixer; each
+// part of the drive goes to a file of its own, so a mixer that runs late on a busy
+// machine still mixes what that part played.
+TEST_F(SoundMixTest, RunningOverJointsAndTheHornAreHeardAndStandingIsSilent) {
+    int joints = 0;
+    // 72 km/h: 2 m per 0.1 s step, from just before a joint; the result is the clicks.
+    const TWavSound running = Mix(
+        "running.wav",
+        [] {
+            TrainSpeed = 72.0;
+            TrainSpeedAbsMs = 20.0;
+            int clicks = 0;
+            for (int step = 1; step <= 15; ++step) {
+                Odometer = 40.0 + 2.0 * step;
+                const float before = SoundSlotState[kSlotRailJoint];
+                SoundStep();
+                clicks += SoundSlotState[kSlotRailJoint] != before ? 1 : 0;
+                Sleep100ms();
+            }
+            return clicks;
+        },
+        joints);
+    EXPECT_GT(joints, 3);
+    EXPECT_GT(running.Samples.size(), 4u * kMixRate / 2);
+    EXPECT_GT(Loudness(running, 0.0, 10.0), 300.0);
+
+    int result = 0;
+    const TWavSound standing = Mix(
+        "standing.wav",
+        [] {
+            for (int step = 1; step <= 10; ++step) {
+                SoundStep(); // at rest: starts nothing
+                Sleep100ms();
+            }
+            return 0;
+        },
+        result);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(standing.Samples.size(), 4u * kMixRate / 4);
+    EXPECT_LT(Loudness(standing, 0.0, 10.0), 30.0);
+
+    const TWavSound horn = Mix(
+        "horn.wav",
+        [] {
+            SoundSet(1, kHornSlot, 1.0);
+            for (int k = 0; k < 10; ++k) Sleep100ms();
+            return 0;
+        },
+        result);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(horn.Samples.size(), 4u * kMixRate / 4);
+    EXPECT_GT(Loudness(horn, 0.0, 10.0), 300.0);
+}
+
+// The program itself, headless with the device asked for: the console sets the train
+// running and the speedometer's tick and the running noise reach the mix.
+TEST_F(SoundMixTest, AHeadlessRunMixesItsSound) {
+    CopyDemo();
+    Write("in.txt", TypeIntoConsole(0.5, "speed 60"));
+    Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
+    const TRunResult run =
+        Run({"--headless", "--sound", "--realtime", "--until", "6", "--seed", "3", "--input",
+             (dir / "in.txt").string()},
+            {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    TWavSound mix;
+    std::string error;
+    ASSERT_TRUE(ReadMix(dir / "mix.wav", mix, error)) << error;
+    EXPECT_GT(mix.Samples.size(), 4u * kMixRate * 3);
+    EXPECT_GT(Loudness(mix, 2.0, 6.0), 100.0);
+}
+
+// No device to be had: the run stays silent and ends normally.
+TEST_F(SoundMixTest, WithoutAnyDeviceTheRunIsSilentAndEndsNormally) {
+    CopyDemo();
+    const TRunResult run = Run({"--headless", "--sound", "--until", "3", "--seed", "3"},
+                               {"ALSOFT_DRIVERS=nothing_here"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    const TRunResult plain = Run({"--headless", "--until", "3"}, {"ALSOFT_DRIVERS=null"});
+    EXPECT_EQ(plain.ExitCode, 0) << plain.Stderr;
+}
+
+} // namespace
