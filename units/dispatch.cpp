@@ -12,6 +12,7 @@ constexpr TUnitRoles kChs4Roles{
     .Reset = Chs4_Reset,
     .Input = Chs4_Input,
     .Logic = Chs4_Logic,
+    .Update = Chs4_Update,
     .AirStep = Chs4_AirStep,
     .AuxStep = Chs4_AuxStep,
     .DrawCab = Chs4_DrawCab,
