@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "core/cab_input.h"
 #include "core/lpt.h"
+#include "core/net.h"
 #include "core/panel_mouse.h"
 #include "core/second_step_parts.h"
 #include "core/trip_record.h"
@@ -505,7 +506,7 @@ void ProcessInput() {
         TripDistanceOffset += 500;
         TripLinePending = 1;
     }
-    // F11 reconnects to the multiplayer server once the network client joins.
+    if (Held(VK_F11) && MultiPlayer && TakeLock(10)) NetConnect();
     if (EscDialog == 2 && QuitEngine != nullptr) QuitEngine();
 }
 
