@@ -1,12 +1,12 @@
 #include "core/cab_input.h"
 
+#include "core/lpt.h"
+
 #include "base/morvane_header.h"
 #include "core/view_state.h"
 #include "equipment/cab_controls.h"
 #include "equipment/panel_registries.h"
 #include "equipment/panel_registries_engine.h"
-
-uint8_t ClickSound = 0;
 
 namespace {
 
@@ -19,7 +19,7 @@ bool KeyHeld(int32_t key) {
 
 } // namespace
 
-void ProcessCabControls() {
+TCabTick CurrentCabTick() {
     TCabTick tick;
     tick.CurrentView = CurrentView;
     // The 3-D cab (view 0) has its origin at (0, 0); so has a view that names no entry.
@@ -39,6 +39,11 @@ void ProcessCabControls() {
     tick.Shift = KeyHeld(kVkShift);
     tick.Ctrl = KeyHeld(kVkControl);
     tick.KeyHeld = KeyHeld;
+    tick.LptCabMode = LptCabMode;
     tick.TextureSize = PanelEngineTextureSize;
-    StepCabControls(tick, ClickSound);
+    return tick;
+}
+
+void ProcessCabControls() {
+    StepCabControls(CurrentCabTick(), ClickSound);
 }
