@@ -95,7 +95,9 @@ double WagonBrakeForce(double pressing, double pressure, double speed, double ca
     const double p = pressure < 0.0 ? 0.0 : pressure;
     const double v = speed;
     double f = 0.0;
-    if (v > 0.0 && p > 0.2) {
+    // Standing shoes press as hard as rolling ones: a braked train standing on a grade
+    // is held by them and does not creep back between ticks.
+    if (v >= 0.0 && p > 0.2) {
         const double castIron = (p / 4.0 * castIronShare * pressing) /
                                 (EventState(kEventWornCastIron) + 1.0) * 0.27 * 10.0 * (v + 100.0) /
                                 (5.0 * v + 100.0);

@@ -12,3 +12,9 @@ magistral_test(dynamics_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/braking_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dynamics_test.cpp
 )
+
+# A train braked on the generated demo route, run by the process callback and the worker.
+magistral_test(dynamics_route_tests ${CMAKE_CURRENT_LIST_DIR}/tests/braking_route_test.cpp)
+if(TARGET demo)
+  add_dependencies(dynamics_route_tests demo)
+endif()

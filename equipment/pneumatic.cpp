@@ -136,8 +136,11 @@ void PneumaticFlow(TAirVolume& a, TAirVolume& b, double orifice) {
     const double vR = receiver.Volume;
 
     const double m = OrificeAmount(dp, orifice);
+    // The receiver rises at most to the pressure both would share, so the sender never
+    // pays for air the receiver cannot take.
+    const double equal = (pS * vS + pR * vR) / (vS + vR);
     double r = pR + m * 20.0 / vR;
-    if (r > pS) r = pS;
+    if (r > equal) r = equal;
     double rise = r - pR;
     if (rise < 0.0) rise = 0.0;
     const double drop = rise * vR / vS;

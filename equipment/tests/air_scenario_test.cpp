@@ -145,10 +145,15 @@ TEST(PassengerChargeTest, RunningPositionChargesAnEmptyTrain) {
                 lead, train, Loco().BrakePipe.Pressure, LastGroup().BrakePipe.Pressure);
     ASSERT_GE(lead, 0.0);
     ASSERT_GE(train, 0.0);
-    // Running position then holds the pipe near the charging pressure, released.
-    Drive(kPosII, kLocoRelease, 120);
-    EXPECT_NEAR(Loco().BrakePipe.Pressure, 4.8, 0.2);
-    EXPECT_NEAR(LastGroup().BrakePipe.Pressure, 4.8, 0.2);
+    // Running position then holds the charging pressure through the train, released.
+    Drive(kPosII, kLocoRelease, 300);
+    std::printf("passenger 10: after 300 s more in II the pipe holds %.3f (last group %.3f, its "
+                "reservoir %.3f)\n",
+                Loco().BrakePipe.Pressure, LastGroup().BrakePipe.Pressure,
+                LastGroup().AuxReservoir.Pressure);
+    EXPECT_NEAR(Loco().BrakePipe.Pressure, 5.0, 0.01);
+    EXPECT_NEAR(LastGroup().BrakePipe.Pressure, 5.0, 0.01);
+    EXPECT_NEAR(LastGroup().AuxReservoir.Pressure, 5.0, 0.01);
     EXPECT_NEAR(Volume(kEqualisingReservoir).Pressure, 5.0, 0.01);
     EXPECT_LT(MaxCylinder(), 0.05f);
     EXPECT_TRUE(AllGroups([](const TCarBrakeUnit& u) { return u.DistributorMode <= 2; }));
@@ -301,6 +306,15 @@ TEST(FreightChargeTest, RunningPositionChargesAnEmptyTrain) {
     ASSERT_GE(lead, 0.0);
     ASSERT_GE(train, 0.0);
     EXPECT_LT(MaxCylinder(), 0.1f);
+    Drive(kPosII, kLocoRelease, 600);
+    std::printf("freight 50: after 600 s more in II the pipe holds %.3f (last group %.3f, its "
+                "reservoir %.3f)\n",
+                Loco().BrakePipe.Pressure, LastGroup().BrakePipe.Pressure,
+                LastGroup().AuxReservoir.Pressure);
+    // Fifty wagons leak more than the relay valve's slowest feed makes up: a few hundredths short.
+    EXPECT_NEAR(Loco().BrakePipe.Pressure, 5.0, 0.05);
+    EXPECT_NEAR(LastGroup().BrakePipe.Pressure, 5.0, 0.05);
+    EXPECT_LT(MaxCylinder(), 0.05f);
     ResetAll();
 }
 

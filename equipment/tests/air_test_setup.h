@@ -57,7 +57,7 @@ inline void SetupTrain(int32_t wagons, bool freight, const char* tmPressure = "5
     ResetAll();
     SetSetting("TMPressure", tmPressure);
     ChargingPressure = 5.0f;
-    TMdensity = 0.3f; // pipe leaks of a few hundredths of kgf/cm2 a second
+    TMdensity = 0.15f; // leaks the running position makes up: a charged train holds 5.0
     BrakePressureOn100 = 33;
     WagonsAmount = wagons;
     Freight = freight ? 1 : 0;

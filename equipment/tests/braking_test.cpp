@@ -142,8 +142,11 @@ TEST_F(BrakingTest, WagonBrakeForce) {
     WagonsAmount = 10;
     CompositeShoeRamp = 50;
     EXPECT_EQ(WagonBrakeForce(100, 0.1, 50, 0.5, 0.5), 0.0);
-    EXPECT_EQ(WagonBrakeForce(100, 0.21, 0, 0.5, 0.5), 0.0); // standing: no force
-    EXPECT_NEAR(CompositeShoeRamp, 49.98f, 1e-4);            // and the ramp falls
+    // Standing, the shoes hold with their force at rest; the ramp grows and falls back.
+    EXPECT_NEAR(WagonBrakeForce(100, 0.21, 0, 0.5, 0.5), 0.21 / 4 * 50 * (2.7 + 0.667 * 3.6), 1e-4);
+    EXPECT_NEAR(CompositeShoeRamp, 50.0f, 1e-4);
+    EXPECT_NEAR(WagonBrakeForce(100, 0, 0, 0.5, 0.5), 0.0, 1e-12);
+    EXPECT_NEAR(CompositeShoeRamp, 49.98f, 1e-4); // released and standing: it falls
     EXPECT_EQ(WagonBrakeForce(100, -1, 50, 0.5, 0.5), 0.0);
 
     const double castIron = 0.5 * 100 * 2.7 * 200 / 600;

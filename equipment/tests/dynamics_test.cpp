@@ -103,6 +103,27 @@ TEST_F(DynamicsTest, Chs4AtPositionThirtyTwoAtStandstill) {
     EXPECT_EQ(CircuitNodeById(kOverloadNode).Closed, 0);
 }
 
+TEST_F(DynamicsTest, Chs4tAndChs8AxlesOfTheSameTable) {
+    BuildChs4(kMotorChs4t);
+    AddLocoSection(2, 0, 0, 1, 0, 0); // a second section the ChS4T's axles do not follow
+    Bogies[2].Section = 2;
+    LocoSections[0].ControllerPosition = 32;
+    LocoSections[1].ControllerPosition = 2;
+    TrainPhysicsStep();
+    EXPECT_NEAR(Wheelsets[6].TractiveForce, 100.0, 1e-3); // section 1's position
+    Bogies[1].TractionOn = -1;                            // electric braking: no traction
+    TrainPhysicsStep();
+    EXPECT_EQ(Wheelsets[1].TractiveForce, 0.0f);
+    EXPECT_NEAR(Wheelsets[4].TractiveForce, 100.0, 1e-3);
+
+    for (int i = 1; i <= 6; ++i) Wheelsets[i].MotorType = kMotorChs8;
+    Bogies[1].TractionOn = 0;
+    Bogies[2].TractionCut = 1; // bogie 2 on the rheostatic brake
+    TrainPhysicsStep();
+    EXPECT_NEAR(Wheelsets[1].TractiveForce, 110.0, 1e-3); // 1.1 x the ChS4's
+    EXPECT_EQ(Wheelsets[4].TractiveForce, 0.0f);
+}
+
 TEST_F(DynamicsTest, ShoeFactorFollowsTheUnitsMotorType) {
     BuildChs4();
     FindAirVolume(kCylinder)->Pressure = 4.0f;

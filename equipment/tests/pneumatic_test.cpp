@@ -78,12 +78,13 @@ TEST(PneumaticFlowTest, Cases) {
         {"reverse direction", 20, 3.0f, 20, 5.0f, 1.0, 3.0034641, 4.9965359},
         // One call would take more than a quarter of the sender: plain mean, not weighted.
         {"plain mean", 1, 8.0f, 100, 0.0f, 10.0, 4.0, 4.0},
-        // The receiver is capped at the sender, which then loses what it gave.
-        {"capped receiver", 100, 5.0f, 1, 4.99f, 10.0, 4.9999, 4.9999},
+        // The receiver is capped at the pressure both share: (100 x 5.0 + 4.99) / 101.
+        {"capped receiver", 100, 5.0f, 1, 4.99f, 10.0, 4.9999010, 4.9999010},
         {"zero orifice", 20, 5.0f, 20, 1.0f, 0.0, 5.0, 1.0},
-        // A small sender overshooting a large receiver: the receiver is clamped to the
-        // sender's new pressure, below where it started (kept as it always was).
-        {"clamped to the new sender", 15, 4.88f, 50, 4.77f, 10.0, 4.7716795, 4.7716795},
+        // A small sender that would overshoot a large receiver: both meet at the shared
+        // pressure and no air is lost (it used to end at 4.7716795, below the receiver's
+        // start).
+        {"shared pressure", 15, 4.88f, 50, 4.77f, 10.0, 4.7953846, 4.7953846},
     };
     for (const FlowCase& c : cases) {
         TAirVolume a = Vol(c.litresA, c.pressureA);
@@ -105,6 +106,22 @@ TEST(PneumaticFlowTest, ReceiverNeverEndsAboveSender) {
                 PneumaticFlow(lo, hi, d);
             }
             EXPECT_LE(lo.Pressure, hi.Pressure) << d;
+        }
+    }
+}
+
+TEST(PneumaticFlowTest, AirIsKeptWhileTheQuarterRuleDoesNotApply) {
+    // Pipe into wagon groups and reservoirs: close pressures, any orifice, any sizes.
+    for (double d : {1.0, 4.0, 10.0, 30.0}) {
+        for (float receiver : {4.70f, 4.82f, 4.95f, 4.999f}) {
+            TAirVolume pipe = Vol(15, 5.0f);
+            TAirVolume group = Vol(500, receiver);
+            const double before = 15 * 5.0 + 500.0 * receiver;
+            PneumaticFlow(pipe, group, d);
+            EXPECT_NEAR(15.0 * pipe.Pressure + 500.0 * group.Pressure, before, 2e-3)
+                << d << " " << receiver;
+            EXPECT_GE(group.Pressure, receiver) << d;
+            EXPECT_LE(group.Pressure, pipe.Pressure) << d;
         }
     }
 }
@@ -255,10 +272,10 @@ TEST_F(PneumaticTest, VentilOwnVolumeFillsWhilePassingAndVentsOtherwise) {
     EXPECT_FLOAT_EQ(Ventils[1].Scale, 0.9f);
 
     // Negative id, de-energised: passes. One step takes the 1-litre volume up to the
-    // source, which loses what it gave.
+    // pressure it shares with the source: 100 x 5.0 / 101.
     VentilAirStep();
-    EXPECT_NEAR(own->Pressure, 4.95, 1e-6);
-    EXPECT_NEAR(FindAirVolume(903)->Pressure, 4.95, 1e-6);
+    EXPECT_NEAR(own->Pressure, 500.0 / 101, 1e-6);
+    EXPECT_NEAR(FindAirVolume(903)->Pressure, 500.0 / 101, 1e-6);
 
     // Energised: vents through 7, which empties one litre at once.
     Ventils[1].Open = 1;
