@@ -1,15 +1,132 @@
 #include "core/callbacks.h"
 
+#include "base/clock.h"
+#include "base/driver_input.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "core/consist.h"
 #include "core/init.h"
 #include "core/view_state.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/scheme_draw.h"
+#include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
+#include "world/draw_lights.h"
+#include "world/draw_scenery.h"
+#include "world/draw_sky.h"
+#include "world/draw_trains.h"
+#include "world/lead_section.h"
+#include "world/track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
+
+// The leading section's drawn position: along a joint's curve, eased toward the track
+// position in the cab, at once outside.
+void MoveDrawnLeadSection() {
+    TLocoSection& lead = LeadSection();
+    const bool onTrack = (Route == 1 || Route == 2) && CurrentSegment >= 1 &&
+                         CurrentSegment < static_cast<int32_t>(Tracks[Route].size());
+    if (onTrack && !Tracks[Route][CurrentSegment].Tag.empty() &&
+        Tracks[Route][CurrentSegment].Tag[0] == 'b') {
+        TrackJointCurvePoint(CurrentSegment, lead.ViewX, lead.ViewY, lead.X, lead.Y, lead.Heading);
+    } else if (CameraMode == 0) {
+        const double rate = 10.0 / (ProcessTicksPerSecond > 0 ? ProcessTicksPerSecond : 40.0);
+        for (auto [view, target] : {std::pair{&lead.ViewX, lead.X}, std::pair{&lead.ViewY, lead.Y}}) {
+            const double before = std::fabs(target - *view);
+            *view += (target - *view) * rate;
+            if (std::fabs(target - *view) > before) *view = target;
+        }
+    } else {
+        lead.ViewX = lead.X;
+        lead.ViewY = lead.Y;
+    }
+}
+
+// The camera of the view mode: the driver's eye in the cab, or an orbit of the
+// locomotive or of the last wagon.
+MorvaneCamera ViewCamera() {
+    const TLocoSection& lead = LeadSection();
+    MorvaneCamera c{};
+    double ex, ey, ez, tx, ty, tz;
+    if (CameraMode == 0) {
+        const double h = CabHeading * kRadPerDeg, p = CabPitch;
+        const double f = CabEyeY * std::cos(p) + ViewOffsetY, d = CabEyeX - ViewOffsetX;
+        ex = lead.ViewX + f * std::cos(h) + d * std::sin(h);
+        ey = lead.ViewY + f * std::sin(h) - d * std::cos(h);
+        ez = lead.Z + CabEyeZ + CabEyeY * std::sin(p) - ViewOffsetZ;
+        const double yaw = h - ViewYaw * kRadPerDeg, pitch = ViewPitch * kRadPerDeg;
+        tx = ex + std::cos(yaw) * std::cos(pitch);
+        ty = ey + std::sin(yaw) * std::cos(pitch);
+        tz = ez + std::sin(pitch);
+    } else {
+        double cx = lead.ViewX, cy = lead.ViewY, cz = lead.Z + 3.5;
+        const int last = std::clamp<int>(WagonsAmount, 0, kMaxWagons);
+        if (CameraMode == 2 && last > 0) {
+            cx = Wagons[last].X;
+            cy = Wagons[last].Y;
+            cz = Wagons[last].Z + 3.5;
+        }
+        const double yaw = ViewYaw * kRadPerDeg, e = (ViewPitch + 45) * kRadPerDeg;
+        ex = cx + 25 * std::cos(yaw), ey = cy + 25 * std::sin(yaw), ez = cz + 25 * std::sin(e);
+        tx = cx + 24 * std::cos(yaw), ty = cy + 24 * std::sin(yaw), tz = cz + 24 * std::sin(e);
+    }
+    c = {float(ex), float(ey), float(ez), float(tx), float(ty), float(tz)};
+    return c;
+}
+
+void DrawWorld() {
+    MoveDrawnLeadSection();
+    const bool inCab = CameraMode == 0 && ViewOffsetX > -1 && ViewOffsetX < 2.2;
+    const bool lookingOut = CameraMode == 0 && (ViewOffsetX < -0.05 || ViewYaw > 1.0);
+    if (MirrorTexture != 0 && ((lookingOut && TickCounter % 2 == 0) ||
+                               (TickCounter == 1 && ClockSecond % 4 == 0)))
+        RenderMirrorTexture();
+    BeginObj3D();
+    const MorvaneCamera camera = ViewCamera();
+    SetCamera(&camera);
+    CameraX = camera.EyeX, CameraY = camera.EyeY, CameraZ = camera.EyeZ;
+    CameraTargetX = camera.TargetX, CameraTargetY = camera.TargetY, CameraTargetZ = camera.TargetZ;
+    DrawSky(CameraX, CameraY, CameraZ);
+    BeginObj3D();
+    if (CullFaceOn) CullFace(1);
+    DrawScenery(static_cast<int16_t>(NearDrawDistance));
+    if (CullFaceOn) CullFace(0);
+    DrawTrafficTrains();
+    if (!inCab) {
+        UnitDrawPantographs();
+        const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
+        for (int s = 1; s <= sections; ++s) {
+            const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
+            BeginObj3D();
+            SetTrainLights();
+            Position3D(float(section.ViewX), float(section.ViewY), float(section.Z));
+            RotateZ(float(90 - (s == 1 ? CabHeading : section.Heading)));
+            RotateX(float(-section.Pitch * 180 / 3.14159265358979323846));
+            UnitDrawVehicle(static_cast<uint8_t>(s));
+            DeactiveLight(-1);
+            EndObj3D();
+        }
+        DrawConsistWagons();
+    }
+    EndObj3D();
+    if (CabModelShown == 1 || ViewOffsetX >= 2.5 || ViewOffsetX <= -1.3) {
+        BeginObj3D();
+        UnitDrawCab();
+        EndObj3D();
+    }
+    EndObj3D();
+}
+
+} // namespace
 
 // The world, the train and the cab join the 3-D pass with their modules; the 2-D pass
 // draws the panels and the schematic sheet, then the core's own texts over them. The
@@ -21,6 +138,7 @@ void DrawProc() {
         DeactiveFog();
     else
         SetFog(IsNight == 1 ? 0x222222 : 0xEEEEEE, 0.0f, static_cast<float>(FogDistance));
+    DrawWorld();
     Begin2D();
     DrawPneumaticPanel();
     UnitDrawPanel();

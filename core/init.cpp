@@ -27,6 +27,9 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "units/dispatch.h"
+#include "world/draw_signals.h"
+#include "world/draw_sky.h"
+#include "world/draw_trains.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"
@@ -258,6 +261,8 @@ void InitProc() {
 
     AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
     AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
+    ConsistWagons = Wagons.data();
+    InstallWorldCabHooks();
     VehicleHooks.LoadTexture = LoadVehicleTexture;
     VehicleHooks.TextureWidth = VehicleTextureWidth;
     InstallPanelCircuitHooks();
@@ -283,7 +288,10 @@ void InitProc() {
     ViewOffsetX = DefaultViewOffsetX;
     ViewYaw = 0.0;
     ViewPitch = DefaultViewPitch;
-    if (GetSetting("Mirrors").IntValue != 0) MirrorTexture = CreateTextureToRenderIn(196, 196);
+    if (GetSetting("Mirrors").IntValue != 0) {
+        MirrorTexture = CreateTextureToRenderIn(196, 196);
+        RenderMirrorTexture();
+    }
 
     if (scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName)) {
         LoadRequired([] { LoadScenario(SceneryName); });

@@ -1,0 +1,11 @@
+#include "world/draw_util.h"
+
+#include "equipment/panel_registries.h"
+
+int32_t CommonModelAt(int k) {
+    return k >= 1 && static_cast<size_t>(k) < CommonModels.size() ? CommonModels[k] : 0;
+}
+
+int32_t CommonTextureAt(int k) {
+    return k >= 1 && static_cast<size_t>(k) < CommonTextures.size() ? CommonTextures[k] : 0;
+}
