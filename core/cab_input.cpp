@@ -6,8 +6,6 @@
 #include "equipment/panel_registries.h"
 #include "equipment/panel_registries_engine.h"
 
-uint8_t ClickSound = 0;
-
 namespace {
 
 constexpr int32_t kVkShift = 0x10;
@@ -19,7 +17,7 @@ bool KeyHeld(int32_t key) {
 
 } // namespace
 
-void ProcessCabControls() {
+TCabTick CurrentCabTick() {
     TCabTick tick;
     tick.CurrentView = CurrentView;
     // The 3-D cab (view 0) has its origin at (0, 0); so has a view that names no entry.
@@ -39,6 +37,11 @@ void ProcessCabControls() {
     tick.Shift = KeyHeld(kVkShift);
     tick.Ctrl = KeyHeld(kVkControl);
     tick.KeyHeld = KeyHeld;
+    tick.LptCabMode = LptCabMode;
     tick.TextureSize = PanelEngineTextureSize;
-    StepCabControls(tick, ClickSound);
+    return tick;
+}
+
+void ProcessCabControls() {
+    StepCabControls(CurrentCabTick(), ClickSound);
 }

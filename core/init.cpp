@@ -175,8 +175,11 @@ bool IsSavedStateName(const std::string& name) {
 void AirPanelView(TAirPanelView& view) {
     view.CurrentView = CurrentView;
     view.InfoPanelShown = InfoPanelShown;
-    view.JumperTool = JumperTool;
+    view.JumperTool = static_cast<uint8_t>(JumperTool == 1 ? 1 : 0);
     view.SmokeLevel = SmokeLevel;
+    view.PlanCabZone = {PlanCabZone.X1, PlanCabZone.Y1, PlanCabZone.X2, PlanCabZone.Y2};
+    view.PlanLeanOutZone = {PlanLeanOutZone.X1, PlanLeanOutZone.Y1, PlanLeanOutZone.X2,
+                            PlanLeanOutZone.Y2};
 }
 
 } // namespace

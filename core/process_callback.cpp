@@ -7,9 +7,10 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
-#include "core/cab_input.h"
+#include "core/common_controls.h"
 #include "core/consist.h"
 #include "core/crash.h"
+#include "core/input.h"
 #include "core/motion.h"
 #include "core/readings.h"
 #include "core/trace.h"
@@ -187,11 +188,7 @@ std::string ConsoleElementAnswer(int32_t id) {
 void ProcessProc() {
     {
         std::lock_guard lock(SimMutex);
-        // Input: the cab controls, then the unit's keys (camera, views and the panel
-        // mouse join with their module).
-        ProcessCabControls();
-        UnitInput();
-        DriverValveMode = DriverValveModeOf(DriverValvePosition);
+        ProcessInput();
         StepCounters();
         Jolts();
 
@@ -240,6 +237,7 @@ void ProcessProc() {
         BatteryVoltmeterStep();
         ProcessConsole();
         ForcedAlsnCodes();
+        ProcessCommonControls();
         if (CrashLevel != lastCrashLevel) SetEventState(Event("tolk_vp"), 2);
         lastCrashLevel = CrashLevel;
         CrashConsequences();

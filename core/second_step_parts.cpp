@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "core/common_controls.h"
 #include "core/view_state.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
@@ -61,6 +62,7 @@ void InstallCoreCircuitHooks() {
     CircuitHooks.LineLive = LineLive;
     CircuitHooks.CutAlsnCode = CutAlsnCode;
     CircuitHooks.JumpToSegment = JumpToSegment;
+    CircuitHooks.ClickPanelRelays = ClickPanelRelays;
 }
 
 void StepFaultDelays() {

@@ -6,30 +6,6 @@
 
 #include <algorithm>
 
-int32_t CameraMode = 0;
-int32_t CurrentView = 0;
-int32_t CurrentSchemePage = 0;
-uint8_t InfoPanelShown = 0;
-uint8_t DebugInfoShown = 0;
-uint8_t TextPage = 0;
-uint8_t JumperTool = 0;
-int32_t SmokeLevel = 0;
-double ViewOffsetX = 0.0, ViewOffsetY = 0.0, ViewOffsetZ = 0.0;
-double ViewYaw = 0.0, ViewPitch = 0.0;
-double DefaultViewOffsetX = 0.0, DefaultViewPitch = 0.0;
-int32_t DriverValvePosition = 0;
-int32_t DriverValveMode = 0;
-int32_t LocoValvePosition = 0;
-double DriverValveAngle = 0.0;
-double LocoValveAngle = 0.0;
-double CabHeading = 0.0;
-double CabPitch = 0.0;
-double HeadlightLevel = 0.0, HeadlightTarget = 0.0;
-double AccelTilt = 0.0, AccelTiltTarget = 0.0;
-uint8_t AlsnFrequency = 0;
-int32_t RepeatedNodeId = 0;
-int32_t OversizedNodeId = 0;
-
 double DriverValveAngleTarget(int32_t position) {
     if (position <= 0) return -1.2;
     if (position >= 6) return 7.3;
@@ -51,18 +27,4 @@ void SmoothDisplayedValues(double sectionHeading, double sectionPitch, const cha
     }
     SmoothToward(HeadlightLevel, HeadlightTarget, 3.0);
     SmoothToward(AccelTilt, AccelTiltTarget, 2.0);
-}
-
-void ResetViewState() {
-    CameraMode = CurrentView = CurrentSchemePage = 0;
-    InfoPanelShown = DebugInfoShown = TextPage = JumperTool = 0;
-    SmokeLevel = 0;
-    ViewOffsetX = ViewOffsetY = ViewOffsetZ = ViewYaw = ViewPitch = 0.0;
-    DefaultViewOffsetX = DefaultViewPitch = 0.0;
-    DriverValvePosition = DriverValveMode = LocoValvePosition = 0;
-    DriverValveAngle = LocoValveAngle = 0.0;
-    CabHeading = CabPitch = 0.0;
-    HeadlightLevel = HeadlightTarget = AccelTilt = AccelTiltTarget = 0.0;
-    AlsnFrequency = 0;
-    RepeatedNodeId = OversizedNodeId = 0;
 }

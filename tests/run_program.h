@@ -53,16 +53,30 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    // The generated demo run folder: folders made anew, files linked (the settings
-    // copied, since tests change them), so a test may remove or rewrite any file.
+    // What a run writes into its folder (the errors file, trip records, saved states):
+    // a demo folder that was run by hand holds them too, and a link to them would let
+    // tests running side by side write one shared file.
+    static bool IsRunOutput(const std::filesystem::path& relative) {
+        const std::string name = relative.filename().string();
+        const std::string top = relative.begin()->string();
+        return name == "errors.log" || top == "strips" || name.starts_with("saved.sc") ||
+               name.ends_with(".csv") || name.ends_with(".png");
+    }
+
+    // The generated demo run folder: folders made anew, input files linked (the
+    // settings copied, since tests change them), so a test may remove or rewrite any
+    // file; the run's own outputs are left out, so each test owns what it writes.
     void CopyDemo() const {
         const std::filesystem::path demo = buildDir / "demo";
         ASSERT_TRUE(std::filesystem::exists(demo / "Settings.ini")) << demo;
         for (auto it = std::filesystem::recursive_directory_iterator(demo);
              it != std::filesystem::recursive_directory_iterator(); ++it) {
-            const std::filesystem::path to = dir / std::filesystem::relative(it->path(), demo);
+            const std::filesystem::path relative = std::filesystem::relative(it->path(), demo);
+            const std::filesystem::path to = dir / relative;
             if (it->is_directory())
                 std::filesystem::create_directories(to);
+            else if (IsRunOutput(relative))
+                continue;
             else if (it->path().filename().string().starts_with("Settings"))
                 std::filesystem::copy_file(it->path(), to,
                                            std::filesystem::copy_options::overwrite_existing);

@@ -33,7 +33,7 @@ protected:
         ResetSettings();
         ResetSimState();
         ResetInit();
-        ResetViewState();
+        ResetDriverInput();
         ResetConsist();
         ResetTrack();
         ResetCircuit();

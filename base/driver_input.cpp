@@ -1,0 +1,65 @@
+#include "base/driver_input.h"
+
+int32_t CameraMode = 0;
+int32_t CurrentView = 0;
+int32_t CurrentSchemePage = 0;
+uint8_t InfoPanelShown = 0;
+uint8_t DebugInfoShown = 0;
+uint8_t TextPage = 0;
+uint8_t CabModelShown = 1;
+uint8_t EscDialog = 0;
+int32_t JumperTool = 0;
+int32_t SmokeLevel = 0;
+int8_t HoveredKlubPanel = 0;
+double ViewOffsetX = 0.0, ViewOffsetY = 0.0, ViewOffsetZ = 0.0;
+double ViewYaw = 0.0, ViewPitch = 0.0;
+double DefaultViewOffsetX = 0.0, DefaultViewPitch = 0.0;
+double CabEyeX = 0.0, CabEyeY = 0.0, CabEyeZ = 0.0;
+TPlanZone PlanCabZone, PlanLeanOutZone;
+int32_t KeyRepeatDelay = 0;
+int32_t HandleRepeatDelay = 0;
+int32_t FunctionKeyDelay = 0;
+int32_t DriverValvePosition = 0;
+int32_t DriverValveMode = 0;
+int32_t LocoValvePosition = 0;
+double DriverValveAngle = 0.0;
+double LocoValveAngle = 0.0;
+int32_t VigilanceButton = 0;
+int32_t VigilanceButton2 = 0;
+uint8_t EptOffHeld = 0;
+uint8_t ClickSound = 0;
+uint8_t LptCabMode = 0;
+std::array<uint8_t, 41> LptInputs{};
+double CabHeading = 0.0;
+double CabPitch = 0.0;
+double HeadlightLevel = 0.0, HeadlightTarget = 0.0;
+double AccelTilt = 0.0, AccelTiltTarget = 0.0;
+uint8_t AlsnFrequency = 0;
+int32_t RepeatedNodeId = 0;
+int32_t OversizedNodeId = 0;
+
+void ResetDriverInput() {
+    CameraMode = CurrentView = CurrentSchemePage = 0;
+    InfoPanelShown = DebugInfoShown = TextPage = 0;
+    CabModelShown = 1;
+    EscDialog = 0;
+    JumperTool = 0;
+    SmokeLevel = 0;
+    HoveredKlubPanel = 0;
+    ViewOffsetX = ViewOffsetY = ViewOffsetZ = ViewYaw = ViewPitch = 0.0;
+    DefaultViewOffsetX = DefaultViewPitch = 0.0;
+    CabEyeX = CabEyeY = CabEyeZ = 0.0;
+    PlanCabZone = PlanLeanOutZone = {};
+    KeyRepeatDelay = HandleRepeatDelay = FunctionKeyDelay = 0;
+    DriverValvePosition = DriverValveMode = LocoValvePosition = 0;
+    DriverValveAngle = LocoValveAngle = 0.0;
+    VigilanceButton = VigilanceButton2 = 0;
+    EptOffHeld = 0;
+    ClickSound = 0;
+    LptCabMode = 0;
+    LptInputs.fill(0);
+    CabHeading = CabPitch = 0.0;
+    HeadlightLevel = HeadlightTarget = AccelTilt = AccelTiltTarget = 0.0;
+    AlsnFrequency = 0;
+    RepeatedNodeId = OversizedNodeId = 0;
+}
