@@ -18,6 +18,7 @@
 #include "world/draw_scenery.h"
 #include "world/draw_sky.h"
 #include "world/draw_trains.h"
+#include "world/draw_util.h"
 #include "world/lead_section.h"
 #include "world/track.h"
 
@@ -40,7 +41,8 @@ void MoveDrawnLeadSection() {
         TrackJointCurvePoint(CurrentSegment, lead.ViewX, lead.ViewY, lead.X, lead.Y, lead.Heading);
     } else if (CameraMode == 0) {
         const double rate = 10.0 / (ProcessTicksPerSecond > 0 ? ProcessTicksPerSecond : 40.0);
-        for (auto [view, target] : {std::pair{&lead.ViewX, lead.X}, std::pair{&lead.ViewY, lead.Y}}) {
+        for (auto [view, target] :
+             {std::pair{&lead.ViewX, lead.X}, std::pair{&lead.ViewY, lead.Y}}) {
             const double before = std::fabs(target - *view);
             *view += (target - *view) * rate;
             if (std::fabs(target - *view) > before) *view = target;
@@ -85,10 +87,11 @@ MorvaneCamera ViewCamera() {
 
 void DrawWorld() {
     MoveDrawnLeadSection();
+    if (!WorldDrawBound()) return;
     const bool inCab = CameraMode == 0 && ViewOffsetX > -1 && ViewOffsetX < 2.2;
     const bool lookingOut = CameraMode == 0 && (ViewOffsetX < -0.05 || ViewYaw > 1.0);
-    if (MirrorTexture != 0 && ((lookingOut && TickCounter % 2 == 0) ||
-                               (TickCounter == 1 && ClockSecond % 4 == 0)))
+    if (MirrorTexture != 0 &&
+        ((lookingOut && TickCounter % 2 == 0) || (TickCounter == 1 && ClockSecond % 4 == 0)))
         RenderMirrorTexture();
     BeginObj3D();
     const MorvaneCamera camera = ViewCamera();

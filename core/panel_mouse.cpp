@@ -50,7 +50,7 @@ int32_t CommonTexture(size_t k) {
 }
 
 // A ventil is held open while pressed; a Ctrl-click latches it until a plain click.
-void Ventils(const TMouseTick& m) {
+void VentilClicks(const TMouseTick& m) {
     if (CurrentView <= 0) return;
     const bool ctrl = IsKeyPressed != nullptr && IsKeyPressed(VK_CONTROL);
     const int count = std::min<int>(VentilCount, static_cast<int>(::Ventils.size()) - 1);
@@ -288,7 +288,7 @@ void ProcessPanelMouse() {
         m.OriginY = v ? v->OriginY : 0;
     };
     origin();
-    Ventils(m);
+    VentilClicks(m);
     HeatedElementClicks(m);
     ViewNavigation(m);
     origin();

@@ -26,7 +26,8 @@ void BoundModel(ModelSlot& slot) {
     float r2 = 0;
     for (const MvmFrame& f : slot.Mesh.Frames)
         for (size_t i = 0; i + 2 < f.Positions.size(); i += 3) {
-            const float dx = f.Positions[i] - slot.Centre[0], dy = f.Positions[i + 1] - slot.Centre[1],
+            const float dx = f.Positions[i] - slot.Centre[0],
+                        dy = f.Positions[i + 1] - slot.Centre[1],
                         dz = f.Positions[i + 2] - slot.Centre[2];
             r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
         }
@@ -38,8 +39,8 @@ bool SphereOutsideView(const float* mv, const float* p, const float* centre, flo
     // Centre in eye space; the radius grows with the largest scale of the transform.
     float e[3];
     for (int row = 0; row < 3; ++row)
-        e[row] = mv[row] * centre[0] + mv[4 + row] * centre[1] + mv[8 + row] * centre[2] +
-                 mv[12 + row];
+        e[row] =
+            mv[row] * centre[0] + mv[4 + row] * centre[1] + mv[8 + row] * centre[2] + mv[12 + row];
     float scale = 0;
     for (int c = 0; c < 3; ++c)
         scale = std::max(scale, std::sqrt(mv[c * 4] * mv[c * 4] + mv[c * 4 + 1] * mv[c * 4 + 1] +
@@ -53,7 +54,8 @@ bool SphereOutsideView(const float* mv, const float* p, const float* centre, flo
         for (int sign = -1; sign <= 1; sign += 2) {
             float plane[4];
             for (int k = 0; k < 4; ++k) plane[k] = row(3, k) + sign * row(i, k);
-            const float n = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+            const float n =
+                std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
             if (n <= 0) continue;
             const float dist = plane[0] * e[0] + plane[1] * e[1] + plane[2] * e[2] + plane[3];
             if (dist < -r * n) return true;

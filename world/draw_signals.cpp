@@ -82,13 +82,19 @@ void DrawLamps(const TSvetofor& s, double d) {
     }
     if (EventOn(kEventInvitation) && CharAt(s.Kind, 5) == 'n') lamp(kGlowWhite, 4.4, flash);
     switch (s.Aspect) {
-    case 1: lamp(kGlowRed, h.Red); break;
-    case 2: lamp(kGlowYellow, h.Yellow); break;
+    case 1:
+        lamp(kGlowRed, h.Red);
+        break;
+    case 2:
+        lamp(kGlowYellow, h.Yellow);
+        break;
     case 3:
         lamp(kGlowGreen, h.Green);
         if (s.Marker == "4") lamp(kGlowYellow, h.Yellow);
         break;
-    case 4: lamp(kGlowGreen, h.Green); break;
+    case 4:
+        lamp(kGlowGreen, h.Green);
+        break;
     case 20:
         lamp(kGlowYellow, h.Yellow);
         lamp(kGlowYellow, h.SecondYellow);
@@ -97,8 +103,11 @@ void DrawLamps(const TSvetofor& s, double d) {
         lamp(kGlowYellow, h.Yellow, flash);
         lamp(kGlowYellow, h.SecondYellow);
         break;
-    case 22: lamp(kGlowYellow, h.Yellow, flash); break;
-    default: break;
+    case 22:
+        lamp(kGlowYellow, h.Yellow, flash);
+        break;
+    default:
+        break;
     }
 }
 

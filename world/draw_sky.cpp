@@ -26,7 +26,7 @@ struct TLayerSpan {
     int Texture, From, To, In, Out;
 };
 constexpr TLayerSpan kSpans[] = {
-    {kNightTexture, 0, 5, -1, 4},   {kSunriseTexture, 4, 8, 4, 7}, {kDayTexture, 7, 19, 7, 18},
+    {kNightTexture, 0, 5, -1, 4},     {kSunriseTexture, 4, 8, 4, 7},   {kDayTexture, 7, 19, 7, 18},
     {kSunsetTexture, 18, 22, 18, 21}, {kNightTexture, 21, 23, 21, -1},
 };
 
@@ -37,7 +37,9 @@ int SkyLayers(int hour, int minute, TSkyLayer (&layers)[5]) {
     for (const TLayerSpan& span : kSpans) {
         if (hour < span.From || hour > span.To) continue;
         TSkyLayer layer{span.Texture, -1};
-        auto within = [hour](int start) { return start >= 0 && hour >= start && hour <= start + 1; };
+        auto within = [hour](int start) {
+            return start >= 0 && hour >= start && hour <= start + 1;
+        };
         if (within(span.In)) layer.Alpha = 2 * ((hour - span.In) * 60 + minute);
         if (within(span.Out)) layer.Alpha = 255 - 2 * ((hour - span.Out) * 60 + minute);
         layers[n++] = layer;

@@ -95,8 +95,8 @@ void SwayWire(const std::string& name) {
     const double h = CabHeading * kRadPerDeg;
     if (EventOn(kWireRock)) {
         const double s = std::sin(M_PI * Odometer / 15.0);
-        Position3D(static_cast<float>(-std::sin(h) * s / 2), static_cast<float>(std::cos(h) * s / 2),
-                   0);
+        Position3D(static_cast<float>(-std::sin(h) * s / 2),
+                   static_cast<float>(std::cos(h) * s / 2), 0);
     }
     const bool burnt = (EventOn(kWire1Burnt) && LeadSection().PantographLift[0] > 0.9) ||
                        (EventOn(kWire2Burnt) && SecondPantographLift() > 0.9);

@@ -1,5 +1,6 @@
 #include "world/draw_util.h"
 
+#include "base/morvane_header.h"
 #include "equipment/panel_registries.h"
 
 int32_t CommonModelAt(int k) {
@@ -8,4 +9,10 @@ int32_t CommonModelAt(int k) {
 
 int32_t CommonTextureAt(int k) {
     return k >= 1 && static_cast<size_t>(k) < CommonTextures.size() ? CommonTextures[k] : 0;
+}
+
+bool WorldDrawBound() {
+    return BeginObj3D && EndObj3D && Position3D && RotateX && RotateY && RotateZ && Scale3D &&
+           Color3D && SetTexture && DrawModel && Write3D && CullFace && SetLight && DeactiveLight &&
+           DrawLine && DrawCube && SetCamera && StartRenderToTexture && EndRenderToTexture;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+// True when every engine entry the world drawers call is bound (tests bind a few).
+bool WorldDrawBound();
+
 // CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
 int32_t CommonModelAt(int k);
 int32_t CommonTextureAt(int k);

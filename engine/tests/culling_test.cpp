@@ -25,9 +25,9 @@ TEST(CullingTest, SpheresAgainstTheViewVolume) {
         float x, y, z, r;
         bool outside;
     } cases[] = {
-        {0, 0, -10, 1, false},      {0, 0, 10, 1, true},      {0, 0, 10, 11, false},
-        {0, 0, -1600, 1, true},     {0, 0, -1600, 150, false}, {100, 0, -10, 1, true},
-        {100, 0, -10, 95, false},   {0, -30, -10, 2, true},   {0, 0, -0.05f, 0.01f, true},
+        {0, 0, -10, 1, false},    {0, 0, 10, 1, true},       {0, 0, 10, 11, false},
+        {0, 0, -1600, 1, true},   {0, 0, -1600, 150, false}, {100, 0, -10, 1, true},
+        {100, 0, -10, 95, false}, {0, -30, -10, 2, true},    {0, 0, -0.05f, 0.01f, true},
     };
     for (const Case& c : cases) {
         const float centre[3] = {c.x, c.y, c.z};

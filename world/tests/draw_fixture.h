@@ -70,8 +70,8 @@ protected:
             }
             if (j + 3 >= calls.size() || calls[j].Name != "Position3D") continue;
             if (calls[j + 3].Name != "DrawModel" || calls[j + 3].Args[0] != kGlowModel) continue;
-            out.push_back({kind, calls[j].Args[0], calls[j].Args[2],
-                           static_cast<int>(calls[j + 2].Args[1])});
+            out.push_back(
+                {kind, calls[j].Args[0], calls[j].Args[2], static_cast<int>(calls[j + 2].Args[1])});
         }
         return out;
     }

@@ -120,7 +120,8 @@ TEST_F(SceneryDrawTest, NightTexturesAndLamps) {
     while (begin->Name != "Position3D") --begin;
     while (begin->Name != "BeginObj3D") --begin;
     for (auto it = begin; it != house; ++it) EXPECT_NE(it->Name, "SetLight");
-    auto texture = std::find_if(begin, house, [](const EngineCall& c) { return c.Name == "SetTexture"; });
+    auto texture =
+        std::find_if(begin, house, [](const EngineCall& c) { return c.Name == "SetTexture"; });
     ASSERT_NE(texture, house);
     EXPECT_EQ(texture->Args[0], 32);
     // The mirror collects no lamps; an empty label gives range 100.
@@ -268,7 +269,8 @@ TEST_F(SceneryDrawTest, ModelRulesAndPlates) {
     ResetLoadErrors();
     DrawScenery(800);
     std::map<int, std::vector<double>> frames;
-    for (const EngineCall& c : EngineRecorder::Named("DrawModel")) frames[int(c.Args[0])].push_back(c.Args[1]);
+    for (const EngineCall& c : EngineRecorder::Named("DrawModel"))
+        frames[int(c.Args[0])].push_back(c.Args[1]);
     EXPECT_EQ(frames[21], std::vector<double>{3});
     EXPECT_EQ(frames[22], std::vector<double>{2});
     EXPECT_EQ(frames[23], std::vector<double>{1});

@@ -39,7 +39,8 @@ TEST_F(SignalDrawTest, PartsDrawnByDistance) {
     struct Case {
         double d;
         bool body, lamps;
-    } cases[] = {{299, true, true}, {300, false, true}, {1199.9, false, true}, {1200, false, false}};
+    } cases[] = {
+        {299, true, true}, {300, false, true}, {1199.9, false, true}, {1200, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d);
         OneSignal(c.d, "ab_line", "|", 2);
@@ -173,8 +174,9 @@ TEST_F(SignalDrawTest, RouteIndicatorByMarker) {
         bool model;
         size_t glows;
         const char* text;
-    } cases[] = {{"|", true, 7, ""}, {"\\", true, 5, ""}, {"/", true, 5, ""}, {"-", true, 5, ""},
-                 {"2", true, 0, "2"}, {"Y", false, 0, ""}, {"I", false, 0, ""}, {"4", false, 0, ""}};
+    } cases[] = {{"|", true, 7, ""},  {"\\", true, 5, ""}, {"/", true, 5, ""},
+                 {"-", true, 5, ""},  {"2", true, 0, "2"}, {"Y", false, 0, ""},
+                 {"I", false, 0, ""}, {"4", false, 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.marker);
         // A signal of the other track: its own lamps stay dark, the glows are the indicator's.

@@ -118,14 +118,10 @@ TEST(SkyLayersTest, FadesByTheClock) {
         int h, m;
         std::vector<std::pair<int, int>> layers; // texture index, alpha (-1 none)
     } cases[] = {
-        {5, 30, {{1, 75}, {32, 180}}},
-        {6, 30, {{32, -1}}},
-        {23, 15, {{1, -1}}},
-        {22, 59, {{34, 17}, {1, 238}}},
-        {7, 0, {{32, 255}, {33, 0}}},
-        {12, 0, {{33, -1}}},
-        {18, 1, {{33, 253}, {34, 2}}},
-        {3, 0, {{1, -1}}},
+        {5, 30, {{1, 75}, {32, 180}}}, {6, 30, {{32, -1}}},
+        {23, 15, {{1, -1}}},           {22, 59, {{34, 17}, {1, 238}}},
+        {7, 0, {{32, 255}, {33, 0}}},  {12, 0, {{33, -1}}},
+        {18, 1, {{33, 253}, {34, 2}}}, {3, 0, {{1, -1}}},
     };
     for (const Case& c : cases) {
         TSkyLayer layers[5];
@@ -209,14 +205,16 @@ TEST_F(TrainDrawTest, WindscreenWiperAndDrops) {
     const auto moves = EngineRecorder::Named("Position3D");
     bool found = false;
     for (const EngineCall& c : moves)
-        found = found || (std::fabs(c.Args[0] - 0.145) < 1e-6 && std::fabs(c.Args[2] - 0.725) < 1e-6);
+        found =
+            found || (std::fabs(c.Args[0] - 0.145) < 1e-6 && std::fabs(c.Args[2] - 0.725) < 1e-6);
     EXPECT_TRUE(found);
     EXPECT_EQ(EngineRecorder::Depth(), 0);
     struct Case {
         int fps, rain;
         bool weak;
         int wipers, drops;
-    } cases[] = {{20, 5, false, 1, 0}, {21, 5, false, 1, 1}, {60, 0, false, 1, 0}, {60, 5, true, 0, 0}};
+    } cases[] = {
+        {20, 5, false, 1, 0}, {21, 5, false, 1, 1}, {60, 0, false, 1, 0}, {60, 5, true, 0, 0}};
     for (const Case& c : cases) {
         Fps = c.fps;
         RainLevel = static_cast<int16_t>(c.rain);

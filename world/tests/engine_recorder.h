@@ -42,10 +42,14 @@ public:
         };
         ::CullFace = [](int32_t on) { Add("CullFace", {double(on)}); };
         ::SetLight = [](int32_t i, float x, float y, float z, int32_t c, float k, int32_t r,
-                        float f) { Add("SetLight", {double(i), x, y, z, double(c), k, double(r), f}); };
+                        float f) {
+            Add("SetLight", {double(i), x, y, z, double(c), k, double(r), f});
+        };
         ::DeactiveLight = [](int32_t i) { Add("DeactiveLight", {double(i)}); };
         ::DrawLine = [](float x1, float y1, float z1, float x2, float y2, float z2, double w,
-                        int32_t s) { Add("DrawLine", {x1, y1, z1, x2, y2, z2, w, double(s)}); };
+                        int32_t s) {
+            Add("DrawLine", {x1, y1, z1, x2, y2, z2, w, double(s)});
+        };
         ::DrawCube = [](float x, float y, float z) { Add("DrawCube", {x, y, z}); };
         ::StartRenderToTexture = [](int32_t id) { Add("StartRenderToTexture", {double(id)}); };
         ::EndRenderToTexture = [] { Add("EndRenderToTexture", {}); };
