@@ -4,6 +4,8 @@
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
+#include "core/lpt.h"
+#include "core/net.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "core/worker.h"
@@ -26,9 +28,11 @@ void FreeCommonTextures() {
 void FreeProc() {
     if (IsWriteStrip == 1) CloseTripRecord();
     if (!WriteErrorsLog()) std::fprintf(stderr, "errors.log could not be written\n");
+    if (MultiPlayer) NetSendBye();
     // No new job starts, and one that runs ends before its state is freed.
     ParkWorker();
     std::lock_guard lock(SimMutex);
+    if (LptCabMode == 1) FreeLpt();
     UnitFree();
     FreeCommonTextures();
     CloseTrace();

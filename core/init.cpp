@@ -11,6 +11,8 @@
 #include "core/callbacks.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
+#include "core/lpt.h"
+#include "core/net.h"
 #include "core/second_step_parts.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
@@ -308,6 +310,8 @@ void InitProc() {
     ResetUnitAtStart();
 
     StartWorker();
+    StartLptCab();
+    if (MultiPlayer) NetConnect();
     lock.unlock();
     // The first run of the three jobs belongs to the start, not to a tick.
     if (LockstepRun) WaitForJobs();

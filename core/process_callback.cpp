@@ -11,8 +11,11 @@
 #include "core/consist.h"
 #include "core/crash.h"
 #include "core/input.h"
+#include "core/lpt.h"
 #include "core/motion.h"
+#include "core/net.h"
 #include "core/readings.h"
+#include "core/receiver.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "core/view_state.h"
@@ -69,6 +72,7 @@ void Jolts() {
 void TenthBlock(const TTrainReadings& readings) {
     for (const char* jolt : {"tolk_nz", "tolk_vp", "bok_tolk"}) SetEventState(Event(jolt), 0);
     SignalistFrame = SignalistFrame < 8 ? SignalistFrame + 1 : 0;
+    if (LptCabMode > 0) ScanLptMatrix();
     ClockStep();
     if (IsWriteStrip == 1) WriteTripLine();
     RequestJob(WorkerJobB);
@@ -80,9 +84,11 @@ void TenthBlock(const TTrainReadings& readings) {
     if (HornOn == 1) HornTimer = 500;
     if (HornTimer > 0) --HornTimer;
     UpdateRainAndWiper();
+    ReceiverExchange();
 }
 
 void SecondBlock(const TTrainReadings& readings) {
+    if (MultiPlayer) NetSendPosition();
     RequestJob(WorkerJobA);
     FindSvetoforAhead();
     Fps = GetFPS();
@@ -210,11 +216,10 @@ void ProcessProc() {
         MoveLeadSection();
         MoveSecondSection();
         MoveWagons();
-        if (MultiPlayer) {
-            // The peer train joins here with the network client.
-        } else {
+        if (MultiPlayer)
+            UpdateRemoteTrain(NetTakeState());
+        else
             UpdateTrafficTrain();
-        }
         CollisionTests(LeadSection().X, LeadSection().Y);
         GatherTrainReadings(readings);
         readings.Motion.SectionToWagonGap = SectionToWagonGap();

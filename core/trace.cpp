@@ -1,5 +1,6 @@
 #include "core/trace.h"
 
+#include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/readings.h"
@@ -80,9 +81,10 @@ void CloseTrace() {
 }
 
 std::string SignalTraceLine(double seconds) {
+    // In multiplayer the other train is the other player's.
+    const TOtherTrain& other = MultiPlayer ? RemoteTrain : TrafficTrain;
     std::string line = FormatReal(seconds, 1) + "," + FormatInt(CurrentSegment) + "," +
-                       FormatInt(TrafficTrainSegment) + "," +
-                       FormatReal(TrafficTrainSpeed * 3.6, 1) + ",";
+                       FormatInt(other.Segment) + "," + FormatReal(other.Speed * 3.6, 1) + ",";
     const int32_t first = FirstRouteSvetofor();
     const int32_t last = std::min<int32_t>(LastRouteSvetofor(), kMaxSignals);
     for (int32_t i = std::max<int32_t>(first, 1); i <= last; ++i) {

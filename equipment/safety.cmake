@@ -16,3 +16,9 @@ magistral_test(safety_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/safety_demo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/cab_devices_test.cpp
 )
+
+# The KLUB display and a cab signal head rendered by the engine's window backend (one
+# engine run per process).
+magistral_test(safety_window_tests ${CMAKE_CURRENT_LIST_DIR}/tests/klub_window_test.cpp)
+target_link_libraries(safety_window_tests PRIVATE morvane_formats)
+add_dependencies(safety_window_tests Morvane)

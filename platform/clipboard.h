@@ -8,8 +8,8 @@
 std::string GetClipboardText();
 // False when the text could not be put on the clipboard.
 bool SetClipboardText(const std::string& text);
-// True when a top-level window with exactly this title exists. This build has no
-// window enumeration and always answers false, so the exchange stays idle.
+// True when a top-level window with exactly this title exists on the X display
+// (_NET_WM_NAME or WM_NAME); false without a display.
 bool FindWindowByTitle(const std::string& title);
 
 // Tests replace the three calls; nullptr puts the real ones back.

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 int TcpConnect(const std::string& ipv4, uint16_t port, int timeoutMs, std::string& error) {
@@ -91,6 +92,17 @@ bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs) {
         size -= static_cast<size_t>(got);
     }
     return true;
+}
+
+void TcpSetSendTimeout(int socket, int timeoutMs) {
+    timeval t{};
+    t.tv_sec = timeoutMs / 1000;
+    t.tv_usec = (timeoutMs % 1000) * 1000;
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+}
+
+void TcpShutdown(int socket) {
+    if (socket >= 0) shutdown(socket, SHUT_RDWR);
 }
 
 void TcpClose(int socket) {

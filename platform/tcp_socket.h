@@ -21,4 +21,9 @@ TTcpWait TcpWaitReadable(int socket, int timeoutMs);
 // close or error (what was read is then incomplete and must not be used).
 bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs);
 
+// Sends give up after timeoutMs when the peer stops reading.
+void TcpSetSendTimeout(int socket, int timeoutMs);
+// Ends both directions at once: a thread waiting on the socket wakes and sees the close,
+// while the descriptor stays valid until TcpClose.
+void TcpShutdown(int socket);
 void TcpClose(int socket);

@@ -89,17 +89,17 @@ protected:
         Write("Settings.ini", Read("Settings.ini") + lines);
     }
 
-    // `env` entries are NAME=value; the display stays unset unless one names it.
-    TRunResult Run(const std::vector<std::string>& args,
-                   const std::vector<std::string>& env = {}) const {
-        TRunResult result;
-        const std::filesystem::path errPath = dir.string() + ".stderr";
+    // Starts the program on `folder` without waiting for it; its stderr goes to the file
+    // `folder` + ".stderr". `env` entries are NAME=value; the display stays unset unless
+    // one names it.
+    pid_t Start(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}) const {
         const pid_t pid = fork();
         if (pid == 0) {
-            FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+            FILE* err = std::freopen((folder.string() + ".stderr").c_str(), "w", stderr);
             (void)err;
             std::vector<std::string> all = {(buildDir / "magistral").string(), "--dir",
-                                            dir.string()};
+                                            folder.string()};
             all.insert(all.end(), args.begin(), args.end());
             std::vector<char*> argv;
             for (std::string& a : all) argv.push_back(a.data());
@@ -113,14 +113,24 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
+        return pid;
+    }
+    // Waits for a started program and takes its stderr file.
+    static TRunResult Wait(pid_t pid, const std::filesystem::path& folder) {
+        TRunResult result;
         int status = 0;
         waitpid(pid, &status, 0);
         result.Exited = WIFEXITED(status);
         result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+        const std::filesystem::path errPath = folder.string() + ".stderr";
         std::ifstream in(errPath);
         result.Stderr.assign(std::istreambuf_iterator<char>(in), {});
         std::filesystem::remove(errPath);
         return result;
+    }
+    TRunResult Run(const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {}) const {
+        return Wait(Start(dir, args, env), dir);
     }
 
     std::filesystem::path buildDir, dir;

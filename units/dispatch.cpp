@@ -1,13 +1,19 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/chs4/chs4_drive.h"
 
 namespace {
 
+// The ChS4 family: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kChs4Roles{
+    .DrawPanel = Chs4_DrawPanel,
+};
+
 // Units fill their roles here as they are built.
 const TUnitRow kUnits[] = {
-    {kChs4, "ChS4", 20.0f, 123, "CHS4", "chs4", false, {}},
-    {kChs4kvr, "ChS4KVR", 20.0f, 130, "CHS4 KVR", "chs4kvr", false, {}},
+    {kChs4, "ChS4", 20.0f, 123, "CHS4", "chs4", false, kChs4Roles},
+    {kChs4kvr, "ChS4KVR", 20.0f, 130, "CHS4 KVR", "chs4kvr", false, kChs4Roles},
     {kChs4t, "ChS4T", 20.0f, 130, "CHS4t", "chs4t", false, {}},
     {kChs8, "ChS8", 16.4f, 86, "CHS8", "chs8", false, {}},
     {kChs7, "ChS7", 16.9f, 86, "CHS7", "chs7", false, {}},

@@ -7,6 +7,7 @@
 #include "base/morvane_header.h"
 #include "base/run_values.h"
 #include "base/settings.h"
+#include "base/smoothing.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/instructor_events.h"
@@ -32,15 +33,6 @@ constexpr int32_t kEventCurveLimit = 54;
 constexpr int32_t kEventBarrier = 71;
 constexpr int kCarTexture = 49;
 constexpr int kCarModel = 42;
-
-// Smoothing of the an_p assemblies: a step of rate / ticks per second toward the
-// target, taking the target when the step would overshoot it.
-void Approach(double& value, double target, double rate) {
-    const double before = std::fabs(target - value);
-    const double ticks = ProcessTicksPerSecond > 0 ? ProcessTicksPerSecond : 40.0;
-    value += (target - value) * rate / ticks;
-    if (std::fabs(target - value) > before) value = target;
-}
 
 double NearestMultipleOf20(double v) {
     return static_cast<double>(RoundHalfEven(v / 20.0)) * 20.0;
@@ -182,11 +174,11 @@ void DrawTextPlates(const TSceneryObject& o) {
 void DrawAnpAssembly(const TSceneryObject& o, double d) {
     BeginObj3D();
     if (d <= TrainSpeed + 10) {
-        Approach(AnpSpin, NearestMultipleOf20(AnpSpin), 1);
-        Approach(AnpSpread, NearestMultipleOf20(AnpSpread), 1);
+        SmoothToward(AnpSpin, NearestMultipleOf20(AnpSpin), 1);
+        SmoothToward(AnpSpread, NearestMultipleOf20(AnpSpread), 1);
     } else {
-        Approach(AnpSpin, ClockSeconds * 2, 2);
-        Approach(AnpSpread, 53, 1);
+        SmoothToward(AnpSpin, ClockSeconds * 2, 2);
+        SmoothToward(AnpSpread, 53, 1);
     }
     RotateY(static_cast<float>(AnpSpin));
     DrawModel(o.Model, 0, 1);

@@ -4,6 +4,7 @@
 
 #include "base/morvane_header.h"
 #include "base/settings.h"
+#include "base/smoothing.h"
 #include "base/sim_state.h"
 #include "world/draw_util.h"
 #include "world/windscreen.h"
@@ -21,10 +22,7 @@ void DrawWindscreen(float x, float y, float z, float size, float wiperScale, flo
     Position3D(x, y, z);
     RotateZ(turn);
     RotateX(tilt);
-    const double before = std::fabs(WiperAngle - WiperDrawAngle);
-    const double ticks = ProcessTicksPerSecond > 0 ? ProcessTicksPerSecond : 40.0;
-    WiperDrawAngle += (WiperAngle - WiperDrawAngle) / ticks;
-    if (std::fabs(WiperAngle - WiperDrawAngle) > before) WiperDrawAngle = WiperAngle;
+    SmoothToward(WiperDrawAngle, WiperAngle, 1.0);
     DropScale = size / 1000.0f;
     WiperReach = wiperScale;
 

@@ -1,0 +1,118 @@
+#include "core/net_protocol.h"
+
+#include "base/settings.h"
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+void Put16(uint8_t* at, uint16_t value) {
+    at[0] = static_cast<uint8_t>(value);
+    at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+uint16_t Get16(const uint8_t* at) {
+    return static_cast<uint16_t>(at[0] | at[1] << 8);
+}
+
+void PutFloat(uint8_t* at, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+float GetFloat(const uint8_t* at) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(at[i]) << (8 * i);
+    return std::bit_cast<float>(bits);
+}
+
+} // namespace
+
+std::array<uint8_t, 1 + kNetHelloBodySize> EncodeHello(const TNetHello& hello) {
+    std::array<uint8_t, 1 + kNetHelloBodySize> m{};
+    m[0] = kNetHelloType;
+    Put16(&m[1], hello.TrainNumber);
+    m[3] = hello.Route;
+    Put16(&m[5], hello.SvetoforCount);
+    Put16(&m[9], hello.LocomotiveType);
+    m[11] = hello.Freight;
+    m[12] = hello.WagonsAmount;
+    return m;
+}
+
+std::array<uint8_t, 1 + kNetPositionBodySize> EncodePosition(const TNetPosition& position) {
+    std::array<uint8_t, 1 + kNetPositionBodySize> m{};
+    m[0] = kNetPositionType;
+    Put16(&m[1], position.TrainNumber);
+    Put16(&m[3], position.Segment);
+    Put16(&m[5], position.TailSegment);
+    PutFloat(&m[9], position.Speed);
+    return m;
+}
+
+std::array<uint8_t, 1 + kNetByeBodySize> EncodeBye(uint16_t trainNumber) {
+    std::array<uint8_t, 1 + kNetByeBodySize> m{};
+    m[0] = kNetByeType;
+    Put16(&m[1], trainNumber);
+    return m;
+}
+
+TNetHello DecodeHello(const uint8_t* body) {
+    TNetHello hello;
+    hello.TrainNumber = Get16(body);
+    hello.Route = body[2];
+    hello.SvetoforCount = Get16(body + 4);
+    hello.LocomotiveType = Get16(body + 8);
+    hello.Freight = body[10];
+    hello.WagonsAmount = body[11];
+    return hello;
+}
+
+TNetPosition DecodePosition(const uint8_t* body) {
+    TNetPosition position;
+    position.TrainNumber = Get16(body);
+    position.Segment = Get16(body + 2);
+    position.TailSegment = Get16(body + 4);
+    position.Speed = GetFloat(body + 8);
+    return position;
+}
+
+uint16_t DecodeBye(const uint8_t* body) {
+    return Get16(body);
+}
+
+std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain& train) {
+    std::array<uint8_t, kNetRemoteTrainSize> r{};
+    Put16(&r[0], train.Id);
+    Put16(&r[2], static_cast<uint16_t>(train.LocomotiveType));
+    r[4] = train.Freight;
+    Put16(&r[6], train.Segment);
+    PutFloat(&r[8], train.Speed);
+    r[12] = train.WagonCount;
+    return r;
+}
+
+bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train) {
+    TNetRemoteTrain t;
+    t.Id = Get16(bytes);
+    t.LocomotiveType = static_cast<int16_t>(Get16(bytes + 2));
+    t.Freight = bytes[4];
+    t.Segment = Get16(bytes + 6);
+    t.Speed = GetFloat(bytes + 8);
+    t.WagonCount = bytes[12];
+    if (t.Id == 0) {
+        train = TNetRemoteTrain{};
+        return true;
+    }
+    if (!IsKnownUnitType(static_cast<uint16_t>(t.LocomotiveType)) || t.Freight > 1) return false;
+    if (t.Segment < 1 || t.Segment > otherTrackSegments) return false;
+    if (!std::isfinite(t.Speed) || std::fabs(t.Speed) > kNetMaxSpeedMs) return false;
+    if (t.WagonCount > kMaxWagons) return false;
+    train = t;
+    return true;
+}
+
+bool IsValidAspect(uint8_t aspect) {
+    return aspect <= 4 || aspect == 20 || aspect == 21 || aspect == 22;
+}

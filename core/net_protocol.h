@@ -1,0 +1,59 @@
+// Wire formats of the multiplayer link, shared by the client and our server tool:
+// little-endian records behind one type byte, the reply byte and the state message.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "include/world_records.h"
+
+constexpr uint16_t kNetPort = 7691;
+constexpr uint8_t kNetHelloType = 0x01;
+constexpr uint8_t kNetByeType = 0x02;
+constexpr uint8_t kNetPositionType = 0x03;
+constexpr size_t kNetHelloBodySize = 12;
+constexpr size_t kNetPositionBodySize = 12;
+constexpr size_t kNetByeBodySize = 2;
+constexpr size_t kNetRemoteTrainSize = 16;
+constexpr int kNetMaxSignals = 500;
+constexpr uint8_t kNetReplyAccepted = 200;
+constexpr uint8_t kNetReplyWrongSignals = 2;
+constexpr uint8_t kNetReplyWrongTrain = 3;
+// Faster than any train runs; a record beyond it is noise.
+constexpr float kNetMaxSpeedMs = 100.0f;
+
+struct TNetHello {
+    uint16_t TrainNumber = 0;
+    uint8_t Route = 0;
+    uint16_t SvetoforCount = 0;
+    uint16_t LocomotiveType = 0;
+    uint8_t Freight = 0;
+    uint8_t WagonsAmount = 0;
+};
+
+struct TNetPosition {
+    uint16_t TrainNumber = 0;
+    uint16_t Segment = 0;
+    uint16_t TailSegment = 0;
+    float Speed = 0.0f; // m/s, signed
+};
+
+// Whole messages, type byte first.
+std::array<uint8_t, 1 + kNetHelloBodySize> EncodeHello(const TNetHello& hello);
+std::array<uint8_t, 1 + kNetPositionBodySize> EncodePosition(const TNetPosition& position);
+std::array<uint8_t, 1 + kNetByeBodySize> EncodeBye(uint16_t trainNumber);
+// Bodies without the type byte.
+TNetHello DecodeHello(const uint8_t* body);
+TNetPosition DecodePosition(const uint8_t* body);
+uint16_t DecodeBye(const uint8_t* body);
+
+std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain& train);
+// The 16-byte record of the other train. A record naming a train (id above 0) is
+// refused unless its type is a known unit, its freight flag 0 or 1, its segment on the
+// other track (1..otherTrackSegments), its speed finite and below kNetMaxSpeedMs and its
+// wagon count within the wagon table; a record with id 0 says "no train" and is taken.
+bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train);
+
+// The aspects the block logic can show: 0..4, 20, 21, 22.
+bool IsValidAspect(uint8_t aspect);

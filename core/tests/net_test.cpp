@@ -1,0 +1,412 @@
+// The multiplayer client against our server on 127.0.0.1 and against a scripted peer
+// that sends what a broken server might.
+#include "base/clock.h"
+#include "base/message_log.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "core/net.h"
+#include "core/net_protocol.h"
+#include "platform/tcp_socket.h"
+#include "tools/mp_server/mp_server.h"
+#include "world/svetofor.h"
+#include "world/track.h"
+#include "world/traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <limits>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Our server in a thread on a free loopback port.
+struct TServerThread {
+    TMpServerOptions Options;
+    int Listen = -1;
+    std::atomic<bool> Stop{false};
+    std::thread Thread;
+    uint16_t Port = 0;
+
+    void Start() {
+        Options.BindAddress = "127.0.0.1";
+        Options.Port = 0;
+        std::string error;
+        Listen = MpServerListen(Options, error);
+        ASSERT_GE(Listen, 0) << error;
+        Port = MpServerPort(Listen);
+        Thread = std::thread([this] { MpServerRun(Listen, Options, Stop); });
+    }
+    ~TServerThread() {
+        Stop = true;
+        if (Thread.joinable()) Thread.join();
+        if (Listen >= 0) close(Listen);
+    }
+};
+
+// A loopback listener whose connections the test writes by hand.
+struct TRawPeer {
+    int Listen = -1;
+    uint16_t Port = 0;
+    TRawPeer() {
+        Listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(Listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(Listen, 4);
+        socklen_t length = sizeof a;
+        getsockname(Listen, reinterpret_cast<sockaddr*>(&a), &length);
+        Port = ntohs(a.sin_port);
+    }
+    ~TRawPeer() { close(Listen); }
+    int Accept() const {
+        if (TcpWaitReadable(Listen, 3000) != TTcpWait::Readable) return -1;
+        return accept(Listen, nullptr, nullptr);
+    }
+    static std::vector<uint8_t> Take(int s, size_t n) {
+        std::vector<uint8_t> bytes(n);
+        if (!TcpReceiveExact(s, bytes.data(), n, 3000)) bytes.clear();
+        return bytes;
+    }
+    static void Send(int s, const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(TcpSendAll(s, bytes.data(), bytes.size()));
+    }
+};
+
+void Set(const std::string& line) {
+    Settings.push_back(ParseSettingLine(line));
+    SettingCount = static_cast<uint16_t>(Settings.size() - 1);
+}
+
+bool LogHas(const std::string& text) {
+    for (const std::string& line : LogLinesSnapshot())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Polls `done` every 10 ms for up to three seconds.
+template <typename Done> bool Eventually(Done done) {
+    for (int i = 0; i < 300; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetNet();
+        ResetSettings();
+        ResetClock();
+        ResetMessageLog();
+        ResetSvetofors();
+        ResetTraffic();
+        NetReplyTimeoutMs = 1000;
+        NetReconnectDelayMs = 50;
+        Set("IP=127.0.0.1");
+        Set("TrainNum=70000");
+        Route = 1;
+        LocomotiveType = kChs4;
+        WagonsAmount = 57;
+        Freight = 1;
+        MultiPlayer = 1;
+        SvetoforCount = 3;
+        for (int i = 1; i <= 3; ++i) Svetofors[static_cast<size_t>(i)].Aspect = 1;
+        TrackSegmentCounts[2] = 100;
+    }
+    void TearDown() override {
+        ResetNet();
+        ResetSettings();
+        ResetSvetofors();
+        TrackSegmentCounts.fill(0);
+    }
+    void Port(uint16_t port) { Set("NetPort=" + std::to_string(port)); }
+    std::vector<int> Aspects() const {
+        return {Svetofors[1].Aspect, Svetofors[2].Aspect, Svetofors[3].Aspect};
+    }
+};
+
+} // namespace
+
+TEST(NetProtocol, RecordsRoundTripAndNoiseIsRefused) {
+    const TNetRemoteTrain train{4464, kVl80t, 1, 77, -12.5f, 40};
+    const auto bytes = EncodeRemoteTrain(train);
+    const std::array<uint8_t, 16> expected = {0x70, 0x11, 0x70, 0x03, 1,  0, 77, 0,
+                                              0,    0,    0x48, 0xC1, 40, 0, 0,  0};
+    EXPECT_EQ(bytes, expected);
+    TNetRemoteTrain back;
+    ASSERT_TRUE(DecodeRemoteTrain(bytes.data(), 100, back));
+    EXPECT_EQ(back.Id, 4464);
+    EXPECT_EQ(back.LocomotiveType, kVl80t);
+    EXPECT_EQ(back.Segment, 77);
+    EXPECT_EQ(back.Speed, -12.5f);
+    EXPECT_EQ(back.WagonCount, 40);
+
+    struct Case {
+        const char* What;
+        TNetRemoteTrain Train;
+        bool Taken;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"no train, whatever else it says", {0, 999, 7, 9999, nan, 255}, true},
+        {"unknown unit", {5, 999, 0, 10, 1.0f, 3}, false},
+        {"freight flag 2", {5, kChs4, 2, 10, 1.0f, 3}, false},
+        {"segment 0", {5, kChs4, 0, 0, 1.0f, 3}, false},
+        {"segment past the other track", {5, kChs4, 0, 101, 1.0f, 3}, false},
+        {"last segment", {5, kChs4, 0, 100, 1.0f, 3}, true},
+        {"speed NaN", {5, kChs4, 0, 10, nan, 3}, false},
+        {"speed 1e9", {5, kChs4, 0, 10, 1e9f, 3}, false},
+        {"101 wagons", {5, kChs4, 0, 10, 1.0f, 101}, false},
+    };
+    for (const Case& c : cases) {
+        TNetRemoteTrain out{9, kChs8, 1, 50, 3.0f, 7};
+        const auto raw = EncodeRemoteTrain(c.Train);
+        EXPECT_EQ(DecodeRemoteTrain(raw.data(), 100, out), c.Taken) << c.What;
+        if (!c.Taken) {
+            EXPECT_EQ(out.Id, 9) << c.What; // left as it was
+        }
+    }
+    for (int a = 0; a < 256; ++a) {
+        const bool valid = a <= 4 || a == 20 || a == 21 || a == 22;
+        EXPECT_EQ(IsValidAspect(static_cast<uint8_t>(a)), valid) << a;
+    }
+}
+
+TEST_F(NetTest, HelloPositionAndGoodbyeGoOutByteForByte) {
+    TRawPeer peer;
+    Port(peer.Port);
+    Route = 2;
+    SvetoforCount = 300;
+    std::thread server([&] {
+        const int s = peer.Accept();
+        ASSERT_GE(s, 0);
+        // TrainNum 70000 goes out as its low 16 bits, 4464.
+        const std::vector<uint8_t> hello = {0x01, 0x70, 0x11, 0x02, 0x00, 0x2C, 0x01,
+                                            0x00, 0x00, 0x0B, 0x02, 0x01, 57};
+        EXPECT_EQ(TRawPeer::Take(s, 13), hello);
+        TRawPeer::Send(s, {200, 9, 5});
+        const std::vector<uint8_t> position = {0x03, 0x70, 0x11, 0x39, 0x30, 0x34, 0x30,
+                                               0x00, 0x00, 0x00, 0x00, 0x48, 0xC1};
+        EXPECT_EQ(TRawPeer::Take(s, 13), position);
+        EXPECT_EQ(TRawPeer::Take(s, 3), (std::vector<uint8_t>{0x02, 0x70, 0x11}));
+        close(s);
+    });
+    NetConnect();
+    EXPECT_TRUE(NetConnected());
+    CurrentSegment = 0x13039; // only the low 16 bits go out
+    TailSegment = 0x3034;
+    TrainSpeedMs = -12.5;
+    NetSendPosition();
+    NetSendBye();
+    EXPECT_FALSE(NetConnected());
+    server.join();
+    EXPECT_EQ(ClockSeconds, 9 * 3600 + 5 * 60);
+    CurrentSegment = TailSegment = 0;
+    TrainSpeedMs = 0;
+}
+
+TEST_F(NetTest, EveryReplyHasItsLogLineAndItsOutcome) {
+    struct Case {
+        const char* What;
+        void (*Configure)(TMpServerOptions&);
+        uint16_t TrainNum;
+        const char* Line;
+        uint8_t MultiPlayerAfter;
+        bool Connected;
+    };
+    const Case cases[] = {
+        {"accepted", [](TMpServerOptions& o) { o.Hour = 14, o.Minute = 30; }, 12,
+         "200 Connection is successful", 1, true},
+        {"signal count differs from the route's",
+         [](TMpServerOptions& o) {
+             o.Track1Signals = {5, 20};
+             o.SignalsKnown = true;
+         },
+         12, "2 WRONG_SVETOFOR_NUMBERS", 0, false},
+        {"train number 0", [](TMpServerOptions&) {}, 0, "3 WRONG_TRAIN_NUMBER", 0, false},
+        {"silence", [](TMpServerOptions& o) { o.SilentReply = true; }, 12,
+         "0 The server doesnt answer", 1, false},
+        {"closed at once", [](TMpServerOptions& o) { o.CloseOnHello = true; }, 12,
+         "0 The server doesnt answer", 1, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Set("TrainNum=" + std::to_string(c.TrainNum));
+        TServerThread server;
+        c.Configure(server.Options);
+        server.Start();
+        Port(server.Port);
+        const auto start = std::chrono::steady_clock::now();
+        NetConnect();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.What;
+        EXPECT_TRUE(LogHas(c.Line)) << c.What;
+        EXPECT_EQ(MultiPlayer, c.MultiPlayerAfter) << c.What;
+        EXPECT_EQ(NetConnected(), c.Connected) << c.What;
+        if (c.Connected) {
+            EXPECT_EQ(ClockSeconds, 52200.0);
+            EXPECT_EQ(ClockHour, 14);
+        }
+        ResetNet();
+    }
+
+    // Nobody listening: the connect fails, then the reply is missing.
+    SetUp();
+    {
+        TRawPeer gone;
+        Port(gone.Port);
+    }
+    NetConnect();
+    EXPECT_TRUE(LogHas("WSA ERROR_CONNECT"));
+    EXPECT_TRUE(LogHas("0 The server doesnt answer"));
+    EXPECT_EQ(MultiPlayer, 1);
+}
+
+TEST_F(NetTest, StateMessagesSetAspectsAndThePeerWholeOrSplit) {
+    for (int splitMs : {0, 150}) {
+        SetUp();
+        TServerThread server;
+        server.Options.Track1Signals = {5, 20, 40};
+        server.Options.SignalsKnown = true;
+        server.Options.SplitMs = splitMs;
+        server.Start();
+        Port(server.Port);
+        NetConnect();
+        ASSERT_TRUE(NetConnected());
+
+        // The other player, by hand: hello and a place on track 2.
+        std::string error;
+        const int other = TcpConnect("127.0.0.1", server.Port, 1000, error);
+        ASSERT_GE(other, 0) << error;
+        TNetHello h{31, 2, 3, kChs8, 0, 10};
+        const auto hello = EncodeHello(h);
+        ASSERT_TRUE(TcpSendAll(other, hello.data(), hello.size()));
+        uint8_t reply[3];
+        ASSERT_TRUE(TcpReceiveExact(other, reply, 3, 1000));
+        EXPECT_EQ(reply[0], 200);
+        const auto place = EncodePosition({31, 60, 62, -8.0f});
+        ASSERT_TRUE(TcpSendAll(other, place.data(), place.size()));
+
+        // Our train in the first signal's block holds it at red; the second, free, shows
+        // what the red last signal calls for behind it.
+        CurrentSegment = 12;
+        TailSegment = 8;
+        // Reported again now and then, as the process tick does once a second, until
+        // the server has taken the other's place as well.
+        int polls = 0;
+        TNetRemoteTrain peer;
+        ASSERT_TRUE(Eventually([&] {
+            if (polls++ % 40 == 0) NetSendPosition();
+            peer = NetTakeState();
+            return peer.Id == 31;
+        })) << splitMs;
+        EXPECT_EQ(Aspects(), (std::vector<int>{1, 2, 1})) << splitMs;
+        EXPECT_EQ(peer.LocomotiveType, kChs8);
+        EXPECT_EQ(peer.Segment, 60);
+        EXPECT_EQ(peer.Speed, -8.0f);
+        EXPECT_EQ(peer.WagonCount, 10);
+        EXPECT_FALSE(LogHas("Error recv signals")) << splitMs;
+        close(other);
+        ResetNet();
+    }
+    CurrentSegment = TailSegment = 0;
+}
+
+TEST_F(NetTest, GarbageIsIgnoredAndAShortMessageMakesTheThreadReconnect) {
+    TRawPeer peer;
+    Port(peer.Port);
+    int first = -1;
+    std::thread server([&] {
+        first = peer.Accept();
+        TRawPeer::Take(first, 13);
+        TRawPeer::Send(first, {200, 25, 99}); // a time that is none
+        // Aspects 7 and 255 are none of the block's; segment 5000 is off the track.
+        std::vector<uint8_t> state = {7, 3, 255};
+        const auto record = EncodeRemoteTrain({44, kChs4, 0, 5000, 10.0f, 2});
+        state.insert(state.end(), record.begin(), record.end());
+        TRawPeer::Send(first, state);
+    });
+    ResetClock();
+    const double clockBefore = ClockSeconds;
+    NetConnect();
+    server.join();
+    EXPECT_EQ(ClockSeconds, clockBefore);
+    ASSERT_TRUE(Eventually([&] {
+        NetTakeState();
+        return Svetofors[2].Aspect == 3;
+    }));
+    EXPECT_EQ(Aspects(), (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(NetTakeState().Id, 0);
+
+    // Half a message, then the close: logged once, the connection dropped, and the one
+    // receiver thread connects again by itself.
+    TRawPeer::Send(first, {4, 4});
+    close(first);
+    const int second = peer.Accept();
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(TRawPeer::Take(second, 13).at(0), 0x01);
+    EXPECT_TRUE(LogHas("Error recv signals"));
+    EXPECT_EQ(Aspects(), (std::vector<int>{1, 3, 1}));
+    TRawPeer::Send(second, {200, 7, 45});
+    std::vector<uint8_t> state = {4, 20, 22};
+    const auto record = EncodeRemoteTrain({45, kChs4, 0, 30, 10.0f, 2});
+    state.insert(state.end(), record.begin(), record.end());
+    TRawPeer::Send(second, state);
+    ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 45; }));
+    EXPECT_EQ(Aspects(), (std::vector<int>{4, 20, 22}));
+    // The reconnect's clock is set on the engine thread.
+    EXPECT_EQ(ClockSeconds, 7 * 3600 + 45 * 60);
+    close(second);
+}
+
+TEST_F(NetTest, MegabytesOfNoiseNeitherCrashNorHang) {
+    TServerThread server;
+    server.Options.NoiseBytes = 8 << 20;
+    server.Start();
+    Port(server.Port);
+    NetConnect();
+    for (int i = 0; i < 50; ++i) {
+        const TNetRemoteTrain t = NetTakeState();
+        if (t.Id != 0) {
+            EXPECT_TRUE(IsKnownUnitType(static_cast<uint16_t>(t.LocomotiveType)));
+            EXPECT_GE(t.Segment, 1);
+            EXPECT_LE(t.Segment, 100);
+        }
+        for (int a : Aspects()) EXPECT_TRUE(IsValidAspect(static_cast<uint8_t>(a))) << a;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ResetNet();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(NetTest, ARefusalOnReconnectTurnsMultiplayerOffOnTheEngineThread) {
+    TRawPeer peer;
+    Port(peer.Port);
+    std::thread server([&] {
+        const int s = peer.Accept();
+        TRawPeer::Take(s, 13);
+        TRawPeer::Send(s, {200, 10, 0});
+        close(s); // the receiver sees the close and reconnects
+        const int again = peer.Accept();
+        TRawPeer::Take(again, 13);
+        TRawPeer::Send(again, {3});
+        close(again);
+    });
+    NetConnect();
+    server.join();
+    ASSERT_TRUE(Eventually([] { return LogHas("3 WRONG_TRAIN_NUMBER"); }));
+    EXPECT_EQ(MultiPlayer, 1); // never written by the receiver thread
+    EXPECT_TRUE(Eventually([] {
+        NetTakeState();
+        return MultiPlayer == 0;
+    }));
+    EXPECT_FALSE(NetConnected());
+}

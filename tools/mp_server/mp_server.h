@@ -1,0 +1,52 @@
+// Our multiplayer server: accepts the simulators, answers their hello, runs a plain
+// automatic block over both tracks from the players' positions and sends each player
+// the aspects and the other player's train after every position it reports.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TMpServerOptions {
+    std::string BindAddress = "0.0.0.0";
+    uint16_t Port = 7691;
+    int Hour = 12, Minute = 0;
+    // Segments of the signals of svetofor1.dat and svetofor2.dat in file order; without
+    // them every signal shows 1 and any signal count is taken.
+    std::vector<int32_t> Track1Signals, Track2Signals;
+    bool SignalsKnown = false;
+    // Misbehaviour for trying clients out: a fixed reply byte to every hello (-1 none),
+    // no reply at all, a close instead of the reply, noise instead of state messages,
+    // state messages sent in two parts this many milliseconds apart.
+    int ForcedReply = -1;
+    bool SilentReply = false;
+    bool CloseOnHello = false;
+    size_t NoiseBytes = 0;
+    int SplitMs = 0;
+};
+
+// One player's train on its own route's track: front and tail segment.
+struct TServerTrain {
+    uint8_t Route = 0;
+    int32_t Segment = 0, TailSegment = 0;
+};
+
+// Reads the signal segments of a route folder; false with the reason when a file is
+// missing or holds more signals than a client can take.
+bool LoadServerSignals(const std::string& routeFolder, TMpServerOptions& options,
+                       std::string& error);
+// Aspects of track 1's signals then track 2's: a signal protects the segments from its
+// own up to the next one's; it shows 1 when a train stands there, else the aspect that
+// the signal ahead calls for (1 gives 2, 2 gives 3, 3 and 4 give 4); the last signal of
+// a track shows 1.
+std::vector<uint8_t> BlockAspects(const TMpServerOptions& options,
+                                  const std::vector<TServerTrain>& trains);
+
+// Listening socket on the options' address and port (0: any free port); -1 with the
+// reason in `error`.
+int MpServerListen(const TMpServerOptions& options, std::string& error);
+uint16_t MpServerPort(int listenSocket);
+// Serves until `stop` is set (seen within 100 ms); closes every client, not the
+// listening socket.
+void MpServerRun(int listenSocket, const TMpServerOptions& options, const std::atomic<bool>& stop);
