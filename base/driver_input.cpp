@@ -28,8 +28,6 @@ int32_t VigilanceButton = 0;
 int32_t VigilanceButton2 = 0;
 uint8_t EptOffHeld = 0;
 uint8_t ClickSound = 0;
-uint8_t LptCabMode = 0;
-std::array<uint8_t, 41> LptInputs{};
 double CabHeading = 0.0;
 double CabPitch = 0.0;
 double HeadlightLevel = 0.0, HeadlightTarget = 0.0;
@@ -56,8 +54,6 @@ void ResetDriverInput() {
     VigilanceButton = VigilanceButton2 = 0;
     EptOffHeld = 0;
     ClickSound = 0;
-    LptCabMode = 0;
-    LptInputs.fill(0);
     CabHeading = CabPitch = 0.0;
     HeadlightLevel = HeadlightTarget = AccelTilt = AccelTiltTarget = 0.0;
     AlsnFrequency = 0;

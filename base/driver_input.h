@@ -56,11 +56,6 @@ extern uint8_t EptOffHeld;       // '/' held: the distributor's electric part of
 // A request to play the switch click once; the unit's auxiliary step plays and clears it.
 extern uint8_t ClickSound;
 
-// Cab hardware on the parallel port: mode 1 reads the desk instead of the keyboard;
-// LptInputs[1..40] are its switches (1 closed).
-extern uint8_t LptCabMode;
-extern std::array<uint8_t, 41> LptInputs;
-
 // Smoothed cab heading (degrees) and pitch (radians), and other displayed values.
 extern double CabHeading;
 extern double CabPitch;

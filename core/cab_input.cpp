@@ -1,5 +1,7 @@
 #include "core/cab_input.h"
 
+#include "core/lpt.h"
+
 #include "base/morvane_header.h"
 #include "core/view_state.h"
 #include "equipment/cab_controls.h"

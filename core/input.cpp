@@ -10,6 +10,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/cab_input.h"
+#include "core/lpt.h"
 #include "core/panel_mouse.h"
 #include "core/second_step_parts.h"
 #include "core/trip_record.h"

@@ -1,0 +1,51 @@
+#include "core/camera.h"
+
+#include "base/driver_input.h"
+#include "base/settings.h"
+#include "core/consist.h"
+#include "world/lead_section.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+float CameraX = 0.0f, CameraY = 0.0f, CameraZ = 0.0f;
+float CameraTargetX = 0.0f, CameraTargetY = 0.0f, CameraTargetZ = 0.0f;
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+MorvaneCamera Orbit(double cx, double cy, double cz) {
+    const double yaw = ViewYaw * kDegree, e = (ViewPitch + 45.0) * kDegree;
+    return {static_cast<float>(cx + 25.0 * std::cos(yaw)),
+            static_cast<float>(cy + 25.0 * std::sin(yaw)),
+            static_cast<float>(cz + 25.0 * std::sin(e)),
+            static_cast<float>(cx + 24.0 * std::cos(yaw)),
+            static_cast<float>(cy + 24.0 * std::sin(yaw)),
+            static_cast<float>(cz + 24.0 * std::sin(e))};
+}
+
+} // namespace
+
+MorvaneCamera FrameCamera(double tilt) {
+    const TLocoSection& lead = LeadSection();
+    if (CameraMode == 1) return Orbit(lead.ViewX, lead.ViewY, lead.Z + 3.5);
+    if (CameraMode == 2 && WagonsAmount >= 1) {
+        const TVehicle& tail = Wagons[static_cast<size_t>(std::min(WagonsAmount, kMaxWagons))];
+        return Orbit(tail.X, tail.Y, tail.Z + 3.5);
+    }
+    const double h = CabHeading * kDegree, p = CabPitch;
+    const double forward = CabEyeY * std::cos(p) + ViewOffsetY;
+    const double side = CabEyeX - ViewOffsetX;
+    const double ex = lead.ViewX + forward * std::cos(h) + side * std::sin(h);
+    const double ey = lead.ViewY + forward * std::sin(h) - side * std::cos(h);
+    const double ez = lead.Z + CabEyeZ + CabEyeY * std::sin(p) - ViewOffsetZ;
+    const double look = h - ViewYaw * kDegree, pitch = (ViewPitch + tilt) * kDegree;
+    return {static_cast<float>(ex),
+            static_cast<float>(ey),
+            static_cast<float>(ez),
+            static_cast<float>(ex + std::cos(look) * std::cos(pitch)),
+            static_cast<float>(ey + std::sin(look) * std::cos(pitch)),
+            static_cast<float>(ez + std::sin(pitch))};
+}

@@ -1,0 +1,203 @@
+#include "core/info_panel.h"
+
+#include "base/clock.h"
+#include "base/driver_input.h"
+#include "base/language.h"
+#include "base/morvane_header.h"
+#include "base/run_values.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
+#include "core/second_step_parts.h"
+#include "equipment/train_brake.h"
+#include "equipment/vehicle_registries.h"
+#include "world/scenario.h"
+#include "world/track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+int32_t Round(double v) {
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+std::string Fixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+const TTrackSegment* Segment(int track, int32_t s) {
+    if (track < 1 || track > 2) return nullptr;
+    const auto& t = Tracks[static_cast<size_t>(track)];
+    if (s < 1 || static_cast<size_t>(s) >= t.size()) return nullptr;
+    return &t[static_cast<size_t>(s)];
+}
+
+void TrackProfile(TDrawList& ops) {
+    const int32_t sw = ScreenWidth;
+    int32_t x = 275, y = 70;
+    int32_t lastLimit = 0;
+    for (int32_t s = TailSegment; x < sw && s > 0 && s < TrackSegmentCount; s += RouteDirection) {
+        const TTrackSegment* seg = Segment(Route, s);
+        if (seg == nullptr || RouteDirection == 0) break;
+        int32_t colour = 0x1199FF;
+        if (seg->Tag == "0" || seg->Tag.empty())
+            colour = 0x00FF00;
+        else if (std::abs(ReadInt(seg->Tag)) > 250)
+            colour = 0x00FFFF;
+        const double plan = std::hypot(seg->X1 - seg->X2, seg->Y1 - seg->Y2);
+        const int32_t dx = Round(plan / 10.0);
+        const int32_t x2 = x + dx;
+        int32_t y2 = y + RouteDirection * Round((seg->Z1 - seg->Z2) * 4.0);
+        if (y2 < -25) y2 = 150;
+        if (y2 > 150) y2 = -25;
+        if (std::abs(y - y2) < 150) AddLine(ops, x, y, x2, y2, colour, 128, 2.0);
+        const TTrackSegment* next = Segment(Route, s + 1);
+        if (seg->Chainage % 1000 == 0 && (next == nullptr || next->Chainage != seg->Chainage))
+            AddText(ops, x, y, std::to_string(seg->Chainage / 1000), 0x00FF00, 0.6, 128);
+        if (s == CurrentSegment) AddFilledCircle(ops, x, y - 4, 2, 0x0000FF, 128);
+        if (seg->SpeedLimit != lastLimit) {
+            lastLimit = seg->SpeedLimit;
+            AddText(ops, x - dx, y - 25, std::to_string(seg->SpeedLimit), 0x3333FF, 0.6, 200);
+        }
+        for (int32_t k = 1; k <= TimetableCount && static_cast<size_t>(k) < Timetable.size(); ++k) {
+            const TTimetableEntry& entry = Timetable[static_cast<size_t>(k)];
+            if (entry.StopSegment != s) continue;
+            AddText(ops, x, y - 40, entry.StationName, 0x00BBFF, 0.6, 196);
+            AddLine(ops, x, y, x, y - 30, 0x00BBFF, 196, 1.0);
+        }
+        const TTrackSegment* here1 = Segment(1, s);
+        const TTrackSegment* before1 = Segment(1, s - 1);
+        if (s > 1 && here1 != nullptr && before1 != nullptr && before1->Catenary != here1->Catenary)
+            AddLine(ops, x, y, x, y - 20, 0xFF8888, 200, 1.0);
+        x = x2;
+        y = y2;
+    }
+}
+
+void Forces(TDrawList& ops) {
+    const double w = WagonsCoupled == 1 ? 1.0 : 0.0;
+    const int32_t textX = 3 * (ScreenWidth / 4);
+    const int32_t barX = Round(3.0 * ScreenWidth / 4.0);
+    struct Row {
+        int32_t textY, lang, value, colour, barY, direction;
+        bool kn;
+    };
+    const Row rows[] = {
+        {45, 99, Round(CouplerSlack * 100.0 * w), 0xAAAAFF, 65, 1, false},
+        {60, 100, Round(w * WagonsResistance + LocoResistance), 0x00FFFF, 80, -1, true},
+        {75, 101, Round(w * WagonsGradeForce + LocoGradeForce), 0x00FF00, 95, 1, true},
+        {90, 102, Round(TotalTractiveForce), 0x0000FF, 110, 1, true},
+        {105, 103, Round(w * WagonsBrakeForce + TotalBrakeForce), 0xFFAAAA, 125, -1, true},
+        {120, 104, Round(w * WagonsNetForce + LocoNetForce), 0xFFFFFF, 140, 1, true},
+    };
+    for (const Row& r : rows) {
+        AddText(ops, textX, r.textY,
+                LangText(r.lang) + "= " + std::to_string(r.value) + (r.kn ? "кН" : ""), r.colour,
+                0.5, 200);
+        AddLine(ops, barX, r.barY, barX + r.direction * r.value, r.barY, r.colour, 200, 2.0);
+    }
+}
+
+void LeftColumn(TDrawList& ops) {
+    const double pitch = LocoSectionCount >= 1 ? LocoSections[0].Pitch : 0.0;
+    AddText(ops, 5, 85, LangText(106) + "= " + Fixed(pitch * 1000.0, 1) + "‰", 0x00FF00, 0.75, 200);
+    AddText(ops, 5, 100, LangText(107) + "= " + std::to_string(Round(TrainSpeed)) + LangText(109),
+            0x5EF0B9, 0.75, 200);
+    AddText(ops, 5, 115, LangText(108) + "= " + Fixed(TrainAcceleration, 3) + LangText(110),
+            0x5EF0B9, 0.75, 200);
+    AddText(ops, 5, 130,
+            std::to_string(Round(TrainChainage)) + "  " + std::to_string(CurrentSegment) + "  " +
+                ClockHourText + ":" + ClockMinuteText,
+            0x00FF00, 0.75, 200);
+}
+
+int32_t PressureY(double p) {
+    return Round(80.0 - 10.0 * p);
+}
+
+void PressureChart(TDrawList& ops) {
+    for (int32_t y = 10; y <= 80; y += 10) AddLine(ops, 0, y, 250, y, 0x00FF00, 64, 1.0);
+    if (LocoSectionCount < 1) return;
+    const TCarBrakeUnit& loco = LocoSections[0].BrakeUnit;
+    const int32_t auxY = PressureY(loco.AuxReservoir.Pressure);
+    AddLine(ops, 10, auxY, 20, auxY, 0x00FF00, 128, 2.0);
+    const int32_t groups =
+        std::min<int32_t>(BrakeGroupCount, static_cast<int32_t>(BrakeGroups.size()) - 1);
+    if (WagonsAmount <= 0 || groups < 1) return;
+    for (int32_t g = 1; g <= groups; ++g) {
+        const int32_t y = PressureY(BrakeGroups[static_cast<size_t>(g)].AuxReservoir.Pressure);
+        AddLine(ops, 20 * g, y, 20 * g + 20, y, 0x00FF00, 128, 2.0);
+    }
+    const double locoCylinder = loco.BrakeCylinder.Pressure;
+    AddFilledRectangle(ops, 10, PressureY(locoCylinder), 10, Round(10.0 * locoCylinder), 0x00FFFF,
+                       255);
+    for (int32_t g = 1; g <= groups; ++g) {
+        const double p = BrakeGroups[static_cast<size_t>(g)].BrakeCylinder.Pressure;
+        AddFilledRectangle(ops, 20 * g, PressureY(p), 20, Round(10.0 * p), 0x00FFFF, 128);
+    }
+    int32_t level = PressureY(loco.BrakePipe.Pressure);
+    AddLine(ops, 10, level, 20, level, 0x0000FF, 255, 2.0);
+    for (int32_t g = 1; g <= groups; ++g) {
+        const int32_t y = PressureY(BrakeGroups[static_cast<size_t>(g)].BrakePipe.Pressure);
+        AddLine(ops, 20 * g, level, 20 * g, y, 0x0000FF, 196, 1.0);
+        AddLine(ops, 20 * g, y, 20 * g + 20, y, 0x0000FF, 196, 2.0);
+        level = y;
+    }
+    const int32_t right = 20 * groups + 22;
+    AddText(ops, right, 5, std::to_string(TrainMass) + LangText(50), 0xFFFF00, 0.6, 196);
+    AddText(ops, right, 20, std::to_string(WagonsAmount) + LangText(9), 0x00FF00, 0.6, 196);
+}
+
+double EnergySum() {
+    double sum = 0.0;
+    for (int s = 0; s < std::min<int>(LocoSectionCount, kMaxLocoSections); ++s)
+        sum += LocoSections[static_cast<size_t>(s)].EnergyMeter;
+    return sum;
+}
+
+int32_t EngineTextWidth(const char* text, double scale) {
+    return GetTextWidth != nullptr ? GetTextWidth(MainFont, text, scale) : 0;
+}
+
+} // namespace
+
+TDrawList BuildTrainInfoPanel(TTextWidth textWidth) {
+    (void)textWidth; // the hint line joins with the score module's HintText
+    TDrawList ops;
+    if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0) {
+        AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
+        TrackProfile(ops);
+        Forces(ops);
+        LeftColumn(ops);
+        PressureChart(ops);
+    } else if (CurrentView == 0) {
+        AddText(ops, 2, 2,
+                "FPS=" + std::to_string(Fps) + " " + LangText(85) +
+                    std::to_string(static_cast<int64_t>(EnergySum())) + LangText(86),
+                0xFFFFFF, 0.6, 128);
+    }
+    return ops;
+}
+
+void DrawTrainInfoPanel() {
+    DrawOps(BuildTrainInfoPanel(EngineTextWidth));
+}
+
+double ApplyCabPitch() {
+    const double a = TrainAcceleration, s = CouplerSlack, m = CouplerSlackLimit;
+    double k = 1.0;
+    if (a > 0.0 && s > 0.01)
+        k = m / s;
+    else if (a < 0.0 && s < m - 0.01)
+        k = m / (m - s);
+    k = std::min(k, 2.0);
+    const double size = std::sqrt(10.0 * std::fabs(a)) * 8.5 * k / 15.0;
+    AccelTiltTarget = a > 0.0 ? size : -size;
+    return AccelTilt;
+}
