@@ -6,6 +6,8 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/smoothing.h"
+#include "core/camera.h"
 #include "core/consist.h"
 #include "core/init.h"
 #include "core/view_state.h"
@@ -24,11 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
-
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 // The leading section's drawn position: along a joint's curve, eased toward the track
 // position in the cab, at once outside.
@@ -40,49 +39,12 @@ void MoveDrawnLeadSection() {
         Tracks[Route][CurrentSegment].Tag[0] == 'b') {
         TrackJointCurvePoint(CurrentSegment, lead.ViewX, lead.ViewY, lead.X, lead.Y, lead.Heading);
     } else if (CameraMode == 0) {
-        const double rate = 10.0 / (ProcessTicksPerSecond > 0 ? ProcessTicksPerSecond : 40.0);
-        for (auto [view, target] :
-             {std::pair{&lead.ViewX, lead.X}, std::pair{&lead.ViewY, lead.Y}}) {
-            const double before = std::fabs(target - *view);
-            *view += (target - *view) * rate;
-            if (std::fabs(target - *view) > before) *view = target;
-        }
+        SmoothToward(lead.ViewX, lead.X, 10.0);
+        SmoothToward(lead.ViewY, lead.Y, 10.0);
     } else {
         lead.ViewX = lead.X;
         lead.ViewY = lead.Y;
     }
-}
-
-// The camera of the view mode: the driver's eye in the cab, or an orbit of the
-// locomotive or of the last wagon.
-MorvaneCamera ViewCamera() {
-    const TLocoSection& lead = LeadSection();
-    MorvaneCamera c{};
-    double ex, ey, ez, tx, ty, tz;
-    if (CameraMode == 0) {
-        const double h = CabHeading * kRadPerDeg, p = CabPitch;
-        const double f = CabEyeY * std::cos(p) + ViewOffsetY, d = CabEyeX - ViewOffsetX;
-        ex = lead.ViewX + f * std::cos(h) + d * std::sin(h);
-        ey = lead.ViewY + f * std::sin(h) - d * std::cos(h);
-        ez = lead.Z + CabEyeZ + CabEyeY * std::sin(p) - ViewOffsetZ;
-        const double yaw = h - ViewYaw * kRadPerDeg, pitch = ViewPitch * kRadPerDeg;
-        tx = ex + std::cos(yaw) * std::cos(pitch);
-        ty = ey + std::sin(yaw) * std::cos(pitch);
-        tz = ez + std::sin(pitch);
-    } else {
-        double cx = lead.ViewX, cy = lead.ViewY, cz = lead.Z + 3.5;
-        const int last = std::clamp<int>(WagonsAmount, 0, kMaxWagons);
-        if (CameraMode == 2 && last > 0) {
-            cx = Wagons[last].X;
-            cy = Wagons[last].Y;
-            cz = Wagons[last].Z + 3.5;
-        }
-        const double yaw = ViewYaw * kRadPerDeg, e = (ViewPitch + 45) * kRadPerDeg;
-        ex = cx + 25 * std::cos(yaw), ey = cy + 25 * std::sin(yaw), ez = cz + 25 * std::sin(e);
-        tx = cx + 24 * std::cos(yaw), ty = cy + 24 * std::sin(yaw), tz = cz + 24 * std::sin(e);
-    }
-    c = {float(ex), float(ey), float(ez), float(tx), float(ty), float(tz)};
-    return c;
 }
 
 void DrawWorld() {
@@ -94,7 +56,7 @@ void DrawWorld() {
         ((lookingOut && TickCounter % 2 == 0) || (TickCounter == 1 && ClockSecond % 4 == 0)))
         RenderMirrorTexture();
     BeginObj3D();
-    const MorvaneCamera camera = ViewCamera();
+    const MorvaneCamera camera = FrameCamera(0.0);
     SetCamera(&camera);
     CameraX = camera.EyeX, CameraY = camera.EyeY, CameraZ = camera.EyeZ;
     CameraTargetX = camera.TargetX, CameraTargetY = camera.TargetY, CameraTargetZ = camera.TargetZ;

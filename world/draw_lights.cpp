@@ -12,8 +12,6 @@
 
 std::array<TLampLight, LampLightCount + 1> LampLights{};
 uint8_t PantographSpark = 0;
-float CameraX = 0.0f, CameraY = 0.0f, CameraZ = 0.0f;
-float CameraTargetX = 0.0f, CameraTargetY = 0.0f, CameraTargetZ = 0.0f;
 
 namespace {
 constexpr int32_t kLampColour = 0xCCEEFF;
@@ -90,6 +88,4 @@ void SetTrainLights() {
 void ResetDrawLights() {
     LampLights.fill(TLampLight{});
     PantographSpark = 0;
-    CameraX = CameraY = CameraZ = 0.0f;
-    CameraTargetX = CameraTargetY = CameraTargetZ = 0.0f;
 }

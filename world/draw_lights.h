@@ -19,7 +19,7 @@ extern std::array<TLampLight, LampLightCount + 1> LampLights;
 // then drawn without its own lights.
 extern uint8_t PantographSpark;
 
-// Camera eye and target of this frame, set by the draw callback.
+// Camera eye and target of this frame, kept with the frame camera of the draw callback.
 extern float CameraX, CameraY, CameraZ;
 extern float CameraTargetX, CameraTargetY, CameraTargetZ;
 

@@ -4,8 +4,8 @@
 
 #include "base/morvane_header.h"
 #include "base/settings.h"
-#include "base/smoothing.h"
 #include "base/sim_state.h"
+#include "base/smoothing.h"
 #include "world/draw_util.h"
 #include "world/windscreen.h"
 
