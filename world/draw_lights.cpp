@@ -7,11 +7,11 @@
 #include "base/morvane_header.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "base/unit_io.h"
 #include "world/draw_util.h"
 #include "world/lead_section.h"
 
 std::array<TLampLight, LampLightCount + 1> LampLights{};
-uint8_t PantographSpark = 0;
 
 namespace {
 constexpr int32_t kLampColour = 0xCCEEFF;
@@ -87,5 +87,4 @@ void SetTrainLights() {
 
 void ResetDrawLights() {
     LampLights.fill(TLampLight{});
-    PantographSpark = 0;
 }

@@ -15,10 +15,6 @@ inline constexpr int LampLightCount = 5;
 // Slots 1..5 become engine lights 2..6 at night; they keep their contents between frames.
 extern std::array<TLampLight, LampLightCount + 1> LampLights;
 
-// 1 while a pantograph sparks (written by the units' auxiliary steps): the world is
-// then drawn without its own lights.
-extern uint8_t PantographSpark;
-
 // Camera eye and target of this frame, kept with the frame camera of the draw callback.
 extern float CameraX, CameraY, CameraZ;
 extern float CameraTargetX, CameraTargetY, CameraTargetZ;

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/driver_input.h"
+#include "base/unit_io.h"
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 #include "world/draw_lights.h"
@@ -31,6 +32,7 @@ protected:
         ClockMinute = 0;
         IsNight = 0;
         Lighting = 1;
+        PantographSpark = 0;
         HeadlightLevel = 0;
         CabHeading = 0;
         ProcessTicksPerSecond = 40;
