@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/language.h"
+#include "base/load_errors.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -14,6 +15,33 @@ constexpr size_t kKeyLength = 25;
 constexpr size_t kValueLength = 50;
 constexpr size_t kLangPathLength = 55;
 constexpr size_t kMaxSettingLines = 65535; // SettingCount is 16-bit
+
+// An integer setting whose digits do not fit is read by the usual rule, and the driver
+// is told which line it was.
+int32_t IntSetting(const std::string& key) {
+    const TSettingEntry entry = GetSetting(key);
+    if (IntFieldOverflows(entry.Value))
+        AddLoadError("Settings.ini: " + key + "=" + entry.Value +
+                     " не помещается в целое число, прочитано " + std::to_string(entry.IntValue));
+    return entry.IntValue;
+}
+
+// A value outside [low, high] takes the nearer end, reported with the line as written.
+int32_t RangedSetting(const std::string& key, int32_t low, int32_t high) {
+    const int32_t value = IntSetting(key);
+    const int32_t kept = std::clamp(value, low, high);
+    if (kept != value)
+        AddLoadError("Settings.ini: " + key + "=" + GetSetting(key).Value + " вне " +
+                     std::to_string(low) + ".." + std::to_string(high) + ", взято " +
+                     std::to_string(kept));
+    return kept;
+}
+
+// A setting's value as the file writes it, or the variable's value when the key is absent.
+std::string AsWritten(const std::string& key, int64_t value) {
+    const std::string written = GetSetting(key).Value;
+    return written.empty() ? std::to_string(value) : written;
+}
 
 uint8_t NotZero(const std::string& key) {
     return GetSetting(key).IntValue != 0 ? 1 : 0;
@@ -56,29 +84,34 @@ void ReadSettings() {
         Settings.push_back(ParseSettingLine(line));
         ++SettingCount;
     }
+    // Without these two nothing can start; say so before the language file is looked for.
+    for (const char* key : {"LocomotiveType", "Lang"})
+        if (GetSetting(key).Value.empty())
+            throw std::runtime_error(std::string("Settings.ini: no ") + key +
+                                     "= line (the file is empty or not a settings file)");
 
     // Wagons beyond the wagon table could not be placed or braked.
-    WagonsAmount = std::clamp(GetSetting("WagonsAmount").IntValue, 0, kMaxWagons);
-    WagonsWithCondition = GetSetting("WagonsWithCondition").IntValue;
-    BrakePressureOn100 = GetSetting("BrakePressureOn100").IntValue;
+    WagonsAmount = std::clamp(IntSetting("WagonsAmount"), 0, kMaxWagons);
+    WagonsWithCondition = IntSetting("WagonsWithCondition");
+    BrakePressureOn100 = IntSetting("BrakePressureOn100");
     Adhesion = GetSetting("Adhesion").RealValue;
     CompoundPercent = GetSetting("CompoundPercent").RealValue;
-    WheelDiametr = GetSetting("WheelDiametr").IntValue;
+    WheelDiametr = IntSetting("WheelDiametr");
     if (WheelDiametr <= 0) WheelDiametr = 1200;
-    SpeedometerWearFactor = GetSetting("SpeedometerWearFactor").IntValue;
+    SpeedometerWearFactor = IntSetting("SpeedometerWearFactor");
     if (SpeedometerWearFactor <= 0) SpeedometerWearFactor = 1;
-    ClockHour = GetSetting("Hour").IntValue;
+    ClockHour = RangedSetting("Hour", 0, 99);
     ClockSeconds += 3600.0 * ClockHour;
-    ClockMinute = GetSetting("Minute").IntValue;
+    ClockMinute = RangedSetting("Minute", 0, 5999);
     ClockSeconds += 60.0 * ClockMinute;
     PublishClock();
     ScreenWidth = Low16("ScreenWidth");
     ScreenHeight = Low16("ScreenHeight");
     ScreenFrequency = Low16("ScreenFrequency");
-    StartMeter = GetSetting("StartMeter").IntValue;
+    StartMeter = IntSetting("StartMeter");
     ChargingPressure = static_cast<float>(GetSetting("ChargingPressure").RealValue);
     LocomotiveType = Low16("LocomotiveType");
-    Route = GetSetting("Route").IntValue;
+    Route = IntSetting("Route");
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
     TMdensity = static_cast<float>(GetSetting("TMdensity").RealValue);
@@ -106,10 +139,11 @@ void ReadSettings() {
 void CheckSettings() {
     if (Route != 1 && Route != 2)
         throw std::runtime_error("Settings.ini: Route must be 1 or 2, found " +
-                                 std::to_string(Route) + ".");
-    if (!IsKnownUnitType(LocomotiveType))
-        throw std::runtime_error("Settings.ini: unknown LocomotiveType " +
-                                 std::to_string(LocomotiveType) + ".");
+                                 AsWritten("Route", Route) + ".");
+    const std::string written = AsWritten("LocomotiveType", LocomotiveType);
+    // 70000 keeps its low 16 bits, 4464: a code the file does not hold is no unit either.
+    if (!IsKnownUnitType(LocomotiveType) || ReadInt(written) != LocomotiveType)
+        throw std::runtime_error("Settings.ini: unknown LocomotiveType " + written + ".");
 }
 
 bool IsKnownUnitType(uint16_t type) {

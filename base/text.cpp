@@ -5,7 +5,14 @@
 #include <cstdio>
 #include <limits>
 
-int32_t ReadInt(std::string_view text) {
+namespace {
+
+struct IntReading {
+    int32_t Value;
+    bool Overflow; // a digit was left unread because the number would not fit
+};
+
+IntReading ReadIntField(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
@@ -30,6 +37,7 @@ int32_t ReadInt(std::string_view text) {
                                    : std::numeric_limits<int32_t>::max();
     int64_t value = 0;
     bool clean = true;
+    bool overflow = false;
     size_t digits = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
@@ -46,6 +54,7 @@ int32_t ReadInt(std::string_view text) {
         }
         if (value * base + d > limit) {
             clean = false;
+            overflow = true;
             break;
         }
         value = value * base + d;
@@ -54,9 +63,20 @@ int32_t ReadInt(std::string_view text) {
     if (digits == 0) clean = false;
     if (!clean) {
         // Digits read so far, without their sign.
-        return static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+        return {static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max())),
+                overflow};
     }
-    return static_cast<int32_t>(negative ? -value : value);
+    return {static_cast<int32_t>(negative ? -value : value), false};
+}
+
+} // namespace
+
+int32_t ReadInt(std::string_view text) {
+    return ReadIntField(text).Value;
+}
+
+bool IntFieldOverflows(std::string_view text) {
+    return ReadIntField(text).Overflow;
 }
 
 double ReadReal(std::string_view text) {

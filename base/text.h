@@ -12,6 +12,8 @@
 // value; a text that stops early (or overflows) gives the digits read so far
 // without their sign; an empty text gives 0.
 int32_t ReadInt(std::string_view text);
+// True when ReadInt stopped at a digit because the number would not fit in 32 bits.
+bool IntFieldOverflows(std::string_view text);
 
 // Real reading with '.' as the decimal separator, independent of the C locale.
 // The longest valid number at the start (after blanks) is taken; no number gives 0.

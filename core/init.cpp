@@ -243,6 +243,8 @@ void InitProc() {
     FitKlub(LocomotiveType, ReadInt(locNum));
 
     MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());
+    // Without it the 2-D texts stay empty; the driver should know why.
+    if (MainFont == 0) AddLoadError("не загружен шрифт data\\font.mvf");
     Font3D = CreateFont3D("Arial");
     LoadCommonAssets();
 

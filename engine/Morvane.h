@@ -247,19 +247,22 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
     X(void, DisableProjector, (void), ())
 
 // Run control, ours: how the frame loop runs, set before StartEngine.
-#define MORVANE_ENTRIES_RUN(X)                                                                     \
-    /* Options (returns 1, or 0 with MorvaneLastError set):                                  */    \
-    /*   backend    "window" (default) or "headless"                                         */    \
-    /*   until      stop as a normal quit after this many simulated seconds                  */    \
-    /*   realtime   "1": pace headless ticks at the process interval                         */    \
-    /*   input      scripted input file (parsed at once; an error names the line)            */    \
-    /*   screenshot PNG file written from the last frame at exit (window backend)            */    \
-    X(int32_t, MorvaneSetOption, (const char* name, const char* value), (name, value))             \
-    /* The last error text of MorvaneSetOption, or of a failed window start; "" none. */           \
-    X(const char*, MorvaneLastError, (void), ())                                                   \
-    /* Process ticks done since StartEngine began (callable from any thread). */                   \
-    X(int64_t, MorvaneTickCount, (void), ())                                                       \
-    /* 1 when the headless backend is chosen. */                                                   \
+#define MORVANE_ENTRIES_RUN(X)                                                                          \
+    /* Options (returns 1, or 0 with MorvaneLastError set):                                  */         \
+    /*   backend    "window" (default) or "headless"                                         */         \
+    /*   until      stop as a normal quit after this many simulated seconds                  */         \
+    /*   realtime   "1": pace headless ticks at the process interval                         */         \
+    /*   input      scripted input file (parsed at once; an error names the line)            */         \
+    /*   screenshot PNG file written from the last frame at exit (window backend)            */         \
+    X(int32_t, MorvaneSetOption, (const char* name, const char* value), (name, value))                  \
+    /* The last error text of MorvaneSetOption, or of a failed window start; "" none. */                \
+    X(const char*, MorvaneLastError, (void), ())                                                        \
+    /* Why the last LoadTexture*, LoadModel or LoadFontFromFile returned 0: "not found: …",    */     \
+    /* "unreadable: …", "too large: …", "bad header: …" or the model reader's reason.          */ \
+    X(const char*, MorvaneLastLoadError, (void), ())                                                    \
+    /* Process ticks done since StartEngine began (callable from any thread). */                        \
+    X(int64_t, MorvaneTickCount, (void), ())                                                            \
+    /* 1 when the headless backend is chosen. */                                                        \
     X(int32_t, MorvaneIsHeadless, (void), ())
 
 #define MORVANE_ENTRIES(X)                                                                         \

@@ -33,6 +33,8 @@ struct EngineConfig {
 
 extern EngineConfig Config;
 extern std::string LastError;
+// Why the last asset load failed (MorvaneLastLoadError).
+extern std::string LoadError;
 extern std::atomic<bool> QuitRequested;
 extern std::atomic<int64_t> TickCount;
 extern std::atomic<int32_t> FramesPerSecond;

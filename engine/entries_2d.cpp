@@ -129,7 +129,13 @@ void End2D() {
 int32_t LoadFontFromFile(const char* file) {
     if (!file) return 0;
     const std::string path = ResolveEnginePath(file);
-    return path.empty() ? 0 : LoadMvfFont(path);
+    if (path.empty()) {
+        LoadError = std::string("not found: ") + file;
+        return 0;
+    }
+    const int32_t id = LoadMvfFont(path);
+    if (id == 0) LoadError = std::string("bad header: not an mvf font or its face: ") + file;
+    return id;
 }
 
 void DrawText2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,

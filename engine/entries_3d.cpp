@@ -73,7 +73,10 @@ uint32_t Upload(const Picture& pic, bool mipmaps) {
 int32_t LoadTexture(const char* file, int32_t colourKey) {
     if (!file) return 0;
     const std::string path = ResolveEnginePath(file);
-    if (path.empty()) return 0;
+    if (path.empty()) {
+        LoadError = std::string("not found: ") + file;
+        return 0;
+    }
     TextureSlot slot;
     if (GlActive) {
         Picture pic;
@@ -89,6 +92,7 @@ int32_t LoadTexture(const char* file, int32_t colourKey) {
     const int32_t id = NewTextureSlot();
     if (id == 0) {
         if (slot.Gl) glDeleteTextures(1, &slot.Gl);
+        LoadError = "too many textures";
         return 0;
     }
     slot.Used = true;
@@ -180,10 +184,16 @@ void Scale3D(float factor) {
 int32_t LoadModel(const char* file, int32_t, int32_t) {
     if (!file) return 0;
     const std::string path = ResolveEnginePath(file);
-    if (path.empty()) return 0;
+    if (path.empty()) {
+        LoadError = std::string("not found: ") + file;
+        return 0;
+    }
     ModelSlot slot;
     std::string error;
-    if (!ReadMvm(path, slot.Mesh, error)) return 0;
+    if (!ReadMvm(path, slot.Mesh, error)) {
+        LoadError = error;
+        return 0;
+    }
     slot.Used = true;
     BoundModel(slot);
     for (size_t i = 1; i < Models.size(); ++i) {
@@ -192,7 +202,10 @@ int32_t LoadModel(const char* file, int32_t, int32_t) {
             return static_cast<int32_t>(i);
         }
     }
-    if (Models.size() >= 65535) return 0;
+    if (Models.size() >= 65535) {
+        LoadError = "too many models";
+        return 0;
+    }
     Models.push_back(std::move(slot));
     return static_cast<int32_t>(Models.size() - 1);
 }

@@ -14,6 +14,7 @@
 
 EngineConfig Config;
 std::string LastError;
+std::string LoadError;
 std::atomic<bool> QuitRequested{false};
 std::atomic<int64_t> TickCount{0};
 std::atomic<int32_t> FramesPerSecond{0};
@@ -410,6 +411,10 @@ int32_t MorvaneSetOption(const char* name, const char* value) {
 
 const char* MorvaneLastError() {
     return LastError.c_str();
+}
+
+const char* MorvaneLastLoadError() {
+    return LoadError.c_str();
 }
 int64_t MorvaneTickCount() {
     return TickCount.load();

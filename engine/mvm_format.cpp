@@ -1,5 +1,6 @@
 #include "engine/mvm_format.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,34 @@ namespace {
 
 constexpr char Magic[4] = {'M', 'V', 'M', '1'};
 constexpr size_t HeaderSize = 20;
+// A model with no vertices costs nothing per frame on disk, so the frame count needs a
+// limit of its own; no animation of ours comes near it.
+constexpr uint64_t MaxFrames = 4096;
+// Coordinates beyond this many metres are no model: they overflow the engine's float maths.
+constexpr float MaxCoordinate = 1.0e6f;
+
+// Every value finite and, for positions, within MaxCoordinate.
+bool FiniteWithin(const std::vector<float>& values, float limit) {
+    for (float f : values)
+        if (!std::isfinite(f) || std::fabs(f) > limit) return false;
+    return true;
+}
+
+bool CheckValues(const MvmModel& model, std::string& error) {
+    if (!FiniteWithin(model.Uvs, MaxCoordinate)) {
+        error = "texture coordinate not finite or out of range";
+        return false;
+    }
+    for (size_t f = 0; f < model.Frames.size(); ++f) {
+        if (!FiniteWithin(model.Frames[f].Positions, MaxCoordinate) ||
+            !FiniteWithin(model.Frames[f].Normals, MaxCoordinate)) {
+            error = "frame " + std::to_string(f) + " has a vertex not finite or beyond " +
+                    std::to_string(static_cast<long>(MaxCoordinate)) + " m";
+            return false;
+        }
+    }
+    return true;
+}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -38,6 +67,10 @@ bool ValidateMvm(const MvmModel& model, std::string& error) {
         error = "model has no frames";
         return false;
     }
+    if (model.Frames.size() > MaxFrames) {
+        error = "more than " + std::to_string(MaxFrames) + " frames";
+        return false;
+    }
     if (model.Uvs.size() != 2 * v) {
         error = "texture coordinates do not match the vertex count";
         return false;
@@ -58,7 +91,7 @@ bool ValidateMvm(const MvmModel& model, std::string& error) {
             return false;
         }
     }
-    return true;
+    return CheckValues(model, error);
 }
 
 std::vector<uint8_t> EncodeMvm(const MvmModel& model) {
@@ -99,6 +132,11 @@ bool DecodeMvm(const uint8_t* data, size_t size, MvmModel& model, std::string& e
     const uint64_t indices = GetU32(data + 16);
     if (frames == 0) {
         error = "model has no frames";
+        return false;
+    }
+    if (frames > MaxFrames) {
+        error = "header claims " + std::to_string(frames) + " frames, more than " +
+                std::to_string(MaxFrames);
         return false;
     }
     if (indices % 3 != 0) {
@@ -142,6 +180,7 @@ bool DecodeMvm(const uint8_t* data, size_t size, MvmModel& model, std::string& e
             p += 4;
         }
     }
+    if (!CheckValues(m, error)) return false;
     model = std::move(m);
     return true;
 }

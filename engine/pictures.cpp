@@ -5,16 +5,42 @@
 #define STBI_NO_STDIO_WARNINGS
 #include <stb/stb_image.h>
 
+#include "engine/picture_header.h"
+
 #include <cstring>
+
+namespace {
+
+// The decoder's own header reader, for the formats CheckPictureFile does not parse.
+bool DecoderSize(const std::string& path, int32_t& w, int32_t& h) {
+    int iw = 0, ih = 0, channels = 0;
+    if (!stbi_info(path.c_str(), &iw, &ih, &channels)) return false;
+    w = iw;
+    h = ih;
+    return true;
+}
+
+bool Refuse(const PictureHeader& header) {
+    LoadError = std::string(PictureFaultName(header.Fault)) + ": " + header.Detail;
+    return false;
+}
+
+} // namespace
 
 bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
     out = Picture{};
+    const PictureHeader header = CheckPictureFile(path, DecoderSize);
+    if (header.Fault != PictureFault::None) return Refuse(header);
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) return false;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-        stbi_image_free(data);
+    if (!data) {
+        LoadError =
+            std::string("bad header: ") + (stbi_failure_reason() ? stbi_failure_reason() : "");
         return false;
+    }
+    if (w != header.Width || h != header.Height) {
+        stbi_image_free(data);
+        return Refuse({PictureFault::BadHeader, 0, 0, "decoded size differs from the header"});
     }
     out.Width = w;
     out.Height = h;
@@ -56,11 +82,9 @@ bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
 }
 
 bool ReadPictureSize(const std::string& path, int32_t& w, int32_t& h) {
-    int iw = 0, ih = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &iw, &ih, &channels) || iw <= 0 || ih <= 0 || iw > 16384 ||
-        ih > 16384)
-        return false;
-    w = iw;
-    h = ih;
+    const PictureHeader header = CheckPictureFile(path, DecoderSize);
+    if (header.Fault != PictureFault::None) return Refuse(header);
+    w = header.Width;
+    h = header.Height;
     return true;
 }

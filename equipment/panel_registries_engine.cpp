@@ -1,23 +1,29 @@
 #include "equipment/panel_registries_engine.h"
 
+#include "base/asset_errors.h"
 #include "base/files.h"
 #include "base/morvane_header.h"
 
 int32_t PanelEngineLoadTexture(const std::string& name, int32_t flag, int32_t colourKey) {
     if (LoadTextureFromFile == nullptr) return 0;
-    return LoadTextureFromFile(ResolvePath(name).c_str(), flag, colourKey);
+    const int32_t id = LoadTextureFromFile(ResolvePath(name).c_str(), flag, colourKey);
+    if (id == 0 && !name.empty()) AddTextureLoadError(name);
+    return id;
 }
 
 int32_t PanelEngineLoadTga(const std::string& name) {
     if (LoadTGATexture == nullptr) return 0;
     int32_t id = 0;
     LoadTGATexture(ResolvePath(name).c_str(), &id, 0);
+    if (id == 0 && !name.empty()) AddTextureLoadError(name);
     return id;
 }
 
 int32_t PanelEngineLoadModel(const std::string& name) {
     if (LoadModel == nullptr) return 0;
-    return LoadModel(ResolvePath(name).c_str(), 0, 0);
+    const int32_t id = LoadModel(ResolvePath(name).c_str(), 0, 0);
+    if (id == 0 && !name.empty()) AddModelLoadError(name); // "": a slot kept free on purpose
+    return id;
 }
 
 void PanelEngineTextureSize(int32_t texture, int32_t& width, int32_t& height) {

@@ -106,6 +106,11 @@ int32_t SvetoforCode(const TSvetofor& signal, int32_t aspect) {
     }
 }
 
+bool IsKnownSignalKind(const std::string& kind) {
+    auto at = [&](size_t i, char c) { return kind.size() > i && kind[i] == c; };
+    return at(0, 'p') || at(3, 'l') || at(3, 'r') || at(4, 'n') || at(4, 'x');
+}
+
 int32_t FirstRouteSvetofor() {
     return Route == 2 ? SvetoforTrack1Count + 1 : 1;
 }
@@ -148,10 +153,24 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
             continue;
         }
         int position = 1;
-        const int32_t v = ReadInt(NextToken(text, '\t', position));
+        const std::string segmentField = NextToken(text, '\t', position);
+        const std::string kind = NextToken(text, '\t', position);
+        int32_t v = 0;
+        std::string refusal;
+        if (!ReadStrictInt(segmentField, v))
+            refusal = "the segment \"" + CutChars(segmentField, 20) + "\" is not a number";
+        else if (v < 1 || v > count)
+            refusal = "segment " + std::to_string(v) + " is outside the track (1.." +
+                      std::to_string(count) + ")";
+        else if (!IsKnownSignalKind(kind))
+            refusal = "unknown signal kind \"" + CutChars(kind, 20) + "\"";
+        if (!refusal.empty()) {
+            AddLoadError(LineMessage(fileName, static_cast<int>(line + 1), refusal));
+            continue;
+        }
         TSvetofor& s = Svetofors[++SvetoforCount];
         s = TSvetofor{};
-        s.Kind = NextToken(text, '\t', position);
+        s.Kind = kind;
         s.Name = NextToken(text, '\t', position);
         s.Marker = NextToken(text, '\t', position);
         s.Aspect = 1;

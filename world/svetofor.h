@@ -49,6 +49,8 @@ void FindSvetoforAhead();
 // ALSN code a signal showing `aspect` gives its block section.
 int32_t SvetoforCode(const TSvetofor& signal, int32_t aspect);
 // First and last signal index of the active route; first > last when it has none.
+// A kind the signals know by its characters: 'p' first, 'l' or 'r' 4th, 'n' or 'x' 5th.
+bool IsKnownSignalKind(const std::string& kind);
 int32_t FirstRouteSvetofor();
 int32_t LastRouteSvetofor();
 

@@ -155,6 +155,10 @@ void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
     ReadTrackFile(routeFolder + "\\route1.trk", 1, Route == 1);
     ReadTrackFile(routeFolder + "\\route2.trk", 2, Route == 2);
     TrackSegmentCount = (Route == 1 || Route == 2) ? TrackSegmentCounts[Route] : 0;
+    // Nothing could be placed or moved on an empty track.
+    if ((Route == 1 || Route == 2) && TrackSegmentCount < 1)
+        FailWorldLoad("Track file holds no track segments: " + routeFolder + "\\route" +
+                      std::to_string(Route) + ".trk");
     const std::string speedFile = routeFolder + "\\speeds" + std::to_string(Route) + ".dat";
     std::vector<std::string> lines;
     if (CanOpenFile(speedFile) && ReadTextLines(speedFile, lines))

@@ -1,15 +1,21 @@
 #include "world/world_engine.h"
 
+#include "base/asset_errors.h"
 #include "base/files.h"
 #include "base/morvane_header.h"
 
 int32_t EngineLoadModel(const std::string& file) {
-    return ::LoadModel ? ::LoadModel(ResolvePath(file).c_str(), 0, 0) : 0;
+    if (!::LoadModel) return 0;
+    const int32_t id = ::LoadModel(ResolvePath(file).c_str(), 0, 0);
+    if (id == 0) AddModelLoadError(file);
+    return id;
 }
 
 int32_t EngineLoadTextureFromFile(const std::string& file, int32_t colourKey) {
-    return ::LoadTextureFromFile ? ::LoadTextureFromFile(ResolvePath(file).c_str(), 0, colourKey)
-                                 : 0;
+    if (!::LoadTextureFromFile) return 0;
+    const int32_t id = ::LoadTextureFromFile(ResolvePath(file).c_str(), 0, colourKey);
+    if (id == 0) AddTextureLoadError(file);
+    return id;
 }
 
 void EngineTextureMipMapping(int32_t on) {

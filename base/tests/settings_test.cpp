@@ -1,5 +1,6 @@
 #include "base/clock.h"
 #include "base/language.h"
+#include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/tests/temp_folder.h"
 
@@ -17,7 +18,7 @@ protected:
         Write("lang/ru.txt", "1.Один\r\n");
     }
     void ReadWith(const std::string& body) {
-        Write("Settings.ini", "Lang=ru.txt\r\n" + body);
+        Write("Settings.ini", "Lang=ru.txt\r\nLocomotiveType=523\r\n" + body);
         ReadSettings();
     }
 };
@@ -43,8 +44,8 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
     EXPECT_EQ(FullScreen, 2);
     EXPECT_EQ(student, "Иванов");
     EXPECT_EQ(WagonsWithCondition, 26);
-    EXPECT_EQ(SettingCount, 16);
-    const TSettingEntry bare = Settings[15];
+    EXPECT_EQ(SettingCount, 17);
+    const TSettingEntry bare = Settings[16];
     EXPECT_EQ(bare.Key, "no equals sign here at al"); // cut to 25
     EXPECT_EQ(bare.Value, "");
     EXPECT_EQ(GetSetting("Route ").Key, "Route "); // its value stops at the blank: empty
@@ -88,6 +89,62 @@ TEST_F(SettingsTest, ClockAccumulatesWithoutWrapping) {
     EXPECT_EQ(ClockMinute, 90);
 }
 
+// The clock step multiplies the hour by 3600 in 32 bits: hours and minutes get ranges
+// that keep the reading rule above (25 h and 90 min stay as written).
+TEST_F(SettingsTest, ClockAndNumbersOutOfRangeAreReportedByTheirLine) {
+    struct Case {
+        const char* body;
+        double seconds;
+        const char* error; // empty: none
+    } cases[] = {
+        {"Hour=99999999\r\n", 99 * 3600.0, "Settings.ini: Hour=99999999 вне 0..99, взято 99"},
+        {"Hour=-3\r\n", 0.0, "Settings.ini: Hour=-3 вне 0..99, взято 0"},
+        {"Minute=-99999999\r\n", 0.0, "Settings.ini: Minute=-99999999 вне 0..5999, взято 0"},
+        {"Hour=12\r\nMinute=30\r\n", 12 * 3600.0 + 1800.0, ""},
+        {"StartMeter=99999999999\r\n", 0.0,
+         "Settings.ini: StartMeter=99999999999 не помещается в целое число, прочитано 999999999"},
+    };
+    for (const Case& c : cases) {
+        ResetLoadErrors();
+        ResetClock();
+        ReadWith(c.body);
+        EXPECT_DOUBLE_EQ(ClockSeconds, c.seconds) << c.body;
+        std::vector<std::string> errors;
+        for (const std::string& e : LoadErrorsSnapshot())
+            if (e.starts_with("Settings.ini")) errors.push_back(e);
+        if (c.error[0] == '\0') {
+            EXPECT_TRUE(errors.empty()) << c.body;
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << c.body;
+            EXPECT_EQ(errors[0], c.error);
+        }
+    }
+    ClockStep(); // the largest hour accepted steps without overflow
+}
+
+TEST_F(SettingsTest, EmptyOrForeignSettingsSayWhatIsMissing) {
+    struct Case {
+        const char* body;
+        const char* error;
+    } cases[] = {
+        {"", "Settings.ini: no LocomotiveType= line (the file is empty or not a settings file)"},
+        {"\x89PNG\r\n\x1a\n garbage", "Settings.ini: no LocomotiveType= line (the file is empty "
+                                      "or not a settings file)"},
+        {"LocomotiveType=523\r\n", "Settings.ini: no Lang= line (the file is empty or not a "
+                                   "settings file)"},
+    };
+    for (const Case& c : cases) {
+        Write("Settings.ini", c.body);
+        std::string error;
+        try {
+            ReadSettings();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.body;
+    }
+}
+
 TEST_F(SettingsTest, MissingFilesAreFileNotFoundErrors) {
     EXPECT_THROW(
         try { ReadSettings(); } catch (const std::runtime_error& e) {
@@ -95,7 +152,7 @@ TEST_F(SettingsTest, MissingFilesAreFileNotFoundErrors) {
             throw;
         },
         std::runtime_error);
-    Write("Settings.ini", "Lang=absent.txt\r\n");
+    Write("Settings.ini", "LocomotiveType=523\r\nLang=absent.txt\r\n");
     EXPECT_THROW(
         try { ReadSettings(); } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "File not found: lang\\absent.txt");
@@ -105,7 +162,7 @@ TEST_F(SettingsTest, MissingFilesAreFileNotFoundErrors) {
 }
 
 TEST_F(SettingsTest, GarbageNeverBreaksTheReader) {
-    std::string garbage = "Lang=ru.txt\r\n";
+    std::string garbage = "Lang=ru.txt\r\nLocomotiveType=523\r\n";
     for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37 + 11) % 256);
     garbage += "\r\n" + std::string(100000, '=') + "\r\nRoute=" + std::string(5000, '9') + "\r\n";
     garbage += std::string("\0\0\0=\0", 5) + "\r\n";
@@ -129,7 +186,8 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         {"Route=3\r\nLocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 3."},
         {"LocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 0."},
         {"Route=1\r\nLocomotiveType=999\r\n", "Settings.ini: unknown LocomotiveType 999."},
-        {"Route=1\r\n", "Settings.ini: unknown LocomotiveType 0."},
+        {"Route=1\r\nLocomotiveType=70000\r\n", "Settings.ini: unknown LocomotiveType 70000."},
+        {"Route=1\r\nLocomotiveType=abc\r\n", "Settings.ini: unknown LocomotiveType abc."},
     };
     for (const Case& c : cases) {
         ReadWith(c.body);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,23 @@ MvmModel Triangle() {
 
 void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutF32(std::vector<uint8_t>& bytes, size_t offset, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutU32(bytes, offset, v);
+}
+
+// A bare header: magic, version 1 and the three counts.
+std::vector<uint8_t> Header(uint32_t frames, uint32_t vertices, uint32_t indices) {
+    std::vector<uint8_t> b(20);
+    std::memcpy(b.data(), "MVM1", 4);
+    PutU32(b, 4, 1);
+    PutU32(b, 8, frames);
+    PutU32(b, 12, vertices);
+    PutU32(b, 16, indices);
+    return b;
 }
 
 TEST(MvmFormat, RoundTripThroughAFile) {
@@ -75,6 +93,13 @@ TEST(MvmFormat, CorruptFilesAreRejected) {
         {"huge vertex count", [](auto& b) { PutU32(b, 12, 0xFFFFFFFF); }},
         {"huge frame count", [](auto& b) { PutU32(b, 8, 0xFFFFFFFF); }},
         {"huge index count", [](auto& b) { PutU32(b, 16, 0xFFFFFFFC); }},
+        // No vertices: the size check alone passes any frame count.
+        {"no vertices, 0x7F000000 frames", [](auto& b) { b = Header(0x7F000000, 0, 0); }},
+        {"no vertices, 0x00FFFFFF frames", [](auto& b) { b = Header(0x00FFFFFF, 0, 0); }},
+        {"NaN position", [](auto& b) { PutF32(b, 20 + 24 + 12, std::nanf("")); }},
+        {"infinite normal", [](auto& b) { PutF32(b, 20 + 24 + 12 + 36, INFINITY); }},
+        {"position 1e38", [](auto& b) { PutF32(b, 20 + 24 + 12 + 4, 1e38f); }},
+        {"NaN texture coordinate", [](auto& b) { PutF32(b, 20, std::nanf("")); }},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;

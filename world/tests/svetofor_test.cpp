@@ -19,6 +19,11 @@ protected:
                             const std::string& marker = "") {
         return std::to_string(segment) + "\t" + kind + "\t" + name + "\t" + marker;
     }
+    static bool HasErrorContaining(const std::string& text) {
+        for (const std::string& line : LoadErrorsSnapshot())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
     std::vector<int32_t> Aspects() const {
         std::vector<int32_t> a;
         for (int32_t i = 1; i <= SvetoforTrack1Count; ++i) a.push_back(Svetofors[i].Aspect);
@@ -57,7 +62,7 @@ TEST_F(SvetoforTest, PlacesSignalsAndTheirBlockSections) {
 
 TEST_F(SvetoforTest, WalkNeverGoesBackAndStopsAtAChainEnd) {
     LoadSignals({Line(5, "ab_line", "A"), Line(5, "ab_line", "A2"), Line(3, "ab_line", "A3"),
-                 Line(40, "ab_line", "far")});
+                 Line(30, "ab_line", "last")});
     EXPECT_EQ(Svetofors[2].SectionCount, 0);
     EXPECT_EQ(Svetofors[3].SectionCount, 0);
     EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X);
@@ -71,6 +76,29 @@ TEST_F(SvetoforTest, WalkNeverGoesBackAndStopsAtAChainEnd) {
     ResetLoadErrors();
     LoadSvetofors("routes\\r");
     EXPECT_GE(ErrorLineCount, 1);
+}
+
+TEST_F(SvetoforTest, BadEntriesAreLeftOutWithTheirLine) {
+    struct Case {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"0\tab_line\tA\t", "line 1: segment 0 is outside the track (1..30)"},
+        {"-1\tab_line\tA\t", "line 1: segment -1 is outside the track (1..30)"},
+        {"999999\tab_line\tA\t", "line 1: segment 999999 is outside the track (1..30)"},
+        {"7\tsemaphore\tA\t", "line 1: unknown signal kind \"semaphore\""},
+        {"#!~ garbage", "line 1: the segment \"#!~ garbage\" is not a number"},
+        {"12abc\tab_line\tA\t", "line 1: the segment \"12abc\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        ResetLoadErrors();
+        LoadSignals({c.line, Line(9, "ab_line", "kept")});
+        ASSERT_EQ(SvetoforTrack1Count, 1) << c.line;
+        EXPECT_EQ(Svetofors[1].Name, "kept");
+        std::string all;
+        for (const std::string& e : LoadErrorsSnapshot()) all += e + "\n";
+        EXPECT_TRUE(HasErrorContaining("svetofor1.dat: " + c.error)) << c.line << "\n" << all;
+    }
 }
 
 TEST_F(SvetoforTest, LongSectionsAndFullTablesAreCut) {

@@ -1,0 +1,162 @@
+#include "engine/picture_header.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+uint32_t Le16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t Le32(const uint8_t* p) {
+    return Le16(p) | Le16(p + 2) << 16;
+}
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+PictureHeader Fail(PictureFault fault, std::string detail) {
+    PictureHeader h;
+    h.Fault = fault;
+    h.Detail = std::move(detail);
+    return h;
+}
+
+std::string Size(int64_t w, int64_t h) {
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+// Sides in range and the pixel count within the limit.
+PictureHeader Sized(int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0) return Fail(PictureFault::BadHeader, "size " + Size(w, h));
+    if (w > MaxPictureSide || h > MaxPictureSide || w * h > MaxPicturePixels)
+        return Fail(PictureFault::TooLarge, "size " + Size(w, h));
+    PictureHeader ok;
+    ok.Width = static_cast<int32_t>(w);
+    ok.Height = static_cast<int32_t>(h);
+    return ok;
+}
+
+PictureHeader NeedBytes(PictureHeader ok, uint64_t need, uint64_t fileSize) {
+    if (ok.Fault != PictureFault::None) return ok;
+    if (need > fileSize)
+        return Fail(PictureFault::BadHeader, Size(ok.Width, ok.Height) + " needs " +
+                                                 std::to_string(need) + " bytes, file has " +
+                                                 std::to_string(fileSize));
+    return ok;
+}
+
+PictureHeader CheckBmp(const uint8_t* p, size_t n, uint64_t fileSize) {
+    if (n < 26) return Fail(PictureFault::BadHeader, "BMP header cut short");
+    const uint32_t offset = Le32(p + 10);
+    const uint32_t dib = Le32(p + 14);
+    int64_t w = 0, h = 0;
+    uint32_t bpp = 0, compression = 0;
+    if (dib == 12) {
+        w = Le16(p + 18);
+        h = Le16(p + 20);
+        bpp = Le16(p + 24);
+    } else if (dib >= 40 && dib <= 124 && n >= 34) {
+        w = static_cast<int32_t>(Le32(p + 18));
+        h = static_cast<int32_t>(Le32(p + 22));
+        bpp = Le16(p + 28);
+        compression = Le32(p + 30);
+        if (h == INT32_MIN) return Fail(PictureFault::BadHeader, "BMP height -2147483648");
+        if (h < 0) h = -h; // top-down rows
+    } else {
+        return Fail(PictureFault::BadHeader,
+                    "BMP info header of " + std::to_string(dib) + " bytes");
+    }
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return Fail(PictureFault::BadHeader, "BMP depth " + std::to_string(bpp));
+    if (compression > 3 && compression != 6)
+        return Fail(PictureFault::BadHeader, "BMP compression " + std::to_string(compression));
+    PictureHeader ok = Sized(w, h);
+    if (ok.Fault != PictureFault::None) return ok;
+    if (compression == 1 || compression == 2) return NeedBytes(ok, uint64_t(offset) + 2, fileSize);
+    const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
+    return NeedBytes(ok, uint64_t(offset) + row * uint64_t(h), fileSize);
+}
+
+PictureHeader CheckTga(const uint8_t* p, size_t n, uint64_t fileSize) {
+    if (n < 18) return Fail(PictureFault::BadHeader, "TGA header cut short");
+    const uint32_t idLength = p[0], mapType = p[1], type = p[2];
+    const uint32_t mapLength = Le16(p + 5), mapBits = p[7];
+    const uint32_t bpp = p[16];
+    if (mapType > 1) return Fail(PictureFault::BadHeader, "TGA colour map type");
+    if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
+        return Fail(PictureFault::BadHeader, "TGA depth " + std::to_string(bpp));
+    PictureHeader ok = Sized(Le16(p + 12), Le16(p + 14));
+    if (ok.Fault != PictureFault::None) return ok;
+    const uint64_t head = 18 + idLength + uint64_t(mapType) * mapLength * ((mapBits + 7) / 8);
+    if (type == 1 || type == 2 || type == 3)
+        return NeedBytes(ok, head + uint64_t(ok.Width) * ok.Height * ((bpp + 7) / 8), fileSize);
+    if (type == 9 || type == 10 || type == 11) return NeedBytes(ok, head + 1, fileSize);
+    return Fail(PictureFault::BadHeader, "TGA image type " + std::to_string(type));
+}
+
+bool IsTga(const uint8_t* p, size_t n) {
+    if (n < 18) return false;
+    const uint8_t type = p[2];
+    return p[1] <= 1 &&
+           (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11);
+}
+
+} // namespace
+
+PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, int32_t otherWidth,
+                                 int32_t otherHeight) {
+    if (fileSize == 0) return Fail(PictureFault::BadHeader, "empty file");
+    if (n >= 2 && p[0] == 'B' && p[1] == 'M') return CheckBmp(p, n, fileSize);
+    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) {
+        if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0)
+            return Fail(PictureFault::BadHeader, "PNG without IHDR");
+        return NeedBytes(Sized(Be32(p + 16), Be32(p + 20)), 33 + 12, fileSize);
+    }
+    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        if (otherWidth == 0) return Fail(PictureFault::BadHeader, "JPEG without a frame header");
+        return Sized(otherWidth, otherHeight);
+    }
+    if (IsTga(p, n)) return CheckTga(p, n, fileSize);
+    if (otherWidth > 0) return Sized(otherWidth, otherHeight);
+    return Fail(PictureFault::BadHeader, "not a picture format the engine reads");
+}
+
+bool PictureHeaderParsedHere(const uint8_t* p, size_t n) {
+    return (n >= 2 && p[0] == 'B' && p[1] == 'M') || (n >= 8 && p[0] == 0x89 && p[1] == 'P') ||
+           IsTga(p, n);
+}
+
+PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherSize) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return Fail(PictureFault::NotFound, path);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return Fail(PictureFault::Unreadable, path);
+    in.seekg(0);
+    uint8_t head[64] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const std::streamsize got = in.gcount();
+    if (in.bad() || (got < static_cast<std::streamsize>(sizeof head) && got != size))
+        return Fail(PictureFault::Unreadable, path);
+    const size_t n = static_cast<size_t>(got);
+    int32_t w = 0, h = 0;
+    if (!PictureHeaderParsedHere(head, n) && otherSize != nullptr && !otherSize(path, w, h))
+        w = h = 0;
+    return CheckPictureHeader(head, n, static_cast<uint64_t>(size), w, h);
+}
+
+const char* PictureFaultName(PictureFault fault) {
+    switch (fault) {
+    case PictureFault::None:
+        return "";
+    case PictureFault::NotFound:
+        return "not found";
+    case PictureFault::Unreadable:
+        return "unreadable";
+    case PictureFault::TooLarge:
+        return "too large";
+    case PictureFault::BadHeader:
+        return "bad header";
+    }
+    return "";
+}

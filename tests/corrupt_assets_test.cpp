@@ -1,0 +1,139 @@
+// The demo folder with one file broken at a time, as a user loading someone else's route
+// might meet it: the run either goes on with a line in errors.log naming the file and why,
+// or ends cleanly with a start-up error. Never a crash, a hang or gigabytes of memory.
+#include "base/files.h"
+#include "run_program.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+std::string U32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+    return s;
+}
+std::string U16(uint16_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+// A 24-bit BMP header claiming w x h (height may be negative) followed by `body` bytes.
+std::string Bmp(int32_t w, int32_t h, size_t body) {
+    std::string b = "BM" + U32(0) + U32(0) + U32(54) + U32(40) + U32(static_cast<uint32_t>(w)) +
+                    U32(static_cast<uint32_t>(h)) + U16(1) + U16(24) + U32(0) + U32(0) + U32(0) +
+                    U32(0) + U32(0) + U32(0);
+    return b + std::string(body, '\x40');
+}
+
+std::string MvmHeader(uint32_t frames, uint32_t vertices, uint32_t indices) {
+    return "MVM1" + U32(1) + U32(frames) + U32(vertices) + U32(indices);
+}
+
+// One triangle whose first position is `x`.
+std::string MvmTriangle(float x) {
+    std::string b = MvmHeader(1, 3, 3);
+    auto f32 = [](float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        return U32(v);
+    };
+    for (int i = 0; i < 6; ++i) b += f32(0); // texture coordinates
+    b += U32(0) + U32(1) + U32(2);           // the triangle
+    for (float p : {x, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) b += f32(p);
+    for (int i = 0; i < 3; ++i) b += f32(0) + f32(0) + f32(1); // normals
+    return b;
+}
+
+struct Case {
+    const char* What;
+    const char* File;                               // in the run folder
+    std::function<std::string(std::string)> Damage; // the file's new bytes from its old ones
+    int ExitCode;
+    const char* Expected; // in errors.log (exit 0) or on stderr (exit 1), UTF-8
+};
+
+class CorruptAssetTest : public RunFolderTest {
+protected:
+    // Replaces a linked demo file by a file of its own (never writing through the link).
+    void Replace(const std::string& name, const std::string& bytes) const {
+        std::filesystem::remove(dir / name);
+        Write(name, bytes);
+    }
+    std::string ErrorsLog() const { return Cp1251ToUtf8(Read("errors.log")); }
+};
+
+} // namespace
+
+TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
+    const Case cases[] = {
+        {"model claiming 0x7F000000 frames", "routes/demo/models/fence.mvm",
+         [](std::string) { return MvmHeader(0x7F000000, 0, 0); }, 0,
+         "ошибка загрузки модели routes\\demo\\models\\fence.mvm"},
+        {"model claiming 0x00FFFFFF frames", "routes/demo/models/fence.mvm",
+         [](std::string) { return MvmHeader(0x00FFFFFF, 0, 0); }, 0,
+         "ошибка загрузки модели routes\\demo\\models\\fence.mvm"},
+        {"model with a NaN vertex", "routes/demo/models/fence.mvm",
+         [](std::string) { return MvmTriangle(std::nanf("")); }, 0,
+         "ошибка загрузки модели routes\\demo\\models\\fence.mvm"},
+        {"model with a 1e38 vertex", "routes/demo/models/fence.mvm",
+         [](std::string) { return MvmTriangle(1e38f); }, 0,
+         "ошибка загрузки модели routes\\demo\\models\\fence.mvm"},
+        {"112 KB BMP claiming 16384x16384", "routes/demo/textures/scenery.bmp",
+         [](std::string) { return Bmp(16384, 16384, 112 * 1024); }, 0,
+         "слишком велика текстура routes\\demo\\textures\\scenery.bmp"},
+        {"112 KB BMP claiming 4000x4000", "routes/demo/textures/scenery.bmp",
+         [](std::string) { return Bmp(4000, 4000, 112 * 1024); }, 0,
+         "испорчен заголовок текстуры routes\\demo\\textures\\scenery.bmp"},
+        {"BMP of height INT_MIN", "routes/demo/textures/scenery.bmp",
+         [](std::string) { return Bmp(64, INT32_MIN, 64 * 64 * 3); }, 0,
+         "испорчен заголовок текстуры routes\\demo\\textures\\scenery.bmp"},
+        {"BMP cut in half", "routes/demo/textures/scenery.bmp",
+         [](std::string b) { return b.substr(0, b.size() / 2); }, 0,
+         "испорчен заголовок текстуры routes\\demo\\textures\\scenery.bmp"},
+        {"traffic texture of garbage", "Data/traffic/er9_gol.bmp",
+         [](std::string) { return std::string(300, '\x7f'); }, 0,
+         "испорчен заголовок текстуры data\\traffic\\er9_gol.bmp"},
+        {"garbage font", "Data/font.mvf", [](std::string) { return std::string("\x01\x02junk"); },
+         0, "не загружен шрифт data\\font.mvf"},
+        {"empty language file", "lang/russian.txt", [](std::string) { return std::string(); }, 0,
+         "языковой файл lang\\russian.txt пуст"},
+        {"garbage language file", "lang/russian.txt",
+         [](std::string) { return std::string("\x89PNG\r\n\x1a\nnot texts\r\n"); }, 0,
+         "языковой файл lang\\russian.txt: строк не в виде"},
+        {"signal at segment 0", "routes/demo/svetofor1.dat",
+         [](std::string b) { return b + "0\tab_line\tX\t\r\n"; }, 0, "svetofor1.dat: line"},
+        {"signal at segment 999999", "routes/demo/svetofor1.dat",
+         [](std::string b) { return b + "999999\tab_line\tX\t\r\n"; }, 0,
+         "segment 999999 is outside the track"},
+        {"signal of an unknown kind", "routes/demo/svetofor1.dat",
+         [](std::string b) { return b + "100\tsemaphore\tX\t\r\n"; }, 0,
+         "unknown signal kind \"semaphore\""},
+        {"hour 99999999", "Settings.ini", [](std::string b) { return b + "Hour=99999999\r\n"; }, 0,
+         "Settings.ini: Hour=99999999 вне 0..99, взято 99"},
+        {"empty track file", "routes/demo/route1.trk", [](std::string) { return std::string(); }, 1,
+         "Track file holds no track segments"},
+        {"empty settings", "Settings.ini", [](std::string) { return std::string(); }, 1,
+         "Settings.ini: no LocomotiveType= line"},
+        {"garbage settings", "Settings.ini",
+         [](std::string) { return std::string("\x7f\x45LF\x02\x01\x01\0\0\0", 10); }, 1,
+         "Settings.ini: no LocomotiveType= line"},
+        {"LocomotiveType 70000", "Settings.ini",
+         [](std::string b) { return b + "LocomotiveType=70000\r\n"; }, 1,
+         "unknown LocomotiveType 70000."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyDemo();
+        Replace(c.File, c.Damage(Read(c.File)));
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.What << ": " << run.Stderr;
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        const std::string where = c.ExitCode == 0 ? ErrorsLog() : run.Stderr;
+        EXPECT_NE(where.find(c.Expected), std::string::npos)
+            << c.What << ": expected \"" << c.Expected << "\" in:\n"
+            << where;
+    }
+}
