@@ -1,5 +1,5 @@
-// The circuit step on the ChS4KVR table, literal sweeps against the fast ones, in a
-// driving state (line live, battery on, pantograph up, main switch closed, notching).
+// The circuit step on the ChS4 and ChS4KVR tables, literal sweeps against the fast ones,
+// in a driving state (line live, battery on, pantograph up, main switch closed, notching).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,16 +17,19 @@ namespace {
 
 std::map<int32_t, int32_t> Controls;
 
-bool LoadTable() {
+// `unit` names the table's folder under units/.
+bool LoadTable(const std::string& unit) {
     ResetCircuit();
     ResetCircuitSolver();
     ResetVehicleRegistries();
     ResetCircuitHooks();
     AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
     AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
-    if (!LoadCircuitNotation(std::string(MAGISTRAL_SOURCE_DIR) + "/units/chs4kvr/circuit.txt"))
+    Controls.clear();
+    if (!LoadCircuitNotation(std::string(MAGISTRAL_SOURCE_DIR) + "/units/" + unit + "/circuit.txt"))
         return false;
-    RelayTimingOf(3710) = {50, 0, 822};
+    // The fan relay's usual draw; only the ChS4KVR's holds on node 822.
+    RelayTimingOf(3710) = {50, 0, unit == "chs4kvr" ? 822 : 0};
     AddLocoSection(2, 809, 80312, 5760000, 1, 2);
     LocoSections[0].BatteryCharge = 5000000.0f;
     CircuitHooks.LineLive = [] { return true; };
@@ -48,8 +51,8 @@ bool LoadTable() {
     return true;
 }
 
-void CircuitStepBench(benchmark::State& state, TCircuitSolver mode) {
-    if (!LoadTable()) {
+void CircuitStepBench(benchmark::State& state, TCircuitSolver mode, const std::string& unit) {
+    if (!LoadTable(unit)) {
         state.SkipWithError("circuit table not found");
         return;
     }
@@ -72,16 +75,16 @@ void CircuitStepBench(benchmark::State& state, TCircuitSolver mode) {
     state.counters["loads_on"] = current;
 }
 
-void BM_CircuitStepLiteral(benchmark::State& state) {
-    CircuitStepBench(state, TCircuitSolver::Literal);
+void BM_CircuitStepLiteral(benchmark::State& state, const char* unit) {
+    CircuitStepBench(state, TCircuitSolver::Literal, unit);
 }
-void BM_CircuitStepFast(benchmark::State& state) {
-    CircuitStepBench(state, TCircuitSolver::Fast);
+void BM_CircuitStepFast(benchmark::State& state, const char* unit) {
+    CircuitStepBench(state, TCircuitSolver::Fast, unit);
 }
 
 // Both solvers in turn on the same run; the counter is the ratio of their times.
-void BM_CircuitStepRatio(benchmark::State& state) {
-    if (!LoadTable()) {
+void BM_CircuitStepRatio(benchmark::State& state, const char* unit) {
+    if (!LoadTable(unit)) {
         state.SkipWithError("circuit table not found");
         return;
     }
@@ -106,9 +109,12 @@ void BM_CircuitStepRatio(benchmark::State& state) {
             static_cast<double>(literal.count()) / static_cast<double>(fast.count());
 }
 
-BENCHMARK(BM_CircuitStepLiteral)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CircuitStepFast)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CircuitStepRatio)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepLiteral, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepFast, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepRatio, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepLiteral, chs4, "chs4")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepFast, chs4, "chs4")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CircuitStepRatio, chs4, "chs4")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

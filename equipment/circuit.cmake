@@ -6,9 +6,6 @@ target_sources(magistral_sim PRIVATE
   circuit_fast.cpp
   circuit_notation.cpp
   vehicle_registries.cpp
-  # The ChS4KVR table's loader lives with its data; it moves to the unit's own
-  # build file once that exists.
-  ../units/chs4kvr/circuit_table.cpp
 )
 
 magistral_test(circuit_tests

@@ -34,6 +34,10 @@ void SoundSet(int32_t on, int32_t slot, double gain) {
         Stop(slot);
 }
 
+void SoundLoadWav(const char* fileName, int32_t slot, bool loop, double gain) {
+    if (IsSoundSlot(slot) && SoundBackend.Load) SoundBackend.Load(fileName, slot, loop, gain);
+}
+
 void SoundPlay(int32_t slot) {
     if (IsSoundSlot(slot)) Play(slot);
 }

@@ -19,6 +19,8 @@ struct TSoundBackend {
     void (*Play)(int32_t slot) = nullptr; // from the start
     void (*Stop)(int32_t slot) = nullptr;
     void (*SetGain)(int32_t slot, double gain) = nullptr;
+    // Reads a WAV file into the slot's buffer and binds it to the slot's source.
+    void (*Load)(const char* fileName, int32_t slot, bool loop, double gain) = nullptr;
 };
 
 extern TSoundBackend SoundBackend;
@@ -29,6 +31,8 @@ extern std::array<float, kSoundSlotCount + 1> SoundSlotState;
 // Gain := min(gain, 1); only when `on` differs from the remembered state: remember it
 // and play the slot for 1, stop it for any other value.
 void SoundSet(int32_t on, int32_t slot, double gain);
+// A unit's own slot: the file (a data-file name) into the slot, with looping and gain.
+void SoundLoadWav(const char* fileName, int32_t slot, bool loop, double gain);
 // Plays the slot from its start.
 void SoundPlay(int32_t slot);
 // Gain ramp toward target by step; the source gets the gain one call late, a slot

@@ -1,19 +1,29 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 
 namespace {
 
 // The ChS4 family: one set of procedures, the unit's constants chosen by its load.
 constexpr TUnitRoles kChs4Roles{
+    .Load = Chs4_Load,
+    .Reset = Chs4_Reset,
+    .AirStep = Chs4_AirStep,
     .DrawPanel = Chs4_DrawPanel,
+    .Free = Chs4_Free,
 };
+constexpr TUnitRoles kChs4kvrRoles = [] {
+    TUnitRoles roles = kChs4Roles;
+    roles.Load = Chs4kvr_Load;
+    return roles;
+}();
 
 // Units fill their roles here as they are built.
 const TUnitRow kUnits[] = {
-    {kChs4, "ChS4", 20.0f, 123, "CHS4", "chs4", false, kChs4Roles},
-    {kChs4kvr, "ChS4KVR", 20.0f, 130, "CHS4 KVR", "chs4kvr", false, kChs4Roles},
+    {kChs4, "ChS4", 20.0f, 123, "CHS4", "chs4", true, kChs4Roles},
+    {kChs4kvr, "ChS4KVR", 20.0f, 130, "CHS4 KVR", "chs4kvr", true, kChs4kvrRoles},
     {kChs4t, "ChS4T", 20.0f, 130, "CHS4t", "chs4t", false, {}},
     {kChs8, "ChS8", 16.4f, 86, "CHS8", "chs8", false, {}},
     {kChs7, "ChS7", 16.9f, 86, "CHS7", "chs7", false, {}},

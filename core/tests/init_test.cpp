@@ -81,7 +81,9 @@ TEST(Composition, KlubFittingByUnitAndNumber) {
 
 TEST(StartReset, TrainPipeIsJoinedUnlessProfessional) {
     // The multiple units skip their reset at start but their train is joined all the same.
+    // The locomotive is one whose reset leaves the cocks alone (the ChS4's opens them).
     constexpr int32_t kCock = 250;
+    constexpr uint16_t kLoco = kChs8;
     struct Case {
         uint16_t type;
         uint8_t professional;
@@ -90,9 +92,9 @@ TEST(StartReset, TrainPipeIsJoinedUnlessProfessional) {
         int32_t cockId;
         int8_t state;
     } cases[] = {
-        {kChs4, 0, 10, 1, kCock, 1}, {kEd4m, 0, 3, 1, kCock, 1}, {kEd9m, 0, 3, 1, kCock, 1},
-        {kChs4, 1, 10, 1, kCock, 0}, {kEd4m, 1, 3, 1, kCock, 0}, {kChs4, 0, 0, 1, kCock, 0},
-        {kChs4, 0, 10, 0, kCock, 0}, {kChs4, 0, 10, 1, 0, 0},
+        {kLoco, 0, 10, 1, kCock, 1}, {kEd4m, 0, 3, 1, kCock, 1}, {kEd9m, 0, 3, 1, kCock, 1},
+        {kLoco, 1, 10, 1, kCock, 0}, {kEd4m, 1, 3, 1, kCock, 0}, {kLoco, 0, 0, 1, kCock, 0},
+        {kLoco, 0, 10, 0, kCock, 0}, {kLoco, 0, 10, 1, 0, 0},
     };
     for (const Case& c : cases) {
         ResetSimState();

@@ -463,7 +463,8 @@ void AssetSet::Append(AssetSet other) {
 }
 
 const std::vector<UnitFolder>& UnitFolders() {
-    static const std::vector<UnitFolder> units = {{"chs4", "001", false, false}};
+    static const std::vector<UnitFolder> units = {{"chs4", "001", false, false},
+                                                  {"chs4kvr", "001", false, false}};
     return units;
 }
 

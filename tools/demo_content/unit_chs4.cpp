@@ -1,6 +1,6 @@
-// The ChS4's own cab, exterior and machine-room pictures. Sizes follow the places
-// the unit registers its controls and views at: view backgrounds are 1024 x 768,
-// controls are drawn at their natural size times their scale.
+// The ChS4's and the ChS4KVR's own cabs, exteriors and machine-room pictures. Sizes
+// follow the places the units register their controls and views at: view backgrounds
+// are 1024 x 768, controls are drawn at their natural size times their scale.
 #include "tools/demo_content/assets.h"
 
 #include <cmath>
@@ -12,8 +12,11 @@ namespace {
 
 constexpr uint32_t kBlue = 0x0000FF; // pixels the loader key 0xFF0000 makes clear
 
+// The unit whose panel pictures are being made ("chs4" or "chs4kvr").
+std::string PanelFolder = "chs4";
+
 std::string Panel(const std::string& name) {
-    return "Data\\chs4\\" + name;
+    return "Data\\" + PanelFolder + "\\" + name;
 }
 
 // ---- machine-room pictures ------------------------------------------------------
@@ -174,19 +177,19 @@ std::vector<PictureDef> PanelPictures() {
     p.push_back(Lever(Panel("rog2.bmp"), 48, 64, 30, kBlue, 0x303030));
     p.push_back(Button(Panel("knopka1.bmp"), 40, 0x2A7A2A, false));
     p.push_back(Button(Panel("knopka2.bmp"), 40, 0x2A7A2A, true));
-    p.push_back(Button("Data\\chs4kvr\\knopka1.bmp", 40, 0xA02020, false));
-    p.push_back(Button("Data\\chs4kvr\\knopka2.bmp", 40, 0xA02020, true));
     p.push_back(Lever(Panel("otkl_tp0.bmp"), 48, 48, -40, kBlue, 0xE0E0E0));
     p.push_back(Lever(Panel("otkl_tp1.bmp"), 48, 48, 40, kBlue, 0xE0E0E0));
     // Panel switches by state.
     for (int s = -1; s <= 2; ++s)
         p.push_back(Knife(Panel("rn" + std::to_string(s) + ".bmp"), 64, 96,
                           s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5E6A5E));
+    const bool kvr = PanelFolder == "chs4kvr";
     for (int s = -1; s <= 1; ++s) {
-        p.push_back(
-            Lever(Panel("v3c" + std::to_string(s) + ".bmp"), 48, 48, s * 45, kBlue, 0x202020));
-        p.push_back(
-            Lever(Panel("tlb" + std::to_string(s) + ".bmp"), 48, 48, s * 45, kBlue, 0xC0A020));
+        p.push_back(Lever(Panel((kvr ? "v40e" : "v3c") + std::to_string(s) + ".bmp"), 48, 48,
+                          s * 45, kBlue, 0x202020));
+        if (s <= 0 || !kvr)
+            p.push_back(Lever(Panel((kvr ? "tyco" : "tlb") + std::to_string(s) + ".bmp"), 48, 48,
+                              s * 45, kBlue, 0xC0A020));
         p.push_back(Knife(Panel("sm" + std::to_string(s) + ".bmp"), 128, 160,
                           s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5A5E66));
     }
@@ -213,7 +216,11 @@ std::vector<PictureDef> PanelPictures() {
          256,
          512,
          {Fill(0x5E6A5E), Outline(0, 0, 256, 512, 6, 0x2A2E2A), Box(210, 240, 20, 40, 0x202020)}});
-    for (const char* d : {"door2.bmp", "door3.bmp", "door4.bmp"})
+    if (kvr) {
+        p.push_back(Knife(Panel("cable0.bmp"), 80, 64, 1, 0x5E6A5E));
+        p.push_back(Knife(Panel("cable1.bmp"), 80, 64, 0, 0x5E6A5E));
+    }
+    for (const char* d : {"door2.bmp", "door3.bmp", "door4.bmp", "door5.bmp"})
         p.push_back({Panel(d),
                      256,
                      384,
@@ -244,11 +251,25 @@ Part Wall(Vec3 from, Vec3 to, UvRect uv) {
                    {std::abs(to.x - from.x), std::abs(to.y - from.y), std::abs(to.z - from.z)}, uv);
 }
 
-std::vector<ModelDef> CabModels(const std::string& dir) {
+// Model files of the two cabs, by role.
+struct CabNames {
+    const char *walls, *desk, *meterNeedle, *cabSignal;
+    std::vector<const char*> extra; // the cab models of the registry
+};
+
+const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
+                        "cab_chs4_pult.mvm",
+                        "Cab_chs_strelka_amp.mvm",
+                        "rs.mvm",
+                        {"Cab_chs_pss.mvm"}};
+const CabNames kChs4kvrCab{
+    "cab_stenki.mvm", "pult_only.mvm", "strelka_amp.mvm", nullptr, {"pss.mvm", "lights.mvm"}};
+
+std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     std::vector<ModelDef> m;
     const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
     // Walls with the front and side windows left open.
-    m.push_back({dir + "cab_chs4_stenki.mvm",
+    m.push_back({dir + names.walls,
                  1,
                  {Wall({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
                   Wall({-1.6f, -0.95f, 0.6f}, {1.75f, 2.05f, 0.65f}, ceiling),
@@ -268,7 +289,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                   Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
                   Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
     // Desk across the front with the instrument panel before the driver.
-    ModelDef desk{dir + "cab_chs4_pult.mvm",
+    ModelDef desk{dir + names.desk,
                   2,
                   {Wall({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4)),
                    MakeBox({1.1f, -0.2f, -0.42f}, {0.12f, 1.4f, 0.4f}, Cell(5), {0, -20, 0}),
@@ -286,7 +307,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                      {MakeBox({-0.004f, 0, length * 0.4f}, {0.002f, 0.003f, length}, Cell(8))}});
     };
     needle("cab_strelka_man.mvm", 0.045f);
-    needle("Cab_chs_strelka_amp.mvm", 0.05f);
+    needle(names.meterNeedle, 0.05f);
     needle("ukaz_ps.mvm", 0.05f);
     // Rotary switch: knob on the desk top, the pointer turns 45 degrees a frame.
     {
@@ -320,15 +341,17 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     m.push_back({dir + "lamp.mvm",
                  2,
                  {MakePanel({1.1f, 0, -0.24f}, 0.04f, 0.025f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
-    m.push_back({dir + "rs.mvm",
-                 1,
-                 {MakeBox({1.2f, 0.75f, -0.25f}, {0.08f, 0.1f, 0.16f}, Cell(10)),
-                  MakePanel({1.155f, 0.75f, -0.25f}, 0.06f, 0.12f, Cell(11), {0, 0, 90})}});
+    if (names.cabSignal != nullptr)
+        m.push_back({dir + names.cabSignal,
+                     1,
+                     {MakeBox({1.2f, 0.75f, -0.25f}, {0.08f, 0.1f, 0.16f}, Cell(10)),
+                      MakePanel({1.155f, 0.75f, -0.25f}, 0.06f, 0.12f, Cell(11), {0, 0, 90})}});
     m.push_back(
         {dir + "podsvetka_rs.mvm",
          1,
          {MakePanel({1.15f, 0.75f, -0.25f}, 0.07f, 0.14f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
-    m.push_back({dir + "Cab_chs_pss.mvm", 2, {MakeDisc({0, 0, 0}, 0.025f, Cell(12), {0, 0, 90})}});
+    for (const char* extra : names.extra)
+        m.push_back({dir + extra, 2, {MakeDisc({0, 0, 0}, 0.025f, Cell(12), {0, 0, 90})}});
     return m;
 }
 
@@ -364,10 +387,10 @@ PictureDef Lamp(const std::string& path, uint32_t colour) {
         {Fill(colour), Outline(0, 0, 64, 32, 3, 0x202020), Spots(3, 3, 58, 26, 12, colour & 0xFF)}};
 }
 
-std::vector<PictureDef> CabPictures(const std::string& dir) {
+std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& unit) {
     std::vector<PictureDef> p;
     // Body: blue with a light band and the cab windows.
-    p.push_back({dir + "chs4.bmp",
+    p.push_back({dir + unit + ".bmp",
                  256,
                  256,
                  {Fill(0x2F5C9C), Box(64, 0, 64, 64, 0x6A6E72), Box(128, 0, 64, 64, 0x262626),
@@ -396,11 +419,14 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
          128,
          {Swatches({0x8A9A8E, 0x4A4440, 0xD8D8D0, 0x303030}), Spots(0, 0, 128, 128, 6, 71)}});
     const std::pair<const char*, uint32_t> lamps[] = {
-        {"lamp_mv_td.bmp", 0xFFD040}, {"lamp_mv_vu.bmp", 0xFFD040}, {"lamp_mv_reak.bmp", 0xFFD040},
-        {"lamp_nasos.bmp", 0xFFD040}, {"lamp_0ps.bmp", 0x40E060},   {"lamp_ps.bmp", 0xFFD040},
-        {"lamp_850.bmp", 0xFF4030},   {"lamp_buh.bmp", 0xFF4030},   {"lamp_bb.bmp", 0xFF4030},
-        {"lamp_pesok.bmp", 0xF0F0F0}, {"lamp_vspom.bmp", 0xFFD040}, {"lamp_ept_t.bmp", 0xFF4030},
-        {"lamp_ept_p.bmp", 0xFFD040}, {"lamp_ept_s.bmp", 0x40E060}, {"lamp_zemlya.bmp", 0xFF4030},
+        {"lamp_mv_td.bmp", 0xFFD040},   {"lamp_mv_vu.bmp", 0xFFD040},
+        {"lamp_mv_reak.bmp", 0xFFD040}, {"lamp_nasos.bmp", 0xFFD040},
+        {"lamp_0ps.bmp", 0x40E060},     {"lamp_ps.bmp", 0xFFD040},
+        {"lamp_850.bmp", 0xFF4030},     {"lamp_buh.bmp", 0xFF4030},
+        {"lamp_bb.bmp", 0xFF4030},      {"lamp_pesok.bmp", 0xF0F0F0},
+        {"lamp_vspom.bmp", 0xFFD040},   {"lamp_ept_t.bmp", 0xFF4030},
+        {"lamp_ept_p.bmp", 0xFFD040},   {"lamp_ept_s.bmp", 0x40E060},
+        {"lamp_zemlya.bmp", 0xFF4030},  {"lamp_zamedl_hod_ps.bmp", 0xFF4030},
     };
     for (const auto& [name, colour] : lamps) p.push_back(Lamp(dir + name, colour));
     p.push_back(
@@ -415,13 +441,17 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 
 AssetSet UnitAssets() {
     AssetSet a;
-    for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
+    for (const char* unit : {"chs4", "chs4kvr"}) {
+        PanelFolder = unit;
+        for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
+    }
     for (const UnitFolder& u : UnitFolders()) {
-        if (u.folder != "chs4") continue;
-        const std::string dir = "Data\\chs4\\" + u.locNum + "\\";
-        for (ModelDef& m : CabModels(dir)) a.models.push_back(std::move(m));
-        a.models.push_back(Body(dir + "chs4.mvm"));
-        for (PictureDef& p : CabPictures(dir)) a.pictures.push_back(std::move(p));
+        if (u.folder != "chs4" && u.folder != "chs4kvr") continue;
+        const std::string dir = "Data\\" + u.folder + "\\" + u.locNum + "\\";
+        for (ModelDef& m : CabModels(dir, u.folder == "chs4" ? kChs4Cab : kChs4kvrCab))
+            a.models.push_back(std::move(m));
+        a.models.push_back(Body(dir + u.folder + ".mvm"));
+        for (PictureDef& p : CabPictures(dir, u.folder)) a.pictures.push_back(std::move(p));
     }
     return a;
 }

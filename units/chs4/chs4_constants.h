@@ -11,6 +11,7 @@ struct TChs4Constants {
     uint16_t Type; // LocomotiveType
 
     // Load, reset and air system.
+    const struct TChs4LoadTables* Tables; // what the load registers (chs4_load_tables.h)
 
     // Controls, logic, drive 157, auxiliary step, update and hints, drawing.
     bool LptSwitch538;       // the desk matrix also sets switch 538 (entry 35)

@@ -3,11 +3,13 @@
 
 #include "base/settings.h"
 #include "units/chs4/chs4_cab_layout.h"
+#include "units/chs4/chs4_load_tables.h"
 
 TChs4State Chs4;
 
 const TChs4Constants kChs4Constants{
     .Type = kChs4,
+    .Tables = &kChs4LoadTables,
     .LptSwitch538 = false,
     .MainSwitchOnGain = 0.3f,
     .MainSwitchOffGain = 0.7f,
@@ -33,6 +35,7 @@ const TChs4Constants kChs4Constants{
 
 const TChs4Constants kChs4kvrConstants{
     .Type = kChs4kvr,
+    .Tables = &kChs4kvrLoadTables,
     .LptSwitch538 = true,
     .MainSwitchOnGain = 0.15f,
     .MainSwitchOffGain = 0.4f,

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct TChs4State {
-    // Load, reset and air system.
+    // Load, reset and air system: the load fills Cab (below).
 
     // Controls, logic, drive 157, auxiliary step, update and hints, drawing.
     // Drive 157 keeps its angle across the unit's reset, as ControllerPosition does.

@@ -221,11 +221,13 @@ TEST_F(DemoFolder, SettingsCarryEveryKeyAndPointAtRealFiles) {
                                            "TrainNum",
                                            "MipMapping"};
     const int count = static_cast<int>(TextLines(Need(Route("route1.trk"))).size());
-    for (const char* file : {"Settings.ini", "Settings_passenger.ini", "Settings_freight.ini",
-                             "Settings_winter.ini"}) {
+    for (const char* file :
+         {"Settings.ini", "Settings_passenger.ini", "Settings_freight.ini", "Settings_winter.ini",
+          "Settings_chs4kvr.ini", "Settings_chs4kvr_passenger.ini"}) {
         auto ini = ReadIni(Need(file));
         for (const std::string& k : keys) EXPECT_TRUE(ini.count(k)) << file << " lacks " << k;
-        EXPECT_EQ(ini["LocomotiveType"], "523") << file;
+        const bool kvr = std::string(file).find("chs4kvr") != std::string::npos;
+        EXPECT_EQ(ini["LocomotiveType"], kvr ? "524" : "523") << file;
         EXPECT_TRUE(ini["Route"] == "1" || ini["Route"] == "2") << file;
         const int start = std::stoi(ini["StartMeter"]);
         EXPECT_GE(start, 2) << file;
