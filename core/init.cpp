@@ -19,6 +19,7 @@
 #include "core/view_state.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
+#include "equipment/cab_devices.h"
 #include "equipment/circuit.h"
 #include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
@@ -275,6 +276,7 @@ void InitProc() {
     InstallPanelCircuitHooks();
     BindAirToCircuit();
     InstallCoreCircuitHooks();
+    CabDeviceHooks.CabHeading = [] { return CabHeading; };
     AirPanelViewState = AirPanelView;
     UnitLoad();
     DiagnoseNodes();

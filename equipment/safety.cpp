@@ -22,9 +22,6 @@ int32_t WhistleTimer = 80;
 int16_t VigilanceAlarm = 0;
 int16_t VigilanceLate = 0;
 int16_t KonTimer = 0;
-// The input step owns the handles; these weak definitions stand until it defines them.
-__attribute__((weak)) int32_t VigilanceButton = 0;
-__attribute__((weak)) int32_t VigilanceButton2 = 0;
 std::string KlubMessage;
 int16_t KlubPermittedSpeed = 0;
 int16_t KlubTargetSpeed = 0;

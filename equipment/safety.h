@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/driver_input.h"
 #include "include/air_records.h"
 
 // EPK.
@@ -27,11 +28,9 @@ extern int16_t VigilanceAlarm;
 extern int16_t VigilanceLate; // AlsnStep: late acknowledgement used; AlsnStep2: roll-away 0/1/2
 extern int16_t KonTimer;
 
-// Read from the driver's inputs: the two vigilance handles and the carrier (Hz) the
-// receiver is tuned to, which the keypad steps.
-extern int32_t VigilanceButton;
-extern int32_t VigilanceButton2;
-extern uint8_t AlsnFrequency;
+// The two vigilance handles (VigilanceButton, VigilanceButton2) and the carrier the
+// receiver is tuned to (AlsnFrequency, Hz, stepped on the keypad) are the driver's
+// inputs (base/driver_input.h).
 
 // KLUB supervision.
 extern std::string KlubMessage; // message line of the display (also "Срыв КОН")
