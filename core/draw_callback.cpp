@@ -18,6 +18,11 @@
 #include "equipment/scheme_draw.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
+#include "world/draw_lights.h"
+#include "world/draw_scenery.h"
+#include "world/draw_sky.h"
+#include "world/draw_trains.h"
+#include "world/draw_util.h"
 #include "world/lead_section.h"
 #include "world/scenario.h"
 #include "world/track.h"
@@ -95,6 +100,7 @@ void DrawOwnTrain() {
     for (int s = 1; s <= std::min<int>(LocoSectionCount, kMaxLocoSections); ++s) {
         const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
         BeginObj3D();
+        SetTrainLights();
         Position3D(static_cast<float>(section.ViewX), static_cast<float>(section.ViewY),
                    static_cast<float>(section.Z));
         RotateZ(static_cast<float>(90.0 - (s == 1 ? CabHeading : section.Heading)));
@@ -105,7 +111,29 @@ void DrawOwnTrain() {
     }
 }
 
+// The mirror's picture while the driver looks out of the side window, and once every
+// fourth second otherwise.
+void MirrorPass() {
+    if (MirrorTexture == 0 || !WorldDrawBound()) return;
+    const bool lookingOut = CameraMode == 0 && (ViewOffsetX < -0.05 || ViewYaw > 1.0);
+    if ((lookingOut && TickCounter % 2 == 0) || (TickCounter == 1 && ClockSecond % 4 == 0))
+        RenderMirrorTexture();
+}
+
+// Sky, scenery and signals, the traffic and peer trains.
+void DrawWorldScene() {
+    if (!WorldDrawBound()) return;
+    DrawSky(CameraX, CameraY, CameraZ);
+    BeginObj3D();
+    if (CullFaceOn && CullFace != nullptr) CullFace(1);
+    DrawScenery(static_cast<int16_t>(NearDrawDistance));
+    if (CullFaceOn && CullFace != nullptr) CullFace(0);
+    DrawTrafficTrains();
+    EndObj3D();
+}
+
 void ThreeDPass() {
+    MirrorPass();
     BeginObj3D();
     const double tilt = CrashLevel == 0.0f ? ApplyCabPitch() : 0.0;
     const MorvaneCamera camera = FrameCamera(tilt);
@@ -116,8 +144,10 @@ void ThreeDPass() {
     CameraTargetY = camera.TargetY;
     CameraTargetZ = camera.TargetZ;
     if (SetCamera != nullptr) SetCamera(&camera);
+    DrawWorldScene();
     BeginObj3D();
     DrawOwnTrain();
+    if (!ViewerInCab() && WorldDrawBound()) DrawConsistWagons();
     EndObj3D();
     // Rain or snow on the windscreen, and the night's tint, lie between the world and
     // the cab.

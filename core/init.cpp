@@ -33,6 +33,9 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "units/dispatch.h"
+#include "world/draw_signals.h"
+#include "world/draw_sky.h"
+#include "world/draw_trains.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"
@@ -272,6 +275,8 @@ void InitProc() {
 
     AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
     AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
+    ConsistWagons = Wagons.data();
+    InstallWorldCabHooks();
     VehicleHooks.LoadTexture = LoadVehicleTexture;
     VehicleHooks.TextureWidth = VehicleTextureWidth;
     InstallPanelCircuitHooks();
@@ -298,7 +303,10 @@ void InitProc() {
     ViewOffsetX = DefaultViewOffsetX;
     ViewYaw = 0.0;
     ViewPitch = DefaultViewPitch;
-    if (GetSetting("Mirrors").IntValue != 0) MirrorTexture = CreateTextureToRenderIn(196, 196);
+    if (GetSetting("Mirrors").IntValue != 0) {
+        MirrorTexture = CreateTextureToRenderIn(196, 196);
+        RenderMirrorTexture();
+    }
 
     if (scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName)) {
         LoadRequired([] { LoadScenario(SceneryName); });

@@ -56,6 +56,9 @@ extern bool MipMapping;
 struct ModelSlot {
     bool Used = false;
     MvmModel Mesh;
+    // A sphere holding every frame, for skipping models outside the view.
+    float Centre[3] = {0, 0, 0};
+    float Radius = 0;
 };
 extern std::vector<ModelSlot> Models;
 
@@ -129,9 +132,23 @@ struct RenderState {
     float Background[3] = {0, 0, 0};
     float Matrix[16]; // engine transforms since the frame began (for the dump)
     std::vector<std::array<float, 16>> Stack;
+    // Color3D's colour, alpha and emission; a block restores the one it began with.
+    struct Tint {
+        int32_t Colour = -1, Alpha = 255;
+        float Emission = 0;
+    };
+    Tint Colour;
+    std::vector<Tint> ColourStack;
 };
 extern RenderState Render;
 void ResetMatrix();
+
+// A sphere around every vertex of every frame of a model.
+void BoundModel(ModelSlot& slot);
+// True when a sphere (model coordinates) lies wholly outside the view volume of the
+// given column-major model-view and projection matrices (the far plane included).
+bool SphereOutsideView(const float* modelView, const float* projection, const float* centre,
+                       float radius);
 
 // entries_3d.cpp / entries_targets.cpp (window backend only)
 void GlDefaultState();

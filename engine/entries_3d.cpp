@@ -114,6 +114,8 @@ void ResetMatrix() {
     std::memset(Render.Matrix, 0, sizeof Render.Matrix);
     Render.Matrix[0] = Render.Matrix[5] = Render.Matrix[10] = Render.Matrix[15] = 1;
     Render.Stack.clear();
+    Render.ColourStack.clear();
+    Render.Colour = RenderState::Tint{};
 }
 
 void GlApplyTexture(int32_t layer) {
@@ -137,6 +139,7 @@ void BeginObj3D() {
     std::array<float, 16> m;
     std::memcpy(m.data(), Render.Matrix, sizeof Render.Matrix);
     Render.Stack.push_back(m);
+    Render.ColourStack.push_back(Render.Colour);
     if (GlActive) glPushMatrix();
 }
 
@@ -145,6 +148,13 @@ void EndObj3D() {
     std::memcpy(Render.Matrix, Render.Stack.back().data(), sizeof Render.Matrix);
     Render.Stack.pop_back();
     if (GlActive) glPopMatrix();
+    if (!Render.ColourStack.empty()) {
+        const RenderState::Tint t = Render.ColourStack.back();
+        Render.ColourStack.pop_back();
+        if (t.Colour != Render.Colour.Colour || t.Alpha != Render.Colour.Alpha ||
+            t.Emission != Render.Colour.Emission)
+            Color3D(t.Colour, t.Alpha, 0, t.Emission);
+    }
 }
 
 void Position3D(float x, float y, float z) {
@@ -185,6 +195,7 @@ int32_t LoadModel(const char* file, int32_t, int32_t) {
         return 0;
     }
     slot.Used = true;
+    BoundModel(slot);
     for (size_t i = 1; i < Models.size(); ++i) {
         if (!Models[i].Used) {
             Models[i] = std::move(slot);
@@ -208,6 +219,11 @@ void DrawModel(int32_t id, int32_t frame, int32_t smooth) {
         return;
     const MvmModel& m = Models[id].Mesh;
     if (m.Indices.empty()) return;
+    // Models wholly outside the view never reach the renderer.
+    float modelView[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    if (SphereOutsideView(modelView, projection, Models[id].Centre, Models[id].Radius)) return;
     const size_t f =
         static_cast<size_t>(std::clamp<int64_t>(frame, 0, int64_t(m.Frames.size()) - 1));
     glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
@@ -279,9 +295,10 @@ void ActivateMultitexturingLayer(int32_t layer) {
 }
 
 void Color3D(int32_t colour, int32_t alpha, int32_t, float emission) {
+    const float e = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
+    Render.Colour = {colour, alpha, e};
     if (!GlActive) return;
     SetColour(colour, alpha);
-    const float e = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
     const float c = colour == -1 ? 1.0f : 1.0f / 255;
     const float em[4] = {e * (colour == -1 ? 1 : (colour & 0xFF) * c),
                          e * (colour == -1 ? 1 : ((colour >> 8) & 0xFF) * c),

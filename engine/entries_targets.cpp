@@ -102,6 +102,8 @@ void GlBeginFrame() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4ub(255, 255, 255, 255);
+    const float noGlow[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, noGlow);
     Render.In2D = false;
 }
 

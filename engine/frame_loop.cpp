@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <thread>
 
 EngineConfig Config;
@@ -168,7 +169,16 @@ void RunHeadless() {
     }
 }
 
+// Software renderers allocate and free large buffers every frame; with glibc's default
+// thresholds each is a fresh mapping that page-faults again. Keep freed memory instead.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+}
+
 bool OpenWindow() {
+    KeepFreedMemory();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         LastError = std::string("cannot start video: ") + SDL_GetError();
         return false;

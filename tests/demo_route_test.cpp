@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -273,12 +274,56 @@ TEST_F(DemoRouteTest, WindowShowsAFrameAndQuitsCleanly) {
     std::set<int> colours;
     for (int i = 0; i < w * h; i += 7)
         colours.insert(png[3 * i] << 16 | png[3 * i + 1] << 8 | png[3 * i + 2]);
-    // Below the console the empty scene shows the daylight fog colour (10:00 in the demo).
+    // Below the console the track is drawn, not the empty daylight fog colour.
     const int bottom = 3 * (w * (h - 1) + w / 2);
     const int background = png[bottom] << 16 | png[bottom + 1] << 8 | png[bottom + 2];
     stbi_image_free(png);
     EXPECT_GT(colours.size(), 1u) << "a blank frame";
-    EXPECT_EQ(background, 0xEEEEEE);
+    EXPECT_NE(background, 0xEEEEEE);
+}
+
+// The world by day from the cab: a picture of many colours, no one of them covering
+// half of it, sky above, and a different picture once the train has run on a while.
+TEST_F(DemoRouteTest, DaytimeWorldIsDrawnAndChangesAsTheTrainMoves) {
+    std::vector<std::string> env;
+    if (const char* display = std::getenv("DISPLAY"))
+        env.push_back(std::string("DISPLAY=") + display);
+    else
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+    AddSettings("Hour=12\r\nMinute=0\r\n");
+    const std::string first = (dir / "first.png").string();
+    const std::string second = (dir / "second.png").string();
+    Write("drive.txt", "1.0 screenshot " + first + "\n" + TypeIntoConsole(1.5, "speed 90") +
+                           "9.0 screenshot " + second + "\n");
+    const TRunResult run = Run({"--until", "9.5", "--input", (dir / "drive.txt").string()}, env);
+    ASSERT_TRUE(run.Exited) << run.Stderr;
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    int w = 0, h = 0, n = 0, w2 = 0, h2 = 0;
+    unsigned char* a = stbi_load(first.c_str(), &w, &h, &n, 3);
+    unsigned char* b = stbi_load(second.c_str(), &w2, &h2, &n, 3);
+    ASSERT_NE(a, nullptr) << "no first screenshot";
+    ASSERT_NE(b, nullptr) << "no second screenshot";
+    ASSERT_EQ(w, w2);
+    ASSERT_EQ(h, h2);
+    std::map<int, int> counts;
+    int samples = 0, changed = 0;
+    for (int i = 0; i < w * h; i += 5, ++samples) {
+        ++counts[a[3 * i] << 16 | a[3 * i + 1] << 8 | a[3 * i + 2]];
+        const int d = std::abs(a[3 * i] - b[3 * i]) + std::abs(a[3 * i + 1] - b[3 * i + 1]) +
+                      std::abs(a[3 * i + 2] - b[3 * i + 2]);
+        changed += d > 24;
+    }
+    int most = 0;
+    for (const auto& [colour, count] : counts) most = std::max(most, count);
+    // The sky at the top is blue (blue above red).
+    const int top = 3 * (w * 5 + w / 2);
+    const bool skyBlue = a[top + 2] > a[top] + 20;
+    stbi_image_free(a);
+    stbi_image_free(b);
+    EXPECT_GT(counts.size(), 200u) << "too few colours";
+    EXPECT_LT(most, samples / 2) << "one colour covers half the picture";
+    EXPECT_TRUE(skyBlue);
+    EXPECT_GT(changed, samples / 20) << "the view did not change as the train ran";
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+// Small helpers of the world drawers: shared assets by load index, name tests.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// True when every engine entry the world drawers call is bound (tests bind a few).
+bool WorldDrawBound();
+
+// CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
+int32_t CommonModelAt(int k);
+int32_t CommonTextureAt(int k);
+
+inline bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+inline bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Degrees per radian, for the engine's turns.
+inline constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
+inline constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
