@@ -293,8 +293,10 @@ TEST_F(DemoRouteTest, DaytimeWorldIsDrawnAndChangesAsTheTrainMoves) {
     AddSettings("Hour=12\r\nMinute=0\r\n");
     const std::string first = (dir / "first.png").string();
     const std::string second = (dir / "second.png").string();
-    Write("drive.txt", "1.0 screenshot " + first + "\n" + TypeIntoConsole(1.5, "speed 90") +
-                           "9.0 screenshot " + second + "\n");
+    // The unit's cab model is hidden (Ctrl+F6): this looks at the world alone.
+    Write("drive.txt", "0.5 key CONTROL down\n0.6 key F6 tap\n0.8 key CONTROL up\n1.0 screenshot " +
+                           first + "\n" + TypeIntoConsole(1.5, "speed 90") + "9.0 screenshot " +
+                           second + "\n");
     const TRunResult run = Run({"--until", "9.5", "--input", (dir / "drive.txt").string()}, env);
     ASSERT_TRUE(run.Exited) << run.Stderr;
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;

@@ -19,10 +19,12 @@ class Chs4UpdateTest : public Chs4Fixture {
 protected:
     void SetUp() override {
         Chs4Fixture::SetUp();
-        for (int n = 160; n <= 181; ++n)
+        for (int n = 146; n <= 181; ++n)
             LangStrings[static_cast<size_t>(n)] = "t" + std::to_string(n);
         LangStringCount = 181;
         LineVoltage = 27.5; // the advice would name a wrong line voltage
+        EpkArmed = 1;       // nor a released EPK
+        EpkChamber = 5.0;
         Professional = 0;
         TrainSpeed = 0.0;
         CabSignalLight = 0;
@@ -65,7 +67,7 @@ TEST_F(Chs4UpdateTest, HintNamesTheLastStepStillToTake) {
              CabSignalLight = 3;
              TrainSpeed = 20;
          },
-         "t163"},
+         "t149"}, // moving on red-yellow the driver's advice replaces the hint
         {"driver's valve cock closed", [] { FindAirCock(9721)->State = 0; }, "t167 Shift+L"},
         {"pantographs down", [] { CircuitNodeById(1).Closed = 0; }, "t170 Shift+O"},
         {"pantographs down and main switch off",
