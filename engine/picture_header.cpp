@@ -73,7 +73,10 @@ PictureHeader CheckBmp(const uint8_t* p, size_t n, uint64_t fileSize) {
         return Fail(PictureFault::BadHeader, "BMP compression " + std::to_string(compression));
     PictureHeader ok = Sized(w, h);
     if (ok.Fault != PictureFault::None) return ok;
-    if (compression == 1 || compression == 2) return NeedBytes(ok, uint64_t(offset) + 2, fileSize);
+    // Run-length data: a two-byte run paints at most 255 pixels, so the file must hold at
+    // least that much; a header claiming more would decode past the end as zeros.
+    if (compression == 1 || compression == 2)
+        return NeedBytes(ok, uint64_t(offset) + 2 * ((uint64_t(w) * h + 254) / 255), fileSize);
     const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
     return NeedBytes(ok, uint64_t(offset) + row * uint64_t(h), fileSize);
 }
@@ -91,7 +94,11 @@ PictureHeader CheckTga(const uint8_t* p, size_t n, uint64_t fileSize) {
     const uint64_t head = 18 + idLength + uint64_t(mapType) * mapLength * ((mapBits + 7) / 8);
     if (type == 1 || type == 2 || type == 3)
         return NeedBytes(ok, head + uint64_t(ok.Width) * ok.Height * ((bpp + 7) / 8), fileSize);
-    if (type == 9 || type == 10 || type == 11) return NeedBytes(ok, head + 1, fileSize);
+    // Run-length packets paint at most 128 pixels from a header byte and one pixel.
+    if (type == 9 || type == 10 || type == 11)
+        return NeedBytes(ok,
+                         head + (uint64_t(ok.Width) * ok.Height + 127) / 128 * (1 + (bpp + 7) / 8),
+                         fileSize);
     return Fail(PictureFault::BadHeader, "TGA image type " + std::to_string(type));
 }
 
@@ -111,7 +118,12 @@ PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, 
     if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) {
         if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0)
             return Fail(PictureFault::BadHeader, "PNG without IHDR");
-        return NeedBytes(Sized(Be32(p + 16), Be32(p + 20)), 33 + 12, fileSize);
+        // Deflate packs at most about 1032 bytes into one; even one bit per pixel needs
+        // its rows' bytes that way.
+        const uint64_t w = Be32(p + 16), h = Be32(p + 20);
+        const PictureHeader sized = Sized(w, h);
+        if (sized.Fault != PictureFault::None) return sized;
+        return NeedBytes(sized, 33 + 12 + ((w + 7) / 8 + 1) * h / 1032, fileSize);
     }
     if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
         if (otherWidth == 0) return Fail(PictureFault::BadHeader, "JPEG without a frame header");
