@@ -1,5 +1,7 @@
 #include "core/program.h"
 
+#include "units/dispatch.h"
+
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
@@ -153,6 +155,12 @@ int ProgramMain(int argc, char** argv) {
     try {
         ReadSettings();
         CheckSettings();
+        // A known code whose unit has no procedures yet would start a train nothing drives.
+        const TUnitRow* unit = FindUnitRow(LocomotiveType);
+        if (unit != nullptr && !unit->Built)
+            throw std::runtime_error("Settings.ini: LocomotiveType " +
+                                     std::to_string(LocomotiveType) + " (" + unit->Name +
+                                     ") is not built yet.");
     } catch (const std::exception& e) {
         ShowErrorBox("Magistral", e.what());
         return 1;

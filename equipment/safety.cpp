@@ -1,5 +1,7 @@
 #include "equipment/safety.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "base/settings.h"
@@ -114,7 +116,8 @@ void EpkStep(uint8_t power, uint8_t& armed, TAirVolume& pipe, const TAirVolume& 
     bool whistle = false;
     double gain = 0.0;
     if (power == 1 && armed == 0) {
-        if (EpkChamber > 0.0) EpkChamber -= 0.18;
+        // An emptied chamber stands at 0, not below it.
+        if (EpkChamber > 0.0) EpkChamber = std::max(0.0, EpkChamber - 0.18);
         whistle = true;
         gain = reservoir.Pressure / 8.0;
     }
@@ -133,7 +136,7 @@ void KonStep(uint8_t acknowledge, uint8_t enabled, float pressure, float speed) 
         KonTimer = 120;
     }
     if (KonTimer == 0 && EpkChamber > 0.0) {
-        EpkChamber -= 1.0;
+        EpkChamber = std::max(0.0, EpkChamber - 1.0);
         KlubMessage = "Срыв КОН";
     }
 }

@@ -52,6 +52,8 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
          "Morvane.so", 1, "File not found: lang\\none.txt"},
         {"route 3", "LocomotiveType=523\r\nRoute=3\r\nLang=ru.txt\r\n", "Morvane.so", 1,
          "Route must be 1 or 2"},
+        {"unit not built yet", "LocomotiveType=882\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
+         "LocomotiveType 882 (VL82) is not built yet."},
         {"unknown unit", "LocomotiveType=999\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
          "unknown LocomotiveType 999"},
         {"no engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n", nullptr, 0,
