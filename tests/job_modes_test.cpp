@@ -103,9 +103,11 @@ TEST_F(JobModesTest, LockstepOnTheEngineThreadGivesTheWorkersTraceByteForByte) {
     EXPECT_EQ(engine, explicitEngine);
 }
 
-// As a window run does: the worker takes the jobs while the engine thread goes on, and
-// draws while they run. The run still ends normally with its trace complete.
-TEST_F(JobModesTest, AnUnpacedWorkerRunEndsNormally) {
-    const std::string traces = Drive("10", {"--jobs", "free"});
-    EXPECT_EQ(Lines(Read("t.csv")).size(), 11u) << traces;
+// On the worker, in lockstep or unpaced as in a window (the worker takes the jobs while
+// the engine thread goes on and draws), a run ends normally with its trace complete.
+TEST_F(JobModesTest, RunsWithTheWorkerThreadEndNormally) {
+    for (const char* mode : {"worker", "free"}) {
+        Drive("10", {"--jobs", mode});
+        EXPECT_EQ(Lines(Read("t.csv")).size(), 11u) << mode;
+    }
 }
