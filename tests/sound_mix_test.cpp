@@ -11,6 +11,7 @@
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -176,6 +177,33 @@ TEST_F(SoundMixTest, AHeadlessRunMixesItsSound) {
     ASSERT_TRUE(ReadMix(dir / "mix.wav", mix, error)) << error;
     EXPECT_GT(mix.Samples.size(), 4u * kMixRate * 3);
     EXPECT_GT(Loudness(mix, 2.0, 6.0), 100.0);
+}
+
+// The horn through the whole program: Space held from 3 s to 5 s in a headless run
+// opens the horn valve (the circuit, the air and the unit's sound step) and the mix is
+// loud while it blows, louder than before and after. The device opens before the clock
+// starts, so the mix is placed against the run by its end, which is the run's end.
+TEST_F(SoundMixTest, TheHornKeyIsHeardInTheProgramsMix) {
+    CopyDemo();
+    Write("in.txt", "3.0 key SPACE down\n5.0 key SPACE up\n");
+    Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
+    const TRunResult run =
+        Run({"--headless", "--sound", "--realtime", "--until", "7", "--seed", "3", "--input",
+             (dir / "in.txt").string()},
+            {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    TWavSound mix;
+    std::string error;
+    ASSERT_TRUE(ReadMix(dir / "mix.wav", mix, error)) << error;
+    const double seconds = static_cast<double>(mix.Samples.size()) / 4 / kMixRate;
+    ASSERT_GT(seconds, 6.5);
+    const double shift = std::max(0.0, seconds - 7.0);
+    auto loudness = [&](double from, double to) { return Loudness(mix, from + shift, to + shift); };
+    const double before = loudness(1.8, 2.8), blowing = loudness(3.5, 4.6),
+                 after = loudness(5.8, 6.6);
+    EXPECT_GT(blowing, 1000.0);
+    EXPECT_GT(blowing, 2 * before) << before;
+    EXPECT_GT(blowing, 2 * after) << after;
 }
 
 // No device to be had: the run stays silent and ends normally.
