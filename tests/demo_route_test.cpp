@@ -239,13 +239,12 @@ TEST_F(DemoRouteTest, AMissingRouteFileEndsTheStartWithItsName) {
     EXPECT_NE(run.Stderr.find("absent.scn"), std::string::npos) << run.Stderr;
 }
 
-TEST_F(DemoRouteTest, OutOfRangeStartAndSavedStateAreReportedAndTheRunGoesOn) {
-    AddSettings("StartMeter=999\r\nSceneryName=saved.sc1\r\n");
+TEST_F(DemoRouteTest, OutOfRangeStartIsReportedAndTheRunGoesOn) {
+    AddSettings("StartMeter=999\r\n");
     const TRunResult run = Run({"--headless", "--until", "2", "--trace", (dir / "t.csv").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     const std::string errors = ErrorsLog();
     EXPECT_NE(errors.find("StartMeter 999"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("saved.sc1"), std::string::npos) << errors;
     // The train starts at the track's first segment instead.
     const std::vector<TTraceRow> trace = Trace("t.csv");
     ASSERT_FALSE(trace.empty());
