@@ -2,26 +2,7 @@
 // saved state, and saved states that end the start.
 #include "run_program.h"
 
-#include <sstream>
-
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
-    return fields;
-}
 
 // time, segment, odometer, speed and score of a trace line.
 struct TRow {
@@ -33,9 +14,9 @@ struct TRow {
 
 std::vector<TRow> Rows(const std::string& trace) {
     std::vector<TRow> rows;
-    const std::vector<std::string> lines = Lines(trace);
+    const std::vector<std::string> lines = TextLines(trace);
     for (size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> f = Fields(lines[i]);
+        const std::vector<std::string> f = SplitFields(lines[i], ',');
         if (f.size() < 17) continue;
         rows.push_back({std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]), f[16]});
     }
@@ -67,7 +48,7 @@ TEST_F(SavedStateRunTest, ARunSavedInTheEscDialogContinuesWhereItWasSaved) {
         Run({"--headless", "--until", "40", "--seed", "1", "--input", (dir / "save.txt").string(),
              "--trace", (dir / "whole.csv").string()});
     ASSERT_EQ(whole.ExitCode, 0) << whole.Stderr;
-    const std::vector<std::string> saved = Lines(Read("routes/demo/scenaries/saved.sc1"));
+    const std::vector<std::string> saved = TextLines(Read("routes/demo/scenaries/saved.sc1"));
     ASSERT_GE(saved.size(), 9u) << "no saved state";
     EXPECT_EQ(saved[0], "passenger.scn");
     // The scenario starts at 8:00; the save came 30 s later.
