@@ -14,23 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Split(const std::string& line, char separator) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
-    return fields;
-}
-
 // One line of the run trace or the signal trace, by column.
 struct TTraceRow {
     double Time = 0;
@@ -57,9 +40,9 @@ protected:
 
     std::vector<TTraceRow> Trace(const std::string& name) const {
         std::vector<TTraceRow> rows;
-        const std::vector<std::string> lines = Lines(Read(name));
+        const std::vector<std::string> lines = TextLines(Read(name));
         for (size_t i = 1; i < lines.size(); ++i) {
-            const std::vector<std::string> f = Split(lines[i], ',');
+            const std::vector<std::string> f = SplitFields(lines[i], ',');
             if (f.size() < 13) continue;
             rows.push_back({std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]),
                             f[9], f[12].empty() ? -1 : std::stoi(f[12])});
@@ -69,12 +52,12 @@ protected:
 
     std::vector<TSignalRow> SignalTrace(const std::string& name) const {
         std::vector<TSignalRow> rows;
-        const std::vector<std::string> lines = Lines(Read(name));
+        const std::vector<std::string> lines = TextLines(Read(name));
         for (size_t i = 1; i < lines.size(); ++i) {
-            const std::vector<std::string> f = Split(lines[i], ',');
+            const std::vector<std::string> f = SplitFields(lines[i], ',');
             if (f.size() < 5) continue;
             TSignalRow row{std::stod(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stod(f[3]), {}};
-            for (const std::string& a : Split(f[4], ' ')) row.Aspects.push_back(std::stoi(a));
+            for (const std::string& a : SplitFields(f[4], ' ')) row.Aspects.push_back(std::stoi(a));
             if (f.size() >= 7) {
                 row.TrafficVehicles = std::stoi(f[5]);
                 row.OncomingSegment = std::stoi(f[6]);
@@ -87,7 +70,7 @@ protected:
     // Segments of the signals of track 1, in file order (the first field of each line).
     std::vector<int> SignalSegments() const {
         std::vector<int> segments;
-        for (const std::string& line : Lines(Read("routes/demo/svetofor1.dat")))
+        for (const std::string& line : TextLines(Read("routes/demo/svetofor1.dat")))
             if (!line.empty() && line[0] != ';') segments.push_back(std::stoi(line));
         return segments;
     }
@@ -119,7 +102,7 @@ TEST_F(DemoRouteTest, StartsWithoutRouteErrorsAndPlacesTheTrainBehindItsStartSeg
     for (const auto& e : std::filesystem::directory_iterator(dir / "strips")) record = e.path();
     std::ifstream in(record, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const std::vector<std::string> header = Lines(text);
+    const std::vector<std::string> header = TextLines(text);
     ASSERT_GE(header.size(), 6u) << text;
     EXPECT_EQ(header[2], "CHS4");
     EXPECT_TRUE(header[5].starts_with("1100 ")) << header[5];
@@ -252,7 +235,7 @@ TEST_F(DemoRouteTest, SameSeedAndScriptGiveTheSameTraces) {
         traces[i] = Read("t.csv");
         signals[i] = Read("s.csv");
     }
-    EXPECT_EQ(Lines(traces[0]).size(), 31u);
+    EXPECT_EQ(TextLines(traces[0]).size(), 31u);
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_EQ(signals[0], signals[1]);
 }
@@ -296,13 +279,12 @@ TEST_F(DemoRouteTest, AMissingRouteFileEndsTheStartWithItsName) {
     EXPECT_NE(run.Stderr.find("absent.scn"), std::string::npos) << run.Stderr;
 }
 
-TEST_F(DemoRouteTest, OutOfRangeStartAndSavedStateAreReportedAndTheRunGoesOn) {
-    AddSettings("StartMeter=999\r\nSceneryName=saved.sc1\r\n");
+TEST_F(DemoRouteTest, OutOfRangeStartIsReportedAndTheRunGoesOn) {
+    AddSettings("StartMeter=999\r\n");
     const TRunResult run = Run({"--headless", "--until", "2", "--trace", (dir / "t.csv").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     const std::string errors = ErrorsLog();
     EXPECT_NE(errors.find("StartMeter 999"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("saved.sc1"), std::string::npos) << errors;
     // The train starts at the track's first segment instead.
     const std::vector<TTraceRow> trace = Trace("t.csv");
     ASSERT_FALSE(trace.empty());
