@@ -67,16 +67,29 @@ void Restore(const TStart& start) {
     Controls = start.Controls;
 }
 
-// Runs the steps with one solver; returns the time spent in the steps alone.
-Clock::duration Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
-                    const std::vector<TCircuitSnapshot>* expected, const char* table) {
+// Time spent in the steps alone, and in those whose passes the fast solver ran.
+struct TSpent {
+    Clock::duration All{};
+    Clock::duration Solved{};
+    int64_t SolvedSteps = 0;
+};
+
+// Runs the steps with one solver.
+TSpent Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
+           const std::vector<TCircuitSnapshot>* expected, const char* table) {
     CircuitSolverMode = mode;
-    Clock::duration spent{};
+    TSpent spent;
     for (int step = 0; step < kSteps; ++step) {
         Drive(step);
+        const uint64_t reused = CircuitFastStats.Reused;
         const auto t0 = Clock::now();
         CircuitStep();
-        spent += Clock::now() - t0;
+        const Clock::duration took = Clock::now() - t0;
+        spent.All += took;
+        if (CircuitFastStats.Reused == reused) {
+            spent.Solved += took;
+            ++spent.SolvedSteps;
+        }
         if (results != nullptr) results->push_back(CaptureCircuit());
         if (expected != nullptr) {
             const std::string difference =
@@ -105,13 +118,16 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     literalResults.reserve(kSteps);
     Restore(start);
     const Clock::duration literal =
-        Run(TCircuitSolver::Literal, &literalResults, nullptr, name.c_str());
+        Run(TCircuitSolver::Literal, &literalResults, nullptr, name.c_str()).All;
 
-    Clock::duration fast{};
+    TSpent fast;
     int64_t runs = 0;
     for (auto _ : state) {
         Restore(start);
-        fast += Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
+        const TSpent run = Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
+        fast.All += run.All;
+        fast.Solved += run.Solved;
+        fast.SolvedSteps += run.SolvedSteps;
         ++runs;
     }
     CircuitSolverMode = TCircuitSolver::Fast;
@@ -123,10 +139,15 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
             loadsOn += n.Minus == 1 && n.R > 0;
         }
     const double steps = static_cast<double>(kSteps);
-    const double literalUs = std::chrono::duration<double, std::micro>(literal).count() / steps;
-    const double fastUs = runs > 0 ? std::chrono::duration<double, std::micro>(fast).count() /
-                                         (steps * static_cast<double>(runs))
-                                   : 0.0;
+    auto microseconds = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
+    const double literalUs = microseconds(literal) / steps;
+    const double fastUs =
+        runs > 0 ? microseconds(fast.All) / (steps * static_cast<double>(runs)) : 0.0;
+    const double solvedUs = fast.SolvedSteps > 0
+                                ? microseconds(fast.Solved) / static_cast<double>(fast.SolvedSteps)
+                                : 0.0;
     state.counters["nodes"] = CircuitNodeCount;
     state.counters["links"] = CircuitLinkCount;
     // Mean per step of the literal run: the table is really driven.
@@ -135,6 +156,12 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     state.counters["literal_us"] = literalUs;
     state.counters["fast_us"] = fastUs;
     state.counters["literal_over_fast"] = fastUs > 0.0 ? literalUs / fastUs : 0.0;
+    // The steps whose passes ran, not reusing the step before: their share and cost.
+    state.counters["solved_share"] =
+        runs > 0 ? static_cast<double>(fast.SolvedSteps) / (steps * static_cast<double>(runs))
+                 : 0.0;
+    state.counters["solved_us"] = solvedUs;
+    state.counters["literal_over_solved"] = solvedUs > 0.0 ? literalUs / solvedUs : 0.0;
 }
 
 BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4, kCircuitTableCases[0])

@@ -347,6 +347,7 @@ void CircuitStep() {
 }
 
 void ResetCircuitSolver() {
+    ResetCircuitPassesFast();
     CircuitReady = 0;
     CircuitLoad = 0.0f;
     CircuitLoadDivisor = 0;
