@@ -4,6 +4,7 @@
 
 #include "core/saved_state.h"
 #include "equipment/pneumatic.h"
+#include "equipment/train_brake.h"
 
 #include <stdexcept>
 
