@@ -44,21 +44,28 @@ protected:
         RunFolderTest::SetUp();
         CopyDemo();
     }
+    // A scripted peer's socket on a free loopback port, and the run set to play there as
+    // train `train`; -1 when no socket could be bound.
+    int ScriptedPeer(int backlog, int train) const {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+        listen(listener, backlog);
+        socklen_t length = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+        AddSettings("MultiPlayer=1\r\nTrainNum=" + std::to_string(train) +
+                    "\r\nNetPort=" + std::to_string(ntohs(a.sin_port)) + "\r\n");
+        return listener;
+    }
 };
 
 } // namespace
 
 TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    listen(listener, 1);
-    socklen_t length = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    AddSettings("MultiPlayer=1\r\nTrainNum=70001\r\nNetPort=" + std::to_string(ntohs(a.sin_port)) +
-                "\r\n");
+    const int listener = ScriptedPeer(1, 70001);
+    ASSERT_GE(listener, 0);
 
     std::vector<uint8_t> received;
     std::thread server([&] {
@@ -108,16 +115,8 @@ TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
 // A server that drops the first greeting unanswered leaves the run in multiplayer with
 // no connection; F11 greets it again, and the run then reports its position.
 TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    listen(listener, 2);
-    socklen_t length = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    AddSettings("MultiPlayer=1\r\nTrainNum=70002\r\nNetPort=" + std::to_string(ntohs(a.sin_port)) +
-                "\r\n");
+    const int listener = ScriptedPeer(2, 70002);
+    ASSERT_GE(listener, 0);
     Write("f11.txt", "2.0 key F11 tap\n");
 
     int greetings = 0;
