@@ -254,8 +254,14 @@ void SetCamera(const MorvaneCamera* camera) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     FlipForTarget();
-    if (Render.RenderTarget)
+    // A shadow map sees from its light over a square; a picture target (a mirror) keeps
+    // the view of the window, at the target's shape.
+    const int32_t target = Render.RenderTarget;
+    if (target && ValidTexture(target) && Textures[target].Shadow)
         CameraProjection();
+    else if (target && ValidTexture(target))
+        gluPerspective(Config.ViewAngle, double(Textures[target].Width) / Textures[target].Height,
+                       Config.NearPlane, Config.FarPlane);
     else
         gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height, Config.NearPlane,
                        Config.FarPlane);

@@ -269,7 +269,8 @@ const CabNames kChs4kvrCab{
 std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     std::vector<ModelDef> m;
     const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
-    // Walls with the front and side windows left open.
+    // Walls with the front and side windows left open; the side windows reach low
+    // enough to show the rear-view mirror outside them.
     m.push_back({dir + names.walls,
                  1,
                  {Wall({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
@@ -279,14 +280,14 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
                   Wall({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
                   Wall({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
                   Wall({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
-                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.3f}, wall),
+                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
                   Wall({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
-                  Wall({-1.6f, -1.0f, -0.3f}, {0.0f, -0.95f, 0.4f}, wall),
-                  Wall({1.2f, -1.0f, -0.3f}, {1.7f, -0.95f, 0.4f}, wall),
-                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.3f}, wall),
+                  Wall({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
+                  Wall({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
+                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.55f}, wall),
                   Wall({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
-                  Wall({-1.6f, 2.05f, -0.3f}, {0.0f, 2.1f, 0.4f}, wall),
-                  Wall({1.2f, 2.05f, -0.3f}, {1.7f, 2.1f, 0.4f}, wall),
+                  Wall({-1.6f, 2.05f, -0.55f}, {0.0f, 2.1f, 0.4f}, wall),
+                  Wall({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
                   Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
                   Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
     // Desk across the front with the instrument panel before the driver.
@@ -369,9 +370,9 @@ ModelDef Body(const std::string& path) {
     const UvRect band{0.0f, 0.39f, 1.0f, 0.42f};
     auto shell = [&](Vec3 from, Vec3 to) { m.parts.push_back(Wall(from, to, body)); };
     constexpr float kX = 1.55f, kT = 0.03f, kEnd = 9.8f, kFloor = 1.4f, kTop = 4.3f;
-    // Windows of the front cab: the windscreens either side of the centre post, and
-    // one side window each side.
-    constexpr float kGlassLow = 3.0f, kGlassHigh = 3.95f, kSideLow = 3.15f, kSideHigh = 3.85f;
+    // Windows of the front cab, as the cab's walls have them: the windscreens either
+    // side of the centre post, and one side window each side.
+    constexpr float kGlassLow = 3.0f, kGlassHigh = 3.95f, kSideLow = 2.9f, kSideHigh = 3.85f;
     constexpr float kSideFrom = 7.8f, kSideTo = 9.0f;
     shell({-kX, -kEnd, kFloor}, {kX, kEnd, kFloor + kT});
     shell({-kX, -kEnd, kTop - kT}, {kX, kEnd, kTop});
