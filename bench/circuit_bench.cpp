@@ -1,37 +1,45 @@
-// The circuit step on the ChS4 and ChS4KVR tables, literal sweeps against the fast ones,
-// in a driving state (line live, battery on, pantograph up, main switch closed, notching).
+// The circuit step, literal sweeps against the fast solver, on the ChS4, the ChS4KVR and
+// the ChS4KVR doubled. Both start from the same captured driving state and run the same
+// steps (the controller worked through its positions); every fast step is compared with
+// the literal one and any difference stops the run. The ratio comes from this one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/random.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
-#include "equipment/circuit_notation.h"
 #include "equipment/circuit_solver.h"
+#include "equipment/tests/circuit_tables.h"
 #include "equipment/vehicle_registries.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSettleSteps = 40; // into the driving state before the capture
+constexpr int kStepsPerPosition = 10;
+constexpr int kControllerFirst = -2;
+constexpr int kControllerLast = 9;
+constexpr int kSteps = (kControllerLast - kControllerFirst + 1) * kStepsPerPosition;
+// The literal run is timed once; the fast one, far shorter, this many times.
+constexpr int kFastRuns = 30;
+
 std::map<int32_t, int32_t> Controls;
 
-// `unit` names the table's folder under units/.
-bool LoadTable(const std::string& unit) {
+bool LoadTable(const TCircuitTableCase& c) {
     ResetCircuit();
     ResetCircuitSolver();
     ResetVehicleRegistries();
     ResetCircuitHooks();
     AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
     AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
-    Controls.clear();
-    if (!LoadCircuitNotation(std::string(MAGISTRAL_SOURCE_DIR) + "/units/" + unit + "/circuit.txt"))
-        return false;
-    // The fan relay's usual draw; only the ChS4KVR's holds on node 822.
-    RelayTimingOf(3710) = {50, 0, unit == "chs4kvr" ? 822 : 0};
-    AddLocoSection(2, 809, 80312, 5760000, 1, 2);
-    LocoSections[0].BatteryCharge = 5000000.0f;
+    if (!LoadDrivingTable(MAGISTRAL_SOURCE_DIR, c, Controls)) return false;
     CircuitHooks.LineLive = [] { return true; };
     CircuitHooks.ControlPosition = [](int32_t id, int32_t& position) {
         auto it = Controls.find(id);
@@ -39,82 +47,105 @@ bool LoadTable(const std::string& unit) {
         position = it->second;
         return true;
     };
-    for (int32_t i = 1; i <= CircuitNodeCount; ++i)
-        if (CircuitNodes[static_cast<size_t>(i)].Sw > 0 &&
-            CircuitNodes[static_cast<size_t>(i)].Sw != 5)
-            Controls[CircuitNodes[static_cast<size_t>(i)].Sw] = 0;
-    for (int32_t control : {31, 35, 36, 201, 402, 396, 611, 608, 414, 418, 420})
-        Controls[control] = 1;
-    CircuitNodeById(8010).Closed = 1;
-    CircuitNodeById(6).Closed = 1;
-    RandomSeed(1);
     return true;
 }
 
-void CircuitStepBench(benchmark::State& state, TCircuitSolver mode, const std::string& unit) {
-    if (!LoadTable(unit)) {
-        state.SkipWithError("circuit table not found");
-        return;
-    }
+// The inputs of step k of the run, set before it.
+void Drive(int step) {
+    Controls[34021] = kControllerFirst + step / kStepsPerPosition;
+    RandomSeed(static_cast<uint64_t>(step) + 1);
+}
+
+struct TStart {
+    TCircuitSnapshot Circuit;
+    std::map<int32_t, int32_t> Controls;
+};
+
+void Restore(const TStart& start) {
+    ResetCircuitSolver(); // no solver keeps anything from an earlier run
+    RestoreCircuit(start.Circuit);
+    Controls = start.Controls;
+}
+
+// Runs the steps with one solver; returns the time spent in the steps alone.
+Clock::duration Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
+                    const std::vector<TCircuitSnapshot>* expected, const char* table) {
     CircuitSolverMode = mode;
-    int64_t step = 0;
-    for (auto _ : state) {
-        Controls[34021] =
-            static_cast<int32_t>(step / 20 % 12) - 2; // move the controller now and then
-        CircuitStep();
-        ++step;
-    }
-    int supplied = 0, current = 0;
-    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
-        supplied += CircuitNodes[static_cast<size_t>(i)].Plus;
-        current += CircuitNodes[static_cast<size_t>(i)].Minus == 1;
-    }
-    state.counters["nodes"] = CircuitNodeCount;
-    state.counters["links"] = CircuitLinkCount;
-    state.counters["supplied"] = supplied; // of the last step: the table is really driven
-    state.counters["loads_on"] = current;
-}
-
-void BM_CircuitStepLiteral(benchmark::State& state, const char* unit) {
-    CircuitStepBench(state, TCircuitSolver::Literal, unit);
-}
-void BM_CircuitStepFast(benchmark::State& state, const char* unit) {
-    CircuitStepBench(state, TCircuitSolver::Fast, unit);
-}
-
-// Both solvers in turn on the same run; the counter is the ratio of their times.
-void BM_CircuitStepRatio(benchmark::State& state, const char* unit) {
-    if (!LoadTable(unit)) {
-        state.SkipWithError("circuit table not found");
-        return;
-    }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration literal{}, fast{};
-    int64_t step = 0;
-    for (auto _ : state) {
-        Controls[34021] = static_cast<int32_t>(step / 20 % 12) - 2;
-        CircuitSolverMode = TCircuitSolver::Literal;
+    Clock::duration spent{};
+    for (int step = 0; step < kSteps; ++step) {
+        Drive(step);
         const auto t0 = Clock::now();
         CircuitStep();
-        const auto t1 = Clock::now();
-        CircuitSolverMode = TCircuitSolver::Fast;
-        CircuitStep();
-        const auto t2 = Clock::now();
-        literal += t1 - t0;
-        fast += t2 - t1;
-        ++step;
+        spent += Clock::now() - t0;
+        if (results != nullptr) results->push_back(CaptureCircuit());
+        if (expected != nullptr) {
+            const std::string difference =
+                CircuitDifference((*expected)[static_cast<size_t>(step)], CaptureCircuit());
+            if (!difference.empty()) {
+                std::fprintf(stderr, "circuit_bench %s: the solvers differ at step %d: %s\n", table,
+                             step, difference.c_str());
+                std::abort();
+            }
+        }
     }
-    if (fast.count() > 0)
-        state.counters["literal_over_fast"] =
-            static_cast<double>(literal.count()) / static_cast<double>(fast.count());
+    return spent;
 }
 
-BENCHMARK_CAPTURE(BM_CircuitStepLiteral, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CircuitStepFast, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CircuitStepRatio, chs4kvr, "chs4kvr")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CircuitStepLiteral, chs4, "chs4")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CircuitStepFast, chs4, "chs4")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CircuitStepRatio, chs4, "chs4")->Unit(benchmark::kMicrosecond);
+void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
+    const std::string name = CircuitTableName(table);
+    if (!LoadTable(table)) {
+        state.SkipWithError("circuit table not found");
+        return;
+    }
+    CircuitSolverMode = TCircuitSolver::Literal;
+    for (int step = 0; step < kSettleSteps; ++step) CircuitStep();
+    const TStart start{CaptureCircuit(), Controls};
+
+    std::vector<TCircuitSnapshot> literalResults;
+    literalResults.reserve(kSteps);
+    Restore(start);
+    const Clock::duration literal =
+        Run(TCircuitSolver::Literal, &literalResults, nullptr, name.c_str());
+
+    Clock::duration fast{};
+    int64_t runs = 0;
+    for (auto _ : state) {
+        Restore(start);
+        fast += Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
+        ++runs;
+    }
+    CircuitSolverMode = TCircuitSolver::Fast;
+
+    int supplied = 0, loadsOn = 0;
+    for (const TCircuitSnapshot& s : literalResults)
+        for (const TCircuitNode& n : s.Nodes) {
+            supplied += n.Plus;
+            loadsOn += n.Minus == 1 && n.R > 0;
+        }
+    const double steps = static_cast<double>(kSteps);
+    const double literalUs = std::chrono::duration<double, std::micro>(literal).count() / steps;
+    const double fastUs = runs > 0 ? std::chrono::duration<double, std::micro>(fast).count() /
+                                         (steps * static_cast<double>(runs))
+                                   : 0.0;
+    state.counters["nodes"] = CircuitNodeCount;
+    state.counters["links"] = CircuitLinkCount;
+    // Mean per step of the literal run: the table is really driven.
+    state.counters["supplied"] = supplied / steps;
+    state.counters["loads_on"] = loadsOn / steps;
+    state.counters["literal_us"] = literalUs;
+    state.counters["fast_us"] = fastUs;
+    state.counters["literal_over_fast"] = fastUs > 0.0 ? literalUs / fastUs : 0.0;
+}
+
+BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4, kCircuitTableCases[0])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFastRuns);
+BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4kvr, kCircuitTableCases[1])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFastRuns);
+BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4kvr_doubled, kCircuitTableCases[2])
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFastRuns);
 
 } // namespace
 

@@ -92,6 +92,8 @@ void WorldDrawWindow(benchmark::State& state) {
         SetEngineInitParametrs(ScreenWidth, ScreenHeight, 32, 60, 0, 0, 0, 1);
         Stats = TFrameStats{};
         StartEngine();
+        // The program ends with its process; a run here ends with its worker.
+        ResetWorker();
     }
     const double wall = std::chrono::duration<double>(Stats.Last - Stats.First).count();
     state.counters["fps"] = wall > 0 ? double(Stats.Frames - 1) / wall : 0;

@@ -35,12 +35,9 @@ MorvaneCamera FrameCamera(double tilt) {
         const TVehicle& tail = Wagons[static_cast<size_t>(std::min(WagonsAmount, kMaxWagons))];
         return Orbit(tail.X, tail.Y, tail.Z + 3.5);
     }
-    const double h = CabHeading * kDegree, p = CabPitch;
-    const double forward = CabEyeY * std::cos(p) + ViewOffsetY;
-    const double side = CabEyeX - ViewOffsetX;
-    const double ex = lead.ViewX + forward * std::cos(h) + side * std::sin(h);
-    const double ey = lead.ViewY + forward * std::sin(h) - side * std::cos(h);
-    const double ez = lead.Z + CabEyeZ + CabEyeY * std::sin(p) - ViewOffsetZ;
+    const TCabEyePoint eye = CabEyePoint(CabHeading);
+    const double ex = eye.X, ey = eye.Y, ez = eye.Z;
+    const double h = CabHeading * kDegree;
     const double look = h - ViewYaw * kDegree, pitch = (ViewPitch + tilt) * kDegree;
     return {static_cast<float>(ex),
             static_cast<float>(ey),

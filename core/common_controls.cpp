@@ -12,9 +12,11 @@
 #include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
+#include "equipment/score.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
+#include "world/draw_scenery.h"
 #include "world/scenario.h"
 #include "world/svetofor.h"
 #include "world/windscreen.h"
@@ -76,6 +78,19 @@ bool OneShot(int32_t event) {
     return true;
 }
 
+// Event 7 stops the level-crossing car on the crossing; otherwise it drives across and
+// starts again from the far side, including after it has been stopped.
+void CrossingCarStep() {
+    float& x = CrossingCarX;
+    if (EventOn(7)) {
+        x = std::fabs(x) <= 0.1f ? 0.0f : x - std::copysign(0.1f, x);
+    } else if (x >= 50.0f || x < -50.0f) {
+        x = -50.0f;
+    } else {
+        x += 0.1f;
+    }
+}
+
 void EventEffects() {
     if (OneShot(5)) {
         if (LineVoltage > 10.0)
@@ -84,7 +99,7 @@ void EventEffects() {
             LineVoltage -= 0.3;
     }
     if (OneShot(6)) LineVoltage += LineVoltage > 10.0 ? 1.0 : 0.3;
-    // Event 7 (the car stopping on the level crossing) joins with the crossing's drawing.
+    CrossingCarStep();
     if (OneShot(31) && TrainPipeCockId > 0)
         if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 0;
     if (OneShot(33)) FogTarget = ClearerFog(FogTarget);
@@ -131,10 +146,11 @@ void RestartKeys(bool ctrl) {
     if (!Held(VK_DELETE) || KeyRepeatDelay != 0) return;
     if (ctrl) {
         UnitReset();
-        // The score's penalty for the restart joins with the score module.
+        PostScoreChange(-10, LangText(130));
         KeyRepeatDelay = 50;
     } else if (!MultiPlayer && FaultResetLocked == 0) {
         ClearElementFaults();
+        PostScoreChange(-10, LangText(131));
         KeyRepeatDelay = 10;
     }
 }

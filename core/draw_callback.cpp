@@ -12,6 +12,7 @@
 #include "core/info_panel.h"
 #include "core/init.h"
 #include "core/input.h"
+#include "core/klub_panels.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/panel_registries.h"
@@ -285,6 +286,12 @@ void DrawProc() {
     DrawConsole();
     MessageLine();
     EscDialogPicture(mouse);
+    if (CurrentView == 0) {
+        TDrawList keypad;
+        BuildKlubPanels(keypad, mouse.X, mouse.Y,
+                        IsLeftMouseButtonPressed != nullptr && IsLeftMouseButtonPressed());
+        DrawOps(keypad);
+    }
     PendingEntry();
     Cursor(mouse);
     LogAndVersion();

@@ -13,6 +13,7 @@
 #include "core/consist.h"
 #include "core/lpt.h"
 #include "core/net.h"
+#include "core/saved_state.h"
 #include "core/second_step_parts.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
@@ -23,9 +24,11 @@
 #include "equipment/circuit.h"
 #include "equipment/heating.h"
 #include "equipment/instructor_events.h"
+#include "equipment/klub.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
+#include "equipment/safety.h"
 #include "equipment/sound.h"
 #include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
@@ -142,17 +145,7 @@ void PlaceTrain() {
                      std::to_string(TrackSegmentCount));
         CurrentSegment = 1;
     }
-    TLocoSection& lead = LeadSection();
-    const TTrackSegment& start =
-        Tracks[static_cast<size_t>(Route)][static_cast<size_t>(CurrentSegment)];
-    lead.X = start.X1;
-    lead.Y = start.Y1;
-    lead.Z = start.Z1;
-    TrackMove(lead.X, lead.Y, lead.Z, -10.0 * RouteDirection, lead.Heading, lead.Pitch,
-              CurrentSegment, static_cast<uint8_t>(Route));
-    CabHeading = lead.Heading;
-    lead.ViewX = lead.X;
-    lead.ViewY = lead.Y;
+    PlaceLeadSection(-10.0 * RouteDirection);
 }
 
 // A route, catalogue or scenario that cannot be read leaves nothing to drive: the
@@ -189,6 +182,41 @@ void AirPanelView(TAirPanelView& view) {
 }
 
 } // namespace
+
+// The KLUB keypad picture at the right edge, three quarters down the screen, and its
+// twenty keys in picture pixels. A professional meets the shunting mode as the last
+// driver left it; anyone else starts with the track data entered.
+void RegisterKlubKeypad() {
+    struct Key {
+        int16_t X, Y, W, H;
+    };
+    static constexpr Key kKeys[20] = {
+        {21, 109, 31, 23}, {61, 109, 31, 23}, {102, 109, 31, 23}, {95, 37, 25, 25},
+        {64, 6, 25, 25},   {64, 67, 25, 25},  {33, 37, 25, 25},   {146, 6, 25, 25},
+        {146, 36, 25, 25}, {187, 67, 25, 25}, {228, 67, 25, 25},  {268, 66, 25, 25},
+        {309, 66, 25, 25}, {228, 36, 25, 25}, {268, 36, 25, 25},  {309, 36, 25, 25},
+        {227, 5, 25, 25},  {268, 5, 25, 25},  {309, 5, 25, 25},   {146, 67, 25, 25}};
+    AddKlubPanel(static_cast<int16_t>(ScreenHeight / 4 * 3), 1, "data\\loc\\klub_buttons.bmp");
+    for (int k = 0; k < 20; ++k) {
+        if (k == 2 && Professional) KlubShuntingMode = static_cast<uint8_t>(Random(5));
+        AddKlubButton(KlubPanelCount, kKeys[k].X, kKeys[k].Y, kKeys[k].W, kKeys[k].H);
+    }
+    if (!Professional) KlubTrackData = 1;
+}
+
+void PlaceLeadSection(double distance) {
+    TLocoSection& lead = LeadSection();
+    const TTrackSegment& start =
+        Tracks[static_cast<size_t>(Route)][static_cast<size_t>(CurrentSegment)];
+    lead.X = start.X1;
+    lead.Y = start.Y1;
+    lead.Z = start.Z1;
+    TrackMove(lead.X, lead.Y, lead.Z, distance, lead.Heading, lead.Pitch, CurrentSegment,
+              static_cast<uint8_t>(Route));
+    CabHeading = lead.Heading;
+    lead.ViewX = lead.X;
+    lead.ViewY = lead.Y;
+}
 
 // The ALSN carrier follows the catenary of the segment the train stands on, on the
 // track it runs on, as the KLUB reads it: 50 Hz under kinds below 10, else 25 Hz; a
@@ -251,6 +279,7 @@ void InitProc() {
     if (MainFont == 0) AddLoadError("не загружен шрифт data\\font.mvf");
     Font3D = CreateFont3D("Arial");
     LoadCommonAssets();
+    if (KlubInstalled) RegisterKlubKeypad();
 
     RegisterInstructorEvents();
     LoadRequired([] {
@@ -311,8 +340,7 @@ void InitProc() {
     if (scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName)) {
         LoadRequired([] { LoadScenario(SceneryName); });
     } else if (IsSavedStateName(SceneryName)) {
-        AddLoadError("восстановление сохранённого состояния " + SceneryName +
-                     " не поддерживается: поездка начата заново");
+        LoadRequired([] { LoadSavedState(); });
     }
     if (scenery > 3 && !MultiPlayer) TextPage = 1;
     if (!WeakComputer) InitRaindrops();

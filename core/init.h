@@ -23,7 +23,14 @@ TUnitConstants UnitConstants(uint16_t type);
 void BuildComposition();
 // KLUB fitting by unit and locomotive number.
 void FitKlub(uint16_t type, int32_t locNumber);
+// The KLUB keypad panel and its twenty keys (with a KLUB fitted), and the KLUB's start
+// modes: a professional's shunting mode drawn at random, anyone else's track data set.
+void RegisterKlubKeypad();
 
+// Section 1 on the start point of CurrentSegment of the active track, moved `distance`
+// metres along it (CurrentSegment follows); the cab heading and view point with it.
+// CurrentSegment must be on the track.
+void PlaceLeadSection(double distance);
 // ALSN frequency from the catenary of the segment the placed train stands on.
 void ChooseAlsnFrequency();
 // Unless professional: the unit's reset, then the train's brake pipe joined to the

@@ -13,6 +13,7 @@
 #include "core/lpt.h"
 #include "core/net.h"
 #include "core/panel_mouse.h"
+#include "core/saved_state.h"
 #include "core/second_step_parts.h"
 #include "core/trip_record.h"
 #include "equipment/brake_valves.h"
@@ -400,16 +401,6 @@ void EscDialogRows(const TTickInput& in) {
     }
 }
 
-// The save of the running state joins here with its module; until then the dialog
-// closes and says so.
-void SaveRequested() {
-    if (EscDialog != 3) return;
-    EscDialog = 0;
-    MessageText = "сохранение поездки пока не поддерживается";
-    MessageTimer = 255;
-    MessageScale = 1.0;
-}
-
 } // namespace
 
 TEscDialogBox EscDialogBox() {
@@ -501,7 +492,7 @@ void ProcessInput() {
         HardwareValveRows();
     DriverValveMode = DriverValveModeOf(DriverValvePosition);
     EscDialogRows(in);
-    SaveRequested();
+    if (EscDialog == 3) SaveState();
     if (Held(VK_TAB) && TakeLock(10)) {
         TripDistanceOffset += 500;
         TripLinePending = 1;

@@ -25,6 +25,7 @@
 #include "equipment/circuit.h"
 #include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
+#include "equipment/traction.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/dispatch.h"
@@ -176,6 +177,14 @@ void CrashConsequences() {
     AlsnCode = 0;
 }
 
+// The train's EPT line current: 0.2 A a wagon while the EPT brakes; a broken line
+// ("ept_down") leaves the current of one.
+void EptCurrentStep() {
+    const int32_t wagons =
+        EventOn(Event("ept_down")) ? 1 : WagonsAmount * static_cast<int32_t>(WagonsCoupled);
+    SmoothToward(EptCurrent, Product02(EptCommand * EptEnabled, wagons), 3.0);
+}
+
 void BatteryVoltmeterStep() {
     const double battery = LocoSectionCount >= 1 ? LocoSections[0].BatteryVoltage : 0.0;
     SmoothToward(BatteryVoltmeter, 1.15 * battery * VoltmeterPowered - 2.0 * EptCurrent, 3.0);
@@ -239,6 +248,7 @@ void ProcessProc() {
 
         ComputeResistances(readings.Motion);
         IntegrateMotion(readings.Motion);
+        EptCurrentStep();
         BatteryVoltmeterStep();
         ProcessConsole();
         ForcedAlsnCodes();

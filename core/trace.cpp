@@ -4,6 +4,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/readings.h"
+#include "equipment/instructor_events.h"
 #include "world/svetofor.h"
 #include "world/traffic.h"
 
@@ -91,6 +92,9 @@ std::string SignalTraceLine(double seconds) {
         if (i > std::max<int32_t>(first, 1)) line += ' ';
         line += FormatInt(Svetofors[static_cast<size_t>(i)].Aspect);
     }
+    // The train ahead's length, and the oncoming unit's segment while it runs (0 else).
+    line += "," + FormatInt(other.VehicleCount) + "," +
+            FormatInt(EventOn(kEventOncomingUnit) ? RemoteTrain.Segment : 0);
     return line;
 }
 
@@ -98,7 +102,9 @@ bool OpenSignalTrace(const std::string& path) {
     if (signalFile) std::fclose(signalFile);
     signalFile = std::fopen(path.c_str(), "wb");
     if (!signalFile) return false;
-    std::fprintf(signalFile, "time,segment,traffic_segment,traffic_speed,aspects\n");
+    std::fprintf(
+        signalFile,
+        "time,segment,traffic_segment,traffic_speed,aspects,traffic_vehicles,oncoming_segment\n");
     return true;
 }
 

@@ -150,6 +150,20 @@ void BoundModel(ModelSlot& slot);
 bool SphereOutsideView(const float* modelView, const float* projection, const float* centre,
                        float radius);
 
+// lighting.cpp: a light's attenuation from its intensity (reach in metres) and falloff
+// (the distance of half strength in hundreds of metres); off at intensity 0 or below.
+struct TLightFalloff {
+    bool On = false;
+    float Constant = 1, Linear = 0, Quadratic = 0;
+};
+TLightFalloff LightFalloff(float intensity, float falloff);
+// The share of its colour a light gives at `distance` metres.
+double LightStrength(const TLightFalloff& f, double distance);
+// Each light also scatters this share of its colour onto faces turned away from it; the
+// scene's own ambient light is small, so the night is dark where no lamp stands.
+constexpr float kLightScatter = 0.45f;
+constexpr float kSceneAmbient = 0.1f;
+
 // entries_3d.cpp / entries_targets.cpp (window backend only)
 void GlDefaultState();
 void GlBeginFrame();

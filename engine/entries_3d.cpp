@@ -385,16 +385,22 @@ void SetLight(int32_t index, float x, float y, float z, int32_t colour, float in
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(intensity))
         return;
     const GLenum light = GL_LIGHT0 + static_cast<GLenum>(index);
-    const float k = std::clamp(intensity, 0.0f, 1.0f);
-    const float diffuse[4] = {k * (colour & 0xFF) / 255.0f, k * ((colour >> 8) & 0xFF) / 255.0f,
-                              k * ((colour >> 16) & 0xFF) / 255.0f, 1};
+    // A light of no reach stays on but dark, so the scene keeps being lit (the night's
+    // sun must not leave the world unlit and so at full brightness).
+    const TLightFalloff f = LightFalloff(intensity, falloff);
+    const float k = f.On ? 1.0f / 255.0f : 0.0f;
+    const float rgb[3] = {k * (colour & 0xFF), k * ((colour >> 8) & 0xFF),
+                          k * ((colour >> 16) & 0xFF)};
+    const float diffuse[4] = {rgb[0], rgb[1], rgb[2], 1};
+    const float scatter[4] = {kLightScatter * rgb[0], kLightScatter * rgb[1],
+                              kLightScatter * rgb[2], 1};
     const float position[4] = {x, y, z, 1};
     glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_AMBIENT, scatter);
     glLightfv(light, GL_POSITION, position);
-    // Half strength at falloff x 100 metres.
-    const float range = std::isfinite(falloff) && falloff > 0 ? falloff * 100.0f : 0.0f;
-    glLightf(light, GL_CONSTANT_ATTENUATION, 1);
-    glLightf(light, GL_LINEAR_ATTENUATION, range > 0 ? 1.0f / range : 0.0f);
+    glLightf(light, GL_CONSTANT_ATTENUATION, f.Constant);
+    glLightf(light, GL_LINEAR_ATTENUATION, f.Linear);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, f.Quadratic);
     glEnable(light);
     glEnable(GL_LIGHTING);
 }

@@ -71,7 +71,7 @@ void GlDefaultState() {
     glEnable(GL_NORMALIZE);
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    const float ambient[4] = {0.35f, 0.35f, 0.35f, 1};
+    const float ambient[4] = {kSceneAmbient, kSceneAmbient, kSceneAmbient, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -254,8 +254,14 @@ void SetCamera(const MorvaneCamera* camera) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     FlipForTarget();
-    if (Render.RenderTarget)
+    // A shadow map sees from its light over a square; a picture target (a mirror) keeps
+    // the view of the window, at the target's shape.
+    const int32_t target = Render.RenderTarget;
+    if (target && ValidTexture(target) && Textures[target].Shadow)
         CameraProjection();
+    else if (target && ValidTexture(target))
+        gluPerspective(Config.ViewAngle, double(Textures[target].Width) / Textures[target].Height,
+                       Config.NearPlane, Config.FarPlane);
     else
         gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height, Config.NearPlane,
                        Config.FarPlane);

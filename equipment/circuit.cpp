@@ -6,7 +6,7 @@
 
 std::vector<TCircuitNode> CircuitNodes(1);
 int32_t CircuitNodeCount = 0;
-std::vector<int16_t> CircuitNodeIndex;
+TIdMap<int16_t, kMaxCircuitNodeId> CircuitNodeIndex;
 std::vector<TCircuitLink> CircuitLinks(1);
 int32_t CircuitLinkCount = 0;
 std::unordered_map<int32_t, TRelayTiming> RelayTimings;
@@ -21,8 +21,8 @@ int32_t JumperCount = 0;
 uint64_t CircuitTopologyVersion = 0;
 
 int32_t FindCircuitNode(int32_t id) {
-    if (id <= 0 || id > kMaxCircuitNodeId || CircuitNodeIndex.empty()) return 0;
-    return CircuitNodeIndex[static_cast<size_t>(id)];
+    if (id <= 0) return 0;
+    return CircuitNodeIndex.Find(id);
 }
 
 TCircuitNode& CircuitNodeById(int32_t id) {
@@ -39,7 +39,6 @@ void AddCircuitNode(int32_t id, int32_t prev, uint8_t r, uint8_t closed, int32_t
         AddLoadError("circuit node table full, node refused: " + FormatInt(id));
         return;
     }
-    if (CircuitNodeIndex.empty()) CircuitNodeIndex.assign(kMaxCircuitNodeId + 1, 0);
     ++CircuitNodeCount;
     TCircuitNode node;
     node.Id = id;
@@ -51,7 +50,7 @@ void AddCircuitNode(int32_t id, int32_t prev, uint8_t r, uint8_t closed, int32_t
     node.ClickGain = clickGain;
     node.Sw = sw;
     CircuitNodes.push_back(node);
-    CircuitNodeIndex[static_cast<size_t>(id)] = static_cast<int16_t>(CircuitNodeCount);
+    CircuitNodeIndex.Set(id, static_cast<int16_t>(CircuitNodeCount));
     ++CircuitTopologyVersion;
 }
 
@@ -136,11 +135,7 @@ void RemoveLastJumper() {
 }
 
 void ResetCircuit() {
-    for (size_t i = 1; i < CircuitNodes.size(); ++i) {
-        const int32_t id = CircuitNodes[i].Id;
-        if (id > 0 && id <= kMaxCircuitNodeId && !CircuitNodeIndex.empty())
-            CircuitNodeIndex[static_cast<size_t>(id)] = 0;
-    }
+    CircuitNodeIndex.Clear();
     CircuitNodes.assign(1, TCircuitNode{});
     CircuitNodeCount = 0;
     CircuitLinks.assign(1, TCircuitLink{});

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "equipment/id_map.h"
 #include "include/circuit_records.h"
 
 inline constexpr int32_t SupplyNode = 100;
@@ -22,8 +23,8 @@ inline constexpr int kMaxJumpers = 30;
 // 1-based; element 0 is never a node and stays zero.
 extern std::vector<TCircuitNode> CircuitNodes;
 extern int32_t CircuitNodeCount;
-// Id to index, 0 = no node. Flat over ids 0..kMaxCircuitNodeId, built on first use.
-extern std::vector<int16_t> CircuitNodeIndex;
+// Id to index, 0 = no node, over ids 0..kMaxCircuitNodeId; pages are made as nodes are added.
+extern TIdMap<int16_t, kMaxCircuitNodeId> CircuitNodeIndex;
 
 extern std::vector<TCircuitLink> CircuitLinks; // 1-based
 extern int32_t CircuitLinkCount;

@@ -17,14 +17,14 @@ std::vector<TPanelSwitch> PanelSwitches(1);
 int32_t PanelSwitchCount = 0;
 std::vector<TPanelRelay> PanelRelays(1);
 int32_t PanelRelayCount = 0;
-std::vector<uint16_t> PanelRelayIndex(kMaxPanelRelayId + 1);
+TIdMap<uint16_t, kMaxPanelRelayId> PanelRelayIndex;
 std::vector<TPanelDoor> PanelDoors(1);
 int32_t PanelDoorCount = 0;
 std::vector<TGauge> Gauges(1);
 int32_t GaugeCount = 0;
 std::vector<THeatedElement> HeatedElements(1);
 int16_t HeatedElementCount = 0;
-std::vector<uint16_t> HeatedElementIndex(kMaxHeatedElementId + 1);
+TIdMap<uint16_t, kMaxHeatedElementId> HeatedElementIndex;
 std::vector<TTerminal> Terminals(1);
 int32_t TerminalCount = 0;
 std::array<TAnimatedDevice, kMaxAnimatedDevices + 1> AnimatedDevices{};
@@ -123,13 +123,11 @@ TByteRef NodeMinusRef(int32_t nodeId) {
 }
 
 int32_t FindPanelRelay(int32_t nodeId) {
-    if (nodeId < 0 || nodeId > kMaxPanelRelayId) return 0;
-    return PanelRelayIndex[static_cast<size_t>(nodeId)];
+    return PanelRelayIndex.Find(nodeId);
 }
 
 int32_t FindHeatedElement(int32_t nodeId) {
-    if (nodeId < 0 || nodeId > kMaxHeatedElementId) return 0;
-    return HeatedElementIndex[static_cast<size_t>(nodeId)];
+    return HeatedElementIndex.Find(nodeId);
 }
 
 void AddPanelView(uint8_t kind, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
@@ -184,7 +182,7 @@ void AddPanelRelay(int32_t nodeId, int16_t x, int16_t y, uint8_t contactClosed, 
     relay.RelayKind = relayKind;
     relay.Scale = scale;
     if (nodeId >= 0 && nodeId <= kMaxPanelRelayId)
-        PanelRelayIndex[static_cast<size_t>(nodeId)] = static_cast<uint16_t>(PanelRelayCount);
+        PanelRelayIndex.Set(nodeId, static_cast<uint16_t>(PanelRelayCount));
     else
         ReportUnmapped("реле панели", nodeId);
     const int32_t node = FindCircuitNode(nodeId);
@@ -239,7 +237,7 @@ void AddHeatedElement(uint8_t view, int16_t x1, int16_t y1, int16_t x2, int16_t 
     element.NodeId = nodeId;
     element.FanState = fanState;
     if (nodeId >= 1 && nodeId <= kMaxHeatedElementId)
-        HeatedElementIndex[static_cast<size_t>(nodeId)] = static_cast<uint16_t>(HeatedElementCount);
+        HeatedElementIndex.Set(nodeId, static_cast<uint16_t>(HeatedElementCount));
     else
         ReportUnmapped("нагреваемый элемент", nodeId);
 }
@@ -379,14 +377,14 @@ void ResetPanelRegistries() {
     PanelSwitchCount = 0;
     PanelRelays.assign(1, TPanelRelay{});
     PanelRelayCount = 0;
-    PanelRelayIndex.assign(kMaxPanelRelayId + 1, 0);
+    PanelRelayIndex.Clear();
     PanelDoors.assign(1, TPanelDoor{});
     PanelDoorCount = 0;
     Gauges.assign(1, TGauge{});
     GaugeCount = 0;
     HeatedElements.assign(1, THeatedElement{});
     HeatedElementCount = 0;
-    HeatedElementIndex.assign(kMaxHeatedElementId + 1, 0);
+    HeatedElementIndex.Clear();
     Terminals.assign(1, TTerminal{});
     TerminalCount = 0;
     AnimatedDevices.fill(TAnimatedDevice{});

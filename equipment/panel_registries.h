@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "equipment/id_map.h"
 #include "include/panel_records.h"
 
 // Id map ranges (inclusive). An id outside its map's range still registers the item,
@@ -26,14 +27,14 @@ extern std::vector<TPanelSwitch> PanelSwitches;
 extern int32_t PanelSwitchCount;
 extern std::vector<TPanelRelay> PanelRelays;
 extern int32_t PanelRelayCount;
-extern std::vector<uint16_t> PanelRelayIndex; // node id 0..kMaxPanelRelayId -> number
+extern TIdMap<uint16_t, kMaxPanelRelayId> PanelRelayIndex; // node id -> number
 extern std::vector<TPanelDoor> PanelDoors;
 extern int32_t PanelDoorCount;
 extern std::vector<TGauge> Gauges;
 extern int32_t GaugeCount;
 extern std::vector<THeatedElement> HeatedElements;
 extern int16_t HeatedElementCount;
-extern std::vector<uint16_t> HeatedElementIndex; // node id 0..kMaxHeatedElementId -> number
+extern TIdMap<uint16_t, kMaxHeatedElementId> HeatedElementIndex; // node id -> number
 extern std::vector<TTerminal> Terminals;
 extern int32_t TerminalCount;
 // Fixed table: records never move, so references into it stay valid.

@@ -24,3 +24,11 @@ seed(fuzz_language ${DEMO}/lang/*)
 seed(fuzz_circuit ${SOURCE}/units/*/circuit.txt ${SOURCE}/units/*/sheets.txt)
 seed(fuzz_mvm ${R}/models/*.mvm ${DEMO}/Data/global/*.mvm)
 seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp)
+# No saved state comes with the demo: one saved mid-run, one with a trouble line left
+# empty and one cut short.
+file(MAKE_DIRECTORY ${OUT}/fuzz_saved_state)
+file(WRITE ${OUT}/fuzz_saved_state/saved.sc1
+     "\r\n8\t10\t30\r\n20\r\n2\r\n40\r\n1\t1234.56\r\n3\r\n-12.34\r\n-17\r\n0\r\n\r\n9\r\n")
+file(WRITE ${OUT}/fuzz_saved_state/saved.sc2
+     "\r\n23\t59\t59\r\n60\r\n3\r\n0\r\n0\t0.00\r\n-1\r\n0.50\r\n0\r\n")
+file(WRITE ${OUT}/fuzz_saved_state/short "passenger.scn\r\n8\t5\t0\r\n12\r\n")

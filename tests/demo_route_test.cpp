@@ -14,23 +14,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> Split(const std::string& line, char separator) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, separator);) fields.push_back(field);
-    return fields;
-}
-
 // One line of the run trace or the signal trace, by column.
 struct TTraceRow {
     double Time = 0;
@@ -45,6 +28,7 @@ struct TSignalRow {
     int Segment = 0, TrafficSegment = 0;
     double TrafficSpeed = 0;
     std::vector<int> Aspects;
+    int TrafficVehicles = 0, OncomingSegment = 0;
 };
 
 class DemoRouteTest : public RunFolderTest {
@@ -56,9 +40,9 @@ protected:
 
     std::vector<TTraceRow> Trace(const std::string& name) const {
         std::vector<TTraceRow> rows;
-        const std::vector<std::string> lines = Lines(Read(name));
+        const std::vector<std::string> lines = TextLines(Read(name));
         for (size_t i = 1; i < lines.size(); ++i) {
-            const std::vector<std::string> f = Split(lines[i], ',');
+            const std::vector<std::string> f = SplitFields(lines[i], ',');
             if (f.size() < 13) continue;
             rows.push_back({std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]),
                             f[9], f[12].empty() ? -1 : std::stoi(f[12])});
@@ -68,12 +52,16 @@ protected:
 
     std::vector<TSignalRow> SignalTrace(const std::string& name) const {
         std::vector<TSignalRow> rows;
-        const std::vector<std::string> lines = Lines(Read(name));
+        const std::vector<std::string> lines = TextLines(Read(name));
         for (size_t i = 1; i < lines.size(); ++i) {
-            const std::vector<std::string> f = Split(lines[i], ',');
+            const std::vector<std::string> f = SplitFields(lines[i], ',');
             if (f.size() < 5) continue;
             TSignalRow row{std::stod(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stod(f[3]), {}};
-            for (const std::string& a : Split(f[4], ' ')) row.Aspects.push_back(std::stoi(a));
+            for (const std::string& a : SplitFields(f[4], ' ')) row.Aspects.push_back(std::stoi(a));
+            if (f.size() >= 7) {
+                row.TrafficVehicles = std::stoi(f[5]);
+                row.OncomingSegment = std::stoi(f[6]);
+            }
             rows.push_back(row);
         }
         return rows;
@@ -82,7 +70,7 @@ protected:
     // Segments of the signals of track 1, in file order (the first field of each line).
     std::vector<int> SignalSegments() const {
         std::vector<int> segments;
-        for (const std::string& line : Lines(Read("routes/demo/svetofor1.dat")))
+        for (const std::string& line : TextLines(Read("routes/demo/svetofor1.dat")))
             if (!line.empty() && line[0] != ';') segments.push_back(std::stoi(line));
         return segments;
     }
@@ -114,7 +102,7 @@ TEST_F(DemoRouteTest, StartsWithoutRouteErrorsAndPlacesTheTrainBehindItsStartSeg
     for (const auto& e : std::filesystem::directory_iterator(dir / "strips")) record = e.path();
     std::ifstream in(record, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const std::vector<std::string> header = Lines(text);
+    const std::vector<std::string> header = TextLines(text);
     ASSERT_GE(header.size(), 6u) << text;
     EXPECT_EQ(header[2], "CHS4");
     EXPECT_TRUE(header[5].starts_with("1100 ")) << header[5];
@@ -184,6 +172,58 @@ TEST_F(DemoRouteTest, ConsoleSpeedDrivesTheTrainAndTheBlockClosesBehindTheTraffi
     EXPECT_GE(closedOverTime.back() - closedOverTime.front(), 3);
 }
 
+// The passenger scenario, left standing at its start from 08:00: the freight train
+// ahead stands 90 s at segment 25, then runs off at up to 40 km/h and at 90 km/h from
+// segment 60; the multiple unit of 08:06 at 80 km/h, due once it would have run 2500 m,
+// comes toward the train on the other track and passes it.
+TEST_F(DemoRouteTest, PassengerScenarioSendsItsTrainAheadAndTheOncomingUnit) {
+    std::filesystem::copy_file(dir / "Settings_passenger.ini", dir / "Settings.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+    const TRunResult run = Run({"--headless", "--until", "540", "--seed", "2", "--signal-trace",
+                                (dir / "s.csv").string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    const std::vector<TSignalRow> rows = SignalTrace("s.csv");
+    ASSERT_EQ(rows.size(), 540u);
+    const int start = rows[1].TrafficSegment;
+    EXPECT_EQ(start, 25);
+    bool ran40 = false, ran90 = false;
+    int firstOncoming = 0, lastOncoming = 0, oncomingFrom = 0;
+    for (const TSignalRow& row : rows) {
+        if (row.Time >= 3) {
+            // Composed from the scenario's entry: two locomotive sections, four wagons.
+            EXPECT_EQ(row.TrafficVehicles, 6) << row.Time;
+        }
+        if (row.Time <= 85) {
+            EXPECT_EQ(row.TrafficSegment, start) << row.Time;
+            EXPECT_EQ(row.TrafficSpeed, 0.0) << row.Time;
+        }
+        EXPECT_LE(row.TrafficSpeed, 90.0) << row.Time;
+        if (row.TrafficSegment < 60) {
+            EXPECT_LE(row.TrafficSpeed, 40.0) << row.Time;
+        }
+        ran40 = ran40 || (row.TrafficSpeed > 39.0 && row.TrafficSpeed <= 40.0);
+        ran90 = ran90 || row.TrafficSpeed == 90.0;
+        if (row.OncomingSegment != 0) {
+            if (oncomingFrom == 0) {
+                oncomingFrom = static_cast<int>(row.Time);
+                firstOncoming = row.OncomingSegment;
+            } else {
+                EXPECT_LE(row.OncomingSegment, lastOncoming) << row.Time; // toward the train
+            }
+            lastOncoming = row.OncomingSegment;
+        }
+        EXPECT_EQ(row.Segment, rows[0].Segment) << row.Time; // the own train stands
+    }
+    EXPECT_GT(rows.back().TrafficSegment, 60);
+    EXPECT_TRUE(ran40);
+    EXPECT_TRUE(ran90);
+    // 08:06 plus 2500 m at 80 km/h is 08:07:52.5, 472.5 s into the run.
+    EXPECT_GE(oncomingFrom, 472);
+    EXPECT_LE(oncomingFrom, 475);
+    EXPECT_GT(firstOncoming, rows.back().Segment + 5); // it starts 900 m ahead
+    EXPECT_LT(lastOncoming, rows.back().Segment);      // and has passed the train
+}
+
 TEST_F(DemoRouteTest, SameSeedAndScriptGiveTheSameTraces) {
     Write("in.txt", TypeIntoConsole(0.5, "speed 70"));
     std::string traces[2], signals[2];
@@ -195,7 +235,7 @@ TEST_F(DemoRouteTest, SameSeedAndScriptGiveTheSameTraces) {
         traces[i] = Read("t.csv");
         signals[i] = Read("s.csv");
     }
-    EXPECT_EQ(Lines(traces[0]).size(), 31u);
+    EXPECT_EQ(TextLines(traces[0]).size(), 31u);
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_EQ(signals[0], signals[1]);
 }
@@ -239,13 +279,12 @@ TEST_F(DemoRouteTest, AMissingRouteFileEndsTheStartWithItsName) {
     EXPECT_NE(run.Stderr.find("absent.scn"), std::string::npos) << run.Stderr;
 }
 
-TEST_F(DemoRouteTest, OutOfRangeStartAndSavedStateAreReportedAndTheRunGoesOn) {
-    AddSettings("StartMeter=999\r\nSceneryName=saved.sc1\r\n");
+TEST_F(DemoRouteTest, OutOfRangeStartIsReportedAndTheRunGoesOn) {
+    AddSettings("StartMeter=999\r\n");
     const TRunResult run = Run({"--headless", "--until", "2", "--trace", (dir / "t.csv").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
     const std::string errors = ErrorsLog();
     EXPECT_NE(errors.find("StartMeter 999"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("saved.sc1"), std::string::npos) << errors;
     // The train starts at the track's first segment instead.
     const std::vector<TTraceRow> trace = Trace("t.csv");
     ASSERT_FALSE(trace.empty());
@@ -282,8 +321,9 @@ TEST_F(DemoRouteTest, WindowShowsAFrameAndQuitsCleanly) {
     EXPECT_NE(background, 0xEEEEEE);
 }
 
-// The world by day from the cab: a picture of many colours, no one of them covering
-// half of it, sky above, and a different picture once the train has run on a while.
+// The world by day from the cab, through its windscreens: a picture of many colours,
+// no one of them covering half of it, sky through the glass, and a different picture
+// once the train has run on a while.
 TEST_F(DemoRouteTest, DaytimeWorldIsDrawnAndChangesAsTheTrainMoves) {
     std::vector<std::string> env;
     if (const char* display = std::getenv("DISPLAY"))
@@ -293,10 +333,9 @@ TEST_F(DemoRouteTest, DaytimeWorldIsDrawnAndChangesAsTheTrainMoves) {
     AddSettings("Hour=12\r\nMinute=0\r\n");
     const std::string first = (dir / "first.png").string();
     const std::string second = (dir / "second.png").string();
-    // The unit's cab model is hidden (Ctrl+F6): this looks at the world alone.
-    Write("drive.txt", "0.5 key CONTROL down\n0.6 key F6 tap\n0.8 key CONTROL up\n1.0 screenshot " +
-                           first + "\n" + TypeIntoConsole(1.5, "speed 90") + "9.0 screenshot " +
-                           second + "\n");
+    // The pointer in the middle: at an edge it would turn the view.
+    Write("drive.txt", "0.1 mouse 512 384\n1.0 screenshot " + first + "\n" +
+                           TypeIntoConsole(1.5, "speed 90") + "9.0 screenshot " + second + "\n");
     const TRunResult run = Run({"--until", "9.5", "--input", (dir / "drive.txt").string()}, env);
     ASSERT_TRUE(run.Exited) << run.Stderr;
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
@@ -317,8 +356,9 @@ TEST_F(DemoRouteTest, DaytimeWorldIsDrawnAndChangesAsTheTrainMoves) {
     }
     int most = 0;
     for (const auto& [colour, count] : counts) most = std::max(most, count);
-    // The sky at the top is blue (blue above red).
-    const int top = 3 * (w * 5 + w / 2);
+    // The sky seen through the windscreen, a fifth of the way down, is blue (blue above
+    // red).
+    const int top = 3 * (w * (h / 5) + w / 2);
     const bool skyBlue = a[top + 2] > a[top] + 20;
     stbi_image_free(a);
     stbi_image_free(b);

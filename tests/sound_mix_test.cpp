@@ -11,6 +11,7 @@
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -82,6 +83,22 @@ protected:
         EXPECT_TRUE(ReadMix(dir / name, mix, error)) << name << ": " << error;
         EXPECT_EQ(mix.Channels, 2);
         EXPECT_EQ(mix.BitsPerSample, 16);
+        return mix;
+    }
+    // The demo run headless with the device asked for, `script` as its input, for
+    // `until` seconds in real time; the mix it wrote.
+    TWavSound ProgramMix(const std::string& script, const std::string& until) {
+        CopyDemo();
+        Write("in.txt", script);
+        Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
+        const TRunResult run =
+            Run({"--headless", "--sound", "--realtime", "--until", until, "--seed", "3", "--input",
+                 (dir / "in.txt").string()},
+                {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+        TWavSound mix;
+        std::string error;
+        EXPECT_TRUE(ReadMix(dir / "mix.wav", mix, error)) << error;
         return mix;
     }
     static void Sleep100ms() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
@@ -163,19 +180,26 @@ TEST_F(SoundMixTest, RunningOverJointsAndTheHornAreHeardAndStandingIsSilent) {
 // The program itself, headless with the device asked for: the console sets the train
 // running and the speedometer's tick and the running noise reach the mix.
 TEST_F(SoundMixTest, AHeadlessRunMixesItsSound) {
-    CopyDemo();
-    Write("in.txt", TypeIntoConsole(0.5, "speed 60"));
-    Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
-    const TRunResult run =
-        Run({"--headless", "--sound", "--realtime", "--until", "6", "--seed", "3", "--input",
-             (dir / "in.txt").string()},
-            {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
-    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    TWavSound mix;
-    std::string error;
-    ASSERT_TRUE(ReadMix(dir / "mix.wav", mix, error)) << error;
+    const TWavSound mix = ProgramMix(TypeIntoConsole(0.5, "speed 60"), "6");
     EXPECT_GT(mix.Samples.size(), 4u * kMixRate * 3);
     EXPECT_GT(Loudness(mix, 2.0, 6.0), 100.0);
+}
+
+// The horn through the whole program: Space held from 3 s to 5 s in a headless run
+// opens the horn valve (the circuit, the air and the unit's sound step) and the mix is
+// loud while it blows, louder than before and after. The device opens before the clock
+// starts, so the mix is placed against the run by its end, which is the run's end.
+TEST_F(SoundMixTest, TheHornKeyIsHeardInTheProgramsMix) {
+    const TWavSound mix = ProgramMix("3.0 key SPACE down\n5.0 key SPACE up\n", "7");
+    const double seconds = static_cast<double>(mix.Samples.size()) / 4 / kMixRate;
+    ASSERT_GT(seconds, 6.5);
+    const double shift = std::max(0.0, seconds - 7.0);
+    auto loudness = [&](double from, double to) { return Loudness(mix, from + shift, to + shift); };
+    const double before = loudness(1.8, 2.8), blowing = loudness(3.5, 4.6),
+                 after = loudness(5.8, 6.6);
+    EXPECT_GT(blowing, 1000.0);
+    EXPECT_GT(blowing, 2 * before) << before;
+    EXPECT_GT(blowing, 2 * after) << after;
 }
 
 // No device to be had: the run stays silent and ends normally.

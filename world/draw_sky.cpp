@@ -65,13 +65,11 @@ void DrawSky(float x, float y, float z) {
 
 void RenderMirrorTexture() {
     if (MirrorTexture == 0) return;
-    const TLocoSection& lead = LeadSection();
-    const double a = (CabHeading + 210.0) * kRadPerDeg;
-    const double along = std::cos(CabPitch) * CabEyeY + ViewOffsetY;
-    const double side = CabEyeX - ViewOffsetX;
-    const double x = lead.ViewX + std::cos(a) * along + std::sin(a) * side;
-    const double y = lead.ViewY + std::sin(a) * along - std::cos(a) * side;
-    const double z = lead.Z + CabEyeZ + std::sin(CabPitch) * CabEyeY - ViewOffsetZ;
+    // The cab camera's eye with the heading turned by 210 degrees.
+    const double heading = CabHeading + 210.0;
+    const TCabEyePoint eye = CabEyePoint(heading);
+    const double a = heading * kRadPerDeg;
+    const double x = eye.X, y = eye.Y, z = eye.Z;
     const MorvaneCamera camera{static_cast<float>(x),
                                static_cast<float>(y),
                                static_cast<float>(z),

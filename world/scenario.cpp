@@ -411,6 +411,9 @@ void FinishScenario() {
             v.X = Tracks[3][segment].X1;
             v.Y = Tracks[3][segment].Y1;
             v.Z = Tracks[3][segment].Z1;
+            // The first train ahead is composed by the scenario step, as the next ones
+            // are; the start left it the one wagon of the free run.
+            if (RemovalTraffic[1].VehicleCount > 0) TrafficTrain.VehicleCount = 0;
         } else {
             AddLoadError("первый поезд впереди стоит вне пути: " + FormatInt(segment));
         }

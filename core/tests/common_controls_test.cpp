@@ -1,6 +1,7 @@
 // The instructor's keypad entries, the event effects, the fog steps and the restart
 // keys.
 #include "base/driver_input.h"
+#include "base/language.h"
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
@@ -9,7 +10,9 @@
 #include "core/tests/input_fake.h"
 #include "equipment/circuit.h"
 #include "equipment/instructor_events.h"
+#include "equipment/score.h"
 #include "equipment/train_brake.h"
+#include "world/draw_scenery.h"
 #include "world/scenario.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,70 @@ TEST_F(CommonControlsTest, EventEffectsOnVoltageAndTheBrakePipe) {
     SetEventState(26, 1);
     Tick({});
     EXPECT_FLOAT_EQ(BrakeGroups[1].BrakePipe.Pressure, 4.995f);
+}
+
+TEST_F(CommonControlsTest, RestartKeysCostTenPointsEachUnlessRefused) {
+    LangStrings[130] = "restart";
+    LangStrings[131] = "repair";
+    struct Case {
+        const char* What;
+        std::set<int32_t> Keys;
+        uint8_t MultiPlayer, Locked;
+        int32_t Pending; // a change already posted this step
+        int32_t Change;
+        const char* Text;
+        int32_t Lock;
+    };
+    const Case cases[] = {
+        {"Ctrl+Del resets the unit", {VK_CONTROL, VK_DELETE}, 0, 0, 0, -10, "-10 restart", 50},
+        {"Ctrl+Del in multiplayer", {VK_CONTROL, VK_DELETE}, 1, 1, 0, -10, "-10 restart", 50},
+        {"Del repairs", {VK_DELETE}, 0, 0, 0, -10, "-10 repair", 10},
+        {"Del in multiplayer", {VK_DELETE}, 1, 0, 0, 0, "", 0},
+        {"Del locked by the scenario", {VK_DELETE}, 0, 1, 0, 0, "", 0},
+        {"a change already pending", {VK_DELETE}, 0, 0, 5, 5, "+5 late", 10},
+    };
+    for (const Case& c : cases) {
+        ResetDriverScore();
+        KeyRepeatDelay = 0;
+        MultiPlayer = c.MultiPlayer;
+        FaultResetLocked = c.Locked;
+        if (c.Pending != 0) PostScoreChange(c.Pending, "late");
+        Tick(c.Keys);
+        EXPECT_EQ(ScoreChange, c.Change) << c.What;
+        EXPECT_EQ(ScoreChangeText, c.Text) << c.What;
+        EXPECT_EQ(KeyRepeatDelay, c.Lock) << c.What;
+    }
+    // The lock keeps a held key from costing again.
+    ResetDriverScore();
+    MultiPlayer = FaultResetLocked = 0;
+    KeyRepeatDelay = 0;
+    Tick({VK_DELETE});
+    ScoreChange = 0;
+    Tick({VK_DELETE});
+    EXPECT_EQ(ScoreChange, 0);
+    LangStrings[130].clear();
+    LangStrings[131].clear();
+    FaultResetLocked = 0;
+}
+
+TEST_F(CommonControlsTest, CrossingCarStopsOnTheCrossingAndDrivesOnAgain) {
+    CrossingCarX = 49.95f;
+    Tick({});
+    EXPECT_NEAR(CrossingCarX, 50.05f, 1e-4);
+    Tick({});
+    EXPECT_EQ(CrossingCarX, -50.0f) << "past the far side it starts again";
+    Tick({});
+    EXPECT_NEAR(CrossingCarX, -49.9f, 1e-4) << "and drives on from there";
+    // Event 7 brings it to the crossing's middle from either side and holds it there.
+    SetEventState(7, 1);
+    for (float start : {-30.0f, 12.34f}) {
+        CrossingCarX = start;
+        for (int t = 0; t < 400; ++t) Tick({});
+        EXPECT_EQ(CrossingCarX, 0.0f) << start;
+    }
+    SetEventState(7, 0);
+    Tick({});
+    EXPECT_NEAR(CrossingCarX, 0.1f, 1e-6);
 }
 
 } // namespace

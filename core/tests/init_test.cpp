@@ -1,14 +1,19 @@
 #include "base/load_errors.h"
+#include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/callbacks.h"
 #include "core/crash.h"
 #include "core/init.h"
 #include "equipment/circuit.h"
+#include "equipment/klub.h"
 #include "equipment/pneumatic.h"
+#include "equipment/safety.h"
 #include "equipment/train_brake.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -77,6 +82,43 @@ TEST(Composition, KlubFittingByUnitAndNumber) {
         EXPECT_EQ(KlubInstalled, c.klub) << c.type << " " << c.number;
         EXPECT_EQ(KlubSoundOnly, c.soundOnly) << c.type << " " << c.number;
     }
+}
+
+TEST(Composition, KlubKeypadHasTwentyKeysOnItsPanel) {
+    for (const uint8_t professional : {uint8_t{0}, uint8_t{1}}) {
+        ResetSettings();
+        ResetKlub();
+        ResetSafety();
+        ScreenHeight = 770;
+        Professional = professional;
+        KlubTrackData = 0;
+        RandomSeed(7);
+        const int32_t expected = Random(5);
+        RandomSeed(7);
+        RegisterKlubKeypad();
+        ASSERT_EQ(KlubPanelCount, 1);
+        EXPECT_EQ(KlubPanels[1].Y, 576); // three quarters down, in whole quarters
+        EXPECT_EQ(KlubPanels[1].Shown, 1);
+        ASSERT_EQ(KlubButtonCount, 20);
+        for (int k = 1; k <= 20; ++k) EXPECT_EQ(KlubButtons[static_cast<size_t>(k)].Panel, 1);
+        const TKlubButton& first = KlubButtons[1];
+        const TKlubButton& last = KlubButtons[20];
+        EXPECT_EQ((std::array{first.X, first.Y, first.W, first.H}),
+                  (std::array<int16_t, 4>{21, 109, 31, 23}));
+        EXPECT_EQ((std::array{last.X, last.Y, last.W, last.H}),
+                  (std::array<int16_t, 4>{146, 67, 25, 25}));
+        EXPECT_EQ(KlubButtons[10].X, 187);
+        if (professional) {
+            EXPECT_EQ(KlubShuntingMode, expected);
+            EXPECT_EQ(KlubTrackData, 0);
+        } else {
+            EXPECT_EQ(KlubShuntingMode, 0);
+            EXPECT_EQ(KlubTrackData, 1);
+        }
+    }
+    ResetSettings();
+    ResetKlub();
+    ResetSafety();
 }
 
 TEST(StartReset, TrainPipeIsJoinedUnlessProfessional) {

@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "equipment/circuit_notation.h"
 #include "equipment/tests/circuit_fixture.h"
+#include "equipment/tests/circuit_tables.h"
 
 namespace {
 
@@ -21,66 +22,23 @@ constexpr int kRandomSteps = 1500;
 #endif
 
 struct State {
-    std::vector<TCircuitNode> Nodes;
-    std::unordered_map<int32_t, TRelayTiming> Timings;
-    std::array<TLocoSection, kMaxLocoSections> Sections;
-    float Load = 0.0f;
-    int32_t Goto = 0;
-    uint8_t Ready = 0;
+    TCircuitSnapshot Circuit;
     FakeWorld Outside;
 };
 
 State Capture() {
-    return {CircuitNodes, RelayTimings,        LocoSections, CircuitLoad,
-            GotoSegment,  CircuitReady.load(), World};
+    return {CaptureCircuit(), World};
 }
 
 void Restore(const State& s) {
-    CircuitNodes = s.Nodes;
-    RelayTimings = s.Timings;
-    LocoSections = s.Sections;
-    CircuitLoad = s.Load;
-    GotoSegment = s.Goto;
-    CircuitReady = s.Ready;
+    RestoreCircuit(s.Circuit);
     World = s.Outside;
 }
 
-#define DIFF_FIELD(field)                                                                          \
-    if (a.field != b.field)                                                                        \
-        return "node index " + std::to_string(i) + " id " + std::to_string(a.Id) +                 \
-               " " #field ": literal " + std::to_string(a.field) + ", fast " +                     \
-               std::to_string(b.field);
-
 // The first difference between two results, or an empty text.
 std::string FirstDifference(const State& lit, const State& fast) {
-    if (lit.Nodes.size() != fast.Nodes.size()) return "node count";
-    for (size_t i = 0; i < lit.Nodes.size(); ++i) {
-        const TCircuitNode& a = lit.Nodes[i];
-        const TCircuitNode& b = fast.Nodes[i];
-        DIFF_FIELD(Plus)
-        DIFF_FIELD(Minus)
-        DIFF_FIELD(Closed)
-        DIFF_FIELD(R)
-        DIFF_FIELD(ClickMuted)
-        if (std::memcmp(a.ClosedInPosition, b.ClosedInPosition, sizeof a.ClosedInPosition) != 0)
-            return "ClosedInPosition of index " + std::to_string(i);
-    }
-    if (lit.Timings.size() != fast.Timings.size()) return "relay timing count";
-    for (const auto& [coil, t] : lit.Timings) {
-        auto it = fast.Timings.find(coil);
-        if (it == fast.Timings.end() || it->second.Countdown != t.Countdown ||
-            it->second.ReleaseDelay != t.ReleaseDelay || it->second.HoldNode != t.HoldNode)
-            return "relay timing of coil " + std::to_string(coil);
-    }
-    for (size_t s = 0; s < lit.Sections.size(); ++s) {
-        const TLocoSection& a = lit.Sections[s];
-        const TLocoSection& b = fast.Sections[s];
-        if (a.BatteryCharge != b.BatteryCharge || a.BatteryCurrent != b.BatteryCurrent ||
-            a.BatteryVoltage != b.BatteryVoltage)
-            return "battery of section " + std::to_string(s + 1);
-    }
-    if (lit.Load != fast.Load) return "CircuitLoad";
-    if (lit.Goto != fast.Goto || lit.Ready != fast.Ready) return "GotoSegment or CircuitReady";
+    if (std::string difference = CircuitDifference(lit.Circuit, fast.Circuit); !difference.empty())
+        return difference;
     const FakeWorld& a = lit.Outside;
     const FakeWorld& b = fast.Outside;
     if (a.Clicks != b.Clicks) return "relay clicks";
@@ -174,8 +132,8 @@ void Perturb(std::mt19937& rng, const Inputs& in) {
     if (chance(2)) GotoSegment = static_cast<int32_t>(rng() % 300);
 }
 
-// Terminals, volumes, valves and a section over the nodes of the loaded table.
-void Furnish(std::mt19937& rng, const Inputs& in, int32_t battery, int32_t charger) {
+// Terminals, volumes and valves over the nodes of the loaded table.
+void Furnish(std::mt19937& rng, const Inputs& in) {
     for (int32_t t = 1; t < 12; ++t)
         World.Terminals[t] = t == 1 ? 999 : t == 2 ? 4242 : Pick(rng, in.NodeIds);
     for (int k = 0; k < 4; ++k) {
@@ -188,23 +146,39 @@ void Furnish(std::mt19937& rng, const Inputs& in, int32_t battery, int32_t charg
         World.Volumes.push_back({coil, 1.0f, 0.0f});
         World.Ventils.push_back({k == 1 ? -coil : coil, 1000, k == 2 ? 12 : 0});
     }
-    AddLocoSection(2, battery, charger, 5760000, 0, 0);
-    LocoSections[0].BatteryCharge = 5000000.0f;
 }
 
 class CircuitDiffTest : public CircuitTest {};
 
-TEST_F(CircuitDiffTest, Chs4kvrRandomSequence) {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    ASSERT_TRUE(LoadCircuitNotation(std::string(dir ? dir : CIRCUIT_SOURCE_DIR) +
-                                    "/units/chs4kvr/circuit.txt"));
+// The unit tables: the ChS4, the ChS4KVR and the ChS4KVR doubled under new ids.
+class CircuitTableDiffTest : public CircuitTest,
+                             public ::testing::WithParamInterface<TCircuitTableCase> {
+protected:
+    void LoadTable() {
+        const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
+        ASSERT_TRUE(LoadDrivingTable(dir ? dir : CIRCUIT_SOURCE_DIR, GetParam(), Driving, &Copies));
+    }
+    // Both halves of a doubled table.
+    std::vector<int32_t> Halves(int32_t id) {
+        std::vector<int32_t> ids = {id};
+        if (GetParam().Doubled) ids.push_back(CopyId(Copies, id));
+        return ids;
+    }
+    std::map<int32_t, int32_t> Driving; // control positions of the driving state
+    std::map<int32_t, int32_t> Copies;
+};
+
+TEST_P(CircuitTableDiffTest, RandomSequence) {
+    LoadTable();
     RelayTimingOf(3710) = {5, 0, 660};
     std::mt19937 rng(20261214);
     const Inputs in = Collect();
-    Furnish(rng, in, 809, 80312);
+    Furnish(rng, in);
     World.LineLive = true;
     for (int32_t control : in.Controls) World.Controls[control] = 1;
-    for (int step = 0; step < kRandomSteps; ++step) {
+    // The doubled table costs the literal solver four times as much a step.
+    const int steps = GetParam().Doubled ? kRandomSteps / 3 : kRandomSteps;
+    for (int step = 0; step < steps; ++step) {
         Perturb(rng, in);
         const std::string difference = StepBothWays(step);
         ASSERT_TRUE(difference.empty()) << "step " << step << ": " << difference;
@@ -213,15 +187,13 @@ TEST_F(CircuitDiffTest, Chs4kvrRandomSequence) {
 
 // A scripted run: raise the pantograph, close the main switch and battery, work the
 // controller through its positions, then faults, jumpers and a dead line.
-TEST_F(CircuitDiffTest, Chs4kvrScriptedDrive) {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    ASSERT_TRUE(LoadCircuitNotation(std::string(dir ? dir : CIRCUIT_SOURCE_DIR) +
-                                    "/units/chs4kvr/circuit.txt"));
-    RelayTimingOf(3710) = {50, 0, 822};
+TEST_P(CircuitTableDiffTest, ScriptedDrive) {
+    LoadTable();
     std::mt19937 rng(7);
     const Inputs in = Collect();
-    Furnish(rng, in, 809, 80312);
+    Furnish(rng, in);
     for (int32_t control : in.Controls) World.Controls[control] = 0;
+    for (int32_t id : Halves(6)) N(id).Closed = 0;
     World.Terminals[3] = 823;
     World.Terminals[4] = 3750;
     int step = 0;
@@ -232,16 +204,15 @@ TEST_F(CircuitDiffTest, Chs4kvrScriptedDrive) {
         }
     };
     World.LineLive = true;
-    N(8010).Closed = 1;
     run(10);
-    for (int32_t control : {31, 35, 36, 201, 402, 396, 611, 608}) World.Controls[control] = 1;
+    for (const auto& [control, position] : Driving) World.Controls[control] = position;
     run(20);
-    N(6).Closed = 1;
+    for (int32_t id : Halves(6)) N(id).Closed = 1;
     run(20);
     // The sequence drives a live circuit, not an idle one.
     int loadsOn = 0;
     for (const TCircuitNode& n : CircuitNodes) loadsOn += n.Minus == 1 && n.R > 0;
-    EXPECT_GT(loadsOn, 20);
+    EXPECT_GT(loadsOn, GetParam().Doubled ? 40 : 20);
     for (int32_t position = -2; position <= 9; ++position) {
         World.Controls[34021] = position;
         World.Controls[3401] = position & 3;
@@ -259,6 +230,11 @@ TEST_F(CircuitDiffTest, Chs4kvrScriptedDrive) {
     World.LineLive = false;
     run(40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(kCircuitTableCases),
+                         [](const ::testing::TestParamInfo<TCircuitTableCase>& param) {
+                             return CircuitTableName(param.param);
+                         });
 
 // Random small circuits: every shape the rules allow, links before their ends exist,
 // repeated ids, indicators, groups, timings with hold nodes.
@@ -295,7 +271,9 @@ TEST_F(CircuitDiffTest, RandomFixtureCircuits) {
             AddCircuitLink(rng() % 10 == 0 ? 999 : Pick(rng, ids),
                            rng() % 3 == 0 ? 999 : Pick(rng, ids), static_cast<uint8_t>(rng() % 2));
         const Inputs in = Collect();
-        Furnish(rng, in, Pick(rng, ids), Pick(rng, ids));
+        Furnish(rng, in);
+        AddLocoSection(2, Pick(rng, ids), Pick(rng, ids), 5760000, 0, 0);
+        LocoSections[0].BatteryCharge = 5000000.0f;
         for (int k = 0; k < 40; ++k, ++step) {
             Perturb(rng, in);
             const std::string difference = StepBothWays(step);

@@ -142,6 +142,23 @@ TEST_F(CircuitModelTest, ResetEmptiesEveryTableAndTheIdMap) {
     EXPECT_EQ(FindCircuitNode(SupplyNode), 0);
     EXPECT_TRUE(RelayTimings.empty());
     EXPECT_EQ(ElementFaultCount, 0);
+    EXPECT_EQ(CircuitNodeIndex.PagesAllocated(), 0);
+}
+
+// The id map holds pages only where ids were stored: a table spread over the whole id
+// range stays small, and ids next to a stored one, in pages never written or out of the
+// range find nothing.
+TEST_F(CircuitModelTest, IdMapCostsOnlyThePagesItsIdsUse) {
+    ResetCircuit();
+    EXPECT_EQ(CircuitNodeIndex.PagesAllocated(), 0);
+    EXPECT_EQ(FindCircuitNode(SupplyNode), 0);
+    const int32_t ids[] = {1, 1023, 1024, 4500000, kMaxCircuitNodeId};
+    for (int32_t id : ids) AddCircuitNode(id, 0, 0, 1, 0, 0, 0, 0);
+    EXPECT_EQ(CircuitNodeIndex.PagesAllocated(), 4);
+    for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(FindCircuitNode(ids[k]), k + 1) << ids[k];
+    for (int32_t id : {2, 1025, 4499999, 4500001, kMaxCircuitNodeId - 1, 7000000, 0, -1024,
+                       kMaxCircuitNodeId + 1, INT32_MAX, INT32_MIN})
+        EXPECT_EQ(FindCircuitNode(id), 0) << id;
 }
 
 } // namespace

@@ -248,8 +248,9 @@ void PutU32(std::string& s, uint32_t v) {
 
 } // namespace
 
-std::string Canvas::EncodeBmp() const {
-    const uint32_t rowBytes = (static_cast<uint32_t>(width_) * 3 + 3) & ~3u;
+std::string Canvas::EncodeBmp(bool withAlpha) const {
+    const uint32_t pixelBytes = withAlpha ? 4 : 3;
+    const uint32_t rowBytes = (static_cast<uint32_t>(width_) * pixelBytes + 3) & ~3u;
     const uint32_t dataSize = rowBytes * static_cast<uint32_t>(height_);
     std::string s;
     s += "BM";
@@ -260,7 +261,7 @@ std::string Canvas::EncodeBmp() const {
     PutU32(s, static_cast<uint32_t>(width_));
     PutU32(s, static_cast<uint32_t>(height_));
     PutU16(s, 1);
-    PutU16(s, 24);
+    PutU16(s, static_cast<uint16_t>(8 * pixelBytes));
     PutU32(s, 0);
     PutU32(s, dataSize);
     PutU32(s, 2835);
@@ -269,11 +270,12 @@ std::string Canvas::EncodeBmp() const {
     PutU32(s, 0);
     for (int y = height_ - 1; y >= 0; --y) {
         uint32_t n = 0;
-        for (int x = 0; x < width_; ++x, n += 3) {
+        for (int x = 0; x < width_; ++x, n += pixelBytes) {
             const Rgba p = At(x, y);
             s += static_cast<char>(p.b);
             s += static_cast<char>(p.g);
             s += static_cast<char>(p.r);
+            if (withAlpha) s += static_cast<char>(p.a);
         }
         for (; n < rowBytes; ++n) s += '\0';
     }

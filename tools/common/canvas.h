@@ -58,7 +58,7 @@ public:
 
     // Encoders. BMP: 24-bit bottom-up; TGA: 32-bit uncompressed bottom-up with an
     // 8-bit alpha; JPEG: baseline, quality 90.
-    std::string EncodeBmp() const;
+    std::string EncodeBmp(bool withAlpha = false) const;
     std::string EncodeTga() const;
     std::string EncodeJpg() const;
 

@@ -67,7 +67,7 @@ std::string EncodePicture(const PictureDef& def) {
     const Canvas c = RenderPicture(def);
     const std::string& p = def.path;
     const std::string ext = p.size() >= 4 ? p.substr(p.size() - 4) : "";
-    if (ext == ".bmp") return c.EncodeBmp();
+    if (ext == ".bmp") return c.EncodeBmp(def.bmpAlpha);
     if (ext == ".tga") return c.EncodeTga();
     if (ext == ".jpg") return c.EncodeJpg();
     throw std::runtime_error("no picture kind for " + p);

@@ -40,6 +40,7 @@ struct PictureDef {
     std::string path;
     int width, height;
     std::vector<Stroke> strokes;
+    bool bmpAlpha = false; // a .bmp keeps the alpha (32-bit) for what fades out
 };
 
 raster::Canvas RenderPicture(const PictureDef& def);

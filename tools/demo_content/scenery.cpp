@@ -18,12 +18,21 @@ struct VehicleLook {
     int windows;    // windows along a side
 };
 
-PictureDef VehiclePicture(const std::string& path, const VehicleLook& v, bool night) {
+// Night pictures are drawn unlit: everything but the lit windows and lamps is dark.
+uint32_t AtNight(uint32_t rgb, bool night) {
+    if (!night) return rgb;
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) out |= (((rgb >> shift) & 0xFF) * 3 / 10) << shift;
+    return out;
+}
+
+PictureDef VehiclePicture(const std::string& path, VehicleLook v, bool night) {
     const uint32_t glass = night ? 0xF5D98A : v.glass;
+    for (uint32_t* c : {&v.body, &v.roof, &v.frame, &v.stripe}) *c = AtNight(*c, night);
     PictureDef p{path, 256, 256, {Fill(v.body)}};
     p.strokes.push_back(Box(64, 0, 64, 64, v.roof));
     p.strokes.push_back(Box(128, 0, 64, 64, v.frame));
-    p.strokes.push_back(Box(192, 0, 64, 64, 0x202020));
+    p.strokes.push_back(Box(192, 0, 64, 64, AtNight(0x202020, night)));
     p.strokes.push_back(Spots(0, 0, 256, 64, 6, 9));
     if (v.windows > 0) {
         const double step = 256.0 / v.windows;
@@ -36,7 +45,7 @@ PictureDef VehiclePicture(const std::string& path, const VehicleLook& v, bool ni
     p.strokes.push_back(Box(152, 132, 40, 60, v.frame));
     p.strokes.push_back(Box(0, 192, 128, 64, v.stripe));
     p.strokes.push_back(Round(160, 224, 14, night ? 0xFFF8E0 : 0xD8D8C8));
-    p.strokes.push_back(Round(224, 224, 14, 0xC02020));
+    p.strokes.push_back(Round(224, 224, 14, night ? 0xFF3030 : 0xC02020));
     return p;
 }
 
@@ -197,12 +206,12 @@ enum SceneryCell {
 };
 
 PictureDef SceneryPicture(const std::string& path, bool night) {
-    return {path,
-            128,
-            128,
-            {Swatches({0xA0A0A0, 0x3A3A3A, 0x101010, 0xF2F2F2, 0xC8201E, 0xF0C020, 0x2F8A3A,
-                       0x2A50B0, 0x9A4A32, 0x6A3A2A, 0x6E4E30, 0xD8CCB0,
-                       night ? 0xF5D98Au : 0x2A3A4Au, 0xE0B090, 0xF07A20, 0x404448})}};
+    std::vector<uint32_t> colours = {0xA0A0A0, 0x3A3A3A, 0x101010, 0xF2F2F2, 0xC8201E, 0xF0C020,
+                                     0x2F8A3A, 0x2A50B0, 0x9A4A32, 0x6A3A2A, 0x6E4E30, 0xD8CCB0,
+                                     0x2A3A4A, 0xE0B090, 0xF07A20, 0x404448};
+    for (uint32_t& c : colours) c = AtNight(c, night);
+    if (night) colours[12] = 0xF5D98A; // lit windows
+    return {path, 128, 128, {Swatches(colours)}};
 }
 
 // Board faces: yellow square, start ("Н" side white/black), end (green-white),

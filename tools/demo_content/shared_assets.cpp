@@ -332,11 +332,13 @@ PictureDef KlubKeypad() {
     return p;
 }
 
+// A lamp's glow: its colour, fading out to nothing at the edge.
 PictureDef Glow(const std::string& path, uint32_t colour) {
     return {path,
             64,
             64,
-            {Fill(0), Stroke{Paint::GlowColour, 32, 32, 32, 0, 0, 0, 0, colour, 0, 255, {}, {}}}};
+            {Fill(colour, 0), Stroke{Paint::Glow, 32, 32, 32, 0, 0, 0, 0, colour, 0, 255, {}, {}}},
+            true};
 }
 
 std::vector<PictureDef> PanelPictures() {

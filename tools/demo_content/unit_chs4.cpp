@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace demo {
 
@@ -268,7 +269,8 @@ const CabNames kChs4kvrCab{
 std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     std::vector<ModelDef> m;
     const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
-    // Walls with the front and side windows left open.
+    // Walls with the front and side windows left open; the side windows reach low
+    // enough to show the rear-view mirror outside them.
     m.push_back({dir + names.walls,
                  1,
                  {Wall({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
@@ -278,14 +280,14 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
                   Wall({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
                   Wall({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
                   Wall({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
-                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.3f}, wall),
+                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
                   Wall({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
-                  Wall({-1.6f, -1.0f, -0.3f}, {0.0f, -0.95f, 0.4f}, wall),
-                  Wall({1.2f, -1.0f, -0.3f}, {1.7f, -0.95f, 0.4f}, wall),
-                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.3f}, wall),
+                  Wall({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
+                  Wall({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
+                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.55f}, wall),
                   Wall({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
-                  Wall({-1.6f, 2.05f, -0.3f}, {0.0f, 2.1f, 0.4f}, wall),
-                  Wall({1.2f, 2.05f, -0.3f}, {1.7f, 2.1f, 0.4f}, wall),
+                  Wall({-1.6f, 2.05f, -0.55f}, {0.0f, 2.1f, 0.4f}, wall),
+                  Wall({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
                   Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
                   Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
     // Desk across the front with the instrument panel before the driver.
@@ -356,13 +358,37 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
 }
 
 // The locomotive seen from outside: a 20 m double-cab body on two bogies, centred
-// on the section's origin; the pantographs are drawn separately.
+// on the section's origin; the pantographs are drawn separately. The unit draws the
+// body from inside its front cab too, so the shell is left open where the cab has its
+// windscreens and side windows (+y is the front); the rear cab is not furnished and
+// keeps painted windows.
 ModelDef Body(const std::string& path) {
     ModelDef m{path, 1, {}};
     const UvRect body{0.02f, 0.02f, 0.23f, 0.23f}, roof{0.27f, 0.02f, 0.48f, 0.23f};
     const UvRect frame{0.52f, 0.02f, 0.73f, 0.23f}, bogie{0.77f, 0.02f, 0.98f, 0.23f};
-    const UvRect side{0.0f, 0.26f, 1.0f, 0.49f}, front{0.02f, 0.51f, 0.48f, 0.74f};
-    m.parts.push_back(MakeBox({0, 0, 2.85f}, {3.1f, 19.6f, 2.9f}, body));
+    const UvRect side{0.089f, 0.26f, 0.911f, 0.49f}, front{0.02f, 0.51f, 0.48f, 0.74f};
+    const UvRect band{0.0f, 0.39f, 1.0f, 0.42f};
+    auto shell = [&](Vec3 from, Vec3 to) { m.parts.push_back(Wall(from, to, body)); };
+    constexpr float kX = 1.55f, kT = 0.03f, kEnd = 9.8f, kFloor = 1.4f, kTop = 4.3f;
+    // Windows of the front cab, as the cab's walls have them: the windscreens either
+    // side of the centre post, and one side window each side.
+    constexpr float kGlassLow = 3.0f, kGlassHigh = 3.95f, kSideLow = 2.9f, kSideHigh = 3.85f;
+    constexpr float kSideFrom = 7.8f, kSideTo = 9.0f;
+    shell({-kX, -kEnd, kFloor}, {kX, kEnd, kFloor + kT});
+    shell({-kX, -kEnd, kTop - kT}, {kX, kEnd, kTop});
+    for (float x : {kX, -kX - kT}) {
+        const float x0 = x, x1 = x + kT;
+        shell({x0, -kEnd, kFloor}, {x1, kEnd, kSideLow});
+        shell({x0, -kEnd, kSideHigh}, {x1, kEnd, kTop});
+        shell({x0, -kEnd, kSideLow}, {x1, kSideFrom, kSideHigh});
+        shell({x0, kSideTo, kSideLow}, {x1, kEnd, kSideHigh});
+    }
+    shell({-kX, kEnd, kFloor}, {kX, kEnd + kT, kGlassLow});
+    shell({-kX, kEnd, kGlassHigh}, {kX, kEnd + kT, kTop});
+    for (auto [x0, x1] : {std::pair{-kX, -1.4f}, std::pair{-0.1f, 0.1f}, std::pair{1.4f, kX}})
+        shell({x0, kEnd, kGlassLow}, {x1, kEnd + kT, kGlassHigh});
+    shell({-kX, -kEnd - kT, kFloor}, {kX, -kEnd, kTop});
+    m.parts.push_back(MakePanel({0, kEnd + kT + 0.01f, 2.8f}, 2 * kX, 0.12f, band, {0, 0, 180}));
     m.parts.push_back(MakeBox({0, 0, 4.4f}, {2.8f, 19.2f, 0.25f}, roof));
     m.parts.push_back(MakeBox({0, 0, 1.2f}, {2.9f, 20.0f, 0.45f}, frame));
     for (float y : {-6.0f, 6.0f}) {
@@ -371,11 +397,11 @@ ModelDef Body(const std::string& path) {
             m.parts.push_back(
                 MakeCylinder({0, y + dy, 0.62f}, {1.25f, 1.25f, 1.6f}, bogie, {0, 90, 0}));
     }
-    for (float x : {1.56f, -1.56f})
+    // The painted machine-room side between the cabs, and the rear cab's face.
+    for (float x : {kX + kT + 0.01f, -kX - kT - 0.01f})
         m.parts.push_back(
-            MakePanel({x, 0, 3.3f}, 18.5f, 1.2f, side, {0, 0, x > 0 ? 90.0f : -90.0f}));
-    m.parts.push_back(MakePanel({0, 9.81f, 3.3f}, 2.9f, 1.6f, front, {0, 0, 180}));
-    m.parts.push_back(MakePanel({0, -9.81f, 3.3f}, 2.9f, 1.6f, front));
+            MakePanel({x, 0, 3.3f}, 15.2f, 1.2f, side, {0, 0, x > 0 ? 90.0f : -90.0f}));
+    m.parts.push_back(MakePanel({0, -kEnd - kT - 0.01f, 3.3f}, 2.9f, 1.6f, front));
     return m;
 }
 

@@ -18,6 +18,7 @@
 #include "units/chs4/chs4_drive.h"
 #include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
+#include "world/draw_windscreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,8 +168,13 @@ void RotarySwitches() {
     EndObj3D();
 }
 
-// The windscreens with their wipers and drops join with the world's drawer.
-void Windscreens(const TChs4CabLayout&) {}
+// The two windscreens with their wipers and drops.
+void Windscreens(const TChs4CabLayout& cab) {
+    for (const auto& w : cab.Windscreen)
+        DrawWindscreen(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]),
+                       static_cast<float>(w[3]), static_cast<float>(w[4]), static_cast<float>(w[5]),
+                       static_cast<float>(w[6]));
+}
 
 // The headlight's glow in front of the cab, stronger in fog and seen from outside.
 void HeadlightGlow() {

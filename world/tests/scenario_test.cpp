@@ -207,6 +207,7 @@ TEST_F(ScenarioTest, StaticScenery) {
 }
 
 TEST_F(ScenarioTest, TrafficEntries) {
+    TrafficTrain.VehicleCount = 1; // the free run's one wagon, as the start leaves it
     std::string fifty = "120\t60", sixty = "-5\t0";
     for (int k = 1; k <= 50; ++k) fifty += "\tw" + std::to_string(k) + "\t" + std::to_string(k);
     for (int k = 1; k <= 60; ++k) sixty += "\tv" + std::to_string(k) + "\t";
@@ -235,6 +236,8 @@ TEST_F(ScenarioTest, TrafficEntries) {
     // The first train ahead stands at the start of its segment of the unaltered track.
     EXPECT_EQ(TrafficTrain.Segment, 120);
     EXPECT_DOUBLE_EQ(TrafficTrain.Vehicles[1].X, 1190);
+    // ... and is left for the scenario step to compose from its entry.
+    EXPECT_EQ(TrafficTrain.VehicleCount, 0);
 }
 
 TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {

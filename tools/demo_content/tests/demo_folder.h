@@ -160,18 +160,20 @@ inline Picture ReadPicture(const fs::path& p) {
         pic.width = static_cast<int>(U32(s, 18));
         pic.height = static_cast<int>(U32(s, 22));
         pic.bits = U16(s, 28);
-        EXPECT_EQ(pic.bits, 24) << p;
+        EXPECT_TRUE(pic.bits == 24 || pic.bits == 32) << p; // 32: with alpha
         EXPECT_EQ(U32(s, 30), 0u) << p;
-        const size_t row = (static_cast<size_t>(pic.width) * 3 + 3) & ~size_t{3};
+        const size_t bytes = pic.bits == 32 ? 4 : 3;
+        const size_t row = (static_cast<size_t>(pic.width) * bytes + 3) & ~size_t{3};
         EXPECT_EQ(s.size(), U32(s, 10) + row * static_cast<size_t>(pic.height)) << p;
         if (s.size() != U32(s, 10) + row * static_cast<size_t>(pic.height)) return pic;
         for (int y = 0; y < pic.height; ++y)
             for (int x = 0; x < pic.width; ++x) {
                 const size_t i = U32(s, 10) + row * static_cast<size_t>(pic.height - 1 - y) +
-                                 static_cast<size_t>(x) * 3;
+                                 static_cast<size_t>(x) * bytes;
                 pic.rgba.insert(pic.rgba.end(),
                                 {static_cast<uint8_t>(s[i + 2]), static_cast<uint8_t>(s[i + 1]),
-                                 static_cast<uint8_t>(s[i]), 255});
+                                 static_cast<uint8_t>(s[i]),
+                                 bytes == 4 ? static_cast<uint8_t>(s[i + 3]) : uint8_t{255}});
             }
     } else if (ext == ".tga") {
         EXPECT_EQ(s.at(2), 2) << p;

@@ -269,8 +269,10 @@ TEST_F(DemoFolder, ScenariosUseKnownSegmentsAndVehicles) {
                 EXPECT_LE(std::stoi(f[0]), count);
                 ++stops;
             } else if (section == "[removal traffic]" || section == "[oncoming traffic]") {
-                const size_t first = section == "[removal traffic]" ? 2 : 5;
-                ASSERT_GT(f.size(), first) << line;
+                // A later entry for the train ahead may change only its speed.
+                const bool removal = section == "[removal traffic]";
+                const size_t first = removal ? 2 : 5;
+                ASSERT_GT(f.size() + (removal && traffic > 0 ? 1 : 0), first) << line;
                 for (size_t i = first; i < f.size(); i += 2)
                     EXPECT_TRUE(vehicles.count(f[i])) << f[i];
                 ++traffic;

@@ -1,0 +1,29 @@
+// Save and restore of a scenario run: the scenario's name, the clock, the train's place,
+// the timetable and traffic progress, the odometer, the locomotive brake valve, the
+// speed, the score and the scripted troubles' delays; everything else starts fresh.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file larger than this is no saved state (a full one is a few kilobytes).
+inline constexpr uintmax_t kMaxSavedStateBytes = 64 * 1024;
+
+// "routes\<RoutePath>\scenaries\saved.sc<Route>" (before ResolvePath).
+std::string SavedStateFileName();
+// The file's lines for the state as it stands.
+std::vector<std::string> SavedStateLines();
+// Writes the file (through a temporary one, so a failed write keeps the last save),
+// says so in the centre message and closes the Esc dialog.
+void SaveState();
+
+// Reads "routes\<RoutePath>\scenaries\" + SceneryName back (init callback). Refused
+// with std::runtime_error naming the file, line and reason (also added to the load
+// errors): a missing or oversized file, one saved on the other track, fewer than its
+// nine fixed lines, a fixed line that is not its number, a scenario line that is not a
+// plain file name, and a clock, segment, timetable, traffic, valve or speed value out
+// of its range. Nothing is taken over from a refused file.
+void LoadSavedState();
+// The same on lines already read (tests, fuzzing); fileName names them in messages.
+void LoadSavedStateLines(const std::vector<std::string>& lines, const std::string& fileName);

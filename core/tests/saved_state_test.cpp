@@ -1,0 +1,355 @@
+// Saving a scenario run and restoring it: what comes back, what starts fresh, and the
+// files that are refused.
+#include "base/clock.h"
+#include "base/driver_input.h"
+#include "base/load_errors.h"
+#include "base/message_log.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "base/text.h"
+#include "core/saved_state.h"
+#include "equipment/instructor_events.h"
+#include "equipment/pneumatic.h"
+#include "equipment/score.h"
+#include "equipment/train_brake.h"
+#include "world/lead_section.h"
+#include "world/scenario.h"
+#include "world/scenario_run.h"
+#include "world/track.h"
+#include "world/traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three troubles: fog+ (34), rain- (61) and an ordinary one (8); three stops, two
+// oncoming trains.
+const char* const kScenario = "*\t*\t*\t*\t*\t*\t*\t*\t12\t*\t*\t*\t8\t0\r\n"
+                              "8\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
+                              "[timetable]\r\n"
+                              "12\tA\t0.00\t8.05\r\n"
+                              "30\tB\t8.12\t8.13\r\n"
+                              "50\tC\t8.19\t8.21\r\n"
+                              "[troubles]\r\n"
+                              "40\t34\t1\t60\tfog\r\n"
+                              "41\t61\t1\t70\train\r\n"
+                              "42\t8\t1\t80\tother\r\n"
+                              "[oncoming traffic]\r\n"
+                              "6601\t8\t6\t80\t2500\r\n"
+                              "6602\t8\t30\t80\t2500\r\n";
+
+// Both tracks of 60 segments of 25 m along x, track 2 five metres aside.
+void SmallRoute() {
+    std::vector<std::string> one, two;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string x1 = FormatInt(25 * (i - 1)), x2 = FormatInt(25 * i);
+        const std::string links =
+            FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 60 ? -2 : i + 1);
+        one.push_back(x1 + ",0,0," + x2 + ",0,0," + links + ",0,1;");
+        two.push_back(x1 + ",5,0," + x2 + ",5,0," + links + ",0,1;");
+    }
+    ReadTrackLines(one, 1, true, "route1.trk");
+    ReadTrackLines(two, 2, false, "route2.trk");
+    TrackSegmentCount = TrackSegmentCounts[1];
+}
+
+class SavedStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        folder = fs::temp_directory_path() / ("magistral_saved_" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "routes" / "demo" / "scenaries");
+        fs::current_path(folder);
+        std::ofstream(folder / "routes/demo/scenaries/run.scn", std::ios::binary) << kScenario;
+        FreshStart();
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+        ResetAll();
+    }
+    static void ResetAll() {
+        ResetSettings();
+        ResetSimState();
+        ResetClock();
+        ResetMessageLog();
+        ResetLoadErrors();
+        ResetTrack();
+        ResetScenario();
+        ResetScenarioRun();
+        ResetTraffic();
+        ResetDriverInput();
+        ResetDriverScore();
+        ResetPneumatics();
+        ResetTrainBrake();
+        ResetInstructorEvents();
+        LeadSection() = TLocoSection{};
+    }
+    // What the init callback has built when the scenario or the saved state is read:
+    // route 1, a train of five wagons whose brake pipe joins through cock 7, the brake
+    // valve behind cock 8.
+    static void FreshStart() {
+        ResetAll();
+        RegisterInstructorEvents();
+        RoutePath = "demo";
+        Route = 1;
+        RouteDirection = 1;
+        SmallRoute();
+        WagonsAmount = 5;
+        WagonsCoupled = 1;
+        AddAirCock(7, 0, 0, 0, 0, 0, 1.0, 1);
+        AddAirCock(8, 0, 0, 0, 0, 0, 1.0, 1);
+        TrainPipeCockId = 7;
+        BrakeValveCockId = 8;
+    }
+    static std::string File(const std::string& name) {
+        std::ifstream in("routes/demo/scenaries/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteFile(const std::string& name, const std::string& bytes) {
+        std::ofstream("routes/demo/scenaries/" + name, std::ios::binary) << bytes;
+    }
+    // A good saved state for run.scn; `change` replaces one line (0-based).
+    static std::vector<std::string> Good() {
+        return {"run.scn", "8\t10\t30", "20",  "2", "40", "1\t1234.56",
+                "3",       "-12.34",    "-17", "0", "",   "9"};
+    }
+    // The message of a refused file, or "" when it was taken.
+    static std::string Refusal(const std::vector<std::string>& lines) {
+        try {
+            LoadSavedStateLines(lines, "saved.sc1");
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    }
+    fs::path previous, folder;
+};
+
+TEST_F(SavedStateTest, SaveThenRestoreGivesBackWhatWasSavedAndNothingElse) {
+    LoadScenario("run.scn");
+    SceneryName = "run.scn";
+    ClockHour = 8;
+    ClockMinute = 10;
+    ClockSecond = 30;
+    CurrentSegment = 20;
+    TimetableIndex = 2;
+    Timetable[1].ActualDeparture = 0.34;
+    TrafficTrainSegment = 40;
+    OncomingTrafficIndex = 2;
+    Odometer = 1234.56;
+    LocoValvePosition = 3;
+    TrainSpeedKmh = -12.34;
+    DriverScore = -17;
+    SceneryTroubles[1].Delay = 0;
+    SceneryTroubles[2].Delay = 0;
+    SceneryTroubles[3].Delay = 0;
+    SceneryTroubles[3].Fired = 1;
+    EscDialog = 3;
+    SaveState();
+    // CR LF lines, '.' decimals, two decimals for the odometer and the speed.
+    EXPECT_EQ(File("saved.sc1"), "run.scn\r\n8\t10\t30\r\n20\r\n2\r\n40\r\n2\t1234.56\r\n3\r\n"
+                                 "-12.34\r\n-17\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(MessageTimer, 227);
+    EXPECT_NE(MessageText.find(" demo\\scenaries\\saved.sc1"), std::string::npos) << MessageText;
+    EXPECT_EQ(EscDialog, 0);
+    EXPECT_FALSE(fs::exists("routes/demo/scenaries/saved.sc1.part"));
+
+    // A second save replaces the first.
+    DriverScore = 5;
+    SaveState();
+    EXPECT_NE(File("saved.sc1").find("\r\n5\r\n0\r\n"), std::string::npos);
+
+    FreshStart();
+    SceneryName = "saved.sc1";
+    LoadSavedState();
+    EXPECT_EQ(SceneryName, "run.scn");
+    EXPECT_EQ(ClockSeconds, 8 * 3600 + 10 * 60 + 30);
+    EXPECT_EQ(ClockMinute, 10);
+    EXPECT_EQ(TimetableIndex, 2);
+    EXPECT_EQ(TrafficTrainSegment, 40);
+    EXPECT_EQ(OncomingTrafficIndex, 2);
+    EXPECT_DOUBLE_EQ(Odometer, 1234.56);
+    EXPECT_EQ(LocoValvePosition, 3);
+    EXPECT_EQ(ConsoleSpeed, -12); // rolls on at the whole part from the first tick
+    EXPECT_EQ(TrainSpeedKmh, 0.0);
+    EXPECT_EQ(DriverScore, 5);
+    // Section 1 10 m ahead of the start of segment 20, the traffic train on its segment.
+    EXPECT_EQ(CurrentSegment, 20);
+    EXPECT_NEAR(LeadSection().X, 485.0, 1e-9);
+    EXPECT_NEAR(LeadSection().ViewX, 485.0, 1e-9);
+    EXPECT_NEAR(TrafficTrain.Vehicles[1].X, 975.0, 1e-9);
+    // Fog and rain troubles come back delayed by their own index; the others as saved.
+    EXPECT_EQ(SceneryTroubles[1].Delay, 1);
+    EXPECT_EQ(SceneryTroubles[2].Delay, 2);
+    EXPECT_EQ(SceneryTroubles[3].Delay, 0);
+    // What the file does not hold starts as the scenario starts it.
+    EXPECT_EQ(SceneryTroubles[3].Fired, 0);
+    EXPECT_EQ(Timetable[1].ActualDeparture, 0.0);
+    EXPECT_EQ(EventState(kEventExitSignal), 0);
+    EXPECT_EQ(FindAirCock(7)->State, 1);
+    EXPECT_EQ(FindAirCock(8)->State, 1);
+    EXPECT_TRUE(LoadErrorsSnapshot().empty());
+}
+
+TEST_F(SavedStateTest, SavingOnRouteTwoNamesItsOwnFileAndAFailedSaveKeepsTheLastOne) {
+    Route = 2;
+    SaveState();
+    EXPECT_TRUE(fs::exists("routes/demo/scenaries/saved.sc2"));
+    EXPECT_NE(MessageText.find(" demo\\scenaries\\saved.sc2"), std::string::npos) << MessageText;
+    const std::string kept = File("saved.sc2");
+    // A save that cannot be written says so and leaves the last save as it was.
+    fs::create_directory("routes/demo/scenaries/saved.sc2.part");
+    DriverScore = 99;
+    SaveState();
+    EXPECT_NE(MessageText.find("не удалось записать"), std::string::npos) << MessageText;
+    EXPECT_EQ(File("saved.sc2"), kept);
+}
+
+TEST_F(SavedStateTest, SpeedsAndTroubleLinesComeBackAsTheRunLeftThem) {
+    struct Case {
+        const char* Speed;
+        int16_t Console;
+    };
+    for (const Case& c : {Case{"-12.34", -12}, Case{"0.50", 0}, Case{"-0.99", 0}, Case{"79.99", 79},
+                          Case{"2000.00", 2000}}) {
+        FreshStart();
+        std::vector<std::string> lines = Good();
+        lines[7] = c.Speed;
+        LoadSavedStateLines(lines, "saved.sc1");
+        EXPECT_EQ(ConsoleSpeed, c.Console) << c.Speed;
+    }
+    // Trouble lines past the end of the file keep the scenario's delays without the
+    // index; an empty line keeps its delay and a fog trouble still gets its index.
+    FreshStart();
+    std::vector<std::string> lines = Good();
+    lines.resize(10);
+    lines[9] = "";
+    LoadSavedStateLines(lines, "saved.sc1");
+    EXPECT_EQ(SceneryTroubles[1].Delay, 61);
+    EXPECT_EQ(SceneryTroubles[2].Delay, 70);
+    EXPECT_EQ(SceneryTroubles[3].Delay, 80);
+    // Without a scenario line no scenario is loaded and the name stays empty.
+    FreshStart();
+    SceneryName = "saved.sc1";
+    lines = Good();
+    lines[0] = "";
+    lines[3] = "1";
+    lines[5] = "0\t0.00";
+    LoadSavedStateLines(lines, "saved.sc1");
+    EXPECT_EQ(SceneryName, "");
+    EXPECT_EQ(TimetableCount, 0);
+    EXPECT_EQ(CurrentSegment, 20);
+}
+
+TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* What;
+        int Line; // 1-based; 0 cuts the file to `Text` lines
+        const char* Text;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"empty file", 0, "0", "line 1: сохранённое состояние не принято: файл обрезан (0 строк"},
+        {"one line", 0, "1", "line 2: сохранённое состояние не принято: файл обрезан"},
+        {"eight lines", 0, "8", "line 9: сохранённое состояние не принято: файл обрезан"},
+        {"scenario in another folder", 1, "../../passenger.scn", "не имя файла"},
+        {"scenario by absolute path", 1, "/etc/passwd", "не имя файла"},
+        {"scenario with a drive", 1, "c:passenger.scn", "не имя файла"},
+        {"scenario behind a backslash", 1, "..\\x.scn", "не имя файла"},
+        {"scenario up one", 1, "..", "не имя файла"},
+        {"missing scenario", 1, "absent.scn", "absent.scn"},
+        {"clock with text", 2, "8.10.30", "line 2: сохранённое состояние не принято: час не число"},
+        {"hour", 2, "25\t0\t0", "час 25 вне 0..24"},
+        {"minute", 2, "8\t60\t0", "минута 60 вне 0..59"},
+        {"second", 2, "8\t0\t-1", "секунда -1 вне 0..59"},
+        {"segment 0", 3, "0",
+         "line 3: сохранённое состояние не принято: сегмент поезда 0 вне 1..60"},
+        {"segment past the track", 3, "61", "сегмент поезда 61 вне 1..60"},
+        {"segment too large for 32 bits", 3, "99999999999", "сегмент поезда не число"},
+        {"timetable entry", 4, "5", "пункт расписания 5 вне 1..4"},
+        {"traffic segment", 5, "999", "сегмент попутного поезда 999 вне 0..60"},
+        {"oncoming entry", 6, "3\t0.00", "встречный поезд 3 вне 0..2"},
+        {"odometer missing", 6, "1", "пробег не число"},
+        {"odometer not finite", 6, "1\tinf", "пробег не число"},
+        {"valve position", 7, "7", "положение крана локомотива 7 вне -1..4"},
+        {"speed past the console's range", 8, "2000.5", "скорость 2000.50 вне -2000..2000"},
+        {"speed as text", 8, "fast", "скорость не число"},
+        {"score as text", 9, "-17 points", "оценка не число"},
+        {"trouble delay as text", 10, "soon",
+         "line 10: сохранённое состояние не принято: "
+         "задержка не число"},
+    };
+    for (const Case& c : cases) {
+        FreshStart();
+        std::vector<std::string> lines = Good();
+        if (c.Line == 0)
+            lines.resize(static_cast<size_t>(std::stoi(c.Text)));
+        else
+            lines[static_cast<size_t>(c.Line - 1)] = c.Text;
+        DriverScore = 3;
+        Odometer = 7.0;
+        const std::string why = Refusal(lines);
+        EXPECT_NE(why, "") << c.What << " was taken";
+        EXPECT_NE(why.find(c.Reason), std::string::npos) << c.What << ": " << why;
+        EXPECT_NE(why.find("saved.sc1"), std::string::npos) << c.What << ": " << why;
+        // Nothing is taken over from a refused file, and the reason is kept for the log.
+        EXPECT_EQ(DriverScore, 3) << c.What;
+        EXPECT_EQ(Odometer, 7.0) << c.What;
+        EXPECT_FALSE(LoadErrorsSnapshot().empty()) << c.What;
+    }
+}
+
+TEST_F(SavedStateTest, FilesThatCannotBeASavedStateEndTheStart) {
+    struct Case {
+        const char* What;
+        const char* Name;
+        std::string Bytes; // empty: no file
+        const char* Reason;
+    };
+    std::string good;
+    for (const std::string& line : Good()) good += line + "\r\n";
+    const Case cases[] = {
+        {"missing file", "saved.sc1", "", "File not found: routes\\demo\\scenaries\\saved.sc1"},
+        {"saved on track 2", "saved.sc2", good, "сохранено на пути 2, а поездка идёт по пути 1"},
+        {"oversized file", "saved.sc1", good + std::string(kMaxSavedStateBytes, '0'),
+         "байт не похож на сохранение"},
+        {"scenario file under the saved name", "saved.sc1", kScenario,
+         "line 3: сохранённое состояние не принято: сегмент поезда не число"},
+        {"binary file", "saved.sc1",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         "файл обрезан"},
+    };
+    for (const Case& c : cases) {
+        FreshStart();
+        fs::remove("routes/demo/scenaries/saved.sc1");
+        if (!c.Bytes.empty()) WriteFile(c.Name, c.Bytes);
+        SceneryName = c.Name;
+        try {
+            LoadSavedState();
+            ADD_FAILURE() << c.What << " was taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Reason), std::string::npos)
+                << c.What << ": " << e.what();
+        }
+        fs::remove(std::string("routes/demo/scenaries/") + c.Name);
+    }
+    // The good file itself is taken.
+    FreshStart();
+    WriteFile("saved.sc1", good);
+    SceneryName = "saved.sc1";
+    EXPECT_NO_THROW(LoadSavedState());
+    EXPECT_EQ(DriverScore, -17);
+}
+
+} // namespace
