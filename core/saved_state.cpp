@@ -270,6 +270,8 @@ void LoadSavedStateLines(const std::vector<std::string>& lines, const std::strin
     UnitReset();
     SetEventState(kEventExitSignal, 0);
     PlaceRestoredTrain();
+    // The carrier belongs to the segment the train now stands on, not the start one.
+    ChooseAlsnFrequency();
 }
 
 void LoadSavedState() {

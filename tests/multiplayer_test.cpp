@@ -44,21 +44,28 @@ protected:
         RunFolderTest::SetUp();
         CopyDemo();
     }
+    // A scripted peer's socket on a free loopback port, and the run set to play there as
+    // train `train`; -1 when no socket could be bound.
+    int ScriptedPeer(int backlog, int train) const {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return -1;
+        listen(listener, backlog);
+        socklen_t length = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+        AddSettings("MultiPlayer=1\r\nTrainNum=" + std::to_string(train) +
+                    "\r\nNetPort=" + std::to_string(ntohs(a.sin_port)) + "\r\n");
+        return listener;
+    }
 };
 
 } // namespace
 
 TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    listen(listener, 1);
-    socklen_t length = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    AddSettings("MultiPlayer=1\r\nTrainNum=70001\r\nNetPort=" + std::to_string(ntohs(a.sin_port)) +
-                "\r\n");
+    const int listener = ScriptedPeer(1, 70001);
+    ASSERT_GE(listener, 0);
 
     std::vector<uint8_t> received;
     std::thread server([&] {
@@ -103,6 +110,48 @@ TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
     const uint8_t* bye = &received[13 + 4 * 13];
     EXPECT_EQ(bye[0], kNetByeType);
     EXPECT_EQ(DecodeBye(bye + 1), train);
+}
+
+// A server that drops the first greeting unanswered leaves the run in multiplayer with
+// no connection; F11 greets it again, and the run then reports its position.
+TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
+    const int listener = ScriptedPeer(2, 70002);
+    ASSERT_GE(listener, 0);
+    Write("f11.txt", "2.0 key F11 tap\n");
+
+    int greetings = 0;
+    std::vector<uint8_t> afterSecond;
+    std::thread server([&] {
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(TcpWaitReadable(listener, 20000), TTcpWait::Readable) << k;
+            const int s = accept(listener, nullptr, nullptr);
+            uint8_t hello[13];
+            ASSERT_TRUE(TcpReceiveExact(s, hello, 13, 5000)) << k;
+            ++greetings;
+            if (k == 0) {
+                close(s);
+                continue;
+            }
+            const uint8_t reply[3] = {200, 16, 45};
+            TcpSendAll(s, reply, 3);
+            uint8_t byte;
+            while (TcpReceiveExact(s, &byte, 1, 20000)) afterSecond.push_back(byte);
+            close(s);
+        }
+    });
+    const TRunResult run =
+        Run({"--headless", "--until", "5", "--input", (dir / "f11.txt").string()});
+    server.join();
+    close(listener);
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(greetings, 2);
+    // Positions once a second from the reconnect at 2 s to the end at 5 s, then goodbye.
+    ASSERT_GE(afterSecond.size(), 2 * 13u + 3u);
+    const size_t positions = (afterSecond.size() - 3) / 13;
+    EXPECT_GE(positions, 2u);
+    EXPECT_LE(positions, 3u);
+    for (size_t k = 0; k < positions; ++k) EXPECT_EQ(afterSecond[13 * k], kNetPositionType);
+    EXPECT_EQ(afterSecond[13 * positions], kNetByeType);
 }
 
 TEST_F(MultiplayerTest, TwoSimulatorsThroughOurServerSeeEachOther) {

@@ -195,14 +195,14 @@ TEST_F(EngineFakeTest, TickScheduleRunsTheBlocksAndReArmsTheJobs) {
     doneAll();
     ClockSeconds = 36000.0;
     MessageTimer = 10;
-    TrackTagFlag = 1;
     std::vector<int> tenth, second, five;
     for (int tick = 1; tick <= 402; ++tick) {
+        TrackTagFlag = 1; // cleared by the five-second block
         ProcessProc();
         EXPECT_EQ(WorkerJobC.load(), 0) << tick; // every tick
         if (WorkerJobB.load() == 0) tenth.push_back(tick);
         if (WorkerJobA.load() == 0) second.push_back(tick);
-        if (tick == 201) five.push_back(TrackTagFlag);
+        if (TrackTagFlag == 0) five.push_back(tick);
         doneAll();
     }
     ASSERT_GE(tenth.size(), 3u);
@@ -210,7 +210,7 @@ TEST_F(EngineFakeTest, TickScheduleRunsTheBlocksAndReArmsTheJobs) {
     EXPECT_EQ(tenth[1], 8);
     EXPECT_EQ(tenth.size(), 100u);
     EXPECT_EQ(second, (std::vector<int>{41, 82, 123, 164, 205, 246, 287, 328, 369}));
-    EXPECT_EQ(five, std::vector<int>{0}); // cleared by the first 5 s block
+    EXPECT_EQ(five, (std::vector<int>{201, 402}));
     EXPECT_NEAR(ClockSeconds, 36010.0, 1e-6);
     EXPECT_EQ(ClockHourText, "10");
     EXPECT_LE(MessageTimer, 0); // no longer shown (it settles between 0 and -2)

@@ -52,7 +52,8 @@ void SmallRoute() {
         const std::string x1 = FormatInt(25 * (i - 1)), x2 = FormatInt(25 * i);
         const std::string links =
             FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 60 ? -2 : i + 1);
-        one.push_back(x1 + ",0,0," + x2 + ",0,0," + links + ",0,1;");
+        // Catenary kind 1 (50 Hz carrier) up to segment 29, kind 25 (25 Hz) beyond.
+        one.push_back(x1 + ",0,0," + x2 + ",0,0," + links + ",0," + (i < 30 ? "1;" : "25;"));
         two.push_back(x1 + ",5,0," + x2 + ",5,0," + links + ",0,1;");
     }
     ReadTrackLines(one, 1, true, "route1.trk");
@@ -195,6 +196,7 @@ TEST_F(SavedStateTest, SaveThenRestoreGivesBackWhatWasSavedAndNothingElse) {
     EXPECT_EQ(SceneryTroubles[3].Fired, 0);
     EXPECT_EQ(Timetable[1].ActualDeparture, 0.0);
     EXPECT_EQ(EventState(kEventExitSignal), 0);
+    EXPECT_EQ(AlsnFrequency, 50);
     EXPECT_EQ(FindAirCock(7)->State, 1);
     EXPECT_EQ(FindAirCock(8)->State, 1);
     EXPECT_TRUE(LoadErrorsSnapshot().empty());
@@ -237,6 +239,14 @@ TEST_F(SavedStateTest, SpeedsAndTroubleLinesComeBackAsTheRunLeftThem) {
     EXPECT_EQ(SceneryTroubles[1].Delay, 61);
     EXPECT_EQ(SceneryTroubles[2].Delay, 70);
     EXPECT_EQ(SceneryTroubles[3].Delay, 80);
+    // The ALSN carrier follows the segment the train is restored on.
+    FreshStart();
+    lines = Good();
+    lines[2] = "45";
+    AlsnFrequency = 50;
+    LoadSavedStateLines(lines, "saved.sc1");
+    EXPECT_EQ(CurrentSegment, 45);
+    EXPECT_EQ(AlsnFrequency, 25);
     // Without a scenario line no scenario is loaded and the name stays empty.
     FreshStart();
     SceneryName = "saved.sc1";

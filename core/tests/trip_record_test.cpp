@@ -1,13 +1,20 @@
+#include "base/clock.h"
 #include "base/language.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/text.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
+#include "world/track.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +94,70 @@ TEST(TripRecord, LineHasEightFieldsEachClosedBySemicolon) {
     v.Pressure = 5.0f;
     v.Limit = 60;
     EXPECT_EQ(TripLineText(v), "12345.67;54;1;5;36000;5.00;0;60;");
+}
+
+// A VL80T's speedometer and its limit read 1.5 times the wheel speed and the track's
+// limit; a standing train writes its first line and then nothing until minute 29.
+TEST(TripRecord, FileGainsALineOnlyWhenDue) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("magistral_trip_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    ResetSettings();
+    ResetSimState();
+    ResetLanguage();
+    ResetTrack();
+    ResetVehicleRegistries();
+    ResetTripRecord();
+    Route = 1;
+    std::vector<std::string> track;
+    for (int i = 1; i <= 3; ++i)
+        track.push_back(FormatInt(10 * (i - 1)) + ",0,0," + FormatInt(10 * i) + ",0,0," +
+                        FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 3 ? -2 : i + 1) +
+                        ",0,1;");
+    ReadTrackLines(track, 1, true, "route1.trk");
+    TrackSegmentCount = TrackSegmentCounts[1];
+    Tracks[1][2].SpeedLimit = 80;
+    CurrentSegment = 2;
+    LocomotiveType = kVl80t;
+    WheelsetCount = 1;
+    Wheelsets[1].WheelSpeed = 0.0;
+    Odometer = 12345.674;
+    ClockSeconds = 36000.0;
+    ClockMinute = 0;
+
+    OpenTripRecord();
+    for (int step = 0; step < 5; ++step) WriteTripLine();
+    ClockMinute = 29;
+    ClockSeconds = 37740.0;
+    WriteTripLine();
+    WriteTripLine();
+    ClockMinute = 30;
+    Wheelsets[1].WheelSpeed = 10.0; // 36 km/h at the wheels reads 54
+    WriteTripLine();
+    CloseTripRecord();
+
+    std::string text;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "strips")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+    const size_t first = text.find("12345.67;");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.substr(first, text.find("\r\n", first) - first),
+              "12345.67;0;0;0;36000;0.00;0;120;");
+    size_t lines = 0;
+    for (size_t at = first; (at = text.find("12345.67;", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 4u) << text; // the first, two in minute 29, the speed change
+    EXPECT_NE(text.find("12345.67;54;0;0;37740;0.00;0;120;"), std::string::npos) << text;
+    ResetTrack();
+    ResetVehicleRegistries();
+    ResetSettings();
+    ResetSimState();
 }
 
 TEST(TripRecord, TrailerEndsWithoutLineEnd) {

@@ -1,5 +1,5 @@
 // The air step of the family: governors, the safety valve, the high-speed boost, the
-// pneumatic drums and the brake cylinders' check valves.
+// pneumatic drums, the brake cylinders' check valves, and the brakes of the demo trains.
 #include "units/chs4/tests/chs4_unit_fixture.h"
 
 namespace {
@@ -114,4 +114,81 @@ TEST_F(Chs4AirTest, BrakePipeCopyWorksThePressureSwitchOf37712) {
     EXPECT_EQ(V(906).SwitchNode, 63);
 }
 
+// Each unit with the train of its demo settings: a charged brake pipe holds at the
+// equalising reservoir, and a service application brakes the locomotive and the wagons.
+struct TDemoTrain {
+    uint16_t Type;
+    const char* SettingsFile;
+};
+
+void PrintTo(const TDemoTrain& c, std::ostream* os) {
+    *os << c.SettingsFile;
+}
+
+class Chs4DemoTrainBrakeTest : public Chs4UnitTest,
+                               public ::testing::WithParamInterface<TDemoTrain> {
+protected:
+    // Reads the variant as Settings.ini from a folder of its own beside the language files.
+    void ReadVariant(const char* file) {
+        const std::filesystem::path demo = std::filesystem::current_path();
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() /
+            ("chs4_train_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + std::string(file));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(demo / file, folder / "Settings.ini");
+        std::filesystem::create_directory_symlink(demo / "lang", folder / "lang");
+        std::filesystem::current_path(folder);
+        ReadSettings();
+        std::filesystem::current_path(demo);
+        std::filesystem::remove_all(folder);
+    }
+    static void Run(int32_t mode, int32_t steps) {
+        DriverValveMode = mode;
+        for (int32_t i = 0; i < steps; ++i) Chs4_AirStep();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothUnits, Chs4DemoTrainBrakeTest,
+                         ::testing::Values(TDemoTrain{kChs4, "Settings.ini"},
+                                           TDemoTrain{kChs4, "Settings_passenger.ini"},
+                                           TDemoTrain{kChs4kvr, "Settings_chs4kvr.ini"},
+                                           TDemoTrain{kChs4kvr, "Settings_chs4kvr_passenger.ini"}),
+                         [](const auto& test) {
+                             std::string name = test.param.SettingsFile;
+                             name = name.substr(0, name.find('.'));
+                             std::erase(name, '_');
+                             return name;
+                         });
+
+TEST_P(Chs4DemoTrainBrakeTest, PipeHoldsAndAServiceApplicationBrakes) {
+    const TDemoTrain& c = GetParam();
+    ReadVariant(c.SettingsFile);
+    ASSERT_EQ(LocomotiveType, c.Type);
+    ASSERT_GT(WagonsAmount, 0);
+    BuildBrakeGroups();
+    Load(c.Type);
+    Chs4_Reset();
+    // As at start with wagons and as the driver does: end cock and brake valve cock open.
+    FindAirCock(TrainPipeCockId)->State = 1;
+    FindAirCock(BrakeValveCockId)->State = 1;
+    EptEnabled = 0; // the pneumatic brake alone
+    const TAirVolume& pipe = LocoSections[0].BrakeUnit.BrakePipe;
+    const TAirVolume& ur = *FindAirVolume(9091);
+
+    Run(2, 600); // a minute in the running position
+    EXPECT_NEAR(pipe.Pressure, ur.Pressure, 0.1) << "the charged pipe is drawn down";
+    EXPECT_GT(pipe.Pressure, ChargingPressure - 0.1f);
+
+    DriverValveMode = 5; // service braking until the reservoir is 0.6 down, then lap
+    for (int32_t i = 0; i < 100 && ur.Pressure > ChargingPressure - 0.6f; ++i) Chs4_AirStep();
+    Run(4, 300);
+    EXPECT_LT(pipe.Pressure, ChargingPressure - 0.4f);
+    EXPECT_GT(FindAirVolume(9111)->Pressure, 1.0f) << "locomotive, bogie 1";
+    EXPECT_GT(FindAirVolume(9116)->Pressure, 1.0f) << "locomotive, bogie 2";
+    for (int32_t g = 1; g <= BrakeGroupCount; ++g)
+        EXPECT_GT(BrakeGroups[static_cast<size_t>(g)].BrakeCylinder.Pressure, 1.0f)
+            << "wagon group " << g;
+}
 } // namespace
