@@ -4,7 +4,9 @@
 // the literal one and any difference stops the run. The ratio comes from this one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,8 +31,16 @@ constexpr int kControllerLast = 9;
 constexpr int kSteps = (kControllerLast - kControllerFirst + 1) * kStepsPerPosition;
 // The literal run is timed once; the fast one, far shorter, this many times.
 constexpr int kFastRuns = 30;
+constexpr int kLiteralRuns = 3;
 
 std::map<int32_t, int32_t> Controls;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
 
 bool LoadTable(const TCircuitTableCase& c) {
     ResetCircuit();
@@ -67,16 +77,29 @@ void Restore(const TStart& start) {
     Controls = start.Controls;
 }
 
-// Runs the steps with one solver; returns the time spent in the steps alone.
-Clock::duration Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
-                    const std::vector<TCircuitSnapshot>* expected, const char* table) {
+// Time spent in the steps alone, and in those whose passes the fast solver ran.
+struct TSpent {
+    Clock::duration All{};
+    Clock::duration Solved{};
+    int64_t SolvedSteps = 0;
+};
+
+// Runs the steps with one solver.
+TSpent Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
+           const std::vector<TCircuitSnapshot>* expected, const char* table) {
     CircuitSolverMode = mode;
-    Clock::duration spent{};
+    TSpent spent;
     for (int step = 0; step < kSteps; ++step) {
         Drive(step);
+        const uint64_t reused = CircuitFastStats.Reused;
         const auto t0 = Clock::now();
         CircuitStep();
-        spent += Clock::now() - t0;
+        const Clock::duration took = Clock::now() - t0;
+        spent.All += took;
+        if (CircuitFastStats.Reused == reused) {
+            spent.Solved += took;
+            ++spent.SolvedSteps;
+        }
         if (results != nullptr) results->push_back(CaptureCircuit());
         if (expected != nullptr) {
             const std::string difference =
@@ -101,18 +124,29 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     for (int step = 0; step < kSettleSteps; ++step) CircuitStep();
     const TStart start{CaptureCircuit(), Controls};
 
+    // Each run's time per step (all steps, and the steps whose passes ran); the figures
+    // are medians over the runs, so a run the machine interrupted does not move them.
+    auto microseconds = [](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count();
+    };
+    std::vector<double> literalUs, fastUs, solvedUs;
     std::vector<TCircuitSnapshot> literalResults;
     literalResults.reserve(kSteps);
-    Restore(start);
-    const Clock::duration literal =
-        Run(TCircuitSolver::Literal, &literalResults, nullptr, name.c_str());
-
-    Clock::duration fast{};
-    int64_t runs = 0;
+    for (int run = 0; run < kLiteralRuns; ++run) {
+        Restore(start);
+        const bool first = run == 0;
+        const TSpent spent = Run(TCircuitSolver::Literal, first ? &literalResults : nullptr,
+                                 first ? nullptr : &literalResults, name.c_str());
+        literalUs.push_back(microseconds(spent.All) / kSteps);
+    }
+    int64_t solvedSteps = 0;
     for (auto _ : state) {
         Restore(start);
-        fast += Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
-        ++runs;
+        const TSpent run = Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
+        fastUs.push_back(microseconds(run.All) / kSteps);
+        if (run.SolvedSteps > 0)
+            solvedUs.push_back(microseconds(run.Solved) / static_cast<double>(run.SolvedSteps));
+        solvedSteps += run.SolvedSteps;
     }
     CircuitSolverMode = TCircuitSolver::Fast;
 
@@ -123,18 +157,24 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
             loadsOn += n.Minus == 1 && n.R > 0;
         }
     const double steps = static_cast<double>(kSteps);
-    const double literalUs = std::chrono::duration<double, std::micro>(literal).count() / steps;
-    const double fastUs = runs > 0 ? std::chrono::duration<double, std::micro>(fast).count() /
-                                         (steps * static_cast<double>(runs))
-                                   : 0.0;
+    const double literal = Median(literalUs);
+    const double fast = Median(fastUs);
+    const double solved = Median(solvedUs);
     state.counters["nodes"] = CircuitNodeCount;
     state.counters["links"] = CircuitLinkCount;
     // Mean per step of the literal run: the table is really driven.
     state.counters["supplied"] = supplied / steps;
     state.counters["loads_on"] = loadsOn / steps;
-    state.counters["literal_us"] = literalUs;
-    state.counters["fast_us"] = fastUs;
-    state.counters["literal_over_fast"] = fastUs > 0.0 ? literalUs / fastUs : 0.0;
+    state.counters["literal_us"] = literal;
+    state.counters["fast_us"] = fast;
+    state.counters["literal_over_fast"] = fast > 0.0 ? literal / fast : 0.0;
+    // The steps whose passes ran, not reusing the step before: their share and cost.
+    state.counters["solved_share"] =
+        fastUs.empty()
+            ? 0.0
+            : static_cast<double>(solvedSteps) / (steps * static_cast<double>(fastUs.size()));
+    state.counters["solved_us"] = solved;
+    state.counters["literal_over_solved"] = solved > 0.0 ? literal / solved : 0.0;
 }
 
 BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4, kCircuitTableCases[0])

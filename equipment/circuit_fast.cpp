@@ -1,17 +1,24 @@
-// The fast form of the main sweeps. A link or jumper rule is a function of the marks
-// and states of its two ends only, so once it has been applied without effect it stays
-// without effect until one of its ends changes. The sweeps here keep, per rule, a
-// pending bit set whenever an end changes, and apply in each sweep only the pending
-// rules, in the same order as the full sweep: the marks and states after every visit
-// are those of the literal sweeps.
+// The fast form of the main sweeps and group passes. Every rule (a node's rule in the
+// passes, a link's or a jumper's rule in the sweeps) is a function of the marks and
+// states of the nodes it reads only, so once applied it changes nothing more until one of
+// those nodes changes. The passes keep a pending bit per rule, set whenever a node it
+// reads changes, apply only pending rules and skip the visits where nothing is pending,
+// in the literal order: the marks and states after every visit are those of the literal
+// sweeps. A step whose passes start from exactly the marks, states and jumpers of the
+// previous step reuses its result.
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"
 #include "equipment/circuit_solver.h"
+
+TCircuitFastStats CircuitFastStats;
 
 namespace {
 
@@ -21,81 +28,173 @@ struct Rule {
     int32_t A = 0; // node indices
     int32_t B = 0;
     RuleKind Kind = kNone;
+    bool operator==(const Rule&) const = default;
+};
+
+// Per-node lists in one array each: the entries of node i are Start[i] .. Start[i + 1] - 1.
+struct Lists {
+    std::vector<int32_t> Start;
+    std::vector<int32_t> Items;
+
+    void Build(int32_t nodes, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+        Start.assign(static_cast<size_t>(nodes) + 2, 0);
+        for (const auto& [node, item] : pairs) ++Start[static_cast<size_t>(node) + 1];
+        for (size_t i = 1; i < Start.size(); ++i) Start[i] += Start[i - 1];
+        Items.assign(pairs.size(), 0);
+        std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
+        for (const auto& [node, item] : pairs)
+            Items[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = item;
+    }
+};
+
+struct Bits {
+    std::vector<uint64_t> Words;
+
+    void Assign(size_t count, bool set) { Words.assign(count / 64 + 1, set ? ~uint64_t{0} : 0); }
+    bool Test(int32_t i) const { return (Words[static_cast<size_t>(i) >> 6] >> (i & 63) & 1) != 0; }
+    void Set(int32_t i) { Words[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (i & 63); }
+    void Reset(int32_t i) { Words[static_cast<size_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63)); }
+    // First set bit in from..to, or to + 1.
+    int32_t NextSet(int32_t from, int32_t to) const {
+        if (from > to) return to + 1;
+        size_t w = static_cast<size_t>(from) >> 6;
+        uint64_t word = Words[w] & (~uint64_t{0} << (from & 63));
+        const size_t last = static_cast<size_t>(to) >> 6;
+        while (word == 0) {
+            if (++w > last) return to + 1;
+            word = Words[w];
+        }
+        const int32_t found = static_cast<int32_t>(w * 64) + std::countr_zero(word);
+        return found <= to ? found : to + 1;
+    }
+    // Last set bit in from..to, or from - 1.
+    int32_t PrevSet(int32_t from, int32_t to) const {
+        if (from > to) return from - 1;
+        size_t w = static_cast<size_t>(to) >> 6;
+        uint64_t word = Words[w] & (~uint64_t{0} >> (63 - (to & 63)));
+        const size_t first = static_cast<size_t>(from) >> 6;
+        while (word == 0) {
+            if (w == first) return from - 1;
+            word = Words[--w];
+        }
+        const int32_t found = static_cast<int32_t>(w * 64) + 63 - std::countl_zero(word);
+        return found >= from ? found : from - 1;
+    }
 };
 
 struct FastSolver {
+    // Compiled once per table.
     uint64_t Version = ~uint64_t{0};
     int32_t NodeCount = -1;
-    int32_t LinkCount = 0;
-    std::vector<Rule> Rules; // positions 0..LinkCount-1 links, then jumpers
-    // Rules touching each node index (links only), as offsets into Incident.
-    std::vector<int32_t> IncidentStart;
-    std::vector<int32_t> Incident;
-    // Jumper rules touching a node: (node index, rule position); rebuilt every step.
-    std::vector<std::pair<int32_t, int32_t>> JumperIncident;
-    std::vector<uint64_t> Pending;
-    std::vector<uint64_t> PendingNext;
-    int32_t Cursor = -1; // rule position being applied, -1 outside a sweep
+    int32_t LinkCount = -1;
     int32_t ReturnIndex = 0;
+    std::vector<int32_t> Reads;  // per node: its parent (sweeping node) or sensed node, 0 none
+    std::vector<uint8_t> Sweeps; // per node: 1 when its visit runs the sweeps (Prev > 0)
+    std::vector<Rule> Rules;     // link rules, then this step's jumper rules
+    Lists LinkRules;             // per node: the link rules that read it
+    Lists Readers;               // per node: the other nodes whose node rule reads it
+    // Jumper rules of this step: (node, rule position), and which nodes have any.
+    std::vector<std::pair<int32_t, int32_t>> JumperReaders;
+    std::vector<uint8_t> HasJumper;
+
+    // Per step.
+    TCircuitNode* Nodes = nullptr;
+    Bits Pending;             // rules still to apply in the current sweep
+    Bits PendingNext;         // rules behind the cursor, for the next sweep
+    int32_t PendingCount = 0; // set bits of Pending outside a sweep
+    int32_t NextCount = 0;    // set bits of PendingNext
+    int32_t Cursor = -1;      // rule position being applied, -1 outside a sweep
+    Bits NodePending;         // node rules to apply at their next visit
+
+    // The last step's passes: what they started from and what they left.
+    bool HaveLast = false;
+    std::vector<uint32_t> Entry;
+    std::vector<uint32_t> LastEntry;
+    std::vector<uint32_t> LastExit;
+    std::vector<Rule> LastJumpers;
+    std::array<TCircuitGroup, kMaxCircuitGroups + 1> LastGroups{};
+    uint8_t LastGroupCount = 0;
 };
 
 FastSolver Fast;
 
-uint32_t Pack(const TCircuitNode& n) {
-    return static_cast<uint32_t>(n.Plus) | static_cast<uint32_t>(n.Minus) << 8 |
-           static_cast<uint32_t>(n.Closed) << 16;
+// Plus, Minus, R and Closed: everything a rule reads or writes, as one word.
+static_assert(offsetof(TCircuitNode, Minus) == offsetof(TCircuitNode, Plus) + 1 &&
+              offsetof(TCircuitNode, R) == offsetof(TCircuitNode, Plus) + 2 &&
+              offsetof(TCircuitNode, Closed) == offsetof(TCircuitNode, Plus) + 3);
+
+uint32_t Marks(const TCircuitNode& n) {
+    uint32_t word;
+    std::memcpy(&word, &n.Plus, sizeof word);
+    return word;
 }
 
-void SetBit(std::vector<uint64_t>& bits, int32_t position) {
-    bits[static_cast<size_t>(position) >> 6] |= uint64_t{1} << (position & 63);
+void SetMarks(TCircuitNode& n, uint32_t word) {
+    std::memcpy(&n.Plus, &word, sizeof word);
+}
+
+TCircuitNode& NodeAt(int32_t index) {
+    return Fast.Nodes[index];
 }
 
 // A rule behind the cursor waits for the next sweep; one ahead runs in this one.
 void MarkRule(int32_t position) {
     if (position <= Fast.Cursor) {
-        SetBit(Fast.PendingNext, position);
-    } else {
-        SetBit(Fast.Pending, position);
+        if (!Fast.PendingNext.Test(position)) {
+            Fast.PendingNext.Set(position);
+            ++Fast.NextCount;
+        }
+    } else if (!Fast.Pending.Test(position)) {
+        Fast.Pending.Set(position);
+        ++Fast.PendingCount;
     }
 }
 
 void NodeChanged(int32_t index) {
+    Fast.NodePending.Set(index);
     const size_t i = static_cast<size_t>(index);
-    for (int32_t k = Fast.IncidentStart[i]; k < Fast.IncidentStart[i + 1]; ++k)
-        MarkRule(Fast.Incident[static_cast<size_t>(k)]);
-    for (const auto& [node, position] : Fast.JumperIncident)
-        if (node == index) MarkRule(position);
+    for (int32_t k = Fast.Readers.Start[i]; k < Fast.Readers.Start[i + 1]; ++k)
+        Fast.NodePending.Set(Fast.Readers.Items[static_cast<size_t>(k)]);
+    for (int32_t k = Fast.LinkRules.Start[i]; k < Fast.LinkRules.Start[i + 1]; ++k)
+        MarkRule(Fast.LinkRules.Items[static_cast<size_t>(k)]);
+    if (Fast.HasJumper[i] != 0)
+        for (const auto& [node, position] : Fast.JumperReaders)
+            if (node == index) MarkRule(position);
 }
 
-void BuildLinks() {
+void Compile() {
     Fast.Version = CircuitTopologyVersion;
     Fast.NodeCount = CircuitNodeCount;
     Fast.LinkCount = CircuitLinkCount;
+    Fast.ReturnIndex = FindCircuitNode(ReturnNode);
+    const size_t nodes = static_cast<size_t>(CircuitNodeCount) + 1;
+    Fast.Reads.assign(nodes, 0);
+    Fast.Sweeps.assign(nodes, 0);
+    std::vector<std::pair<int32_t, int32_t>> readers;
+    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+        const int32_t prev = CircuitNodes[static_cast<size_t>(i)].Prev;
+        const int32_t reads = prev > 0 ? FindCircuitNode(prev) : IndicatorSource(prev);
+        Fast.Reads[static_cast<size_t>(i)] = reads;
+        Fast.Sweeps[static_cast<size_t>(i)] = prev > 0 ? 1 : 0;
+        if (reads != 0 && reads != i) readers.emplace_back(reads, i);
+    }
+    Fast.Readers.Build(CircuitNodeCount, readers);
     Fast.Rules.assign(static_cast<size_t>(CircuitLinkCount), Rule{});
-    std::vector<int32_t> degree(static_cast<size_t>(CircuitNodeCount) + 2, 0);
-    for (int32_t i = 1; i <= CircuitLinkCount; ++i) {
-        const TCircuitLink& link = CircuitLinks[static_cast<size_t>(i)];
+    std::vector<std::pair<int32_t, int32_t>> incident;
+    for (int32_t l = 1; l <= CircuitLinkCount; ++l) {
+        const TCircuitLink& link = CircuitLinks[static_cast<size_t>(l)];
         Rule rule{FindCircuitNode(link.FromId), FindCircuitNode(link.ToId), kNone};
         if (rule.A != 0 && rule.B != 0)
             rule.Kind = link.ToId == ReturnNode || link.Directed == 1 ? kDirected : kExchange;
-        Fast.Rules[static_cast<size_t>(i - 1)] = rule;
+        Fast.Rules[static_cast<size_t>(l - 1)] = rule;
         if (rule.Kind == kNone) continue;
-        ++degree[static_cast<size_t>(rule.A)];
-        if (rule.B != rule.A) ++degree[static_cast<size_t>(rule.B)];
+        incident.emplace_back(rule.A, l - 1);
+        if (rule.B != rule.A) incident.emplace_back(rule.B, l - 1);
     }
-    Fast.IncidentStart.assign(static_cast<size_t>(CircuitNodeCount) + 2, 0);
-    for (int32_t n = 0; n <= CircuitNodeCount; ++n)
-        Fast.IncidentStart[static_cast<size_t>(n) + 1] =
-            Fast.IncidentStart[static_cast<size_t>(n)] + degree[static_cast<size_t>(n)];
-    Fast.Incident.assign(static_cast<size_t>(Fast.IncidentStart.back()), 0);
-    std::vector<int32_t> fill(Fast.IncidentStart.begin(), Fast.IncidentStart.end() - 1);
-    for (int32_t p = 0; p < CircuitLinkCount; ++p) {
-        const Rule& rule = Fast.Rules[static_cast<size_t>(p)];
-        if (rule.Kind == kNone) continue;
-        Fast.Incident[static_cast<size_t>(fill[static_cast<size_t>(rule.A)]++)] = p;
-        if (rule.B != rule.A)
-            Fast.Incident[static_cast<size_t>(fill[static_cast<size_t>(rule.B)]++)] = p;
-    }
+    Fast.LinkRules.Build(CircuitNodeCount, incident);
+    Fast.HasJumper.assign(nodes, 0);
+    Fast.JumperReaders.clear();
+    Fast.HaveLast = false;
 }
 
 int32_t JumperEndNode(int32_t terminal) {
@@ -104,10 +203,12 @@ int32_t JumperEndNode(int32_t terminal) {
 }
 
 // The jumper rules of this step, after the links, with the literal sweep's choices.
-void BuildJumpers() {
+void AddJumperRules() {
+    for (const auto& [node, position] : Fast.JumperReaders)
+        Fast.HasJumper[static_cast<size_t>(node)] = 0;
+    Fast.JumperReaders.clear();
     Fast.Rules.resize(static_cast<size_t>(Fast.LinkCount));
-    Fast.JumperIncident.clear();
-    const int32_t ret = FindCircuitNode(ReturnNode);
+    const int32_t ret = Fast.ReturnIndex;
     for (int32_t j = 1; j <= JumperCount && j <= kMaxJumpers; ++j) {
         const int32_t a = JumperEndNode(Jumpers[static_cast<size_t>(j)].A);
         const int32_t b = JumperEndNode(Jumpers[static_cast<size_t>(j)].B);
@@ -124,24 +225,18 @@ void BuildJumpers() {
         const int32_t position = static_cast<int32_t>(Fast.Rules.size());
         Fast.Rules.push_back(rule);
         if (rule.Kind == kNone) continue;
-        Fast.JumperIncident.emplace_back(rule.A, position);
-        if (rule.B != rule.A) Fast.JumperIncident.emplace_back(rule.B, position);
+        Fast.JumperReaders.emplace_back(rule.A, position);
+        if (rule.B != rule.A) Fast.JumperReaders.emplace_back(rule.B, position);
+        Fast.HasJumper[static_cast<size_t>(rule.A)] = 1;
+        Fast.HasJumper[static_cast<size_t>(rule.B)] = 1;
     }
-    const size_t words = (Fast.Rules.size() + 63) / 64 + 1;
-    Fast.Pending.assign(words, 0);
-    Fast.PendingNext.assign(words, 0);
-    Fast.ReturnIndex = ret;
-}
-
-TCircuitNode& NodeAt(int32_t index) {
-    return CircuitNodes[static_cast<size_t>(index)];
 }
 
 void ApplyRule(const Rule& rule) {
     TCircuitNode& a = NodeAt(rule.A);
     TCircuitNode& b = NodeAt(rule.B);
-    const uint32_t beforeA = Pack(a);
-    const uint32_t beforeB = Pack(b);
+    const uint32_t beforeA = Marks(a);
+    const uint32_t beforeB = Marks(b);
     switch (rule.Kind) {
     case kExchange:
         ExchangeRule(a, b);
@@ -156,50 +251,132 @@ void ApplyRule(const Rule& rule) {
     case kNone:
         return;
     }
-    if (Pack(a) != beforeA) NodeChanged(rule.A);
-    if (rule.B != rule.A && Pack(b) != beforeB) NodeChanged(rule.B);
+    if (Marks(a) != beforeA) NodeChanged(rule.A);
+    if (rule.B != rule.A && Marks(b) != beforeB) NodeChanged(rule.B);
+}
+
+bool ReturnNeedsSetting() {
+    if (Fast.ReturnIndex == 0) return false;
+    const TCircuitNode& ret = NodeAt(Fast.ReturnIndex);
+    return ret.Closed != 1 || ret.Minus != 2;
+}
+
+// Whether a sweep would change anything now.
+bool SweepHasWork() {
+    return Fast.PendingCount > 0 || ReturnNeedsSetting();
 }
 
 // PropagateCircuit followed by ApplyJumpers, applying only the pending rules.
 void Sweep() {
-    if (Fast.ReturnIndex != 0) {
+    if (ReturnNeedsSetting()) {
         TCircuitNode& ret = NodeAt(Fast.ReturnIndex);
-        const uint32_t before = Pack(ret);
         ret.Closed = 1;
         ret.Minus = 2;
-        if (Pack(ret) != before) NodeChanged(Fast.ReturnIndex);
+        NodeChanged(Fast.ReturnIndex);
     }
-    const size_t words = Fast.Pending.size();
-    for (size_t w = 0; w < words; ++w) {
-        while (Fast.Pending[w] != 0) {
-            const int bit = std::countr_zero(Fast.Pending[w]);
-            Fast.Pending[w] &= Fast.Pending[w] - 1;
-            const int32_t position = static_cast<int32_t>(w * 64 + static_cast<size_t>(bit));
+    std::vector<uint64_t>& words = Fast.Pending.Words;
+    for (size_t w = 0; w < words.size(); ++w) {
+        while (words[w] != 0) {
+            const int bit = std::countr_zero(words[w]);
+            words[w] &= words[w] - 1;
+            const int32_t position = static_cast<int32_t>(w * 64) + bit;
             Fast.Cursor = position;
             ApplyRule(Fast.Rules[static_cast<size_t>(position)]);
         }
     }
     Fast.Cursor = -1;
-    Fast.Pending.swap(Fast.PendingNext);
+    Fast.Pending.Words.swap(Fast.PendingNext.Words);
+    Fast.PendingCount = Fast.NextCount;
+    Fast.NextCount = 0;
 }
 
 void Visit(int32_t index) {
     TCircuitNode& n = NodeAt(index);
-    if (n.Prev > 0) {
-        const int32_t parent = FindCircuitNode(n.Prev);
-        if (parent != 0) {
-            TCircuitNode& p = NodeAt(parent);
-            const uint32_t beforeP = Pack(p);
-            const uint32_t beforeN = Pack(n);
-            ExchangeRule(p, n);
-            if (Pack(p) != beforeP) NodeChanged(parent);
-            if (parent != index && Pack(n) != beforeN) NodeChanged(index);
+    const size_t i = static_cast<size_t>(index);
+    if (Fast.NodePending.Test(index)) {
+        Fast.NodePending.Reset(index);
+        const int32_t reads = Fast.Reads[i];
+        if (Fast.Sweeps[i] != 0) {
+            if (reads != 0) {
+                TCircuitNode& p = NodeAt(reads);
+                const uint32_t beforeP = Marks(p);
+                const uint32_t beforeN = Marks(n);
+                ExchangeRule(p, n);
+                if (Marks(p) != beforeP) NodeChanged(reads);
+                if (reads != index && Marks(n) != beforeN) NodeChanged(index);
+            }
+        } else {
+            const uint32_t before = Marks(n);
+            IndicatorRule(n, NodeAt(reads));
+            if (Marks(n) != before) NodeChanged(index);
         }
-        Sweep();
-    } else {
-        const uint32_t before = Pack(n);
-        IndicatorRule(n);
-        if (Pack(n) != before) NodeChanged(index);
+    }
+    if (Fast.Sweeps[i] != 0 && SweepHasWork()) Sweep();
+}
+
+// The next visit in first..last that can change anything, or last + 1. With a sweep
+// pending every sweeping node is such a visit.
+int32_t NextVisit(int32_t from, int32_t last) {
+    if (!SweepHasWork()) return Fast.NodePending.NextSet(from, last);
+    for (int32_t i = from; i <= last; ++i)
+        if (Fast.Sweeps[static_cast<size_t>(i)] != 0 || Fast.NodePending.Test(i)) return i;
+    return last + 1;
+}
+
+int32_t PrevVisit(int32_t first, int32_t from) {
+    if (!SweepHasWork()) return Fast.NodePending.PrevSet(first, from);
+    for (int32_t i = from; i >= first; --i)
+        if (Fast.Sweeps[static_cast<size_t>(i)] != 0 || Fast.NodePending.Test(i)) return i;
+    return first - 1;
+}
+
+void ForwardPass(int32_t first, int32_t last) {
+    for (int32_t i = NextVisit(first, last); i <= last; i = NextVisit(i + 1, last)) Visit(i);
+}
+
+void BackwardPass(int32_t first, int32_t last) {
+    for (int32_t i = PrevVisit(first, last); i >= first; i = PrevVisit(first, i - 1)) Visit(i);
+}
+
+// True when this step's passes start where the last step's did; the marks it left are
+// then the result.
+bool SameStartAsLast() {
+    const int32_t count = CircuitNodeCount;
+    Fast.Entry.resize(static_cast<size_t>(count) + 1);
+    for (int32_t i = 1; i <= count; ++i) Fast.Entry[static_cast<size_t>(i)] = Marks(NodeAt(i));
+    const std::vector<Rule> jumpers(Fast.Rules.begin() + Fast.LinkCount, Fast.Rules.end());
+    const bool same = Fast.HaveLast && Fast.Entry == Fast.LastEntry &&
+                      jumpers == Fast.LastJumpers && CircuitGroupCount == Fast.LastGroupCount &&
+                      std::memcmp(&CircuitGroups, &Fast.LastGroups, sizeof CircuitGroups) == 0;
+    if (!same) {
+        Fast.LastEntry.swap(Fast.Entry);
+        Fast.LastJumpers = jumpers;
+        Fast.LastGroupCount = CircuitGroupCount;
+        Fast.LastGroups = CircuitGroups;
+    }
+    return same;
+}
+
+void RunPasses() {
+    const int32_t count = CircuitNodeCount;
+    Fast.Pending.Assign(Fast.Rules.size(), true);
+    Fast.PendingNext.Assign(Fast.Rules.size(), false);
+    // Bits past the last rule stay clear, so a sweep never runs a rule that is not there.
+    const size_t rules = Fast.Rules.size();
+    Fast.Pending.Words.back() = rules % 64 == 0 ? 0 : ~uint64_t{0} >> (64 - rules % 64);
+    Fast.PendingCount = static_cast<int32_t>(rules);
+    Fast.NextCount = 0;
+    Fast.NodePending.Assign(static_cast<size_t>(count) + 1, true);
+    Fast.Cursor = -1;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ForwardPass(1, count);
+        BackwardPass(1, count);
+    }
+    for (int g = 1; g <= CircuitGroupCount && g <= kMaxCircuitGroups; ++g) {
+        const int32_t first = std::max<int32_t>(CircuitGroups[static_cast<size_t>(g)].First, 1);
+        const int32_t last = std::min<int32_t>(CircuitGroups[static_cast<size_t>(g)].Last, count);
+        ForwardPass(first, last);
+        BackwardPass(first, last);
     }
 }
 
@@ -208,20 +385,24 @@ void Visit(int32_t index) {
 void RunCircuitPassesFast() {
     if (Fast.Version != CircuitTopologyVersion || Fast.NodeCount != CircuitNodeCount ||
         Fast.LinkCount != CircuitLinkCount)
-        BuildLinks();
-    BuildJumpers();
-    // Everything before the passes may have changed: the first sweep applies every rule.
-    for (size_t p = 0; p < Fast.Rules.size(); ++p) SetBit(Fast.Pending, static_cast<int32_t>(p));
-    Fast.Cursor = -1;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        for (int32_t i = 1; i <= CircuitNodeCount; ++i) Visit(i);
-        for (int32_t i = CircuitNodeCount; i >= 1; --i) Visit(i);
+        Compile();
+    Fast.Nodes = CircuitNodes.data();
+    AddJumperRules();
+    ++CircuitFastStats.Steps;
+    const int32_t count = CircuitNodeCount;
+    if (SameStartAsLast()) {
+        ++CircuitFastStats.Reused;
+        for (int32_t i = 1; i <= count; ++i)
+            SetMarks(NodeAt(i), Fast.LastExit[static_cast<size_t>(i)]);
+        return;
     }
-    for (int g = 1; g <= CircuitGroupCount && g <= kMaxCircuitGroups; ++g) {
-        const int32_t first = std::max<int32_t>(CircuitGroups[static_cast<size_t>(g)].First, 1);
-        const int32_t last =
-            std::min<int32_t>(CircuitGroups[static_cast<size_t>(g)].Last, CircuitNodeCount);
-        for (int32_t i = first; i <= last; ++i) Visit(i);
-        for (int32_t i = last; i >= first; --i) Visit(i);
-    }
+    RunPasses();
+    Fast.LastExit.resize(static_cast<size_t>(count) + 1);
+    for (int32_t i = 1; i <= count; ++i) Fast.LastExit[static_cast<size_t>(i)] = Marks(NodeAt(i));
+    Fast.HaveLast = true;
+}
+
+void ResetCircuitPassesFast() {
+    Fast = FastSolver{};
+    CircuitFastStats = {};
 }

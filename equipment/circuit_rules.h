@@ -37,9 +37,9 @@ inline int32_t IndicatorSource(int32_t prev) {
     return FindCircuitNode(-prev);
 }
 
-// The indicator part of the node rule (Prev <= 0): live while the sensed node carries current.
-inline void IndicatorRule(TCircuitNode& n) {
-    const TCircuitNode& q = CircuitNodes[static_cast<size_t>(IndicatorSource(n.Prev))];
+// The indicator part of the node rule (Prev <= 0): live while the sensed node `q` carries
+// current.
+inline void IndicatorRule(TCircuitNode& n, const TCircuitNode& q) {
     if (q.Minus == 2 && q.Plus == 1) {
         n.Plus = 1;
         n.Minus = 1;
@@ -47,4 +47,8 @@ inline void IndicatorRule(TCircuitNode& n) {
     } else {
         n.Closed = 0;
     }
+}
+
+inline void IndicatorRule(TCircuitNode& n) {
+    IndicatorRule(n, CircuitNodes[static_cast<size_t>(IndicatorSource(n.Prev))]);
 }

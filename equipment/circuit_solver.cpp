@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "base/random.h"
 #include "equipment/circuit.h"
@@ -156,8 +157,32 @@ void FollowCoil(TCircuitNode& n, int32_t coilId, bool normallyOpen) {
     }
 }
 
-void FollowRelays() {
+// The relay and controller contacts in index order, found once per table: the contact
+// rules visit only these, not every node.
+struct TContacts {
+    uint64_t Version = ~uint64_t{0};
+    int32_t NodeCount = -1;
+    std::vector<int32_t> Relays;
+    std::vector<int32_t> Controls;
+};
+TContacts Contacts;
+
+void FindContacts() {
+    if (Contacts.Version == CircuitTopologyVersion && Contacts.NodeCount == CircuitNodeCount)
+        return;
+    Contacts.Version = CircuitTopologyVersion;
+    Contacts.NodeCount = CircuitNodeCount;
+    Contacts.Relays.clear();
+    Contacts.Controls.clear();
     for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+        const TCircuitNode& n = NodeAt(i);
+        if (n.DependZ > 0 || n.DependO > 0) Contacts.Relays.push_back(i);
+        if (n.Sw > 0) Contacts.Controls.push_back(i);
+    }
+}
+
+void FollowRelays() {
+    for (int32_t i : Contacts.Relays) {
         TCircuitNode& n = NodeAt(i);
         if (n.DependZ > 0) FollowCoil(n, n.DependZ, true);
         if (n.DependO > 0) FollowCoil(n, n.DependO, false);
@@ -166,7 +191,7 @@ void FollowRelays() {
 
 void FollowControls() {
     if (!CircuitHooks.ControlPosition) return;
-    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+    for (int32_t i : Contacts.Controls) {
         TCircuitNode& n = NodeAt(i);
         if (n.Sw <= 0) continue;
         int32_t position = 0;
@@ -333,6 +358,7 @@ void CircuitStep() {
     } else {
         RunCircuitPassesFast();
     }
+    FindContacts();
     FollowRelays();
     FollowControls();
     FollowVentilCoils();
@@ -347,6 +373,8 @@ void CircuitStep() {
 }
 
 void ResetCircuitSolver() {
+    ResetCircuitPassesFast();
+    Contacts = TContacts{};
     CircuitReady = 0;
     CircuitLoad = 0.0f;
     CircuitLoadDivisor = 0;

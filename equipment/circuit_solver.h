@@ -29,4 +29,14 @@ void ApplyJumpers();
 void RunCircuitPassesLiteral(); // main sweeps and groups
 void RunCircuitPassesFast();
 
+// How often the fast passes ran, and how often they found the start of the last step's
+// passes again and reused its result.
+struct TCircuitFastStats {
+    uint64_t Steps = 0;
+    uint64_t Reused = 0;
+};
+extern TCircuitFastStats CircuitFastStats;
+// Drops the fast passes' compiled tables, their last result and the counts.
+void ResetCircuitPassesFast();
+
 void ResetCircuitSolver();

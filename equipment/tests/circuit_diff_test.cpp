@@ -129,6 +129,7 @@ void Perturb(std::mt19937& rng, const Inputs& in) {
     if (chance(5)) World.Cocks[12] = static_cast<int32_t>(rng() % 2);
     if (chance(3)) LocoSections[0].BatteryCharge = static_cast<float>(rng() % 5760001);
     if (chance(2)) CircuitLoadDivisor = static_cast<uint8_t>(rng() % 3);
+    if (chance(2)) CircuitNodeById(Pick(rng, in.NodeIds)).R = static_cast<uint8_t>(rng() % 3 * 50);
     if (chance(2)) GotoSegment = static_cast<int32_t>(rng() % 300);
 }
 
@@ -229,6 +230,8 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     run(20);
     World.LineLive = false;
     run(40);
+    // Steady stretches start their passes where the step before did, and reuse its result.
+    EXPECT_GT(CircuitFastStats.Reused, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(kCircuitTableCases),
