@@ -1,0 +1,176 @@
+// A driver's trip on the demo, run through the program as a user runs it: the scripted
+// drive of demo/scripts/drive.txt prepares the unit from its reset state as the hint
+// line asks, pulls ten wagons out of Сосновка and stops at Озёрная. The same script
+// drives every unit of the ChS4 family; the trace is checked stage by stage.
+#include "run_program.h"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// One trace line by column name; the hint is the quoted last field.
+using TRow = std::map<std::string, std::string>;
+
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+std::vector<TRow> ReadTrace(const std::string& text) {
+    std::vector<TRow> rows;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line)) return rows;
+    const std::vector<std::string> names = CsvFields(line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = CsvFields(line);
+        if (fields.size() != names.size()) continue;
+        TRow row;
+        for (size_t i = 0; i < names.size(); ++i) row[names[i]] = fields[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double Num(const TRow& row, const std::string& name) {
+    const std::string& text = row.at(name);
+    return text.empty() ? 0.0 : std::stod(text);
+}
+
+// The demo route's limits on track 1 (demo/README.md), later lines winning.
+double SpeedLimit(int segment) {
+    if (segment >= 83 && segment <= 86) return 60;
+    if (segment >= 73 && segment <= 90) return 80;
+    if (segment >= 61 && segment <= 72) return 100;
+    if (segment >= 1 && segment <= 25) return 60;
+    return 120;
+}
+
+struct TUnitDrive {
+    const char* Name;
+    const char* Settings; // the demo's settings variant that selects the unit
+};
+
+void PrintTo(const TUnitDrive& u, std::ostream* os) {
+    *os << u.Name;
+}
+
+class DriveTest : public RunFolderTest, public ::testing::WithParamInterface<TUnitDrive> {
+protected:
+    std::vector<TRow> Drive() {
+        CopyDemo();
+        if (std::string(GetParam().Settings) != "Settings.ini")
+            std::filesystem::copy_file(dir / GetParam().Settings, dir / "Settings.ini",
+                                       std::filesystem::copy_options::overwrite_existing);
+        const std::filesystem::path script =
+            std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt";
+        const TRunResult run =
+            Wait(Start(dir, {"--headless", "--seed", "1", "--input", script.string(), "--trace",
+                             (dir / "t.csv").string()}),
+                 dir);
+        EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
+        return ReadTrace(Read("t.csv"));
+    }
+};
+
+TEST_P(DriveTest, FromResetToTheFirstStation) {
+    const std::vector<TRow> trace = Drive();
+    ASSERT_GT(trace.size(), 500u);
+    auto at = [&](double seconds) -> const TRow& {
+        for (const TRow& row : trace)
+            if (Num(row, "time") >= seconds) return row;
+        return trace.back();
+    };
+
+    // Preparation: the hint line names each step still to take, in this order.
+    const std::vector<std::string> hints = {
+        "Включите главный выключатель Shift+P",
+        "Поднимите токоприёмник Shift+O",
+        "Откройте разобщительный кран крана машиниста Shift+L",
+        "Включите ключ ЭПК Shift+N",
+        "На локомотивном светофоре красно-жёлтый огонь: будьте готовы остановиться",
+        "Установите реверсивную рукоятку в положение «Вперёд» W",
+        "Локомотив готов к движению",
+    };
+    size_t next = 0;
+    for (const TRow& row : trace)
+        if (next < hints.size() && row.at("hint") == hints[next]) ++next;
+    EXPECT_EQ(next, hints.size()) << "missing hint: " << hints[std::min(next, hints.size() - 1)];
+
+    // Ready at the platform: line and supply at 27.5 kV, the pipe charged, the
+    // controller at zero, standing on the closed exit signal (red-yellow code).
+    const TRow& ready = at(30);
+    EXPECT_NEAR(Num(ready, "line_voltage"), 27.5, 0.01);
+    EXPECT_NEAR(Num(ready, "supply_voltage"), 27.5, 0.01);
+    EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.1);
+    EXPECT_GT(Num(ready, "main_reservoir"), 7.5);
+    EXPECT_EQ(Num(ready, "controller_position"), 0.0);
+    EXPECT_EQ(Num(ready, "speed"), 0.0);
+    EXPECT_EQ(ready.at("alsn_code"), "1");
+
+    // Under way: notched up to 16 within the motor current, up to 60 km/h, within every
+    // limit, the EPK never released, the supply never lost.
+    double top = 0, topController = 0, topCurrent = 0;
+    for (const TRow& row : trace) {
+        const double t = Num(row, "time"), v = Num(row, "speed");
+        const int segment = static_cast<int>(Num(row, "segment"));
+        top = std::max(top, v);
+        topController = std::max(topController, Num(row, "controller_position"));
+        topCurrent = std::max(topCurrent, Num(row, "motor_current"));
+        EXPECT_LE(v, SpeedLimit(segment) + 1.0) << "at " << t << " s on segment " << segment;
+        if (t >= 10) {
+            EXPECT_GT(Num(row, "epk_chamber"), 1.5) << "EPK released at " << t << " s";
+            EXPECT_GT(Num(row, "supply_voltage"), 25.0) << "supply lost at " << t << " s";
+        }
+        if (v > 0.5) {
+            EXPECT_NE(row.at("cab_signal"), "3") << "moving on red-yellow at " << t;
+        }
+    }
+    EXPECT_GE(top, 60.0);
+    EXPECT_EQ(topController, 16.0);
+    EXPECT_GT(topCurrent, 800.0);
+    EXPECT_LE(topCurrent, 1200.0);
+    const TRow& cruising = at(300);
+    EXPECT_GT(Num(cruising, "speed"), 50.0);
+    EXPECT_NEAR(Num(cruising, "brake_pipe"), 5.0, 0.1);
+    EXPECT_EQ(Num(cruising, "brake_cylinder"), 0.0);
+
+    // The service application: the pipe reduced by about 0.6, the locomotive's cylinders
+    // filled, the train standing at Озёрная's stop segment short of its exit signal.
+    const TRow& end = trace.back();
+    EXPECT_EQ(Num(end, "speed"), 0.0);
+    EXPECT_EQ(static_cast<int>(Num(end, "segment")), 80);
+    EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
+    EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
+    EXPECT_EQ(Num(end, "controller_position"), 0.0);
+
+    // The score never fell; the departure whistle earned its point.
+    double score = 0;
+    for (const TRow& row : trace) {
+        EXPECT_GE(Num(row, "score"), score) << "score fell at " << row.at("time") << " s";
+        score = Num(row, "score");
+    }
+    EXPECT_GE(score, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chs4Family, DriveTest,
+                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+} // namespace
