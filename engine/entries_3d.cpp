@@ -197,7 +197,11 @@ int32_t LoadModel(const char* file, int32_t, int32_t) {
         return 0;
     }
     slot.Used = true;
-    BoundModel(slot);
+    // Headless nothing draws the mesh: it was read to check the file and is let go.
+    if (GlActive)
+        BoundModel(slot);
+    else
+        slot.Mesh = MvmModel{};
     for (size_t i = 1; i < Models.size(); ++i) {
         if (!Models[i].Used) {
             Models[i] = std::move(slot);
