@@ -155,7 +155,8 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     // filled, the train standing at Озёрная's stop segment short of its exit signal.
     const TRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
-    EXPECT_EQ(static_cast<int>(Num(end, "segment")), 80);
+    // Within a segment of the stop mark: the heavier ChS4KVR stops some 30 m shorter.
+    EXPECT_NEAR(Num(end, "segment"), 80, 1);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
@@ -170,7 +171,8 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chs4Family, DriveTest,
-                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"}),
+                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"},
+                                           TUnitDrive{"Chs4kvr", "Settings_chs4kvr.ini"}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 } // namespace
