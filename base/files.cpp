@@ -112,7 +112,12 @@ std::string ResolvePath(std::string_view name) {
         if (!part.empty()) parts.push_back(part);
 
     const fs::path root = absolute ? fs::path("/") : fs::path();
-    fs::path resolved;
+    fs::path resolved = root;
+    for (const std::string& p : parts) resolved /= p;
+    // The search below tries the exact spelling first, so a name that exists as written
+    // is its own answer: one look instead of one per component.
+    std::error_code ec;
+    if (!parts.empty() && fs::exists(resolved, ec)) return resolved.string();
     if (ResolveExisting(root, parts, 0, resolved)) return resolved.string();
 
     // Nothing by that name: the leading components that match, the rest as written.
@@ -136,8 +141,9 @@ std::string ResolvePath(std::string_view name) {
 
 bool CanOpenFile(std::string_view name) {
     if (name.empty()) return false;
-    std::ifstream file(ResolvePath(name), std::ios::binary);
-    return file.good() && !fs::is_directory(ResolvePath(name));
+    const std::string path = ResolvePath(name);
+    std::ifstream file(path, std::ios::binary);
+    return file.good() && !fs::is_directory(path);
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {

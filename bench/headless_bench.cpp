@@ -24,6 +24,7 @@ fs::path MakeRunFolder() {
     const fs::path dir =
         fs::temp_directory_path() / ("magistral_bench_" + std::to_string(getpid()));
     fs::remove_all(dir);
+    fs::create_directories(dir); // the listing may begin with a file
     for (auto it = fs::recursive_directory_iterator(demo); it != fs::recursive_directory_iterator();
          ++it) {
         const fs::path relative = fs::relative(it->path(), demo);

@@ -27,7 +27,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: magistral [--dir DIR] [--headless] [--sound] [--until S] [--realtime] [--seed N]\n"
-    "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]";
+    "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]\n"
+    "                 [--jobs engine|worker|free]";
 
 std::string Absolute(const std::string& path) {
     std::error_code ec;
@@ -60,6 +61,9 @@ const char* const kHelpText =
     "  --trace FILE        one CSV line per simulated second (speed, pressures, signals...)\n"
     "  --screenshot FILE   save the last frame as PNG at exit (window only)\n"
     "  --signal-trace FILE every signal's aspect once per simulated second\n"
+    "  --jobs WHERE        headless: where the simulation jobs run: engine (the default),\n"
+    "                      worker (the default with --realtime; the same results), free\n"
+    "                      (the worker unpaced, as in a window; results vary)\n"
     "  --help              this text\n"
     "\n"
     "In the window: Esc quit or save, F1 information panel, F2 timetable, F3/F4 schematic\n"
@@ -105,6 +109,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
                 return false;
             }
             options.HasSeed = true;
+        } else if (a == "--jobs") {
+            if (!value(options.Jobs)) return false;
+            if (options.Jobs != "engine" && options.Jobs != "worker" && options.Jobs != "free") {
+                error = "--jobs needs engine, worker or free, not \"" + options.Jobs + "\"";
+                return false;
+            }
         } else if (a == "--signal-trace") {
             if (!value(v)) return false;
             options.SignalTrace = Absolute(v);
@@ -119,7 +129,18 @@ bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
             return false;
         }
     }
+    if (!options.Jobs.empty() && !options.Headless) {
+        error = "--jobs is for headless runs";
+        return false;
+    }
     return true;
+}
+
+TJobMode RunJobMode(const TRunOptions& options) {
+    if (!options.Headless || options.Jobs == "free") return TJobMode::Free;
+    if (options.Jobs == "worker" || (options.Realtime && options.Jobs.empty()))
+        return TJobMode::Lockstep;
+    return TJobMode::EngineThread;
 }
 
 int ProgramMain(int argc, char** argv) {
@@ -185,7 +206,7 @@ int ProgramMain(int argc, char** argv) {
                      options.SignalTrace.c_str());
         return 2;
     }
-    LockstepRun = options.Headless;
+    SetJobMode(RunJobMode(options));
     SoundDeviceWanted = !options.Headless || options.Sound;
 
     PleaseNoLogo();

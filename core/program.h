@@ -1,6 +1,8 @@
 // Program entry: options, settings, engine binding and the engine's run.
 #pragma once
 
+#include "core/worker.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ struct TRunOptions {
     std::string Input, Trace, Screenshot; // absolute paths
     std::string SignalTrace;              // absolute path; a check of the world for tests
     bool Help = false;                    // --help: print the options and the keys, run nothing
+    std::string Jobs; // headless: "engine", "worker" or "free"; empty for the default
 };
 
 // Reads the command line; false with the reason in `error` for an unknown option, a
@@ -23,6 +26,11 @@ struct TRunOptions {
 // program was started in, before --dir changes it.
 bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
                      std::string& error);
+
+// Where a run's simulation jobs go: a window run's worker takes them freely; a headless
+// run is lockstep, on the engine thread, or with --realtime (or --jobs worker) on the
+// worker; --jobs free runs headless as a window run does (thread checks).
+TJobMode RunJobMode(const TRunOptions& options);
 
 // What --help prints: the options, the scripted input and where the keys are listed.
 extern const char* const kHelpText;

@@ -1,5 +1,6 @@
 #include "core/readings.h"
 
+#include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/second_step_parts.h"
@@ -66,12 +67,15 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.CabSignal = CabSignalLight;
     r.EpkArmed = EpkArmed;
     r.EpkChamber = EpkChamber;
-    r.PermittedSpeed = KlubPermittedSpeed; // 0 on a unit without the KLUB
+    if (KlubInstalled != 0) r.PermittedSpeed = KlubPermittedSpeed;
     r.LineVoltage = LineVoltage;
     r.Score = DriverScore;
     r.HintText = HintText;
     if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;
-    if (WheelsetCount >= 1) r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
+    if (WheelsetCount >= 1) {
+        r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
+        r.MotorCurrent = Wheelsets[1].MotorCurrent;
+    }
     if (const TTrackSegment* s = ActiveSegment(CurrentSegment)) {
         r.SpeedLimit = s->SpeedLimit;
         r.SegmentTag = s->Tag;

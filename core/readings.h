@@ -18,7 +18,7 @@ struct TTrainReadings {
     std::optional<double> BrakePipe, EqualisingReservoir, MainReservoir, BrakeCylinder;
     std::optional<double> LineVoltage, SupplyVoltage, ControllerPosition;
     std::optional<int> AlsnCode, CabSignal, EpkArmed;
-    std::optional<double> PermittedSpeed, EpkChamber, Score;
+    std::optional<double> PermittedSpeed, EpkChamber, MotorCurrent, Score;
     std::optional<std::string> HintText;
 };
 

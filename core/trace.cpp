@@ -41,7 +41,7 @@ std::string TraceHeader() {
     return "time,segment,odometer,speed,acceleration,brake_pipe,equalising_reservoir,main_"
            "reservoir,"
            "brake_cylinder,line_voltage,supply_voltage,controller_position,alsn_code,cab_signal,"
-           "permitted_speed,epk_chamber,score,hint";
+           "permitted_speed,epk_chamber,motor_current,score,hint";
 }
 
 std::string TraceLine(double seconds) {
@@ -55,8 +55,8 @@ std::string TraceLine(double seconds) {
           &r.SupplyVoltage, &r.ControllerPosition})
         line += "," + Field(*v, 2);
     line += "," + Field(r.AlsnCode) + "," + Field(r.CabSignal);
-    line +=
-        "," + Field(r.PermittedSpeed, 1) + "," + Field(r.EpkChamber, 2) + "," + Field(r.Score, 0);
+    line += "," + Field(r.PermittedSpeed, 1) + "," + Field(r.EpkChamber, 2) + "," +
+            Field(r.MotorCurrent, 0) + "," + Field(r.Score, 0);
     line += "," + Quoted(r.HintText);
     return line;
 }

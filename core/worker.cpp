@@ -29,7 +29,14 @@ namespace {
 std::thread workerThread;
 std::atomic<uint32_t> wakeSignal{0}; // bumped whenever a job is requested
 std::atomic<bool> stopRequested{false};
-bool parked = false; // engine thread only
+bool started = false; // engine thread only
+bool parked = false;  // engine thread only
+TJobMode jobMode = TJobMode::Free;
+
+// Lockstep: the jobs requested during a tick, in the order they were requested; they are
+// handed over where the tick waits (engine thread only).
+std::atomic<uint8_t>* pendingJobs[3] = {};
+int pendingCount = 0;
 
 void Wake() {
     wakeSignal.fetch_add(1);
@@ -82,6 +89,10 @@ bool RunJob(std::atomic<uint8_t>& flag, void (*job)()) {
     return true;
 }
 
+void (*JobOf(const std::atomic<uint8_t>& flag))() {
+    return &flag == &WorkerJobA ? SecondStep : &flag == &WorkerJobB ? JobB : JobC;
+}
+
 void WorkerThread() {
     while (!stopRequested.load()) {
         const uint32_t signal = wakeSignal.load();
@@ -94,6 +105,28 @@ void WorkerThread() {
 
 void WaitWhileBusy(std::atomic<uint8_t>& flag) {
     for (uint8_t v = flag.load(); v == 0 || v == 1; v = flag.load()) flag.wait(v);
+}
+
+void AddPending(std::atomic<uint8_t>& job) {
+    for (int k = 0; k < pendingCount; ++k)
+        if (pendingJobs[k] == &job) return;
+    if (pendingCount < 3) pendingJobs[pendingCount++] = &job;
+}
+
+// One pending job after the other, so the order is the request order whoever runs them.
+void RunPending() {
+    for (int k = 0; k < pendingCount; ++k) {
+        std::atomic<uint8_t>& flag = *pendingJobs[k];
+        uint8_t done = 2;
+        if (!flag.compare_exchange_strong(done, 0)) continue;
+        if (jobMode == TJobMode::EngineThread) {
+            RunJob(flag, JobOf(flag));
+        } else {
+            Wake();
+            WaitWhileBusy(flag);
+        }
+    }
+    pendingCount = 0;
 }
 
 } // namespace
@@ -116,19 +149,43 @@ void SecondStep() {
     }
 }
 
+void SetJobMode(TJobMode mode) {
+    jobMode = mode;
+    LockstepRun = mode != TJobMode::Free;
+}
+
+TJobMode JobMode() {
+    return jobMode;
+}
+
 void StartWorker() {
-    if (workerThread.joinable()) return;
+    if (workerThread.joinable() || started) return;
+    started = true;
+    if (LockstepRun) {
+        // The first run of the three jobs is handed over where the start waits.
+        for (std::atomic<uint8_t>* flag : {&WorkerJobA, &WorkerJobB, &WorkerJobC}) {
+            flag->store(2);
+            AddPending(*flag);
+        }
+    }
+    if (jobMode == TJobMode::EngineThread) return;
     stopRequested.store(false);
     workerThread = std::thread(WorkerThread);
 }
 
 void RequestJob(std::atomic<uint8_t>& job) {
+    if (LockstepRun && started) {
+        if (job.load() == 2) AddPending(job);
+        return;
+    }
     uint8_t done = 2;
     if (job.compare_exchange_strong(done, 0)) Wake();
 }
 
 void WaitForJobs() {
-    if (!workerThread.joinable() || parked) return;
+    if (!started || parked) return;
+    if (LockstepRun) RunPending();
+    if (!workerThread.joinable()) return;
     WaitWhileBusy(WorkerJobA);
     WaitWhileBusy(WorkerJobB);
     WaitWhileBusy(WorkerJobC);
@@ -151,11 +208,13 @@ void ResetWorker() {
         workerThread.join();
     }
     stopRequested.store(false);
+    started = false;
     parked = false;
+    pendingCount = 0;
     WorkerJobA.store(0);
     WorkerJobB.store(0);
     WorkerJobC.store(0);
     CircuitReady.store(1);
     PhysicsIdle.store(1);
-    LockstepRun = false;
+    SetJobMode(TJobMode::Free);
 }

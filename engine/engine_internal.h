@@ -132,6 +132,8 @@ struct RenderState {
     float Background[3] = {0, 0, 0};
     float Matrix[16]; // engine transforms since the frame began (for the dump)
     std::vector<std::array<float, 16>> Stack;
+    // Only a frame whose texts are dumped needs Matrix; the others skip its arithmetic.
+    bool TrackMatrix = false;
     // Color3D's colour, alpha and emission; a block restores the one it began with.
     struct Tint {
         int32_t Colour = -1, Alpha = 255;

@@ -17,6 +17,7 @@ bool MipMapping = false;
 namespace {
 
 void Multiply(const float* m) {
+    if (!Render.TrackMatrix) return;
     float r[16];
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
@@ -28,6 +29,7 @@ void Multiply(const float* m) {
 }
 
 void CpuRotate(float degrees, float x, float y, float z) {
+    if (!Render.TrackMatrix) return;
     const float a = degrees * static_cast<float>(M_PI) / 180.0f, c = std::cos(a), s = std::sin(a);
     float m[16] = {};
     m[15] = 1;

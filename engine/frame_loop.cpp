@@ -116,9 +116,17 @@ void WriteDump() {
     std::fflush(stdout);
 }
 
+// The after-draw steps of this frame include a dump, so the frame's texts are kept.
+bool DumpDue(int64_t tick) {
+    for (size_t k = NextAfter; k < AfterSteps.size() && AfterSteps[k].Tick <= tick; ++k)
+        if (AfterSteps[k].Kind == ScriptKind::Dump) return true;
+    return false;
+}
+
 void RunDraw() {
     DumpLines.clear();
-    Collecting = true;
+    Collecting = DumpDue(TickCount.load() - 1);
+    Render.TrackMatrix = Collecting;
     ResetMatrix();
     if (GlActive) GlBeginFrame();
     if (Config.Procs[MORVANE_PROC_DRAW]) Config.Procs[MORVANE_PROC_DRAW]();

@@ -8,7 +8,7 @@
 
 std::vector<TCabControl> CabControls(1);
 int32_t CabControlCount = 0;
-std::vector<uint16_t> CabControlIndex(kMaxCabControlId + 1);
+TIdMap<uint16_t, kMaxCabControlId> CabControlIndex;
 
 namespace {
 
@@ -44,14 +44,13 @@ void AddCabControl(int32_t id, int8_t position, int16_t key, int16_t maxPosition
     control.Y = y;
     control.Scale = scale;
     if (id >= 0 && id <= kMaxCabControlId)
-        CabControlIndex[static_cast<size_t>(id)] = static_cast<uint16_t>(CabControlCount);
+        CabControlIndex.Set(id, static_cast<uint16_t>(CabControlCount));
     else
         AddLoadError("номер вне таблицы: орган управления " + FormatInt(id));
 }
 
 int32_t FindCabControlNumber(int32_t id) {
-    if (id < 0 || id > kMaxCabControlId) return 0;
-    return CabControlIndex[static_cast<size_t>(id)];
+    return CabControlIndex.Find(id);
 }
 
 TCabControl* FindCabControl(int32_t id) {
@@ -169,5 +168,5 @@ bool ClickCabControls(const TCabTick& tick, uint8_t& clickSound) {
 void ResetCabControls() {
     CabControls.assign(1, TCabControl{});
     CabControlCount = 0;
-    CabControlIndex.assign(kMaxCabControlId + 1, 0);
+    CabControlIndex.Clear();
 }

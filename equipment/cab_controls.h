@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "equipment/id_map.h"
 #include "include/panel_records.h"
 
 // Control ids 0..kMaxCabControlId have a map entry.
@@ -15,7 +16,7 @@ inline constexpr uint8_t kCabControlRepeatTicks = 10;
 
 extern std::vector<TCabControl> CabControls; // 1-based
 extern int32_t CabControlCount;
-extern std::vector<uint16_t> CabControlIndex; // control id -> number, 0 none
+extern TIdMap<uint16_t, kMaxCabControlId> CabControlIndex; // control id -> number, 0 none
 
 // Registers a control. A start position above a positive MaxPosition is lowered to
 // it. An id outside the map's range is still registered (reachable by number) and

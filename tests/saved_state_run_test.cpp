@@ -2,6 +2,8 @@
 // saved state, and saved states that end the start.
 #include "run_program.h"
 
+#include <algorithm>
+
 namespace {
 
 // time, segment, odometer, speed and score of a trace line.
@@ -15,10 +17,16 @@ struct TRow {
 std::vector<TRow> Rows(const std::string& trace) {
     std::vector<TRow> rows;
     const std::vector<std::string> lines = TextLines(trace);
+    if (lines.empty()) return rows;
+    // The score column by its name: columns may be added before it.
+    const std::vector<std::string> names = SplitFields(lines[0], ',');
+    const size_t score =
+        static_cast<size_t>(std::find(names.begin(), names.end(), "score") - names.begin());
     for (size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i], ',');
-        if (f.size() < 17) continue;
-        rows.push_back({std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]), f[16]});
+        if (f.size() <= score) continue;
+        rows.push_back(
+            {std::stod(f[0]), std::stoi(f[1]), std::stod(f[2]), std::stod(f[3]), f[score]});
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 #include "core/callbacks.h"
 #include "core/init.h"
 #include "core/worker.h"
+#include "equipment/brake_valves.h"
 #include "equipment/instructor_events.h"
 #include "equipment/train_brake.h"
 #include "world/lead_section.h"
@@ -319,4 +320,40 @@ TEST_F(EngineFakeTest, RunningIntoTheTrafficTrainsTailCrashesUnlessDebugging) {
         EXPECT_EQ(CrashLevel, debug ? 0.0f : 1.0f) << int(debug);
     }
     ResetTraffic();
+}
+
+// The EPT line current follows 0.2 A a coupled wagon while the EPT brakes; a broken
+// line carries one wagon's current.
+TEST_F(EngineFakeTest, EptCurrentFollowsTheBrakingWagons) {
+    RegisterInstructorEvents();
+    struct Case {
+        const char* What;
+        uint8_t Command, Enabled, Coupled;
+        bool LineDown;
+        double Current;
+    };
+    const Case cases[] = {
+        {"braking, ten wagons", 1, 1, 1, false, 2.0},
+        {"holding", 0, 1, 1, false, 0.0},
+        {"EPT switched off", 1, 0, 1, false, 0.0},
+        {"wagons uncoupled", 1, 1, 0, false, 0.0},
+        {"line down: one wagon's worth", 1, 1, 1, true, 0.2},
+        {"line down without wagons coupled", 1, 1, 0, true, 0.2},
+    };
+    for (const Case& c : cases) {
+        ResetSimState();
+        WagonsAmount = 10;
+        WagonsCoupled = c.Coupled;
+        EptCommand = c.Command;
+        EptEnabled = c.Enabled;
+        SetEventState(InstructorEventByName("ept_down"), c.LineDown ? 1 : 0);
+        ProcessProc();
+        EXPECT_NEAR(EptCurrent, c.Current * 3.0 / 40.0, 1e-9) << c.What; // rate 3 a tick
+        for (int tick = 0; tick < 400; ++tick) ProcessProc();
+        EXPECT_NEAR(EptCurrent, c.Current, 1e-6) << c.What;
+    }
+    EptCommand = 0;
+    EptEnabled = 0;
+    ResetInstructorEvents();
+    ResetSimState();
 }

@@ -45,14 +45,42 @@ TEST(RunOptions, ReadsEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.Trace.front(), '/'); // made absolute before --dir moves the working folder
     EXPECT_TRUE(o.Trace.ends_with("/t.csv"));
 
-    const std::vector<std::vector<std::string>> bad = {{"--until"},        {"--until", "-3"},
-                                                       {"--until", "abc"}, {"--seed", "12x"},
-                                                       {"--frobnicate"},   {"--dir"}};
+    const std::vector<std::vector<std::string>> bad = {
+        {"--until"},
+        {"--until", "-3"},
+        {"--until", "abc"},
+        {"--seed", "12x"},
+        {"--frobnicate"},
+        {"--dir"},
+        {"--headless", "--jobs", "fast"},
+        {"--jobs", "free"}}; // --jobs is for headless runs
     for (const auto& args : bad) {
         TRunOptions ignored;
         error.clear();
         EXPECT_FALSE(ParseRunOptions(args, ignored, error)) << args[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// Window runs hand jobs to a free worker; headless runs are lockstep, on the engine
+// thread unless paced or told otherwise.
+TEST(RunOptions, JobModeFollowsTheBackendAndTheOptions) {
+    const struct {
+        std::vector<std::string> Args;
+        TJobMode Mode;
+    } cases[] = {
+        {{}, TJobMode::Free},
+        {{"--headless"}, TJobMode::EngineThread},
+        {{"--headless", "--realtime"}, TJobMode::Lockstep},
+        {{"--headless", "--jobs", "worker"}, TJobMode::Lockstep},
+        {{"--headless", "--realtime", "--jobs", "engine"}, TJobMode::EngineThread},
+        {{"--headless", "--jobs", "free"}, TJobMode::Free},
+    };
+    for (const auto& c : cases) {
+        TRunOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunOptions(c.Args, o, error)) << error;
+        EXPECT_EQ(RunJobMode(o), c.Mode) << c.Args.size();
     }
 }
 

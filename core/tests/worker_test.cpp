@@ -24,21 +24,35 @@ protected:
 } // namespace
 
 TEST_F(WorkerTest, RunsTheThreeJobsAtStartAndOnlyWhenReArmed) {
-    StartWorker();
-    WaitForJobs();
-    EXPECT_EQ(WorkerJobA.load(), 2);
-    EXPECT_EQ(WorkerJobB.load(), 2);
-    EXPECT_EQ(WorkerJobC.load(), 2);
+    for (TJobMode mode : {TJobMode::Free, TJobMode::Lockstep, TJobMode::EngineThread}) {
+        const int m = static_cast<int>(mode);
+        ResetWorker();
+        SetJobMode(mode);
+        EXPECT_EQ(LockstepRun, mode != TJobMode::Free) << m;
+        StartWorker();
+        WaitForJobs();
+        EXPECT_EQ(WorkerJobA.load(), 2) << m;
+        EXPECT_EQ(WorkerJobB.load(), 2) << m;
+        EXPECT_EQ(WorkerJobC.load(), 2) << m;
 
-    {
+        {
+            std::lock_guard lock(SimMutex);
+            Reduktor = 52;
+            ChargingPressure = 0.0f;
+        }
+        RequestJob(WorkerJobA);
+        if (mode != TJobMode::Free) {
+            // Lockstep: the job waits for the point where the tick waits for it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard lock(SimMutex);
+            EXPECT_EQ(Reduktor, 52) << m;
+        }
+        WaitForJobs();
         std::lock_guard lock(SimMutex);
-        Reduktor = 52;
+        EXPECT_FLOAT_EQ(ChargingPressure, 5.2f) << m;
+        EXPECT_EQ(Reduktor, 0) << m;
+        EXPECT_EQ(WorkerJobA.load(), 2) << m;
     }
-    RequestJob(WorkerJobA);
-    WaitForJobs();
-    std::lock_guard lock(SimMutex);
-    EXPECT_FLOAT_EQ(ChargingPressure, 5.2f);
-    EXPECT_EQ(Reduktor, 0);
 }
 
 TEST_F(WorkerTest, NightFlagByClockHour) {
@@ -93,6 +107,29 @@ TEST_F(WorkerTest, RequestTouchesOnlyADoneJob) {
     WorkerJobB.store(2);
     RequestJob(WorkerJobB);
     EXPECT_EQ(WorkerJobB.load(), 0);
+}
+
+// On the engine thread a job asked for during a tick runs once, where the tick waits;
+// a job not asked for does not run, and parked ones stay parked.
+TEST_F(WorkerTest, EngineThreadRunsWhatWasAskedForOnceAndNothingWhenParked) {
+    SetJobMode(TJobMode::EngineThread);
+    StartWorker();
+    WaitForJobs();
+    {
+        std::lock_guard lock(SimMutex);
+        Reduktor = 52;
+    }
+    RequestJob(WorkerJobB);
+    RequestJob(WorkerJobC);
+    RequestJob(WorkerJobC); // asked twice in a tick: runs once
+    EXPECT_EQ(WorkerJobB.load(), 2);
+    WaitForJobs();
+    EXPECT_EQ(Reduktor, 52) << "job A was not asked for";
+    ParkWorker();
+    RequestJob(WorkerJobA);
+    WaitForJobs();
+    EXPECT_EQ(Reduktor, 52) << "a parked job ran";
+    EXPECT_EQ(WorkerJobA.load(), 1);
 }
 
 TEST_F(WorkerTest, ParkingWaitsForARunningJobAndStopsNewOnes) {

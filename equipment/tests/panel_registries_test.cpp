@@ -94,11 +94,12 @@ TEST_F(PanelRegistries, IdsOutsideTheirMapsStayReachableByNumberOnly) {
     EXPECT_EQ(FindHeatedElement(2000001), 0);
     EXPECT_EQ(FindCabControl(900001), nullptr);
     EXPECT_EQ(PanelRelayIndex.Find(0), 0);
-    EXPECT_EQ(CabControlIndex[0], 0);
+    EXPECT_EQ(CabControlIndex.Find(0), 0);
     EXPECT_EQ(ErrorLineCount, 4);
     // Refused ids store nothing, so the maps hold no pages yet.
     EXPECT_EQ(PanelRelayIndex.PagesAllocated(), 0);
     EXPECT_EQ(HeatedElementIndex.PagesAllocated(), 0);
+    EXPECT_EQ(CabControlIndex.PagesAllocated(), 0);
 }
 
 TEST_F(PanelRegistries, MapEdgesAndRepeatedIds) {

@@ -206,6 +206,17 @@ TEST_F(DemoFolder, PictureSizesAndColourKeys) {
     for (int y = 0; y < needle.height; ++y)
         for (int x = 0; x < needle.width; ++x) keyed += needle.Rgb(x, y) == 0x0000FF;
     EXPECT_GT(keyed, needle.width * needle.height * 9 / 10);
+    // Lamp glows are loaded without a key: their alpha fades them out, clear at the edge
+    // and solid in the middle, so a halo never shows as a square or a disc.
+    for (const char* colour : {"red", "yellow", "green", "white", "blue"}) {
+        const std::string name = std::string("data\\global\\siglight\\") + colour + "light.bmp";
+        const Picture glow = ReadPicture(Need(name));
+        ASSERT_EQ(glow.rgba.size(), 4u * glow.width * glow.height) << name;
+        auto alpha = [&](int x, int y) { return glow.rgba[4 * (y * glow.width + x) + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0) << name;
+        EXPECT_EQ(alpha(glow.width / 2, 0), 0) << name;
+        EXPECT_GT(alpha(glow.width / 2, glow.height / 2), 200) << name;
+    }
 }
 
 TEST_F(DemoFolder, ModelsAreValidAndCarryTheFramesTheCodeAsksFor) {
