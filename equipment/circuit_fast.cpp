@@ -118,12 +118,31 @@ struct FastSolver {
 
 FastSolver Fast;
 
-// Plus, Minus, R and Closed: everything a rule reads or writes, as one word.
-static_assert(offsetof(TCircuitNode, Minus) == offsetof(TCircuitNode, Plus) + 1 &&
+// Plus, Minus, R and Closed: everything a rule reads or writes. The passes move them
+// between the nodes and locals as one word, so a rule never reads back a byte it just
+// stored (a wide load after narrow stores waits for them to reach the cache).
+struct TMarks {
+    uint8_t Plus = 0;
+    uint8_t Minus = 0;
+    uint8_t R = 0;
+    uint8_t Closed = 0;
+};
+static_assert(sizeof(TMarks) == 4 &&
+              offsetof(TCircuitNode, Minus) == offsetof(TCircuitNode, Plus) + 1 &&
               offsetof(TCircuitNode, R) == offsetof(TCircuitNode, Plus) + 2 &&
               offsetof(TCircuitNode, Closed) == offsetof(TCircuitNode, Plus) + 3);
 
-uint32_t Marks(const TCircuitNode& n) {
+TMarks LoadMarks(const TCircuitNode& n) {
+    TMarks m;
+    std::memcpy(&m, &n.Plus, sizeof m);
+    return m;
+}
+
+void StoreMarks(TCircuitNode& n, const TMarks& m) {
+    std::memcpy(&n.Plus, &m, sizeof m);
+}
+
+uint32_t MarksWord(const TCircuitNode& n) {
     uint32_t word;
     std::memcpy(&word, &n.Plus, sizeof word);
     return word;
@@ -150,17 +169,85 @@ void MarkRule(int32_t position) {
     }
 }
 
-void NodeChanged(int32_t index) {
-    Fast.NodePending.Set(index);
+// An exchange with an open end changes nothing, and in the passes only indicators open or
+// close, so a rule whose ends are not both closed need not wait: if an end closes later,
+// that change marks it again. A directed rule clears marks on open ends: it always waits.
+bool BothClosed(int32_t a, int32_t b) {
+    return NodeAt(a).Closed == 1 && NodeAt(b).Closed == 1;
+}
+
+bool NodeRuleCanChange(int32_t index) {
     const size_t i = static_cast<size_t>(index);
-    for (int32_t k = Fast.Readers.Start[i]; k < Fast.Readers.Start[i + 1]; ++k)
-        Fast.NodePending.Set(Fast.Readers.Items[static_cast<size_t>(k)]);
-    for (int32_t k = Fast.LinkRules.Start[i]; k < Fast.LinkRules.Start[i + 1]; ++k)
-        MarkRule(Fast.LinkRules.Items[static_cast<size_t>(k)]);
+    if (Fast.Sweeps[i] == 0) return true;
+    return Fast.Reads[i] != 0 && BothClosed(Fast.Reads[i], index);
+}
+
+void MarkLinkRule(int32_t position) {
+    const Rule& rule = Fast.Rules[static_cast<size_t>(position)];
+    if (rule.Kind == kDirected || BothClosed(rule.A, rule.B)) MarkRule(position);
+}
+
+// Marks what reads node `index` after it changed. The rule that changed it skips itself
+// (`selfNode` for a node rule, `selfRule` for a link or jumper rule) when applying it once
+// more would change nothing.
+void NodeChanged(int32_t index, int32_t selfNode = -1, int32_t selfRule = -1) {
+    if (index != selfNode && NodeRuleCanChange(index)) Fast.NodePending.Set(index);
+    const size_t i = static_cast<size_t>(index);
+    for (int32_t k = Fast.Readers.Start[i]; k < Fast.Readers.Start[i + 1]; ++k) {
+        const int32_t reader = Fast.Readers.Items[static_cast<size_t>(k)];
+        if (reader != selfNode && NodeRuleCanChange(reader)) Fast.NodePending.Set(reader);
+    }
+    for (int32_t k = Fast.LinkRules.Start[i]; k < Fast.LinkRules.Start[i + 1]; ++k) {
+        const int32_t position = Fast.LinkRules.Items[static_cast<size_t>(k)];
+        if (position != selfRule) MarkLinkRule(position);
+    }
     if (Fast.HasJumper[i] != 0)
         for (const auto& [node, position] : Fast.JumperReaders)
-            if (node == index) MarkRule(position);
+            if (node == index && position != selfRule) MarkLinkRule(position);
 }
+
+// Applies `rule` to the nodes at indices a and b (possibly one node). Returns what it
+// changed (bit 1 a, bit 2 b) and sets `settled` when applying it once more would change
+// nothing.
+template <typename RuleFn> unsigned ApplyPair(int32_t a, int32_t b, RuleFn rule, bool& settled) {
+    if (a == b) {
+        TMarks m = LoadMarks(NodeAt(a));
+        if (rule(m, m) == 0) return 0;
+        StoreMarks(NodeAt(a), m);
+        TMarks again = m;
+        settled = rule(again, again) == 0;
+        return 1;
+    }
+    TMarks ma = LoadMarks(NodeAt(a));
+    TMarks mb = LoadMarks(NodeAt(b));
+    const unsigned changed = rule(ma, mb);
+    if (changed == 0) return 0;
+    if ((changed & 1) != 0) StoreMarks(NodeAt(a), ma);
+    if ((changed & 2) != 0) StoreMarks(NodeAt(b), mb);
+    settled = rule(ma, mb) == 0;
+    return changed;
+}
+
+// The rules as function objects, so each application is inlined.
+struct ExchangeFn {
+    unsigned operator()(TMarks& a, TMarks& b) const { return Exchange(a, b); }
+};
+
+struct DirectedFn {
+    unsigned operator()(TMarks& a, TMarks& b) const { return Directed(a, b); }
+};
+
+struct ExchangeBothWaysFn {
+    unsigned operator()(TMarks& a, TMarks& b) const {
+        const unsigned first = Exchange(a, b);
+        const unsigned second = Exchange(b, a);
+        return first | (second & 1) << 1 | (second & 2) >> 1;
+    }
+};
+
+struct IndicatorFn {
+    unsigned operator()(TMarks& n, TMarks& q) const { return Indicator(n, q); }
+};
 
 void Compile() {
     Fast.Version = CircuitTopologyVersion;
@@ -232,27 +319,27 @@ void AddJumperRules() {
     }
 }
 
-void ApplyRule(const Rule& rule) {
-    TCircuitNode& a = NodeAt(rule.A);
-    TCircuitNode& b = NodeAt(rule.B);
-    const uint32_t beforeA = Marks(a);
-    const uint32_t beforeB = Marks(b);
+void ApplyRule(int32_t position) {
+    const Rule& rule = Fast.Rules[static_cast<size_t>(position)];
+    bool settled = false;
+    unsigned changed = 0;
     switch (rule.Kind) {
     case kExchange:
-        ExchangeRule(a, b);
+        changed = ApplyPair(rule.A, rule.B, ExchangeFn{}, settled);
         break;
     case kDirected:
-        DirectedRule(a, b);
+        changed = ApplyPair(rule.A, rule.B, DirectedFn{}, settled);
         break;
     case kJumperExchange:
-        ExchangeRule(a, b);
-        ExchangeRule(b, a);
+        changed = ApplyPair(rule.A, rule.B, ExchangeBothWaysFn{}, settled);
         break;
     case kNone:
         return;
     }
-    if (Marks(a) != beforeA) NodeChanged(rule.A);
-    if (rule.B != rule.A && Marks(b) != beforeB) NodeChanged(rule.B);
+    if (changed == 0) return;
+    const int32_t self = settled ? position : -1;
+    if ((changed & 1) != 0) NodeChanged(rule.A, -1, self);
+    if ((changed & 2) != 0) NodeChanged(rule.B, -1, self);
 }
 
 bool ReturnNeedsSetting() {
@@ -269,9 +356,10 @@ bool SweepHasWork() {
 // PropagateCircuit followed by ApplyJumpers, applying only the pending rules.
 void Sweep() {
     if (ReturnNeedsSetting()) {
-        TCircuitNode& ret = NodeAt(Fast.ReturnIndex);
+        TMarks ret = LoadMarks(NodeAt(Fast.ReturnIndex));
         ret.Closed = 1;
         ret.Minus = 2;
+        StoreMarks(NodeAt(Fast.ReturnIndex), ret);
         NodeChanged(Fast.ReturnIndex);
     }
     std::vector<uint64_t>& words = Fast.Pending.Words;
@@ -281,7 +369,7 @@ void Sweep() {
             words[w] &= words[w] - 1;
             const int32_t position = static_cast<int32_t>(w * 64) + bit;
             Fast.Cursor = position;
-            ApplyRule(Fast.Rules[static_cast<size_t>(position)]);
+            ApplyRule(position);
         }
     }
     Fast.Cursor = -1;
@@ -291,24 +379,21 @@ void Sweep() {
 }
 
 void Visit(int32_t index) {
-    TCircuitNode& n = NodeAt(index);
     const size_t i = static_cast<size_t>(index);
     if (Fast.NodePending.Test(index)) {
         Fast.NodePending.Reset(index);
         const int32_t reads = Fast.Reads[i];
+        bool settled = false;
         if (Fast.Sweeps[i] != 0) {
             if (reads != 0) {
-                TCircuitNode& p = NodeAt(reads);
-                const uint32_t beforeP = Marks(p);
-                const uint32_t beforeN = Marks(n);
-                ExchangeRule(p, n);
-                if (Marks(p) != beforeP) NodeChanged(reads);
-                if (reads != index && Marks(n) != beforeN) NodeChanged(index);
+                const unsigned changed = ApplyPair(reads, index, ExchangeFn{}, settled);
+                const int32_t self = settled ? index : -1;
+                if ((changed & 1) != 0) NodeChanged(reads, self);
+                if ((changed & 2) != 0) NodeChanged(index, self);
             }
         } else {
-            const uint32_t before = Marks(n);
-            IndicatorRule(n, NodeAt(reads));
-            if (Marks(n) != before) NodeChanged(index);
+            if (ApplyPair(index, reads, IndicatorFn{}, settled) != 0)
+                NodeChanged(index, settled ? index : -1);
         }
     }
     if (Fast.Sweeps[i] != 0 && SweepHasWork()) Sweep();
@@ -343,7 +428,7 @@ void BackwardPass(int32_t first, int32_t last) {
 bool SameStartAsLast() {
     const int32_t count = CircuitNodeCount;
     Fast.Entry.resize(static_cast<size_t>(count) + 1);
-    for (int32_t i = 1; i <= count; ++i) Fast.Entry[static_cast<size_t>(i)] = Marks(NodeAt(i));
+    for (int32_t i = 1; i <= count; ++i) Fast.Entry[static_cast<size_t>(i)] = MarksWord(NodeAt(i));
     const std::vector<Rule> jumpers(Fast.Rules.begin() + Fast.LinkCount, Fast.Rules.end());
     const bool same = Fast.HaveLast && Fast.Entry == Fast.LastEntry &&
                       jumpers == Fast.LastJumpers && CircuitGroupCount == Fast.LastGroupCount &&
@@ -366,7 +451,9 @@ void RunPasses() {
     Fast.Pending.Words.back() = rules % 64 == 0 ? 0 : ~uint64_t{0} >> (64 - rules % 64);
     Fast.PendingCount = static_cast<int32_t>(rules);
     Fast.NextCount = 0;
-    Fast.NodePending.Assign(static_cast<size_t>(count) + 1, true);
+    Fast.NodePending.Assign(static_cast<size_t>(count) + 1, false);
+    for (int32_t i = 1; i <= count; ++i)
+        if (NodeRuleCanChange(i)) Fast.NodePending.Set(i);
     Fast.Cursor = -1;
     for (int cycle = 0; cycle < 2; ++cycle) {
         ForwardPass(1, count);
@@ -398,7 +485,8 @@ void RunCircuitPassesFast() {
     }
     RunPasses();
     Fast.LastExit.resize(static_cast<size_t>(count) + 1);
-    for (int32_t i = 1; i <= count; ++i) Fast.LastExit[static_cast<size_t>(i)] = Marks(NodeAt(i));
+    for (int32_t i = 1; i <= count; ++i)
+        Fast.LastExit[static_cast<size_t>(i)] = MarksWord(NodeAt(i));
     Fast.HaveLast = true;
 }
 

@@ -5,6 +5,7 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -155,7 +156,8 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     // filled, the train standing at Озёрная's stop segment short of its exit signal.
     const TRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
-    EXPECT_EQ(static_cast<int>(Num(end, "segment")), 80);
+    // Within a segment of the stop mark: the heavier ChS4KVR stops some 30 m shorter.
+    EXPECT_NEAR(Num(end, "segment"), 80, 1);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
@@ -169,8 +171,109 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     EXPECT_GE(score, 1.0);
 }
 
+// What the driver must not do, each from the drive's own preparation: the script's
+// lines before `From` (less those holding `Drop`), then the case's own lines. The
+// vigilance handle is pressed every 2 s so that only the case's own fault acts.
+struct TMisstep {
+    const char* Name;
+    double From;
+    const char* Drop;
+    std::vector<std::string> Lines;
+    double Until;
+    // The seconds at which the supply must be on and then off (or off, then on).
+    double Before, After;
+    bool TripsOff;
+    const char* HintAfter;
+};
+
+std::string InstructorFault(double t, const std::string& digits) {
+    std::ostringstream out;
+    out << t << " key HOME down\n";
+    for (char d : digits) out << (t += 0.1) << " key NUMPAD" << d << " tap\n";
+    out << t + 0.1 << " key HOME up\n";
+    return out.str();
+}
+
+TEST_P(DriveTest, MisstepsHaveTheirEffect) {
+    const std::string zeroController =
+        "Главный выключатель отключён: верните контроллер в нулевую позицию E";
+    const TMisstep cases[] = {
+        // Shift+P does not close the main switch while the controller is off zero;
+        // back at zero it does.
+        {"main switch with the controller notched",
+         58,
+         "hold A",
+         {"58.0 hold A 2.5", "62.0 hold P 0.5", "66.0 key SHIFT down", "66.1 hold P 1.0",
+          "67.5 key SHIFT up", "72.0 hold E 2", "76.0 key SHIFT down", "76.1 hold P 1.0",
+          "77.5 key SHIFT up"},
+         85,
+         70,
+         78,
+         false,
+         "Локомотив готов к движению"},
+        // A fan that has failed opens the main switch once the controller passes 2.
+        {"fan 2390 failed",
+         58,
+         "hold A",
+         {InstructorFault(30, "2390"), "60.0 hold A 2.5", "64.0 hold A 2.5", "68.0 hold A 2.5",
+          "72.0 hold A 2.5"},
+         80,
+         66,
+         76,
+         true,
+         zeroController.c_str()},
+        // The brake pipe falling below 3.8 while notched opens the main switch.
+        {"brake pipe below 3.8 while notched",
+         58,
+         "hold A",
+         {"58.0 hold A 2.5", "63.0 key OEM_7 tap", "63.3 key OEM_7 tap", "63.6 key OEM_7 tap",
+          "63.9 key OEM_7 tap"},
+         78,
+         69,
+         72,
+         true,
+         zeroController.c_str()},
+    };
+    CopyDemo();
+    if (std::string(GetParam().Settings) != "Settings.ini")
+        std::filesystem::copy_file(dir / GetParam().Settings, dir / "Settings.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ifstream in(std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt");
+    std::vector<std::string> drive;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') drive.push_back(line);
+    for (const TMisstep& c : cases) {
+        std::string script;
+        for (const std::string& line : drive)
+            if (std::stod(line) < c.From && line.find(c.Drop) == std::string::npos)
+                script += line + "\n";
+        for (int t = 50; t < static_cast<int>(c.Until); t += 2)
+            script += std::to_string(t) + ".3 hold Z 0.2\n";
+        for (const std::string& line : c.Lines) script += line + "\n";
+        Write("misstep.txt", script);
+        const TRunResult run = Wait(
+            Start(dir, {"--headless", "--seed", "1", "--until", std::to_string(c.Until), "--input",
+                        (dir / "misstep.txt").string(), "--trace", (dir / "m.csv").string()}),
+            dir);
+        ASSERT_TRUE(run.Exited && run.ExitCode == 0) << c.Name << run.Stderr;
+        const std::vector<TRow> trace = ReadTrace(Read("m.csv"));
+        auto at = [&](double seconds) -> const TRow& {
+            for (const TRow& row : trace)
+                if (Num(row, "time") >= seconds) return row;
+            return trace.back();
+        };
+        const double before = Num(at(c.Before), "supply_voltage");
+        const double after = Num(at(c.After), "supply_voltage");
+        EXPECT_EQ(before > 20.0, c.TripsOff)
+            << c.Name << ": supply " << before << " at " << c.Before;
+        EXPECT_EQ(after > 20.0, !c.TripsOff) << c.Name << ": supply " << after << " at " << c.After;
+        EXPECT_EQ(at(c.After).at("hint"), c.HintAfter) << c.Name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Chs4Family, DriveTest,
-                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"}),
+                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"},
+                                           TUnitDrive{"Chs4kvr", "Settings_chs4kvr.ini"}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 } // namespace
