@@ -54,6 +54,13 @@ double Num(const TRow& row, const std::string& name) {
     return text.empty() ? 0.0 : std::stod(text);
 }
 
+// The first line at or after `seconds`, or the last line.
+const TRow& At(const std::vector<TRow>& trace, double seconds) {
+    for (const TRow& row : trace)
+        if (Num(row, "time") >= seconds) return row;
+    return trace.back();
+}
+
 // The demo route's limits on track 1 (demo/README.md), later lines winning.
 double SpeedLimit(int segment) {
     if (segment >= 83 && segment <= 86) return 60;
@@ -74,30 +81,31 @@ void PrintTo(const TUnitDrive& u, std::ostream* os) {
 
 class DriveTest : public RunFolderTest, public ::testing::WithParamInterface<TUnitDrive> {
 protected:
-    std::vector<TRow> Drive() {
+    // The demo folder with the unit's settings variant as Settings.ini.
+    void PrepareRun() {
         CopyDemo();
         if (std::string(GetParam().Settings) != "Settings.ini")
             std::filesystem::copy_file(dir / GetParam().Settings, dir / "Settings.ini",
                                        std::filesystem::copy_options::overwrite_existing);
-        const std::filesystem::path script =
-            std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt";
-        const TRunResult run =
-            Wait(Start(dir, {"--headless", "--seed", "1", "--input", script.string(), "--trace",
-                             (dir / "t.csv").string()}),
-                 dir);
+    }
+    static std::filesystem::path Script() {
+        return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt";
+    }
+    // Runs `script` headless and reads its trace.
+    std::vector<TRow> Run(const std::filesystem::path& script, std::vector<std::string> options) {
+        options.insert(options.end(), {"--headless", "--seed", "1", "--input", script.string(),
+                                       "--trace", (dir / "t.csv").string()});
+        const TRunResult run = Wait(Start(dir, options), dir);
         EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
         return ReadTrace(Read("t.csv"));
     }
 };
 
 TEST_P(DriveTest, FromResetToTheFirstStation) {
-    const std::vector<TRow> trace = Drive();
+    PrepareRun();
+    const std::vector<TRow> trace = Run(Script(), {});
     ASSERT_GT(trace.size(), 500u);
-    auto at = [&](double seconds) -> const TRow& {
-        for (const TRow& row : trace)
-            if (Num(row, "time") >= seconds) return row;
-        return trace.back();
-    };
+    auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
 
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string> hints = {
@@ -234,11 +242,8 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
          true,
          zeroController.c_str()},
     };
-    CopyDemo();
-    if (std::string(GetParam().Settings) != "Settings.ini")
-        std::filesystem::copy_file(dir / GetParam().Settings, dir / "Settings.ini",
-                                   std::filesystem::copy_options::overwrite_existing);
-    std::ifstream in(std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt");
+    PrepareRun();
+    std::ifstream in(Script());
     std::vector<std::string> drive;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') drive.push_back(line);
@@ -251,17 +256,10 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
             script += std::to_string(t) + ".3 hold Z 0.2\n";
         for (const std::string& line : c.Lines) script += line + "\n";
         Write("misstep.txt", script);
-        const TRunResult run = Wait(
-            Start(dir, {"--headless", "--seed", "1", "--until", std::to_string(c.Until), "--input",
-                        (dir / "misstep.txt").string(), "--trace", (dir / "m.csv").string()}),
-            dir);
-        ASSERT_TRUE(run.Exited && run.ExitCode == 0) << c.Name << run.Stderr;
-        const std::vector<TRow> trace = ReadTrace(Read("m.csv"));
-        auto at = [&](double seconds) -> const TRow& {
-            for (const TRow& row : trace)
-                if (Num(row, "time") >= seconds) return row;
-            return trace.back();
-        };
+        const std::vector<TRow> trace =
+            Run(dir / "misstep.txt", {"--until", std::to_string(c.Until)});
+        ASSERT_FALSE(trace.empty()) << c.Name;
+        auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
         const double before = Num(at(c.Before), "supply_voltage");
         const double after = Num(at(c.After), "supply_voltage");
         EXPECT_EQ(before > 20.0, c.TripsOff)

@@ -158,34 +158,28 @@ protected:
     std::filesystem::path previous;
 };
 
+// A service application from 60 km/h in V on the steepest grade: the train stops on the
+// grade and stays there.
+void ExpectStopsOnTheGradeAndStays(const char* train, const TBrakingRun& run) {
+    std::printf("%s (%d t) from 60 km/h in V up 8 per mille: stopped in %.1f s over %.0f m at "
+                "segment %d (pipe %.2f, last cylinder %.2f); moved %.3f m in the next 120 s\n",
+                train, TrainMass, run.Time, run.Distance, run.StopSegment, run.Pipe,
+                run.LastCylinder, run.RollBack);
+    ASSERT_GT(run.Time, 0.0) << train << ": the train did not stop";
+    EXPECT_LE(run.StopSegment, kSteepestEnd) << train;
+    EXPECT_GT(run.Distance, 50.0) << train;
+    EXPECT_LT(run.RollBack, 0.05) << train;
+    EXPECT_EQ(TrainSpeedMs, 0.0) << train;
+}
+
 TEST_F(BrakingRouteTest, PassengerTrainStopsOnTheGradeAndStaysThere) {
     Start(10, false, kSteepestStart);
-    const TBrakingRun run = BrakeFromSixty();
-    std::printf(
-        "passenger 10 (%d t) from 60 km/h in V up 8 per mille: stopped in %.1f s over %.0f m at "
-        "segment %d (pipe %.2f, last cylinder %.2f); moved %.3f m in the next 120 s\n",
-        TrainMass, run.Time, run.Distance, run.StopSegment, run.Pipe, run.LastCylinder,
-        run.RollBack);
-    ASSERT_GT(run.Time, 0.0) << "the train did not stop";
-    EXPECT_LE(run.StopSegment, kSteepestEnd);
-    EXPECT_GT(run.Distance, 50.0);
-    EXPECT_LT(run.RollBack, 0.05);
-    EXPECT_EQ(TrainSpeedMs, 0.0);
+    ExpectStopsOnTheGradeAndStays("passenger 10", BrakeFromSixty());
 }
 
 TEST_F(BrakingRouteTest, FreightTrainStopsOnTheGradeAndStaysThere) {
     Start(50, true, kSteepestStart);
-    const TBrakingRun run = BrakeFromSixty();
-    std::printf(
-        "freight 50 (%d t) from 60 km/h in V up 8 per mille: stopped in %.1f s over %.0f m at "
-        "segment %d (pipe %.2f, last cylinder %.2f); moved %.3f m in the next 120 s\n",
-        TrainMass, run.Time, run.Distance, run.StopSegment, run.Pipe, run.LastCylinder,
-        run.RollBack);
-    ASSERT_GT(run.Time, 0.0) << "the train did not stop";
-    EXPECT_LE(run.StopSegment, kSteepestEnd);
-    EXPECT_GT(run.Distance, 50.0);
-    EXPECT_LT(run.RollBack, 0.05);
-    EXPECT_EQ(TrainSpeedMs, 0.0);
+    ExpectStopsOnTheGradeAndStays("freight 50", BrakeFromSixty());
 }
 
 } // namespace
