@@ -430,5 +430,8 @@ int64_t MorvaneTickCount() {
 int32_t MorvaneIsHeadless() {
     return Config.Headless ? 1 : 0;
 }
+int32_t MorvaneDrawingSeen() {
+    return GlActive || Collecting ? 1 : 0;
+}
 
 } // extern "C"
