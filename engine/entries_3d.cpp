@@ -1,7 +1,9 @@
 // Transforms, models, textures and the 3-D drawing entries.
 #include "engine/engine_internal.h"
 
-#include "engine/window_calls.h"
+#include <epoxy/gl.h>
+// GLU after epoxy, which must come before any GL header.
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -361,11 +363,11 @@ void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double
 
 void DrawSphere(float radius) {
     if (!GlActive || !std::isfinite(radius) || radius <= 0) return;
-    GLUquadric* q = WindowLib.gluNewQuadric();
+    GLUquadric* q = gluNewQuadric();
     if (!q) return;
-    WindowLib.gluQuadricTexture(q, GL_TRUE);
-    WindowLib.gluSphere(q, radius, 12, 8);
-    WindowLib.gluDeleteQuadric(q);
+    gluQuadricTexture(q, GL_TRUE);
+    gluSphere(q, radius, 12, 8);
+    gluDeleteQuadric(q);
 }
 
 int32_t CreateFont3D(const char* name) {

@@ -16,7 +16,3 @@ bool WorldDrawBound() {
            Color3D && SetTexture && DrawModel && Write3D && CullFace && SetLight && DeactiveLight &&
            DrawLine && DrawCube && SetCamera && StartRenderToTexture && EndRenderToTexture;
 }
-
-bool DrawingSeen() {
-    return !MorvaneDrawingSeen || MorvaneDrawingSeen() != 0;
-}
