@@ -263,7 +263,10 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
     /* Process ticks done since StartEngine began (callable from any thread). */                        \
     X(int64_t, MorvaneTickCount, (void), ())                                                            \
     /* 1 when the headless backend is chosen. */                                                        \
-    X(int32_t, MorvaneIsHeadless, (void), ())
+    X(int32_t, MorvaneIsHeadless, (void), ())                                                           \
+    /* 1 when what the draw procedure draws now is looked at: a window, or a headless frame  */         \
+    /* whose texts are dumped. Drawing work that changes nothing else may be skipped at 0.   */         \
+    X(int32_t, MorvaneDrawingSeen, (void), ())
 
 #define MORVANE_ENTRIES(X)                                                                         \
     MORVANE_ENTRIES_V1(X)                                                                          \

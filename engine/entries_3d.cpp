@@ -1,9 +1,7 @@
 // Transforms, models, textures and the 3-D drawing entries.
 #include "engine/engine_internal.h"
 
-#include <epoxy/gl.h>
-// GLU after epoxy, which must come before any GL header.
-#include <GL/glu.h>
+#include "engine/window_calls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,11 +361,11 @@ void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double
 
 void DrawSphere(float radius) {
     if (!GlActive || !std::isfinite(radius) || radius <= 0) return;
-    GLUquadric* q = gluNewQuadric();
+    GLUquadric* q = WindowLib.gluNewQuadric();
     if (!q) return;
-    gluQuadricTexture(q, GL_TRUE);
-    gluSphere(q, radius, 12, 8);
-    gluDeleteQuadric(q);
+    WindowLib.gluQuadricTexture(q, GL_TRUE);
+    WindowLib.gluSphere(q, radius, 12, 8);
+    WindowLib.gluDeleteQuadric(q);
 }
 
 int32_t CreateFont3D(const char* name) {

@@ -1,9 +1,7 @@
 // Render targets, the shadow projector, fragment programs, frame set-up and screenshots.
 #include "engine/engine_internal.h"
 
-#include <epoxy/gl.h>
-// GLU after epoxy, which must come before any GL header.
-#include <GL/glu.h>
+#include "engine/window_calls.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -41,13 +39,13 @@ bool Finite(const MorvaneCamera& c) {
 void LookAt(const MorvaneCamera& c) {
     const double dx = c.TargetX - c.EyeX, dy = c.TargetY - c.EyeY;
     const bool vertical = std::fabs(dx) < 1e-6 && std::fabs(dy) < 1e-6;
-    gluLookAt(c.EyeX, c.EyeY, c.EyeZ, c.TargetX, c.TargetY, c.TargetZ, 0, vertical ? 1 : 0,
-              vertical ? 0 : 1);
+    WindowLib.gluLookAt(c.EyeX, c.EyeY, c.EyeZ, c.TargetX, c.TargetY, c.TargetZ, 0,
+                        vertical ? 1 : 0, vertical ? 0 : 1);
 }
 
 // Shadow cameras see a 90-degree square view, 0.05 to 200 metres.
 void CameraProjection() {
-    gluPerspective(90, 1, 0.05, 200);
+    WindowLib.gluPerspective(90, 1, 0.05, 200);
 }
 
 // Colour targets are drawn upside down, so their first row is the picture's top like a
@@ -97,8 +95,8 @@ void GlBeginFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height, Config.NearPlane,
-                   Config.FarPlane);
+    WindowLib.gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height,
+                             Config.NearPlane, Config.FarPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4ub(255, 255, 255, 255);
@@ -199,7 +197,8 @@ void StartRenderToTexture(int32_t id) {
     glPushMatrix();
     glLoadIdentity();
     FlipForTarget();
-    gluPerspective(Config.ViewAngle, double(t.Width) / t.Height, Config.NearPlane, Config.FarPlane);
+    WindowLib.gluPerspective(Config.ViewAngle, double(t.Width) / t.Height, Config.NearPlane,
+                             Config.FarPlane);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -260,11 +259,12 @@ void SetCamera(const MorvaneCamera* camera) {
     if (target && ValidTexture(target) && Textures[target].Shadow)
         CameraProjection();
     else if (target && ValidTexture(target))
-        gluPerspective(Config.ViewAngle, double(Textures[target].Width) / Textures[target].Height,
-                       Config.NearPlane, Config.FarPlane);
+        WindowLib.gluPerspective(Config.ViewAngle,
+                                 double(Textures[target].Width) / Textures[target].Height,
+                                 Config.NearPlane, Config.FarPlane);
     else
-        gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height, Config.NearPlane,
-                       Config.FarPlane);
+        WindowLib.gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height,
+                                 Config.NearPlane, Config.FarPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     LookAt(*camera);

@@ -2,8 +2,7 @@
 #include "engine/engine_internal.h"
 #include "engine/script.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/window_calls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,38 +186,44 @@ void KeepFreedMemory() {
 
 bool OpenWindow() {
     KeepFreedMemory();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        LastError = std::string("cannot start video: ") + SDL_GetError();
+    std::string missing;
+    if (!OpenWindowLibraries(missing)) {
+        LastError = "cannot load the window's libraries: " + missing;
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (WindowLib.SDL_Init(SDL_INIT_VIDEO) != 0) {
+        LastError = std::string("cannot start video: ") + WindowLib.SDL_GetError();
+        return false;
+    }
+    WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    WindowLib.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    WindowLib.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (Config.FullScreen == 1) flags |= SDL_WINDOW_FULLSCREEN;
-    Window = SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              Config.Width, Config.Height, flags);
+    Window = WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        Config.Width, Config.Height, flags);
     if (!Window && (flags & SDL_WINDOW_FULLSCREEN)) {
         // A mode the screen cannot show: run in a window rather than not at all.
         flags &= ~Uint32(SDL_WINDOW_FULLSCREEN);
-        Window = SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  Config.Width, Config.Height, flags);
+        Window =
+            WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       Config.Width, Config.Height, flags);
     }
     if (!Window) {
-        LastError = std::string("cannot open the window: ") + SDL_GetError();
-        SDL_Quit();
+        LastError = std::string("cannot open the window: ") + WindowLib.SDL_GetError();
+        WindowLib.SDL_Quit();
         return false;
     }
-    Context = SDL_GL_CreateContext(Window);
+    Context = WindowLib.SDL_GL_CreateContext(Window);
     if (!Context) {
-        LastError = std::string("cannot create a GL context: ") + SDL_GetError();
-        SDL_DestroyWindow(Window);
+        LastError = std::string("cannot create a GL context: ") + WindowLib.SDL_GetError();
+        WindowLib.SDL_DestroyWindow(Window);
         Window = nullptr;
-        SDL_Quit();
+        WindowLib.SDL_Quit();
         return false;
     }
-    SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
+    WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     GlActive = true;
     GlDefaultState();
     return true;
@@ -227,16 +232,16 @@ bool OpenWindow() {
 void CloseWindow() {
     GlFreeAll();
     GlActive = false;
-    if (Context) SDL_GL_DeleteContext(Context);
-    if (Window) SDL_DestroyWindow(Window);
+    if (Context) WindowLib.SDL_GL_DeleteContext(Context);
+    if (Window) WindowLib.SDL_DestroyWindow(Window);
     Context = nullptr;
     Window = nullptr;
-    SDL_Quit();
+    WindowLib.SDL_Quit();
 }
 
 void PumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (WindowLib.SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:
             QuitRequested.store(true);
@@ -300,7 +305,7 @@ void RunWindow() {
             std::string error;
             if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
         }
-        SDL_GL_SwapWindow(Window);
+        WindowLib.SDL_GL_SwapWindow(Window);
         fps.Frame();
         if (!ticked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -429,6 +434,9 @@ int64_t MorvaneTickCount() {
 }
 int32_t MorvaneIsHeadless() {
     return Config.Headless ? 1 : 0;
+}
+int32_t MorvaneDrawingSeen() {
+    return GlActive || Collecting ? 1 : 0;
 }
 
 } // extern "C"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -14,6 +13,8 @@ constexpr size_t HeaderSize = 20;
 constexpr uint64_t MaxFrames = 4096;
 // Coordinates beyond this many metres are no model: they overflow the engine's float maths.
 constexpr float MaxCoordinate = 1.0e6f;
+// Far beyond any model; a larger size is a directory or a device, not a file to read.
+constexpr std::streamoff MaxFileBytes = std::streamoff(1) << 30;
 
 // Every value finite and, for positions, within MaxCoordinate.
 bool FiniteWithin(const std::vector<float>& values, float limit) {
@@ -205,14 +206,21 @@ bool WriteMvm(const std::string& path, const MvmModel& model, std::string& error
 
 bool ReadMvm(const std::string& path, MvmModel& model, std::string& error) {
     model = MvmModel{};
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open " + path;
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // Read whole: a byte-wise stream copy takes most of a model's load.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > MaxFileBytes) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
         error = "cannot read " + path;
         return false;
     }

@@ -14,7 +14,8 @@ target_sources(magistral_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/score.cpp
   ${CMAKE_SOURCE_DIR}/world/scenario_run.cpp
 )
-target_link_libraries(magistral_sim PUBLIC ${OPENAL_LIBRARY} PkgConfig::ALUT)
+# Headers only: OpenAL and ALUT are opened when a sound device is wanted.
+target_include_directories(magistral_sim PUBLIC ${OPENAL_INCLUDE_DIR} ${ALUT_INCLUDE_DIRS})
 
 magistral_test(sound_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/events_slots_test.cpp

@@ -1,10 +1,26 @@
 #include "platform/clipboard.h"
 
-#include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/sdl_calls.h"
+
 namespace {
+
+// Xlib is opened at the first window look-up.
+#define X11_ENTRIES(X, api)                                                                        \
+    X(api, XFetchName)                                                                             \
+    X(api, XFree)                                                                                  \
+    X(api, XGetWindowProperty)                                                                     \
+    X(api, XInternAtom)                                                                            \
+    X(api, XOpenDisplay)                                                                           \
+    X(api, XQueryTree)                                                                             \
+    X(api, XSetErrorHandler)                                                                       \
+    X(api, XSync)
+struct {
+    X11_ENTRIES(LAZY_CELL, )
+} Xlib;
+LazyLibrary XlibLibrary({"libX11.so.6"}, {X11_ENTRIES(LAZY_ENTRY, Xlib)});
 
 TClipboardHooks hooks;
 
@@ -22,24 +38,24 @@ int IgnoreOurErrors(Display* d, XErrorEvent* event) {
 }
 
 bool TitleIs(Window window, const std::string& title) {
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom netName = Xlib.XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = Xlib.XInternAtom(display, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool same = false;
-    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (Xlib.XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format,
+                                &count, &after, &data) == Success &&
         data) {
         same = format == 8 && std::string(reinterpret_cast<char*>(data), count) == title;
-        XFree(data);
+        Xlib.XFree(data);
     }
     if (same) return true;
     char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
+    if (Xlib.XFetchName(display, window, &name) && name) {
         same = title == name;
-        XFree(name);
+        Xlib.XFree(name);
     }
     return same;
 }
@@ -50,24 +66,30 @@ bool FindUnder(Window parent, const std::string& title, int depth) {
     Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return false;
+    if (!Xlib.XQueryTree(display, parent, &root, &up, &children, &count)) return false;
     bool found = false;
     for (unsigned int i = 0; i < count && !found; ++i)
         found =
             TitleIs(children[i], title) || (depth > 1 && FindUnder(children[i], title, depth - 1));
-    if (children) XFree(children);
+    if (children) Xlib.XFree(children);
     return found;
+}
+
+// The clipboard lives in SDL's video subsystem, started by the window backend; without
+// it (or without SDL loaded at all) there is no clipboard.
+bool SdlVideoRunning() {
+    return SdlLibrary.Mapped() && SdlLibrary.Open() && Sdl.SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 bool FindX11Window(const std::string& title) {
     if (!displayTried) {
         displayTried = true;
-        display = XOpenDisplay(nullptr);
-        if (display) previousHandler = XSetErrorHandler(IgnoreOurErrors);
+        display = XlibLibrary.Open() ? Xlib.XOpenDisplay(nullptr) : nullptr;
+        if (display) previousHandler = Xlib.XSetErrorHandler(IgnoreOurErrors);
     }
     if (!display) return false;
     const bool found = FindUnder(DefaultRootWindow(display), title, 2);
-    XSync(display, False);
+    Xlib.XSync(display, False);
     return found;
 }
 
@@ -75,19 +97,18 @@ bool FindX11Window(const std::string& title) {
 
 std::string GetClipboardText() {
     if (hooks.Get) return hooks.Get();
-    // Without an initialised video subsystem there is no clipboard to read.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {};
-    char* text = SDL_GetClipboardText();
+    if (!SdlVideoRunning()) return {};
+    char* text = Sdl.SDL_GetClipboardText();
     if (!text) return {};
     std::string result(text);
-    SDL_free(text);
+    Sdl.SDL_free(text);
     return result;
 }
 
 bool SetClipboardText(const std::string& text) {
     if (hooks.Set) return hooks.Set(text);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    if (!SdlVideoRunning()) return false;
+    return Sdl.SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 bool FindWindowByTitle(const std::string& title) {

@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 
-#include <SDL.h>
+#include "platform/sdl_calls.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +30,9 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
         if (c == '\r') c = '\n';
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), console.c_str());
     std::fflush(stderr);
-    if (!headlessRun && HasDisplay())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), console.c_str(), nullptr);
+    if (!headlessRun && HasDisplay() && SdlLibrary.Open())
+        Sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), console.c_str(),
+                                     nullptr);
 }
 
 void SetMessageBoxHeadless(bool headless) {

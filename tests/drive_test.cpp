@@ -188,23 +188,25 @@ struct TMisstep {
     const char* Drop;
     std::vector<std::string> Lines;
     double Until;
-    // The seconds at which the supply must be on and then off (or off, then on).
+    // Whether the supply is on at two moments, and the hint at the second.
     double Before, After;
-    bool TripsOff;
+    bool OnBefore, OnAfter;
     const char* HintAfter;
 };
 
+// The instructor's Home + digits; a digit repeats only after a quarter second.
 std::string InstructorFault(double t, const std::string& digits) {
     std::ostringstream out;
     out << t << " key HOME down\n";
-    for (char d : digits) out << (t += 0.1) << " key NUMPAD" << d << " tap\n";
-    out << t + 0.1 << " key HOME up\n";
+    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
+    out << t + 0.3 << " key HOME up\n";
     return out.str();
 }
 
 TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     const std::string zeroController =
         "Главный выключатель отключён: верните контроллер в нулевую позицию E";
+    const char* ready = "Локомотив готов к движению";
     const TMisstep cases[] = {
         // Shift+P does not close the main switch while the controller is off zero;
         // back at zero it does.
@@ -218,7 +220,8 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
          70,
          78,
          false,
-         "Локомотив готов к движению"},
+         true,
+         ready},
         // A fan that has failed opens the main switch once the controller passes 2.
         {"fan 2390 failed",
          58,
@@ -229,6 +232,7 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
          66,
          76,
          true,
+         false,
          zeroController.c_str()},
         // The brake pipe falling below 3.8 while notched opens the main switch.
         {"brake pipe below 3.8 while notched",
@@ -240,7 +244,43 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
          69,
          72,
          true,
+         false,
          zeroController.c_str()},
+        // Contact 3220 of the protection chain forced open drops relay 3800 and with it
+        // the main switch's holding circuit; Shift+P cannot close it again.
+        {"node 3220 forced open",
+         45,
+         "",
+         {InstructorFault(40, "3220"), "48.0 key SHIFT down", "48.1 hold P 1.0",
+          "49.5 key SHIFT up"},
+         54,
+         39,
+         53,
+         true,
+         false,
+         "Включите главный выключатель Shift+P"},
+        // Notched past a quarter, the reverser is locked: S leaves it forward.
+        {"reverser while notched",
+         58,
+         "hold A",
+         {"58.0 hold A 2.5", "64.0 hold S 0.1"},
+         68,
+         63,
+         66,
+         true,
+         true,
+         ready},
+        // Back at zero (E, then D to bring the handle off the stop) it moves to the middle.
+        {"reverser at zero",
+         58,
+         "hold A",
+         {"58.0 hold A 2.5", "63.0 hold E 1", "66.0 hold D 0.2", "68.0 hold S 0.1"},
+         72,
+         63,
+         71,
+         true,
+         true,
+         "Установите реверсивную рукоятку в положение «Вперёд» W"},
     };
     PrepareRun();
     std::ifstream in(Script());
@@ -250,7 +290,8 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     for (const TMisstep& c : cases) {
         std::string script;
         for (const std::string& line : drive)
-            if (std::stod(line) < c.From && line.find(c.Drop) == std::string::npos)
+            if (std::stod(line) < c.From &&
+                (*c.Drop == '\0' || line.find(c.Drop) == std::string::npos))
                 script += line + "\n";
         for (int t = 50; t < static_cast<int>(c.Until); t += 2)
             script += std::to_string(t) + ".3 hold Z 0.2\n";
@@ -262,9 +303,9 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
         auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
         const double before = Num(at(c.Before), "supply_voltage");
         const double after = Num(at(c.After), "supply_voltage");
-        EXPECT_EQ(before > 20.0, c.TripsOff)
+        EXPECT_EQ(before > 20.0, c.OnBefore)
             << c.Name << ": supply " << before << " at " << c.Before;
-        EXPECT_EQ(after > 20.0, !c.TripsOff) << c.Name << ": supply " << after << " at " << c.After;
+        EXPECT_EQ(after > 20.0, c.OnAfter) << c.Name << ": supply " << after << " at " << c.After;
         EXPECT_EQ(at(c.After).at("hint"), c.HintAfter) << c.Name;
     }
 }

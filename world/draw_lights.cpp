@@ -38,15 +38,40 @@ int32_t SunColour(double phase) {
     return 255 | 230 << 8 | blue << 16;
 }
 
-void SetSunLights(double x, double y, double z) {
+namespace {
+// The sun's three lights around a point, as offsets; worked out once per clock value,
+// since a frame sets them for every object it draws.
+struct TSunLights {
+    double Clock = std::nan("");
+    int32_t Colour = 0;
+    double Main = 0, Fill = 0;
+    std::array<double, 3> Dx{}, Dy{};
+};
+TSunLights Sun;
+
+const TSunLights& SunLightsNow() {
+    if (Sun.Clock == ClockSeconds) return Sun;
     const double p = SunPhase(ClockSeconds);
     const double s = SunAzimuth(ClockSeconds);
-    const int32_t colour = SunColour(p);
-    const double main = p * 9000.0 / 25200.0, fill = p * 8000.0 / 25200.0;
-    const double a5 = s * kRadPerDeg, a6 = (s - 90) * kRadPerDeg, a7 = (s + 90) * kRadPerDeg;
-    Light(5, x + std::cos(a5) * 700, y + std::sin(a5) * 700, z + 200, colour, main, 20.0f);
-    Light(6, x + std::cos(a6) * 700, y + std::sin(a6) * 700, z + 200, colour, fill, 0.1f);
-    Light(7, x + std::cos(a7) * 700, y + std::sin(a7) * 700, z + 200, colour, fill, 0.1f);
+    Sun.Clock = ClockSeconds;
+    Sun.Colour = SunColour(p);
+    Sun.Main = p * 9000.0 / 25200.0;
+    Sun.Fill = p * 8000.0 / 25200.0;
+    const std::array<double, 3> angles = {s * kRadPerDeg, (s - 90) * kRadPerDeg,
+                                          (s + 90) * kRadPerDeg};
+    for (size_t k = 0; k < angles.size(); ++k) {
+        Sun.Dx[k] = std::cos(angles[k]) * 700;
+        Sun.Dy[k] = std::sin(angles[k]) * 700;
+    }
+    return Sun;
+}
+} // namespace
+
+void SetSunLights(double x, double y, double z) {
+    const TSunLights& sun = SunLightsNow();
+    Light(5, x + sun.Dx[0], y + sun.Dy[0], z + 200, sun.Colour, sun.Main, 20.0f);
+    Light(6, x + sun.Dx[1], y + sun.Dy[1], z + 200, sun.Colour, sun.Fill, 0.1f);
+    Light(7, x + sun.Dx[2], y + sun.Dy[2], z + 200, sun.Colour, sun.Fill, 0.1f);
 }
 
 void SetHouseSunLights(double x, double y, double z) {
@@ -87,4 +112,5 @@ void SetTrainLights() {
 
 void ResetDrawLights() {
     LampLights.fill(TLampLight{});
+    Sun = TSunLights{};
 }

@@ -1,7 +1,9 @@
 #include "world/draw_scenery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/morvane_header.h"
@@ -138,6 +140,10 @@ void DrawPostFace(const std::string& text, float x, float y, float z, bool turne
     EndObj3D();
 }
 
+bool HasNamePlates(const TSceneryObject& o) {
+    return StartsWith(o.TypeName, "sig") && o.TypeName != "sig_ukaz" && !o.Label.empty();
+}
+
 void DrawTextPlates(const TSceneryObject& o) {
     const std::string& name = o.TypeName;
     if (name == "plate_blue") {
@@ -159,7 +165,7 @@ void DrawTextPlates(const TSceneryObject& o) {
             DrawPostFace(o.Label, -0.08f, -0.2f, 0.15f, false);
             DrawPostFace(next, 0.08f, 0.2f, 0.15f, true);
         }
-    } else if (StartsWith(name, "sig") && name != "sig_ukaz" && !o.Label.empty()) {
+    } else if (HasNamePlates(o)) {
         const bool lowKind = Contains(name, "sig_k") || name == "sig_povt_k";
         BeginObj3D();
         if (lowKind)
@@ -171,8 +177,8 @@ void DrawTextPlates(const TSceneryObject& o) {
     }
 }
 
-void DrawAnpAssembly(const TSceneryObject& o, double d) {
-    BeginObj3D();
+// The shared turn of the "an_p" assemblies moves on with every one of them in the near pass.
+void TurnAnp(double d) {
     if (d <= TrainSpeed + 10) {
         SmoothToward(AnpSpin, NearestMultipleOf20(AnpSpin), 1);
         SmoothToward(AnpSpread, NearestMultipleOf20(AnpSpread), 1);
@@ -180,6 +186,11 @@ void DrawAnpAssembly(const TSceneryObject& o, double d) {
         SmoothToward(AnpSpin, ClockSeconds * 2, 2);
         SmoothToward(AnpSpread, 53, 1);
     }
+}
+
+void DrawAnpAssembly(const TSceneryObject& o, double d) {
+    BeginObj3D();
+    TurnAnp(d);
     RotateY(static_cast<float>(AnpSpin));
     DrawModel(o.Model, 0, 1);
     const int64_t arms = ReadInt(o.Label);
@@ -190,37 +201,80 @@ void DrawAnpAssembly(const TSceneryObject& o, double d) {
     EndObj3D();
 }
 
+bool IsAnp(const std::string& name) {
+    return name.size() >= 5 && StartsWith(name, "an_p");
+}
+
 // The near pass's model rules, first match.
-void DrawNearModel(const TSceneryObject& o, double d) {
+enum class NearRule {
+    Ponab,
+    Joint,
+    Signalist,
+    CurveLimit,
+    TrackWorker,
+    Crossing,
+    Tree,
+    Hidden,
+    Anp,
+    OwnModel,
+    ModelByName
+};
+
+NearRule NearRuleOf(const TSceneryObject& o, double d) {
     const std::string& name = o.TypeName;
-    if (name == "ukaz_ponab") {
+    if (name == "ukaz_ponab") return NearRule::Ponab;
+    if (Contains(name, "x100_") || Contains(name, "track")) return NearRule::Joint;
+    if (name == "signalistStop") return NearRule::Signalist;
+    if (name == "ks2") return NearRule::CurveLimit;
+    if (name == "puteec") return NearRule::TrackWorker;
+    if (Contains(name, "road_cross") || Contains(name, "road100")) return NearRule::Crossing;
+    if (StartsWith(name, "v_")) return NearRule::Tree;
+    if (name.size() >= 4 && StartsWith(name, "wire") && d > 250) return NearRule::Hidden;
+    if (name.size() >= 5 && name.compare(1, 4, "trac") == 0 && d > 500) return NearRule::Hidden;
+    if (IsAnp(name)) return NearRule::Anp;
+    return o.Model != 0 ? NearRule::OwnModel : NearRule::ModelByName;
+}
+
+void DrawNearModel(const TSceneryObject& o, double d) {
+    switch (NearRuleOf(o, d)) {
+    case NearRule::Ponab:
         DrawModel(o.Model, EventState(kEventPonab), 0);
-    } else if (Contains(name, "x100_") || Contains(name, "track")) {
+        break;
+    case NearRule::Joint:
         DrawModel(o.Model, JointFrame(o.X, o.Y), 0);
-    } else if (name == "signalistStop") {
+        break;
+    case NearRule::Signalist:
         DrawModel(o.Model, SignalistFrame, 0);
-    } else if (name == "ks2") {
+        break;
+    case NearRule::CurveLimit:
         DrawModel(o.Model, EventState(kEventCurveLimit), 0);
-    } else if (name == "puteec") {
+        break;
+    case NearRule::TrackWorker:
         DrawModel(o.Model, WhistleOn == 1 || HornOn == 1 ? 1 : 0, 0);
-    } else if (Contains(name, "road_cross") || Contains(name, "road100")) {
+        break;
+    case NearRule::Crossing:
         DrawModel(o.Model, 0, 1);
         if (std::fabs(CrossingCarX) < 40) {
             Position3D(CrossingCarX, 0, 0);
             SetTexture(CommonTextureAt(kCarTexture));
             DrawModel(CommonModelAt(kCarModel), 0, 1);
         }
-    } else if (StartsWith(name, "v_")) {
+        break;
+    case NearRule::Tree:
         RotateY(static_cast<float>(0.2 * std::cos(ClockSeconds * 2 + o.Y + o.X)));
         DrawModel(o.Model, 0, 1);
-    } else if (name.size() >= 4 && StartsWith(name, "wire") && d > 250) {
-    } else if (name.size() >= 5 && name.compare(1, 4, "trac") == 0 && d > 500) {
-    } else if (name.size() >= 5 && StartsWith(name, "an_p")) {
+        break;
+    case NearRule::Hidden:
+        break;
+    case NearRule::Anp:
         DrawAnpAssembly(o, d);
-    } else if (o.Model != 0) {
+        break;
+    case NearRule::OwnModel:
         DrawModel(o.Model, 1, o.Smooth);
-    } else {
-        DrawModel(ObjectModelByName(name), 1, 0);
+        break;
+    case NearRule::ModelByName:
+        DrawModel(ObjectModelByName(o.TypeName), 1, 0);
+        break;
     }
 }
 
@@ -240,20 +294,25 @@ uint16_t DayTextureOf(TSceneryObject& o) {
     return o.DayTexture;
 }
 
+// The main view's night lamps, gathered from the near pass for the objects after them.
+void CollectLamp(const TSceneryObject& o, bool near, int16_t split, int& slot) {
+    if (near && IsNight == 1 && o.TypeName == "light" && split != kMirrorSplit) {
+        TLampLight& lamp = LampLights[static_cast<size_t>(slot)];
+        lamp.X = o.X;
+        lamp.Y = o.Y;
+        lamp.Z = o.Z + 11;
+        lamp.Range = o.Label.empty() ? 100 : static_cast<int16_t>(ReadInt(o.Label));
+        ++slot;
+    }
+    if (slot > LampLightCount) slot = 1;
+}
+
 void DrawObject(int32_t i, double d, bool near, int16_t split, int& slot) {
     BeginObj3D();
     {
         const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
         SetObjectLights(o, near);
-        if (near && IsNight == 1 && o.TypeName == "light" && split != kMirrorSplit) {
-            TLampLight& lamp = LampLights[static_cast<size_t>(slot)];
-            lamp.X = o.X;
-            lamp.Y = o.Y;
-            lamp.Z = o.Z + 11;
-            lamp.Range = o.Label.empty() ? 100 : static_cast<int16_t>(ReadInt(o.Label));
-            ++slot;
-        }
-        if (slot > LampLightCount) slot = 1;
+        CollectLamp(o, near, split, slot);
         if (WorldLit() && IsNight == 1 && o.NightTexture == 0) SetLampLights();
         Position3D(o.X, o.Y, o.Z);
     }
@@ -280,6 +339,85 @@ void DrawObject(int32_t i, double d, bool near, int16_t split, int& slot) {
     EndObj3D();
 }
 
+// A near object in a frame no one looks at: only what its drawing changes besides the
+// picture, in the same order (the lamps, the troubles, the shared "an_p" turn, and the
+// missing models noted in the load errors).
+void StepNearObject(int32_t i, double d, int16_t split, int& slot) {
+    CollectLamp(SceneryObjects[static_cast<size_t>(i)], true, split, slot);
+    TroubleSceneryStep(i);
+    const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
+    const NearRule rule = NearRuleOf(o, d);
+    if (rule == NearRule::Anp) TurnAnp(d);
+    if (rule == NearRule::ModelByName) ObjectModelByName(o.TypeName);
+    if (HasNamePlates(o)) ObjectModelByName("plate");
+}
+
+// The objects whose near pass may change more than the picture when no troubles are
+// pending: night lamps, "an_p" assemblies, objects without their own model, and name
+// plates when the catalogue has no plate model. Indices in table order, found again
+// whenever the table may have changed.
+struct TEventfulObjects {
+    bool Stale = true;
+    int32_t Count = -1;
+    const TSceneryObject* Data = nullptr;
+    std::vector<int32_t> Index;
+};
+TEventfulObjects Eventful;
+
+bool TypeHasModel(const std::string& name) {
+    for (int32_t i = 1; i <= ObjectTypeCount; ++i)
+        if (ObjectTypes[i].Name == name && ObjectTypes[i].Model != 0) return true;
+    return false;
+}
+
+const std::vector<int32_t>& EventfulObjects() {
+    if (!Eventful.Stale && Eventful.Count == SceneryObjectCount &&
+        Eventful.Data == SceneryObjects.data())
+        return Eventful.Index;
+    const bool plateMissing = !TypeHasModel("plate");
+    Eventful.Index.clear();
+    for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
+        const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
+        if (o.TypeName == "light" || o.Model == 0 || IsAnp(o.TypeName) ||
+            (plateMissing && HasNamePlates(o)))
+            Eventful.Index.push_back(i);
+    }
+    Eventful.Stale = false;
+    Eventful.Count = SceneryObjectCount;
+    Eventful.Data = SceneryObjects.data();
+    return Eventful.Index;
+}
+
+// Squared reaches carry a margin far above the rounding of the squares: an object
+// outside one lies beyond that reach by any measure, so its exact distance is not needed.
+constexpr double kSquareMargin = 1.0 + 1e-9;
+
+double ReachSquare(double reach) {
+    return reach * reach * kSquareMargin;
+}
+
+double SquareFromCamera(const TSceneryObject& o) {
+    const double dx = double(o.X) - CameraX, dy = double(o.Y) - CameraY;
+    return dx * dx + dy * dy;
+}
+
+double DistanceFromCamera(const TSceneryObject& o) {
+    return std::hypot(double(o.X) - CameraX, double(o.Y) - CameraY);
+}
+
+// A frame no one looks at with no troubles to place: only the eventful objects can
+// change anything.
+void StepUnseenFrame(int16_t split) {
+    int slot = 1;
+    const double nearSquare = ReachSquare(std::max<double>(split, 0.0));
+    for (const int32_t i : EventfulObjects()) {
+        const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
+        if (SquareFromCamera(o) >= nearSquare) continue;
+        const double d = DistanceFromCamera(o);
+        if (d < split) StepNearObject(i, d, split, slot);
+    }
+}
+
 } // namespace
 
 void DrawScenery(int16_t split) {
@@ -288,17 +426,35 @@ void DrawScenery(int16_t split) {
     if (TrackDebug == 1) TrackDrawDebug(static_cast<float>(lead.X), static_cast<float>(lead.Y));
     int slot = 1;
     if (OriginShifted()) return;
+    const bool seen = DrawingSeen();
+    if (!seen && !TroublesPending()) {
+        StepUnseenFrame(split);
+        return;
+    }
+    // Troubles placed here change the table.
+    Eventful.Stale = true;
+    const double nearReach = std::max<double>(split, 0.0);
+    const double nearSquare = ReachSquare(nearReach);
+    const double farSquare = ReachSquare(seen ? std::max(nearReach, kFarLimit) : nearReach);
     // The count is read on every turn: the trouble step may append objects.
     for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
         const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
-        const double d = std::hypot(double(o.X) - CameraX, double(o.Y) - CameraY);
+        const double square = SquareFromCamera(o);
+        if (square >= farSquare) continue;
+        if (square >= nearSquare && !StartsWith(o.TypeName, "big_")) continue;
+        const double d = DistanceFromCamera(o);
         const bool near = d < split;
+        if (!seen) {
+            if (near) StepNearObject(i, d, split, slot);
+            continue;
+        }
         const bool far = split < d && d < kFarLimit && StartsWith(o.TypeName, "big_");
         if (near || far) DrawObject(i, d, near, split, slot);
     }
 }
 
 void ResetDrawScenery() {
+    Eventful = TEventfulObjects{};
     AnpSpin = 0.0;
     AnpSpread = 0.0;
     CrossingCarX = 0.0f;

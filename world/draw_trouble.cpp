@@ -108,7 +108,18 @@ void SwayWire(const std::string& name) {
     }
 }
 
+// Every event that PlaceTroubles takes (a new one there belongs here too).
+constexpr int32_t kPlacedEvents[] = {
+    kRailBreak1500,  kRailBreak750, kCurveLimit,    kCurve,           kMastsLeaning,
+    kCurveOther,     kYellowBoard,  kStartBoard,    kEndBoard,        kWhistleBoard,
+    kTrackWorker,    kTrackWorkers, kWagon1500,     kWagon750,        kPantographDownUp,
+    kPantographDown, kPantographUp, kContamination, kSignalmanYellow, kSignalmanRed,
+    kSignalmanStop,
+};
+
 void PlaceTroubles() {
+    // Run for every near object of every frame, and nearly always with nothing to place.
+    if (!TroublesPending()) return;
     if (Take(kRailBreak1500)) {
         Place("bad_track", Ahead(1500), 0);
         MarkObstacle();
@@ -170,10 +181,17 @@ void PlaceTroubles() {
 
 } // namespace
 
+bool TroublesPending() {
+    for (const int32_t event : kPlacedEvents)
+        if (event <= InstructorEventCount && static_cast<size_t>(event) < InstructorEvents.size() &&
+            InstructorEvents[static_cast<size_t>(event)].State != 0)
+            return true;
+    return false;
+}
+
 void TroubleSceneryStep(int32_t object) {
     if (object < 1 || object > SceneryObjectCount) return;
-    // A copy: the placements below may grow the table.
-    const std::string name = SceneryObjects[static_cast<size_t>(object)].TypeName;
-    SwayWire(name);
+    // The name is read before the placements, which may grow the table.
+    SwayWire(SceneryObjects[static_cast<size_t>(object)].TypeName);
     PlaceTroubles();
 }

@@ -9,3 +9,5 @@
 // May append objects to SceneryObjects (and take the last one away again): callers
 // must not hold a reference into the table across this call.
 void TroubleSceneryStep(int32_t object);
+// True while an instructor event waits for the step to place its objects.
+bool TroublesPending();

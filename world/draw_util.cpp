@@ -16,3 +16,7 @@ bool WorldDrawBound() {
            Color3D && SetTexture && DrawModel && Write3D && CullFace && SetLight && DeactiveLight &&
            DrawLine && DrawCube && SetCamera && StartRenderToTexture && EndRenderToTexture;
 }
+
+bool DrawingSeen() {
+    return !MorvaneDrawingSeen || MorvaneDrawingSeen() != 0;
+}

@@ -7,6 +7,11 @@
 // True when every engine entry the world drawers call is bound (tests bind a few).
 bool WorldDrawBound();
 
+// False when this frame's drawing is looked at by no one (a headless frame without a
+// text dump): drawing that changes nothing but the picture may then be skipped. An
+// engine without the entry (tests that bind a few) is always looked at.
+bool DrawingSeen();
+
 // CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
 int32_t CommonModelAt(int k);
 int32_t CommonTextureAt(int k);

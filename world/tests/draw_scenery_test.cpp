@@ -348,4 +348,87 @@ TEST_F(SceneryDrawTest, NoShiftAtTwoHundredKmh) {
     EXPECT_LT(Tracks[1][1].X1, 9000.0f);
 }
 
+// A headless frame that no one looks at draws nothing, yet must leave the world exactly
+// as a drawn frame does: lamps, troubles, the "an_p" turn and the load errors of
+// missing models, in the same order.
+TEST_F(SceneryDrawTest, UnseenFramesChangeWhatDrawnFramesChange) {
+    struct State {
+        std::vector<std::string> objects;
+        std::vector<float> lamps;
+        double spin, spread;
+        std::vector<std::string> errors;
+        std::vector<int> events;
+        bool operator==(const State&) const = default;
+    };
+    struct Case {
+        const char* name;
+        bool night, plateModel;
+    } cases[] = {{"day", false, true}, {"night", true, true}, {"no plate model", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool seen) {
+            ResetObjects();
+            ResetDrawScenery();
+            ResetDrawLights();
+            ResetInstructorEvents();
+            RegisterInstructorEvents();
+            PlaceTrain();
+            TObjectType& plate = AddObjectType("plate");
+            plate.Model = c.plateModel ? 50 : 0;
+            AddType("light", 13);
+            AddType("hut", 14);
+            AddType("an_p1", 25);
+            AddType("sig_m_m1", 26);
+            IsNight = c.night ? 1 : 0;
+            TrainSpeed = 0;
+            ClockSeconds = 12 * 3600;
+            AnpSpin = 47;
+            for (int k = 0; k < 7; ++k) // one more lamp than slots
+                AddSceneryObject("light", 100 + 50 * k, 3, 1, 0, 0);
+            AddSceneryObject("hut", 155 + 800, 0, 0, 0, 0); // exactly at the split
+            AddSceneryObject("hut", 155 + 799.99, 0, 0, 0, 0);
+            AddSceneryObject("an_p1", 150, 5, 0, 0, 0);
+            AddSceneryObject("an_p1", 900, 5, 0, 0, 0);
+            AddSceneryObject("ghost", 170, 5, 0, 0, 0); // not in the catalogue
+            AddSceneryObject("sig_m_m1", 180, 3, 0, 0, 0);
+            SceneryObjects[SceneryObjectCount].Label = "12";
+            ResetLoadErrors();
+            ::MorvaneDrawingSeen = seen ? nullptr : +[]() -> int32_t { return 0; };
+            EngineRecorder::Clear();
+            for (int frame = 0; frame < 6; ++frame) {
+                if (frame == 2) SetEventState(3, 1); // a rail break 1500 m ahead
+                if (frame == 4) CameraX = 1700;      // drawn near the rail break
+                if (frame == 5) {                    // back, with the first lamp gone
+                    CameraX = 155;
+                    SceneryObjects[1].X = 5000;
+                }
+                ClockSeconds += 0.025;
+                DrawScenery(800);
+            }
+            ::MorvaneDrawingSeen = nullptr;
+            State out{{}, {}, AnpSpin, AnpSpread, LoadErrorsSnapshot(), {}};
+            for (int i = 1; i <= SceneryObjectCount; ++i) {
+                const TSceneryObject& o = SceneryObjects[i];
+                out.objects.push_back(o.TypeName + " " + std::to_string(o.X));
+            }
+            for (const TLampLight& lamp : LampLights)
+                out.lamps.insert(out.lamps.end(), {lamp.X, lamp.Y, lamp.Z, float(lamp.Range)});
+            for (int e = 1; e <= InstructorEventCount; ++e) out.events.push_back(EventState(e));
+            return out;
+        };
+        const State drawn = run(true);
+        ASSERT_GT(ModelDraws(14), 0);
+        const State unseen = run(false);
+        EXPECT_TRUE(EngineRecorder::Named("DrawModel").empty());
+        EXPECT_EQ(unseen.objects, drawn.objects);
+        EXPECT_EQ(unseen.lamps, drawn.lamps);
+        EXPECT_EQ(unseen.spin, drawn.spin);
+        EXPECT_EQ(unseen.spread, drawn.spread);
+        EXPECT_EQ(unseen.errors, drawn.errors);
+        EXPECT_EQ(unseen.events, drawn.events);
+        EXPECT_EQ(drawn.objects.size(), 14u) << "the rail break was placed";
+        EXPECT_NE(drawn.spin, 47) << "the assembly turned";
+    }
+}
+
 } // namespace

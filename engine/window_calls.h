@@ -1,0 +1,41 @@
+// SDL and GLU, which only the window backend calls: opened when the window opens, so
+// a headless run never loads them.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+// GLU after epoxy, which must come before any GL header.
+#include <GL/glu.h>
+
+#include <string>
+
+#include "platform/lazy_library.h"
+
+#define WINDOW_SDL_ENTRIES(X, api)                                                                 \
+    X(api, SDL_CreateWindow)                                                                       \
+    X(api, SDL_DestroyWindow)                                                                      \
+    X(api, SDL_GL_CreateContext)                                                                   \
+    X(api, SDL_GL_DeleteContext)                                                                   \
+    X(api, SDL_GL_SetAttribute)                                                                    \
+    X(api, SDL_GL_SetSwapInterval)                                                                 \
+    X(api, SDL_GL_SwapWindow)                                                                      \
+    X(api, SDL_GetError)                                                                           \
+    X(api, SDL_Init)                                                                               \
+    X(api, SDL_PollEvent)                                                                          \
+    X(api, SDL_Quit)
+#define WINDOW_GLU_ENTRIES(X, api)                                                                 \
+    X(api, gluDeleteQuadric)                                                                       \
+    X(api, gluLookAt)                                                                              \
+    X(api, gluNewQuadric)                                                                          \
+    X(api, gluPerspective)                                                                         \
+    X(api, gluQuadricTexture)                                                                      \
+    X(api, gluSphere)
+
+struct TWindowCalls {
+    WINDOW_SDL_ENTRIES(LAZY_CELL, )
+    WINDOW_GLU_ENTRIES(LAZY_CELL, )
+};
+extern TWindowCalls WindowLib;
+
+// Opens both libraries (once); false with the reason when one is missing.
+bool OpenWindowLibraries(std::string& error);
