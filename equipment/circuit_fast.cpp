@@ -204,7 +204,13 @@ Rule MakeRule(int32_t a, int32_t b, uint8_t form) {
 }
 
 // The rule of node i in the passes is its form over (A, i).
-enum NodeFlags : uint8_t { kSweeps = 1, kHasLinks = 2, kHasJumper = 4 };
+enum NodeFlags : uint8_t {
+    kSweeps = 1,
+    kHasLinks = 2,
+    kHasJumper = 4,
+    kReturn = 8,
+    kWatched = kHasLinks | kHasJumper | kReturn, // what the first pass marks on a change
+};
 struct NodeRule {
     int32_t A = 0;
     uint8_t Form = kNoRule;
@@ -314,8 +320,8 @@ public:
           LinkItems(f.LinkReaders.Items.data()), Jumpers(f.JumperReaders.data()),
           JumperEnd(f.JumperReaders.data() + f.JumperReaders.size()), Pending(f.Pending.data()),
           PendingNext(f.PendingNext.data()), NodePending(f.NodePending.data()),
-          RuleWords(f.Pending.size()), ReturnIndex(f.ReturnIndex), Outcome(Outcomes()),
-          UnsetCodes(ReturnUnsetCodes().data()) {}
+          RuleWords(f.Pending.size()), RuleCount(f.Rules.size()), ReturnIndex(f.ReturnIndex),
+          Outcome(Outcomes()), UnsetCodes(ReturnUnsetCodes().data()) {}
 
     // The first pass of a step, which spreads supply and return over the whole circuit
     // again, visits every node instead of following pending bits: most nodes change in it.
@@ -323,15 +329,37 @@ public:
     void FirstPass(int32_t count) {
         ReturnUnset = ReturnNeedsSetting();
         Dense = true;
-        // Link rules reading a node with marks: between nodes without marks a link rule
-        // changes nothing.
-        for (int32_t i = 1; i <= count; ++i)
-            if ((M[i] & kCarriesMask) != 0) MarkReaders(i);
+        // The link and jumper rules that would change something; the return node's
+        // readers are marked when it changes.
+        for (size_t w = 0; w < RuleWords; ++w) {
+            uint64_t word = 0;
+            const size_t first = w * 64;
+            const size_t last = std::min(first + 64, RuleCount);
+            for (size_t p = first; p < last; ++p) {
+                const Rule& rule = Rules[p];
+                word |= WouldChange(rule.A, rule.B, rule.Form) << (p & 63);
+            }
+            Pending[w] = word;
+            Any[0] |= word;
+        }
         for (int32_t i = 1; i <= count; ++i) {
             const NodeRule rule = NodeRules[i];
             const uint16_t outcome = OutcomeAt(rule.A, i, rule.Form);
-            if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0)
-                Applied(rule.A, i, rule.Form, outcome);
+            if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0) {
+                if ((outcome & kApplyToSee) != 0) {
+                    Applied(rule.A, i, rule.Form, outcome);
+                } else {
+                    // Only link rules and the return node are watched in this pass.
+                    if ((outcome & kChangesA) != 0) {
+                        C[rule.A] = static_cast<uint8_t>(outcome & 31u);
+                        if ((NodeRules[rule.A].Flags & kWatched) != 0) MarkReaders(rule.A);
+                    }
+                    if ((outcome & kChangesB) != 0) {
+                        C[i] = static_cast<uint8_t>(outcome >> 5 & 31u);
+                        if ((rule.Flags & kWatched) != 0) MarkReaders(i);
+                    }
+                }
+            }
             if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) Sweep();
         }
         Dense = false;
@@ -373,7 +401,12 @@ private:
     // 1 when applying the rule now would change something.
     uint64_t WouldChange(int32_t a, int32_t b, uint8_t form) const {
         const uint16_t outcome = OutcomeAt(a, b, form);
-        if ((outcome & kApplyToSee) == 0) return (outcome & (kChangesA | kChangesB)) != 0 ? 1 : 0;
+        if ((outcome & kApplyToSee) != 0) [[unlikely]]
+            return WouldChangeSlow(a, b, form);
+        return (outcome & (kChangesA | kChangesB)) != 0 ? 1 : 0;
+    }
+
+    [[gnu::noinline]] uint64_t WouldChangeSlow(int32_t a, int32_t b, uint8_t form) const {
         TMarks ma, mb;
         return ApplySlow(a, b, form, ma, mb) != 0 ? 1 : 0;
     }
@@ -515,6 +548,7 @@ private:
     uint64_t* PendingNext;
     uint64_t* NodePending;
     size_t RuleWords;
+    size_t RuleCount;
     int32_t ReturnIndex;
     const TOutcomes& Outcome;
     const uint8_t* UnsetCodes;
@@ -582,6 +616,8 @@ void Compile() {
         Fast.NodeRules[static_cast<size_t>(b)].Flags |= kHasLinks;
     }
     Fast.LinkReaders.Build(count, readers);
+    if (Fast.ReturnIndex != 0)
+        Fast.NodeRules[static_cast<size_t>(Fast.ReturnIndex)].Flags |= kReturn;
     Fast.JumperReaders.clear();
     Fast.NodePending.assign(nodes / 64 + 1, 0);
     Fast.HaveLast = false;
