@@ -71,10 +71,16 @@ struct TStart {
     std::map<int32_t, int32_t> Controls;
 };
 
-void Restore(const TStart& start) {
-    ResetCircuitSolver(); // no solver keeps anything from an earlier run
+// No solver keeps anything from an earlier run. What the step builds once per table (the
+// fast passes' compiled tables, the contact lists) is built here, outside the timed
+// steps, and timed on its own.
+Clock::duration Restore(const TStart& start) {
+    ResetCircuitSolver();
     RestoreCircuit(start.Circuit);
     Controls = start.Controls;
+    const auto t0 = Clock::now();
+    PrepareCircuitSolver();
+    return Clock::now() - t0;
 }
 
 // Time spent in the steps alone, and in those whose passes the fast solver ran.
@@ -129,7 +135,7 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     auto microseconds = [](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count();
     };
-    std::vector<double> literalUs, fastUs, solvedUs;
+    std::vector<double> literalUs, fastUs, solvedUs, prepareUs;
     std::vector<TCircuitSnapshot> literalResults;
     literalResults.reserve(kSteps);
     for (int run = 0; run < kLiteralRuns; ++run) {
@@ -141,7 +147,7 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     }
     int64_t solvedSteps = 0;
     for (auto _ : state) {
-        Restore(start);
+        prepareUs.push_back(microseconds(Restore(start)));
         const TSpent run = Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
         fastUs.push_back(microseconds(run.All) / kSteps);
         if (run.SolvedSteps > 0)
@@ -175,6 +181,8 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
             : static_cast<double>(solvedSteps) / (steps * static_cast<double>(fastUs.size()));
     state.counters["solved_us"] = solved;
     state.counters["literal_over_solved"] = solved > 0.0 ? literal / solved : 0.0;
+    // Once per table, not per step: compiling the fast passes' tables and the contacts.
+    state.counters["prepare_us"] = Median(prepareUs);
 }
 
 BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4, kCircuitTableCases[0])

@@ -1,16 +1,18 @@
 // The fast form of the main sweeps and group passes. Every rule (a node's rule in the
 // passes, a link's or a jumper's rule in the sweeps) is a function of the marks and
-// states of the nodes it reads only, so once applied it changes nothing more until one of
-// those nodes changes. The passes keep a pending bit per rule, set whenever a node it
-// reads changes, apply only pending rules and skip the visits where nothing is pending,
-// in the literal order: the marks and states after every visit are those of the literal
-// sweeps. A step whose passes start from exactly the marks, states and jumpers of the
-// previous step reuses its result.
+// states of the nodes it reads only, so a rule that would change nothing now changes
+// nothing until one of those nodes changes. The passes keep a pending bit per rule, set
+// when a node it reads changes and applying it then would change something, apply only
+// pending rules and skip the visits where nothing is pending, in the literal order: the
+// marks and states after every visit are those of the literal sweeps. A step whose
+// passes start from exactly the marks, states and jumpers of the previous step reuses
+// its result.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "equipment/circuit.h"
@@ -22,105 +24,7 @@ TCircuitFastStats CircuitFastStats;
 
 namespace {
 
-enum RuleKind : uint8_t { kNone, kExchange, kDirected, kJumperExchange };
-
-struct Rule {
-    int32_t A = 0; // node indices
-    int32_t B = 0;
-    RuleKind Kind = kNone;
-    bool operator==(const Rule&) const = default;
-};
-
-// Per-node lists in one array each: the entries of node i are Start[i] .. Start[i + 1] - 1.
-struct Lists {
-    std::vector<int32_t> Start;
-    std::vector<int32_t> Items;
-
-    void Build(int32_t nodes, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
-        Start.assign(static_cast<size_t>(nodes) + 2, 0);
-        for (const auto& [node, item] : pairs) ++Start[static_cast<size_t>(node) + 1];
-        for (size_t i = 1; i < Start.size(); ++i) Start[i] += Start[i - 1];
-        Items.assign(pairs.size(), 0);
-        std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
-        for (const auto& [node, item] : pairs)
-            Items[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = item;
-    }
-};
-
-struct Bits {
-    std::vector<uint64_t> Words;
-
-    void Assign(size_t count, bool set) { Words.assign(count / 64 + 1, set ? ~uint64_t{0} : 0); }
-    bool Test(int32_t i) const { return (Words[static_cast<size_t>(i) >> 6] >> (i & 63) & 1) != 0; }
-    void Set(int32_t i) { Words[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (i & 63); }
-    void Reset(int32_t i) { Words[static_cast<size_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63)); }
-    // First set bit in from..to, or to + 1.
-    int32_t NextSet(int32_t from, int32_t to) const {
-        if (from > to) return to + 1;
-        size_t w = static_cast<size_t>(from) >> 6;
-        uint64_t word = Words[w] & (~uint64_t{0} << (from & 63));
-        const size_t last = static_cast<size_t>(to) >> 6;
-        while (word == 0) {
-            if (++w > last) return to + 1;
-            word = Words[w];
-        }
-        const int32_t found = static_cast<int32_t>(w * 64) + std::countr_zero(word);
-        return found <= to ? found : to + 1;
-    }
-    // Last set bit in from..to, or from - 1.
-    int32_t PrevSet(int32_t from, int32_t to) const {
-        if (from > to) return from - 1;
-        size_t w = static_cast<size_t>(to) >> 6;
-        uint64_t word = Words[w] & (~uint64_t{0} >> (63 - (to & 63)));
-        const size_t first = static_cast<size_t>(from) >> 6;
-        while (word == 0) {
-            if (w == first) return from - 1;
-            word = Words[--w];
-        }
-        const int32_t found = static_cast<int32_t>(w * 64) + 63 - std::countl_zero(word);
-        return found >= from ? found : from - 1;
-    }
-};
-
-struct FastSolver {
-    // Compiled once per table.
-    uint64_t Version = ~uint64_t{0};
-    int32_t NodeCount = -1;
-    int32_t LinkCount = -1;
-    int32_t ReturnIndex = 0;
-    std::vector<int32_t> Reads;  // per node: its parent (sweeping node) or sensed node, 0 none
-    std::vector<uint8_t> Sweeps; // per node: 1 when its visit runs the sweeps (Prev > 0)
-    std::vector<Rule> Rules;     // link rules, then this step's jumper rules
-    Lists LinkRules;             // per node: the link rules that read it
-    Lists Readers;               // per node: the other nodes whose node rule reads it
-    // Jumper rules of this step: (node, rule position), and which nodes have any.
-    std::vector<std::pair<int32_t, int32_t>> JumperReaders;
-    std::vector<uint8_t> HasJumper;
-
-    // Per step.
-    TCircuitNode* Nodes = nullptr;
-    Bits Pending;             // rules still to apply in the current sweep
-    Bits PendingNext;         // rules behind the cursor, for the next sweep
-    int32_t PendingCount = 0; // set bits of Pending outside a sweep
-    int32_t NextCount = 0;    // set bits of PendingNext
-    int32_t Cursor = -1;      // rule position being applied, -1 outside a sweep
-    Bits NodePending;         // node rules to apply at their next visit
-
-    // The last step's passes: what they started from and what they left.
-    bool HaveLast = false;
-    std::vector<uint32_t> Entry;
-    std::vector<uint32_t> LastEntry;
-    std::vector<uint32_t> LastExit;
-    std::vector<Rule> LastJumpers;
-    std::array<TCircuitGroup, kMaxCircuitGroups + 1> LastGroups{};
-    uint8_t LastGroupCount = 0;
-};
-
-FastSolver Fast;
-
-// Plus, Minus, R and Closed: everything a rule reads or writes. The passes move them
-// between the nodes and locals as one word, so a rule never reads back a byte it just
-// stored (a wide load after narrow stores waits for them to reach the cache).
+// Plus, Minus, R and Closed: everything a rule reads or writes, one 32-bit word per node.
 struct TMarks {
     uint8_t Plus = 0;
     uint8_t Minus = 0;
@@ -131,16 +35,7 @@ static_assert(sizeof(TMarks) == 4 &&
               offsetof(TCircuitNode, Minus) == offsetof(TCircuitNode, Plus) + 1 &&
               offsetof(TCircuitNode, R) == offsetof(TCircuitNode, Plus) + 2 &&
               offsetof(TCircuitNode, Closed) == offsetof(TCircuitNode, Plus) + 3);
-
-TMarks LoadMarks(const TCircuitNode& n) {
-    TMarks m;
-    std::memcpy(&m, &n.Plus, sizeof m);
-    return m;
-}
-
-void StoreMarks(TCircuitNode& n, const TMarks& m) {
-    std::memcpy(&n.Plus, &m, sizeof m);
-}
+static_assert(std::endian::native == std::endian::little);
 
 uint32_t MarksWord(const TCircuitNode& n) {
     uint32_t word;
@@ -152,83 +47,49 @@ void SetMarks(TCircuitNode& n, uint32_t word) {
     std::memcpy(&n.Plus, &word, sizeof word);
 }
 
-TCircuitNode& NodeAt(int32_t index) {
-    return Fast.Nodes[index];
+// Plus or Minus set; rules between nodes without either change nothing but an
+// indicator's Closed.
+constexpr uint32_t kCarriesMask = 0xFFFFu;
+constexpr uint32_t kRMask = 0x00FF0000u;
+
+// The usual marks in a small number: Plus 0..1, Minus 0..2, R zero or not, Closed 0..1.
+// Any other marks get kOddCode, and the rules are applied to them to see what they do.
+constexpr int kCodes = 25;
+constexpr uint8_t kOddCode = 24;
+
+uint8_t CodeOf(uint32_t word) {
+    const uint32_t plus = word & 0xFF;
+    const uint32_t minus = word >> 8 & 0xFF;
+    const uint32_t r = word >> 16 & 0xFF;
+    const uint32_t closed = word >> 24;
+    const bool odd = ((plus | closed) > 1) | (minus > 2);
+    const uint32_t code = plus + 2 * minus + (r != 0 ? 6 : 0) + 12 * closed;
+    return static_cast<uint8_t>(odd ? kOddCode : code);
 }
 
-// A rule behind the cursor waits for the next sweep; one ahead runs in this one.
-void MarkRule(int32_t position) {
-    if (position <= Fast.Cursor) {
-        if (!Fast.PendingNext.Test(position)) {
-            Fast.PendingNext.Set(position);
-            ++Fast.NextCount;
-        }
-    } else if (!Fast.Pending.Test(position)) {
-        Fast.Pending.Set(position);
-        ++Fast.PendingCount;
-    }
+// The marks of each code, R zero.
+constexpr std::array<uint32_t, kCodes> kCodeWords = [] {
+    std::array<uint32_t, kCodes> words{};
+    for (uint32_t c = 0; c < kOddCode; ++c) words[c] = c % 2 | c / 2 % 3 << 8 | c / 12 << 24;
+    return words;
+}();
+
+uint32_t CodeWord(int code) {
+    return kCodeWords[static_cast<size_t>(code)];
 }
 
-// An exchange with an open end changes nothing, and in the passes only indicators open or
-// close, so a rule whose ends are not both closed need not wait: if an end closes later,
-// that change marks it again. A directed rule clears marks on open ends: it always waits.
-bool BothClosed(int32_t a, int32_t b) {
-    return NodeAt(a).Closed == 1 && NodeAt(b).Closed == 1;
-}
+// The rules, each on two nodes a and b or on one node read twice (a node that is its
+// own parent or senses itself).
+enum Form : uint8_t {
+    kExchangeForm,  // Exchange(a, b)
+    kDirectedForm,  // Directed(a, b)
+    kBothWaysForm,  // a jumper: Exchange(a, b), then Exchange(b, a)
+    kIndicatorForm, // node b is the indicator of node a: Indicator(b, a)
+    kSelf = 4,      // added to a form: a and b are one node
+    kNoRule = 8,    // changes nothing
+    kFormCount = 9,
+};
 
-bool NodeRuleCanChange(int32_t index) {
-    const size_t i = static_cast<size_t>(index);
-    if (Fast.Sweeps[i] == 0) return true;
-    return Fast.Reads[i] != 0 && BothClosed(Fast.Reads[i], index);
-}
-
-void MarkLinkRule(int32_t position) {
-    const Rule& rule = Fast.Rules[static_cast<size_t>(position)];
-    if (rule.Kind == kDirected || BothClosed(rule.A, rule.B)) MarkRule(position);
-}
-
-// Marks what reads node `index` after it changed. The rule that changed it skips itself
-// (`selfNode` for a node rule, `selfRule` for a link or jumper rule) when applying it once
-// more would change nothing.
-void NodeChanged(int32_t index, int32_t selfNode = -1, int32_t selfRule = -1) {
-    if (index != selfNode && NodeRuleCanChange(index)) Fast.NodePending.Set(index);
-    const size_t i = static_cast<size_t>(index);
-    for (int32_t k = Fast.Readers.Start[i]; k < Fast.Readers.Start[i + 1]; ++k) {
-        const int32_t reader = Fast.Readers.Items[static_cast<size_t>(k)];
-        if (reader != selfNode && NodeRuleCanChange(reader)) Fast.NodePending.Set(reader);
-    }
-    for (int32_t k = Fast.LinkRules.Start[i]; k < Fast.LinkRules.Start[i + 1]; ++k) {
-        const int32_t position = Fast.LinkRules.Items[static_cast<size_t>(k)];
-        if (position != selfRule) MarkLinkRule(position);
-    }
-    if (Fast.HasJumper[i] != 0)
-        for (const auto& [node, position] : Fast.JumperReaders)
-            if (node == index && position != selfRule) MarkLinkRule(position);
-}
-
-// Applies `rule` to the nodes at indices a and b (possibly one node). Returns what it
-// changed (bit 1 a, bit 2 b) and sets `settled` when applying it once more would change
-// nothing.
-template <typename RuleFn> unsigned ApplyPair(int32_t a, int32_t b, RuleFn rule, bool& settled) {
-    if (a == b) {
-        TMarks m = LoadMarks(NodeAt(a));
-        if (rule(m, m) == 0) return 0;
-        StoreMarks(NodeAt(a), m);
-        TMarks again = m;
-        settled = rule(again, again) == 0;
-        return 1;
-    }
-    TMarks ma = LoadMarks(NodeAt(a));
-    TMarks mb = LoadMarks(NodeAt(b));
-    const unsigned changed = rule(ma, mb);
-    if (changed == 0) return 0;
-    if ((changed & 1) != 0) StoreMarks(NodeAt(a), ma);
-    if ((changed & 2) != 0) StoreMarks(NodeAt(b), mb);
-    settled = rule(ma, mb) == 0;
-    return changed;
-}
-
-// The rules as function objects, so each application is inlined.
 struct ExchangeFn {
     unsigned operator()(TMarks& a, TMarks& b) const { return Exchange(a, b); }
 };
@@ -237,7 +98,7 @@ struct DirectedFn {
     unsigned operator()(TMarks& a, TMarks& b) const { return Directed(a, b); }
 };
 
-struct ExchangeBothWaysFn {
+struct BothWaysFn {
     unsigned operator()(TMarks& a, TMarks& b) const {
         const unsigned first = Exchange(a, b);
         const unsigned second = Exchange(b, a);
@@ -246,7 +107,423 @@ struct ExchangeBothWaysFn {
 };
 
 struct IndicatorFn {
-    unsigned operator()(TMarks& n, TMarks& q) const { return Indicator(n, q); }
+    unsigned operator()(TMarks& q, TMarks& n) const { return Indicator(n, q) != 0 ? 2 : 0; }
+};
+
+// Applies a rule to the marks of a and b in place; what changed, bit 1 a, bit 2 b. For
+// one node (kSelf) only `a` is used and bit 1 tells.
+unsigned ApplyForm(uint8_t form, TMarks& a, TMarks& b) {
+    auto apply = [&](auto rule) -> unsigned {
+        if ((form & kSelf) != 0) return rule(a, a) != 0 ? 1 : 0;
+        return rule(a, b);
+    };
+    if (form == kNoRule) return 0;
+    switch (form & 3) {
+    case kExchangeForm:
+        return apply(ExchangeFn{});
+    case kDirectedForm:
+        return apply(DirectedFn{});
+    case kBothWaysForm:
+        return apply(BothWaysFn{});
+    default:
+        return apply(IndicatorFn{});
+    }
+}
+
+// What each rule does, by the codes of its two ends: the new codes (bits 0-4 and 5-9) and
+// which ends change, or kApplyToSee when the codes do not tell. Found by applying the
+// rules themselves; they read R only as zero or not, and an entry where two non-zero R
+// would give different results is left to applying the rule.
+constexpr uint16_t kChangesA = 1u << 10;
+constexpr uint16_t kChangesB = 1u << 11;
+constexpr uint16_t kApplyToSee = 1u << 15;
+using TOutcomes = std::array<std::array<uint16_t, kCodes * kCodes>, kFormCount>;
+
+uint16_t OutcomeOf(uint8_t form, int ca, int cb) {
+    if (form == kNoRule) return static_cast<uint16_t>(ca | cb << 5);
+    if (ca == kOddCode || cb == kOddCode) return kApplyToSee;
+    uint16_t first = 0;
+    for (uint32_t r : {1u, 200u}) {
+        const uint32_t wa = CodeWord(ca) | (ca / 6 % 2 != 0 ? r << 16 : 0);
+        const uint32_t wb = CodeWord(cb) | (cb / 6 % 2 != 0 ? r << 16 : 0);
+        TMarks a = std::bit_cast<TMarks>(wa);
+        TMarks b = std::bit_cast<TMarks>(wb);
+        const unsigned changed = ApplyForm(form, a, b);
+        const uint32_t na = std::bit_cast<uint32_t>(a);
+        const uint32_t nb = std::bit_cast<uint32_t>(b);
+        if (CodeOf(na) == kOddCode || CodeOf(nb) == kOddCode || ((na ^ wa) & kRMask) != 0 ||
+            ((nb ^ wb) & kRMask) != 0)
+            return kApplyToSee;
+        const uint16_t outcome = static_cast<uint16_t>(CodeOf(na) | CodeOf(nb) << 5 |
+                                                       ((changed & 1) != 0 ? kChangesA : 0) |
+                                                       ((changed & 2) != 0 ? kChangesB : 0));
+        if (r == 1)
+            first = outcome;
+        else if (outcome != first)
+            return kApplyToSee;
+    }
+    return first;
+}
+
+const TOutcomes& Outcomes() {
+    static const TOutcomes outcomes = [] {
+        TOutcomes o{};
+        for (int form = 0; form < kFormCount; ++form)
+            for (int ca = 0; ca < kCodes; ++ca)
+                for (int cb = 0; cb < kCodes; ++cb)
+                    o[static_cast<size_t>(form)][static_cast<size_t>(ca * kCodes + cb)] =
+                        OutcomeOf(static_cast<uint8_t>(form), ca, cb);
+        return o;
+    }();
+    return outcomes;
+}
+
+// Whether the return node needs setting (Closed 1, Minus 2), by its code.
+const std::array<uint8_t, kCodes>& ReturnUnsetCodes() {
+    static const std::array<uint8_t, kCodes> unset = [] {
+        std::array<uint8_t, kCodes> u{};
+        for (int c = 0; c < kCodes; ++c) {
+            const TMarks m = std::bit_cast<TMarks>(CodeWord(c));
+            u[static_cast<size_t>(c)] = m.Closed != 1 || m.Minus != 2 ? 1 : 0;
+        }
+        return u;
+    }();
+    return unset;
+}
+
+// A rule: its form over node indices a and b.
+struct Rule {
+    int32_t A = 0;
+    int32_t B = 0;
+    uint8_t Form = kNoRule;
+    bool operator==(const Rule&) const = default;
+};
+
+Rule MakeRule(int32_t a, int32_t b, uint8_t form) {
+    return {a, b, static_cast<uint8_t>(a == b ? form | kSelf : form)};
+}
+
+// The rule of node i in the passes is its form over (A, i).
+enum NodeFlags : uint8_t { kSweeps = 1, kHasLinks = 2, kHasJumper = 4 };
+struct NodeRule {
+    int32_t A = 0;
+    uint8_t Form = kNoRule;
+    uint8_t Flags = 0;
+};
+
+// A rule that reads a node: `Target` is the node whose rule it is, or the rule's position
+// in the sweep.
+struct Reader {
+    int32_t Target = 0;
+    Rule Of;
+};
+
+// Per-node lists in one array each: the entries of node i are Start[i] .. Start[i + 1] - 1.
+struct Readers {
+    std::vector<int32_t> Start;
+    std::vector<Reader> Items;
+
+    void Build(int32_t nodes, const std::vector<std::pair<int32_t, Reader>>& pairs) {
+        Start.assign(static_cast<size_t>(nodes) + 2, 0);
+        for (const auto& [node, item] : pairs) ++Start[static_cast<size_t>(node) + 1];
+        for (size_t i = 1; i < Start.size(); ++i) Start[i] += Start[i - 1];
+        Items.assign(pairs.size(), Reader{});
+        std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
+        for (const auto& [node, item] : pairs)
+            Items[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = item;
+    }
+};
+
+struct FastSolver {
+    // Compiled once per table.
+    uint64_t Version = ~uint64_t{0};
+    int32_t NodeCount = -1;
+    int32_t LinkCount = -1;
+    int32_t ReturnIndex = 0;
+    std::vector<NodeRule> NodeRules;
+    // The nearest sweeping node at or after / at or before each index (N + 1 / 0 if none).
+    std::vector<int32_t> NextSweeper;
+    std::vector<int32_t> PrevSweeper;
+    std::vector<Rule> Rules; // link rules, then this step's jumper rules
+    Readers NodeReaders;     // per node: the node rules that read it
+    Readers LinkReaders;     // per node: the link rules that read it
+    // Jumper rules of this step: (node, rule position).
+    std::vector<std::pair<int32_t, int32_t>> JumperReaders;
+
+    // Per step: the marks being worked on, their codes and the pending bits.
+    std::vector<uint32_t> Marks;
+    std::vector<uint8_t> Codes;
+    std::vector<uint64_t> Pending;     // rules still to apply in the current sweep
+    std::vector<uint64_t> PendingNext; // rules behind the cursor, for the next sweep
+    std::vector<uint64_t> NodePending; // node rules to apply at their next visit
+
+    // The last step's passes: what they started from (with codes) and what they left.
+    bool HaveLast = false;
+    std::vector<uint32_t> LastEntry;
+    std::vector<uint8_t> LastEntryCodes;
+    std::vector<uint32_t> LastExit;
+    std::vector<Rule> LastJumpers;
+    std::array<TCircuitGroup, kMaxCircuitGroups + 1> LastGroups{};
+    uint8_t LastGroupCount = 0;
+};
+
+FastSolver Fast;
+
+bool TestBit(const uint64_t* words, int32_t i) {
+    return (words[static_cast<size_t>(i) >> 6] >> (i & 63) & 1) != 0;
+}
+
+// First set bit in from..to, or to + 1.
+int32_t NextSet(const uint64_t* words, int32_t from, int32_t to) {
+    if (from > to) return to + 1;
+    size_t w = static_cast<size_t>(from) >> 6;
+    uint64_t word = words[w] & (~uint64_t{0} << (from & 63));
+    const size_t last = static_cast<size_t>(to) >> 6;
+    while (word == 0) {
+        if (++w > last) return to + 1;
+        word = words[w];
+    }
+    const int32_t found = static_cast<int32_t>(w * 64) + std::countr_zero(word);
+    return found <= to ? found : to + 1;
+}
+
+// Last set bit in from..to, or from - 1.
+int32_t PrevSet(const uint64_t* words, int32_t from, int32_t to) {
+    if (from > to) return from - 1;
+    size_t w = static_cast<size_t>(to) >> 6;
+    uint64_t word = words[w] & (~uint64_t{0} >> (63 - (to & 63)));
+    const size_t first = static_cast<size_t>(from) >> 6;
+    while (word == 0) {
+        if (w == first) return from - 1;
+        word = words[--w];
+    }
+    const int32_t found = static_cast<int32_t>(w * 64) + 63 - std::countl_zero(word);
+    return found >= from ? found : from - 1;
+}
+
+// One run of the passes. While they run a node's code holds its marks (R aside) unless it
+// is odd; the marks word is then the truth. The arrays are held as plain pointers, so a
+// store to the codes never makes the compiler fetch them again.
+class Passes {
+public:
+    explicit Passes(FastSolver& f)
+        : M(f.Marks.data()), C(f.Codes.data()), NodeRules(f.NodeRules.data()),
+          NextSweeper(f.NextSweeper.data()), PrevSweeper(f.PrevSweeper.data()),
+          Rules(f.Rules.data()), NodeStart(f.NodeReaders.Start.data()),
+          NodeItems(f.NodeReaders.Items.data()), LinkStart(f.LinkReaders.Start.data()),
+          LinkItems(f.LinkReaders.Items.data()), Jumpers(f.JumperReaders.data()),
+          JumperEnd(f.JumperReaders.data() + f.JumperReaders.size()), Pending(f.Pending.data()),
+          PendingNext(f.PendingNext.data()), NodePending(f.NodePending.data()),
+          RuleWords(f.Pending.size()), ReturnIndex(f.ReturnIndex), Outcome(Outcomes()),
+          UnsetCodes(ReturnUnsetCodes().data()) {}
+
+    // The first pass of a step, which spreads supply and return over the whole circuit
+    // again, visits every node instead of following pending bits: most nodes change in it.
+    // It marks only link rules; the node rules pending after it are found at its end.
+    void FirstPass(int32_t count) {
+        ReturnUnset = ReturnNeedsSetting();
+        Dense = true;
+        // Link rules reading a node with marks: between nodes without marks a link rule
+        // changes nothing.
+        for (int32_t i = 1; i <= count; ++i)
+            if ((M[i] & kCarriesMask) != 0) MarkReaders(i);
+        for (int32_t i = 1; i <= count; ++i) {
+            const NodeRule rule = NodeRules[i];
+            const uint16_t outcome = OutcomeAt(rule.A, i, rule.Form);
+            if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0)
+                Applied(rule.A, i, rule.Form, outcome);
+            if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) Sweep();
+        }
+        Dense = false;
+        for (int32_t w = 0; w <= count >> 6; ++w) {
+            uint64_t word = 0;
+            const int32_t first = std::max(w * 64, 1);
+            const int32_t last = std::min(w * 64 + 63, count);
+            for (int32_t i = first; i <= last; ++i)
+                word |= WouldChange(NodeRules[i].A, i, NodeRules[i].Form) << (i & 63);
+            NodePending[w] = word;
+        }
+    }
+
+    void ForwardPass(int32_t first, int32_t last) {
+        if (first > last) return;
+        for (int32_t i = NextVisit(first, last); i <= last; i = NextVisit(i + 1, last)) Visit(i);
+    }
+
+    void BackwardPass(int32_t first, int32_t last) {
+        for (int32_t i = PrevVisit(first, last); i >= first; i = PrevVisit(first, i - 1)) Visit(i);
+    }
+
+    // The marks of node i.
+    uint32_t Word(int32_t i) const {
+        return C[i] == kOddCode ? M[i] : (M[i] & kRMask) | CodeWord(C[i]);
+    }
+
+private:
+    uint16_t OutcomeAt(int32_t a, int32_t b, uint8_t form) const {
+        return Outcome[form][static_cast<size_t>(C[a] * kCodes + C[b])];
+    }
+
+    unsigned ApplySlow(int32_t a, int32_t b, uint8_t form, TMarks& ma, TMarks& mb) const {
+        ma = std::bit_cast<TMarks>(Word(a));
+        mb = std::bit_cast<TMarks>(Word(b));
+        return ApplyForm(form, ma, mb);
+    }
+
+    // 1 when applying the rule now would change something.
+    uint64_t WouldChange(int32_t a, int32_t b, uint8_t form) const {
+        const uint16_t outcome = OutcomeAt(a, b, form);
+        if ((outcome & kApplyToSee) == 0) return (outcome & (kChangesA | kChangesB)) != 0 ? 1 : 0;
+        TMarks ma, mb;
+        return ApplySlow(a, b, form, ma, mb) != 0 ? 1 : 0;
+    }
+
+    void Put(int32_t i, const TMarks& m) {
+        M[i] = std::bit_cast<uint32_t>(m);
+        C[i] = CodeOf(M[i]);
+    }
+
+    // Applies the rule and marks what reads the nodes it changed.
+    void Apply(int32_t a, int32_t b, uint8_t form) {
+        const uint16_t outcome = OutcomeAt(a, b, form);
+        if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0) Applied(a, b, form, outcome);
+    }
+
+    // The changes of a rule whose outcome is a change or not known from the codes.
+    [[gnu::noinline]] void Applied(int32_t a, int32_t b, uint8_t form, uint16_t outcome) {
+        if ((outcome & (kChangesA | kChangesB)) != 0) {
+            if ((outcome & kChangesA) != 0) {
+                C[a] = static_cast<uint8_t>(outcome & 31u);
+                MarkReaders(a);
+            }
+            if ((outcome & kChangesB) != 0) {
+                C[b] = static_cast<uint8_t>(outcome >> 5 & 31u);
+                MarkReaders(b);
+            }
+        } else if ((outcome & kApplyToSee) != 0) {
+            TMarks ma, mb;
+            const unsigned changed = ApplySlow(a, b, form, ma, mb);
+            if ((changed & 1) != 0) {
+                Put(a, ma);
+                MarkReaders(a);
+            }
+            if ((changed & 2) != 0) {
+                Put(b, mb);
+                MarkReaders(b);
+            }
+        }
+    }
+
+    void Apply(const Rule& rule) { Apply(rule.A, rule.B, rule.Form); }
+
+    // A rule behind the cursor waits for the next sweep; one ahead runs in this one.
+    void MarkRule(int32_t position, const Rule& rule) {
+        const uint64_t bit = WouldChange(rule.A, rule.B, rule.Form) << (position & 63);
+        const bool behind = position <= Cursor;
+        (behind ? PendingNext : Pending)[static_cast<size_t>(position) >> 6] |= bit;
+        Any[behind ? 1 : 0] |= bit;
+    }
+
+    // Marks the rules reading node i (its own among them) that would change something now.
+    // The first pass applies every node rule anyway and marks none.
+    void MarkReaders(int32_t i) {
+        if (i == ReturnIndex) ReturnUnset = ReturnNeedsSetting();
+        if (!Dense)
+            for (const Reader* r = NodeItems + NodeStart[i]; r != NodeItems + NodeStart[i + 1]; ++r)
+                NodePending[static_cast<size_t>(r->Target) >> 6] |=
+                    WouldChange(r->Of.A, r->Of.B, r->Of.Form) << (r->Target & 63);
+        const uint8_t flags = NodeRules[i].Flags;
+        if ((flags & (kHasLinks | kHasJumper)) == 0) return;
+        for (const Reader* r = LinkItems + LinkStart[i]; r != LinkItems + LinkStart[i + 1]; ++r)
+            MarkRule(r->Target, r->Of);
+        if ((flags & kHasJumper) != 0)
+            for (const auto* j = Jumpers; j != JumperEnd; ++j)
+                if (j->first == i) MarkRule(j->second, Rules[j->second]);
+    }
+
+    bool ReturnNeedsSetting() const {
+        if (ReturnIndex == 0) return false;
+        const uint8_t code = C[ReturnIndex];
+        if (code != kOddCode) return UnsetCodes[code] != 0;
+        const TMarks ret = std::bit_cast<TMarks>(M[ReturnIndex]);
+        return ret.Closed != 1 || ret.Minus != 2;
+    }
+
+    // Whether a sweep would change anything now.
+    bool SweepHasWork() const { return (Any[0] != 0) | ReturnUnset; }
+
+    // PropagateCircuit followed by ApplyJumpers, applying only the pending rules.
+    void Sweep() {
+        if (ReturnNeedsSetting()) {
+            TMarks ret = std::bit_cast<TMarks>(Word(ReturnIndex));
+            ret.Closed = 1;
+            ret.Minus = 2;
+            Put(ReturnIndex, ret);
+            MarkReaders(ReturnIndex);
+        }
+        for (size_t w = 0; w < RuleWords; ++w) {
+            while (Pending[w] != 0) {
+                const int bit = std::countr_zero(Pending[w]);
+                Pending[w] &= Pending[w] - 1;
+                const int32_t position = static_cast<int32_t>(w * 64) + bit;
+                Cursor = position;
+                Apply(Rules[position]);
+            }
+        }
+        Cursor = -1;
+        std::swap(Pending, PendingNext);
+        Any[0] = Any[1];
+        Any[1] = 0;
+    }
+
+    void Visit(int32_t i) {
+        const NodeRule rule = NodeRules[i];
+        if (TestBit(NodePending, i)) {
+            NodePending[static_cast<size_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63));
+            Apply(rule.A, i, rule.Form);
+        }
+        if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) Sweep();
+    }
+
+    // The next visit in from..last that can change anything, or last + 1: a pending node
+    // rule, or with a sweep pending the next sweeping node.
+    int32_t NextVisit(int32_t from, int32_t last) const {
+        const int32_t next = NextSet(NodePending, from, last);
+        if (!SweepHasWork()) return next;
+        return std::min(next, std::min(NextSweeper[from], last + 1));
+    }
+
+    int32_t PrevVisit(int32_t first, int32_t from) const {
+        const int32_t prev = PrevSet(NodePending, first, from);
+        if (!SweepHasWork() || from < first) return prev;
+        return std::max(prev, std::max(PrevSweeper[from], first - 1));
+    }
+
+    uint32_t* M;
+    uint8_t* C;
+    const NodeRule* NodeRules;
+    const int32_t* NextSweeper;
+    const int32_t* PrevSweeper;
+    const Rule* Rules;
+    const int32_t* NodeStart;
+    const Reader* NodeItems;
+    const int32_t* LinkStart;
+    const Reader* LinkItems;
+    const std::pair<int32_t, int32_t>* Jumpers;
+    const std::pair<int32_t, int32_t>* JumperEnd;
+    uint64_t* Pending;
+    uint64_t* PendingNext;
+    uint64_t* NodePending;
+    size_t RuleWords;
+    int32_t ReturnIndex;
+    const TOutcomes& Outcome;
+    const uint8_t* UnsetCodes;
+    // Any bit of Pending (outside a sweep) and of PendingNext.
+    uint64_t Any[2] = {0, 0};
+    int32_t Cursor = -1; // rule position being applied, -1 outside a sweep
+    bool Dense = false;  // in the first pass, which marks no node rules
+    // Whether a sweep would set the return node, kept up to date as it changes.
+    bool ReturnUnset = false;
 };
 
 void Compile() {
@@ -254,33 +531,59 @@ void Compile() {
     Fast.NodeCount = CircuitNodeCount;
     Fast.LinkCount = CircuitLinkCount;
     Fast.ReturnIndex = FindCircuitNode(ReturnNode);
-    const size_t nodes = static_cast<size_t>(CircuitNodeCount) + 1;
-    Fast.Reads.assign(nodes, 0);
-    Fast.Sweeps.assign(nodes, 0);
-    std::vector<std::pair<int32_t, int32_t>> readers;
-    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
+    const int32_t count = CircuitNodeCount;
+    const size_t nodes = static_cast<size_t>(count) + 1;
+    Fast.NodeRules.assign(nodes, NodeRule{});
+    std::vector<std::pair<int32_t, Reader>> readers;
+    for (int32_t i = 1; i <= count; ++i) {
         const int32_t prev = CircuitNodes[static_cast<size_t>(i)].Prev;
-        const int32_t reads = prev > 0 ? FindCircuitNode(prev) : IndicatorSource(prev);
-        Fast.Reads[static_cast<size_t>(i)] = reads;
-        Fast.Sweeps[static_cast<size_t>(i)] = prev > 0 ? 1 : 0;
-        if (reads != 0 && reads != i) readers.emplace_back(reads, i);
+        NodeRule& node = Fast.NodeRules[static_cast<size_t>(i)];
+        Rule rule;
+        if (prev > 0) {
+            node.Flags = kSweeps;
+            const int32_t parent = FindCircuitNode(prev);
+            if (parent != 0) rule = MakeRule(parent, i, kExchangeForm);
+        } else {
+            // A missing sensed node reads element 0, which never changes.
+            rule = MakeRule(IndicatorSource(prev), i, kIndicatorForm);
+        }
+        node.A = rule.A;
+        node.Form = rule.Form;
+        if (rule.Form == kNoRule) continue;
+        readers.push_back({i, {i, rule}});
+        if (rule.A != i && rule.A != 0) readers.push_back({rule.A, {i, rule}});
     }
-    Fast.Readers.Build(CircuitNodeCount, readers);
+    Fast.NodeReaders.Build(count, readers);
+    Fast.NextSweeper.assign(nodes + 1, count + 1);
+    Fast.PrevSweeper.assign(nodes + 1, 0);
+    for (int32_t i = count; i >= 1; --i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool sweeps = (Fast.NodeRules[k].Flags & kSweeps) != 0;
+        Fast.NextSweeper[k] = sweeps ? i : Fast.NextSweeper[k + 1];
+    }
+    for (int32_t i = 1; i <= count; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool sweeps = (Fast.NodeRules[k].Flags & kSweeps) != 0;
+        Fast.PrevSweeper[k] = sweeps ? i : Fast.PrevSweeper[k - 1];
+    }
     Fast.Rules.assign(static_cast<size_t>(CircuitLinkCount), Rule{});
-    std::vector<std::pair<int32_t, int32_t>> incident;
+    readers.clear();
     for (int32_t l = 1; l <= CircuitLinkCount; ++l) {
         const TCircuitLink& link = CircuitLinks[static_cast<size_t>(l)];
-        Rule rule{FindCircuitNode(link.FromId), FindCircuitNode(link.ToId), kNone};
-        if (rule.A != 0 && rule.B != 0)
-            rule.Kind = link.ToId == ReturnNode || link.Directed == 1 ? kDirected : kExchange;
+        const int32_t a = FindCircuitNode(link.FromId);
+        const int32_t b = FindCircuitNode(link.ToId);
+        if (a == 0 || b == 0) continue; // an end without a node never conducts
+        const bool directed = link.ToId == ReturnNode || link.Directed == 1;
+        const Rule rule = MakeRule(a, b, directed ? kDirectedForm : kExchangeForm);
         Fast.Rules[static_cast<size_t>(l - 1)] = rule;
-        if (rule.Kind == kNone) continue;
-        incident.emplace_back(rule.A, l - 1);
-        if (rule.B != rule.A) incident.emplace_back(rule.B, l - 1);
+        readers.push_back({a, {l - 1, rule}});
+        if (b != a) readers.push_back({b, {l - 1, rule}});
+        Fast.NodeRules[static_cast<size_t>(a)].Flags |= kHasLinks;
+        Fast.NodeRules[static_cast<size_t>(b)].Flags |= kHasLinks;
     }
-    Fast.LinkRules.Build(CircuitNodeCount, incident);
-    Fast.HasJumper.assign(nodes, 0);
+    Fast.LinkReaders.Build(count, readers);
     Fast.JumperReaders.clear();
+    Fast.NodePending.assign(nodes / 64 + 1, 0);
     Fast.HaveLast = false;
 }
 
@@ -292,7 +595,7 @@ int32_t JumperEndNode(int32_t terminal) {
 // The jumper rules of this step, after the links, with the literal sweep's choices.
 void AddJumperRules() {
     for (const auto& [node, position] : Fast.JumperReaders)
-        Fast.HasJumper[static_cast<size_t>(node)] = 0;
+        Fast.NodeRules[static_cast<size_t>(node)].Flags &= static_cast<uint8_t>(~kHasJumper);
     Fast.JumperReaders.clear();
     Fast.Rules.resize(static_cast<size_t>(Fast.LinkCount));
     const int32_t ret = Fast.ReturnIndex;
@@ -303,139 +606,50 @@ void AddJumperRules() {
         const int32_t ib = FindCircuitNode(b);
         Rule rule;
         if (b == ReturnNode) {
-            if (ia != 0 && ret != 0) rule = {ia, ret, kDirected};
+            if (ia != 0 && ret != 0) rule = MakeRule(ia, ret, kDirectedForm);
         } else if (a == ReturnNode) {
-            if (ib != 0 && ret != 0) rule = {ib, ret, kDirected};
+            if (ib != 0 && ret != 0) rule = MakeRule(ib, ret, kDirectedForm);
         } else if (ia != 0 && ib != 0) {
-            rule = {ia, ib, kJumperExchange};
+            rule = MakeRule(ia, ib, kBothWaysForm);
         }
         const int32_t position = static_cast<int32_t>(Fast.Rules.size());
         Fast.Rules.push_back(rule);
-        if (rule.Kind == kNone) continue;
+        if (rule.Form == kNoRule) continue;
         Fast.JumperReaders.emplace_back(rule.A, position);
         if (rule.B != rule.A) Fast.JumperReaders.emplace_back(rule.B, position);
-        Fast.HasJumper[static_cast<size_t>(rule.A)] = 1;
-        Fast.HasJumper[static_cast<size_t>(rule.B)] = 1;
+        Fast.NodeRules[static_cast<size_t>(rule.A)].Flags |= kHasJumper;
+        Fast.NodeRules[static_cast<size_t>(rule.B)].Flags |= kHasJumper;
     }
 }
 
-void ApplyRule(int32_t position) {
-    const Rule& rule = Fast.Rules[static_cast<size_t>(position)];
-    bool settled = false;
-    unsigned changed = 0;
-    switch (rule.Kind) {
-    case kExchange:
-        changed = ApplyPair(rule.A, rule.B, ExchangeFn{}, settled);
-        break;
-    case kDirected:
-        changed = ApplyPair(rule.A, rule.B, DirectedFn{}, settled);
-        break;
-    case kJumperExchange:
-        changed = ApplyPair(rule.A, rule.B, ExchangeBothWaysFn{}, settled);
-        break;
-    case kNone:
-        return;
-    }
-    if (changed == 0) return;
-    const int32_t self = settled ? position : -1;
-    if ((changed & 1) != 0) NodeChanged(rule.A, -1, self);
-    if ((changed & 2) != 0) NodeChanged(rule.B, -1, self);
-}
-
-bool ReturnNeedsSetting() {
-    if (Fast.ReturnIndex == 0) return false;
-    const TCircuitNode& ret = NodeAt(Fast.ReturnIndex);
-    return ret.Closed != 1 || ret.Minus != 2;
-}
-
-// Whether a sweep would change anything now.
-bool SweepHasWork() {
-    return Fast.PendingCount > 0 || ReturnNeedsSetting();
-}
-
-// PropagateCircuit followed by ApplyJumpers, applying only the pending rules.
-void Sweep() {
-    if (ReturnNeedsSetting()) {
-        TMarks ret = LoadMarks(NodeAt(Fast.ReturnIndex));
-        ret.Closed = 1;
-        ret.Minus = 2;
-        StoreMarks(NodeAt(Fast.ReturnIndex), ret);
-        NodeChanged(Fast.ReturnIndex);
-    }
-    std::vector<uint64_t>& words = Fast.Pending.Words;
-    for (size_t w = 0; w < words.size(); ++w) {
-        while (words[w] != 0) {
-            const int bit = std::countr_zero(words[w]);
-            words[w] &= words[w] - 1;
-            const int32_t position = static_cast<int32_t>(w * 64) + bit;
-            Fast.Cursor = position;
-            ApplyRule(position);
-        }
-    }
-    Fast.Cursor = -1;
-    Fast.Pending.Words.swap(Fast.PendingNext.Words);
-    Fast.PendingCount = Fast.NextCount;
-    Fast.NextCount = 0;
-}
-
-void Visit(int32_t index) {
-    const size_t i = static_cast<size_t>(index);
-    if (Fast.NodePending.Test(index)) {
-        Fast.NodePending.Reset(index);
-        const int32_t reads = Fast.Reads[i];
-        bool settled = false;
-        if (Fast.Sweeps[i] != 0) {
-            if (reads != 0) {
-                const unsigned changed = ApplyPair(reads, index, ExchangeFn{}, settled);
-                const int32_t self = settled ? index : -1;
-                if ((changed & 1) != 0) NodeChanged(reads, self);
-                if ((changed & 2) != 0) NodeChanged(index, self);
-            }
-        } else {
-            if (ApplyPair(index, reads, IndicatorFn{}, settled) != 0)
-                NodeChanged(index, settled ? index : -1);
-        }
-    }
-    if (Fast.Sweeps[i] != 0 && SweepHasWork()) Sweep();
-}
-
-// The next visit in first..last that can change anything, or last + 1. With a sweep
-// pending every sweeping node is such a visit.
-int32_t NextVisit(int32_t from, int32_t last) {
-    if (!SweepHasWork()) return Fast.NodePending.NextSet(from, last);
-    for (int32_t i = from; i <= last; ++i)
-        if (Fast.Sweeps[static_cast<size_t>(i)] != 0 || Fast.NodePending.Test(i)) return i;
-    return last + 1;
-}
-
-int32_t PrevVisit(int32_t first, int32_t from) {
-    if (!SweepHasWork()) return Fast.NodePending.PrevSet(first, from);
-    for (int32_t i = from; i >= first; --i)
-        if (Fast.Sweeps[static_cast<size_t>(i)] != 0 || Fast.NodePending.Test(i)) return i;
-    return first - 1;
-}
-
-void ForwardPass(int32_t first, int32_t last) {
-    for (int32_t i = NextVisit(first, last); i <= last; i = NextVisit(i + 1, last)) Visit(i);
-}
-
-void BackwardPass(int32_t first, int32_t last) {
-    for (int32_t i = PrevVisit(first, last); i >= first; i = PrevVisit(first, i - 1)) Visit(i);
-}
-
-// True when this step's passes start where the last step's did; the marks it left are
-// then the result.
+// Reads the marks the passes start from into the last entry, with their codes; true
+// when they, the jumpers and the groups are those the last step's passes started from,
+// whose result then stands.
 bool SameStartAsLast() {
-    const int32_t count = CircuitNodeCount;
-    Fast.Entry.resize(static_cast<size_t>(count) + 1);
-    for (int32_t i = 1; i <= count; ++i) Fast.Entry[static_cast<size_t>(i)] = MarksWord(NodeAt(i));
-    const std::vector<Rule> jumpers(Fast.Rules.begin() + Fast.LinkCount, Fast.Rules.end());
-    const bool same = Fast.HaveLast && Fast.Entry == Fast.LastEntry &&
-                      jumpers == Fast.LastJumpers && CircuitGroupCount == Fast.LastGroupCount &&
-                      std::memcmp(&CircuitGroups, &Fast.LastGroups, sizeof CircuitGroups) == 0;
+    const size_t nodes = static_cast<size_t>(CircuitNodeCount) + 1;
+    bool same = Fast.HaveLast && Fast.LastEntry.size() == nodes;
+    Fast.LastEntry.resize(nodes);
+    Fast.LastEntryCodes.resize(nodes);
+    uint32_t* entry = Fast.LastEntry.data();
+    uint8_t* codes = Fast.LastEntryCodes.data();
+    const TCircuitNode* node = CircuitNodes.data();
+    if (!same)
+        for (size_t i = 0; i < nodes; ++i) entry[i] = ~MarksWord(node[i]);
+    for (size_t i = 0; i < nodes; ++i) {
+        const uint32_t word = MarksWord(node[i]);
+        if (word == entry[i]) continue;
+        entry[i] = word;
+        codes[i] = CodeOf(word);
+        same = false;
+    }
+    const auto jumpers = Fast.Rules.begin() + Fast.LinkCount;
+    same =
+        same &&
+        std::equal(jumpers, Fast.Rules.end(), Fast.LastJumpers.begin(), Fast.LastJumpers.end()) &&
+        CircuitGroupCount == Fast.LastGroupCount &&
+        std::memcmp(&CircuitGroups, &Fast.LastGroups, sizeof CircuitGroups) == 0;
     if (!same) {
-        Fast.LastEntry.swap(Fast.Entry);
-        Fast.LastJumpers = jumpers;
+        Fast.LastJumpers.assign(jumpers, Fast.Rules.end());
         Fast.LastGroupCount = CircuitGroupCount;
         Fast.LastGroups = CircuitGroups;
     }
@@ -444,49 +658,49 @@ bool SameStartAsLast() {
 
 void RunPasses() {
     const int32_t count = CircuitNodeCount;
-    Fast.Pending.Assign(Fast.Rules.size(), true);
-    Fast.PendingNext.Assign(Fast.Rules.size(), false);
-    // Bits past the last rule stay clear, so a sweep never runs a rule that is not there.
-    const size_t rules = Fast.Rules.size();
-    Fast.Pending.Words.back() = rules % 64 == 0 ? 0 : ~uint64_t{0} >> (64 - rules % 64);
-    Fast.PendingCount = static_cast<int32_t>(rules);
-    Fast.NextCount = 0;
-    Fast.NodePending.Assign(static_cast<size_t>(count) + 1, false);
-    for (int32_t i = 1; i <= count; ++i)
-        if (NodeRuleCanChange(i)) Fast.NodePending.Set(i);
-    Fast.Cursor = -1;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        ForwardPass(1, count);
-        BackwardPass(1, count);
-    }
+    Fast.Marks = Fast.LastEntry;
+    Fast.Codes = Fast.LastEntryCodes;
+    const size_t ruleWords = Fast.Rules.size() / 64 + 1;
+    Fast.Pending.assign(ruleWords, 0);
+    Fast.PendingNext.assign(ruleWords, 0);
+    Passes passes(Fast);
+    passes.FirstPass(count);
+    passes.BackwardPass(1, count);
+    passes.ForwardPass(1, count);
+    passes.BackwardPass(1, count);
     for (int g = 1; g <= CircuitGroupCount && g <= kMaxCircuitGroups; ++g) {
         const int32_t first = std::max<int32_t>(CircuitGroups[static_cast<size_t>(g)].First, 1);
         const int32_t last = std::min<int32_t>(CircuitGroups[static_cast<size_t>(g)].Last, count);
-        ForwardPass(first, last);
-        BackwardPass(first, last);
+        passes.ForwardPass(first, last);
+        passes.BackwardPass(first, last);
+    }
+    Fast.LastExit.resize(static_cast<size_t>(count) + 1);
+    for (int32_t i = 1; i <= count; ++i) {
+        const uint32_t word = passes.Word(i);
+        Fast.LastExit[static_cast<size_t>(i)] = word;
+        SetMarks(CircuitNodes[static_cast<size_t>(i)], word);
     }
 }
 
 } // namespace
 
-void RunCircuitPassesFast() {
+void CompileCircuitPassesFast() {
     if (Fast.Version != CircuitTopologyVersion || Fast.NodeCount != CircuitNodeCount ||
         Fast.LinkCount != CircuitLinkCount)
         Compile();
-    Fast.Nodes = CircuitNodes.data();
+}
+
+void RunCircuitPassesFast() {
+    CompileCircuitPassesFast();
     AddJumperRules();
     ++CircuitFastStats.Steps;
-    const int32_t count = CircuitNodeCount;
     if (SameStartAsLast()) {
         ++CircuitFastStats.Reused;
-        for (int32_t i = 1; i <= count; ++i)
-            SetMarks(NodeAt(i), Fast.LastExit[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= CircuitNodeCount; ++i)
+            SetMarks(CircuitNodes[static_cast<size_t>(i)], Fast.LastExit[static_cast<size_t>(i)]);
         return;
     }
     RunPasses();
-    Fast.LastExit.resize(static_cast<size_t>(count) + 1);
-    for (int32_t i = 1; i <= count; ++i)
-        Fast.LastExit[static_cast<size_t>(i)] = MarksWord(NodeAt(i));
     Fast.HaveLast = true;
 }
 

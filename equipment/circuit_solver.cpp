@@ -372,6 +372,11 @@ void CircuitStep() {
     Jump();
 }
 
+void PrepareCircuitSolver() {
+    FindContacts();
+    CompileCircuitPassesFast();
+}
+
 void ResetCircuitSolver() {
     ResetCircuitPassesFast();
     Contacts = TContacts{};

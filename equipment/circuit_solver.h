@@ -38,5 +38,11 @@ struct TCircuitFastStats {
 extern TCircuitFastStats CircuitFastStats;
 // Drops the fast passes' compiled tables, their last result and the counts.
 void ResetCircuitPassesFast();
+// Compiles the fast passes' tables for the loaded circuit if they are not up to date.
+void CompileCircuitPassesFast();
+
+// Builds what the step keeps per table (contact lists, the fast passes' tables), which
+// the first step after a change of the table would otherwise build.
+void PrepareCircuitSolver();
 
 void ResetCircuitSolver();
