@@ -18,10 +18,6 @@ bool WorldDrawBound() {
            DrawLine && DrawCube && SetCamera && StartRenderToTexture && EndRenderToTexture;
 }
 
-bool DrawingSeen() {
-    return !MorvaneDrawingSeen || MorvaneDrawingSeen() != 0;
-}
-
 bool TypeHasModel(const std::string& name) {
     for (int32_t i = 1; i <= ObjectTypeCount; ++i)
         if (ObjectTypes[i].Name == name && ObjectTypes[i].Model != 0) return true;
