@@ -104,3 +104,7 @@ void FreeMorvane(bool terminate) {
 std::string MorvaneFileName(bool weakComputer) {
     return weakComputer ? "Morvane_comp.so" : "Morvane.so";
 }
+
+bool DrawingSeen() {
+    return !MorvaneDrawingSeen || MorvaneDrawingSeen() != 0;
+}

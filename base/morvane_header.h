@@ -22,5 +22,10 @@ void BindMorvaneApi2();
 // true: ends the process at once with exit code 0. false: unloads the library.
 void FreeMorvane(bool terminate);
 
+// False when this frame's drawing is looked at by no one (a headless frame without a
+// text dump): drawing that changes nothing but the picture may then be skipped. An
+// engine without the entry (tests that bind a few) is always looked at.
+bool DrawingSeen();
+
 // The library file for the settings: the lighter build on a weak computer.
 std::string MorvaneFileName(bool weakComputer);

@@ -108,6 +108,12 @@ void SetColour(int32_t colour, int32_t alpha) {
         glColor4ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
 }
 
+// A headless frame that no one looks at keeps no transforms: the stack is emptied at
+// every frame's start and only the dump and GL read it.
+bool TransformsUnused() {
+    return !GlActive && !Render.TrackMatrix;
+}
+
 } // namespace
 
 void ResetMatrix() {
@@ -135,6 +141,7 @@ void GlApplyTexture(int32_t layer) {
 extern "C" {
 
 void BeginObj3D() {
+    if (TransformsUnused()) return;
     if (Render.Stack.size() >= 256) return; // unbalanced callers must not grow it without end
     std::array<float, 16> m;
     std::memcpy(m.data(), Render.Matrix, sizeof Render.Matrix);
@@ -144,7 +151,7 @@ void BeginObj3D() {
 }
 
 void EndObj3D() {
-    if (Render.Stack.empty()) return;
+    if (TransformsUnused() || Render.Stack.empty()) return;
     std::memcpy(Render.Matrix, Render.Stack.back().data(), sizeof Render.Matrix);
     Render.Stack.pop_back();
     if (GlActive) glPopMatrix();

@@ -69,13 +69,8 @@ void Pen(float x, double z, int32_t model) {
     EndObj3D();
 }
 
-} // namespace
-
-TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed) {
-    const long double d = distance;
-    long double a = speed < 31.0 ? speed : 60.0 - speed;
-    if (CrashLevel > 0.0f) a *= 25.0L * CrashLevel;
-
+// Moves CabLean toward the lean of the curve under the train; answers that segment's tag.
+std::string StepCabLean() {
     const TTrackSegment* segment = SegmentUnderTrain();
     const std::string tag = segment != nullptr ? segment->Tag : std::string();
     const int64_t n = TagNumber(tag);
@@ -87,7 +82,17 @@ TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed
         CabLean += step * (TrainSpeed / 100.0 + 0.01) / TicksPerSecond();
         if (std::fabs(target - CabLean) > std::fabs(step)) CabLean = target;
     }
+    return tag;
+}
 
+} // namespace
+
+TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed) {
+    const long double d = distance;
+    long double a = speed < 31.0 ? speed : 60.0 - speed;
+    if (CrashLevel > 0.0f) a *= 25.0L * CrashLevel;
+
+    const std::string tag = StepCabLean();
     const bool tagged = !tag.empty() && tag != "0";
     const long double k = tagged ? 600.0L : 1000.0L;
     TCabSwayTurns turns;
@@ -122,6 +127,11 @@ TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed
 }
 
 void CabSway(int32_t locomotiveType, double distance, double speed) {
+    // A frame no one looks at needs only the lean; the waves are for the picture.
+    if (!DrawingSeen()) {
+        StepCabLean();
+        return;
+    }
     const TCabSwayTurns turns = CabSwayTurns(locomotiveType, distance, speed);
     if (!EngineBound()) return;
     RotateZ(turns.Z);

@@ -364,12 +364,6 @@ struct TEventfulObjects {
 };
 TEventfulObjects Eventful;
 
-bool TypeHasModel(const std::string& name) {
-    for (int32_t i = 1; i <= ObjectTypeCount; ++i)
-        if (ObjectTypes[i].Name == name && ObjectTypes[i].Model != 0) return true;
-    return false;
-}
-
 const std::vector<int32_t>& EventfulObjects() {
     if (!Eventful.Stale && Eventful.Count == SceneryObjectCount &&
         Eventful.Data == SceneryObjects.data())

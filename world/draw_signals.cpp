@@ -203,12 +203,21 @@ void DrawNamePlates(const std::string& name, float textShiftX, bool sideBySide, 
 }
 
 void DrawSvetofors() {
+    const bool seen = DrawingSeen();
     const int32_t first = Route == 1 ? 1 : SvetoforTrack1Count + 1;
     const int32_t last = Route == 1 ? SvetoforTrack1Count : SvetoforCount;
     for (int32_t i = 1; i <= SvetoforCount && i <= kMaxSignals; ++i) {
         TSvetofor& s = Svetofors[i];
         const double d = std::hypot(s.X - CameraX, s.Y - CameraY);
         if (!(d < kLampDistance)) continue;
+        if (!seen) {
+            // Unseen: the branch signals still change aspect, and a missing plate model
+            // is noted as the name plates note it.
+            if (d < kCloseDistance && !s.Name.empty() && !TypeHasModel("plate"))
+                ObjectModelByName("plate");
+            HoldBranchSignal(s);
+            continue;
+        }
         BeginObj3D();
         SetTrainLights();
         Position3D(static_cast<float>(s.X), static_cast<float>(s.Y), static_cast<float>(s.Z));

@@ -66,9 +66,7 @@ void DrawOtherTrain(const TOtherTrain& train) {
     }
 }
 
-} // namespace
-
-void DrawConsistWagons() {
+void DrawLocoSections() {
     const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
     for (int s = 2; s <= sections; ++s) {
         const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
@@ -82,8 +80,20 @@ void DrawConsistWagons() {
         DeactiveLight(-1);
         EndObj3D();
     }
+}
+
+} // namespace
+
+void DrawConsistWagons() {
+    const bool seen = DrawingSeen();
+    if (seen) DrawLocoSections();
     if (!ConsistWagons) return;
     const int wagons = std::clamp<int>(WagonsAmount, 0, kMaxWagons);
+    if (!seen) {
+        // Unseen, the sparks' model is still looked up, so a missing one is noted alike.
+        if (wagons - 4 >= 1 && EventOn(kEventTrainSparks)) ObjectModelByName("flashing");
+        return;
+    }
     for (int j = 1; j <= wagons; ++j) {
         const TVehicle& w = ConsistWagons[j];
         BeginObj3D();

@@ -2,6 +2,7 @@
 
 #include "base/morvane_header.h"
 #include "equipment/panel_registries.h"
+#include "world/objects.h"
 
 int32_t CommonModelAt(int k) {
     return k >= 1 && static_cast<size_t>(k) < CommonModels.size() ? CommonModels[k] : 0;
@@ -17,6 +18,8 @@ bool WorldDrawBound() {
            DrawLine && DrawCube && SetCamera && StartRenderToTexture && EndRenderToTexture;
 }
 
-bool DrawingSeen() {
-    return !MorvaneDrawingSeen || MorvaneDrawingSeen() != 0;
+bool TypeHasModel(const std::string& name) {
+    for (int32_t i = 1; i <= ObjectTypeCount; ++i)
+        if (ObjectTypes[i].Name == name && ObjectTypes[i].Model != 0) return true;
+    return false;
 }

@@ -2,15 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // True when every engine entry the world drawers call is bound (tests bind a few).
 bool WorldDrawBound();
 
-// False when this frame's drawing is looked at by no one (a headless frame without a
-// text dump): drawing that changes nothing but the picture may then be skipped. An
-// engine without the entry (tests that bind a few) is always looked at.
-bool DrawingSeen();
+// Whether the catalogue has a model for this type name, asked without noting a load
+// error as ObjectModelByName does.
+bool TypeHasModel(const std::string& name);
 
 // CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
 int32_t CommonModelAt(int k);

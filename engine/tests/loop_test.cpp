@@ -37,10 +37,12 @@ void Process() {
     if (ProcessQuitAt >= 0 && e.MorvaneTickCount() == ProcessQuitAt) e.QuitEngine();
 }
 bool DrawTexts = false;
+std::vector<int64_t> SeenFrames; // ticks of the frames someone looks at
 void Draw() {
     Calls.push_back('d');
-    if (!DrawTexts) return;
     MorvaneLibrary& e = Engine();
+    if (e.MorvaneDrawingSeen()) SeenFrames.push_back(e.MorvaneTickCount());
+    if (!DrawTexts) return;
     e.Begin2D();
     e.DrawText2D(0, 12, 34, "Привет", 0xFFFFFF, 255, 1.0);
     e.End2D();
@@ -75,6 +77,7 @@ protected:
         LeftSeen = false;
         ProcessQuitAt = -1;
         DrawTexts = false;
+        SeenFrames.clear();
         ASSERT_EQ(e.MorvaneSetOption("backend", "headless"), 1);
         ASSERT_EQ(e.MorvaneSetOption("input", WriteScript("empty.txt", "").c_str()), 1);
         ASSERT_EQ(e.MorvaneSetOption("until", "-1"), 0); // refused: keeps the old value
@@ -148,6 +151,8 @@ TEST_F(HeadlessLoop, DumpWritesTheTextsOfThatFrame) {
     e.StartEngine();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "dump 0.100\n2d 12 34 \"Привет\"\n3d 1.00 1.00 3.00 \"ЧС4\"\nend\n");
+    // Only the dumped frame is looked at; the others may skip their drawing.
+    EXPECT_EQ(SeenFrames, std::vector<int64_t>{5});
 }
 
 TEST_F(HeadlessLoop, KeysAndCountersReadFromAnotherThread) {

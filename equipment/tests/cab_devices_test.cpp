@@ -253,6 +253,19 @@ TEST_F(CabDevicesTest, CabSwayByTagAndType) {
     // Through the engine: three turns, no block of its own.
     CabSway(523, 0.0, 20.0);
     EXPECT_EQ(Calls.size(), 3u);
+    // A headless frame no one looks at turns nothing, but the lean moves on alike.
+    Tracks[1][2].Tag = "-700";
+    const double before = CabLean;
+    CabSwayTurns(523, 0.0, 20.0);
+    const double seenLean = CabLean;
+    CabLean = before;
+    Calls.clear();
+    MorvaneDrawingSeen = [] { return int32_t{0}; };
+    CabSway(523, 0.0, 20.0);
+    MorvaneDrawingSeen = nullptr;
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_EQ(CabLean, seenLean);
+    EXPECT_NE(CabLean, before);
 }
 
 TEST_F(CabDevicesTest, SceneLights) {

@@ -88,5 +88,13 @@ protected:
         return out;
     }
 
+    // While one lives, the frames drawn are headless frames that no one looks at.
+    struct UnseenFrames {
+        explicit UnseenFrames(bool unseen = true) {
+            if (unseen) ::MorvaneDrawingSeen = [] { return int32_t{0}; };
+        }
+        ~UnseenFrames() { ::MorvaneDrawingSeen = nullptr; }
+    };
+
     EngineRecorder recorder;
 };

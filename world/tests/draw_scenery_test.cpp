@@ -393,7 +393,7 @@ TEST_F(SceneryDrawTest, UnseenFramesChangeWhatDrawnFramesChange) {
             AddSceneryObject("sig_m_m1", 180, 3, 0, 0, 0);
             SceneryObjects[SceneryObjectCount].Label = "12";
             ResetLoadErrors();
-            ::MorvaneDrawingSeen = seen ? nullptr : +[]() -> int32_t { return 0; };
+            const UnseenFrames unseen(!seen);
             EngineRecorder::Clear();
             for (int frame = 0; frame < 6; ++frame) {
                 if (frame == 2) SetEventState(3, 1); // a rail break 1500 m ahead
@@ -405,7 +405,6 @@ TEST_F(SceneryDrawTest, UnseenFramesChangeWhatDrawnFramesChange) {
                 ClockSeconds += 0.025;
                 DrawScenery(800);
             }
-            ::MorvaneDrawingSeen = nullptr;
             State out{{}, {}, AnpSpin, AnpSpread, LoadErrorsSnapshot(), {}};
             for (int i = 1; i <= SceneryObjectCount; ++i) {
                 const TSceneryObject& o = SceneryObjects[i];

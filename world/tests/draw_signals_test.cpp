@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/load_errors.h"
 #include "world/draw_signals.h"
 
 namespace {
@@ -191,25 +192,48 @@ TEST_F(SignalDrawTest, RouteIndicatorByMarker) {
     }
 }
 
+// Unseen headless frames draw nothing but hold the branch signals all the same.
 TEST_F(SignalDrawTest, BranchSignalsHeldClosedUnlessExitEvent) {
     LoadStraightRoute(20, 100.0);
     Tracks[1][10].BranchShift = 4.0f;
-    TSvetofor& s = OneSignal(50, "ab_line", "", 3);
-    s.Segment = 10;
-    TrafficTrainSegment = 5;
-    DrawSvetofors();
-    EXPECT_EQ(Svetofors[1].Aspect, 1);
-    SetEventState(kEventExitSignal, 1);
-    DrawSvetofors();
-    EXPECT_EQ(Svetofors[1].Aspect, 3);
-    TrafficTrainSegment = 0; // ten segments below: too far
-    DrawSvetofors();
-    EXPECT_EQ(Svetofors[1].Aspect, 1);
-    // Beyond 1200 m nothing is written.
-    Svetofors[1].Aspect = 4;
-    Svetofors[1].X = 1300;
-    DrawSvetofors();
-    EXPECT_EQ(Svetofors[1].Aspect, 4);
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen" : "seen");
+        const UnseenFrames frames(unseen);
+        SetEventState(kEventExitSignal, 0);
+        TSvetofor& s = OneSignal(50, "ab_line", "", 3);
+        s.Segment = 10;
+        TrafficTrainSegment = 5;
+        EngineRecorder::Clear();
+        DrawSvetofors();
+        EXPECT_EQ(Svetofors[1].Aspect, 1);
+        EXPECT_EQ(EngineRecorder::Calls().empty(), unseen);
+        SetEventState(kEventExitSignal, 1);
+        DrawSvetofors();
+        EXPECT_EQ(Svetofors[1].Aspect, 3);
+        TrafficTrainSegment = 0; // ten segments below: too far
+        DrawSvetofors();
+        EXPECT_EQ(Svetofors[1].Aspect, 1);
+        // Beyond 1200 m nothing is written.
+        Svetofors[1].Aspect = 4;
+        Svetofors[1].X = 1300;
+        DrawSvetofors();
+        EXPECT_EQ(Svetofors[1].Aspect, 4);
+    }
+}
+
+// Without a plate model the close signals note it among the load errors, seen or not.
+TEST_F(SignalDrawTest, MissingPlateModelNotedInUnseenFramesToo) {
+    ObjectTypes[ObjectTypeCount].Model = 0; // the fixture's plate
+    for (const bool unseen : {false, true}) {
+        SCOPED_TRACE(unseen ? "unseen" : "seen");
+        const UnseenFrames frames(unseen);
+        for (const double d : {299.0, 300.0}) {
+            OneSignal(d, "ab_line", "", 2);
+            ResetLoadErrors();
+            DrawSvetofors();
+            EXPECT_EQ(LoadErrorsSnapshot().size(), d < 300 ? 1u : 0u) << d;
+        }
+    }
 }
 
 TEST_F(SignalDrawTest, GlowScalesByDistanceAndNight) {

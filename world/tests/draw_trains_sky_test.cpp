@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/load_errors.h"
 #include "base/run_values.h"
 #include "world/draw_sky.h"
 #include "world/draw_windscreen.h"
@@ -49,6 +50,25 @@ TEST_F(TrainDrawTest, SparksOnTheFifthWagonFromTheEnd) {
             EXPECT_EQ(draws[count - 4].Args, (std::vector<double>{kFlashingModel, 3, 1}));
         }
         EXPECT_EQ(EngineRecorder::Depth(), 0);
+    }
+}
+
+// Unseen headless frames draw no wagon, yet a missing sparks model is noted as drawing
+// notes it.
+TEST_F(TrainDrawTest, UnseenFramesNoteAMissingSparksModel) {
+    SetEventState(60, 1);
+    ObjectTypes[ObjectTypeCount].Model = 0; // the fixture's "flashing"
+    for (const bool unseen : {false, true}) {
+        for (const int count : {4, 5}) {
+            SCOPED_TRACE(std::to_string(count) + (unseen ? " unseen" : " seen"));
+            const UnseenFrames frames(unseen);
+            Wagons(count, 0);
+            ResetLoadErrors();
+            EngineRecorder::Clear();
+            DrawConsistWagons();
+            EXPECT_EQ(LoadErrorsSnapshot().size(), count >= 5 ? 1u : 0u);
+            EXPECT_EQ(EngineRecorder::Named("DrawModel").empty(), unseen);
+        }
     }
 }
 
