@@ -136,10 +136,11 @@ unsigned ApplyForm(uint8_t form, TMarks& a, TMarks& b) {
 // would give different results is left to applying the rule.
 constexpr uint16_t kChangesA = 1u << 10;
 constexpr uint16_t kChangesB = 1u << 11;
+constexpr uint16_t kStays = 1u << 12;
 constexpr uint16_t kApplyToSee = 1u << 15;
 using TOutcomes = std::array<std::array<uint16_t, kCodes * kCodes>, kFormCount>;
 
-uint16_t OutcomeOf(uint8_t form, int ca, int cb) {
+uint16_t BaseOutcome(uint8_t form, int ca, int cb) {
     if (form == kNoRule) return static_cast<uint16_t>(ca | cb << 5);
     if (ca == kOddCode || cb == kOddCode) return kApplyToSee;
     uint16_t first = 0;
@@ -163,6 +164,17 @@ uint16_t OutcomeOf(uint8_t form, int ca, int cb) {
             return kApplyToSee;
     }
     return first;
+}
+
+// With kStays when applying the rule once more would change something again.
+uint16_t OutcomeOf(uint8_t form, int ca, int cb) {
+    const uint16_t outcome = BaseOutcome(form, ca, cb);
+    if ((outcome & kApplyToSee) != 0 || (outcome & (kChangesA | kChangesB)) == 0) return outcome;
+    const int na = outcome & 31;
+    const int nb = (form & kSelf) != 0 ? na : outcome >> 5 & 31;
+    const uint16_t again = BaseOutcome(form, na, nb);
+    const bool stays = (again & (kApplyToSee | kChangesA | kChangesB)) != 0;
+    return static_cast<uint16_t>(outcome | (stays ? kStays : 0));
 }
 
 const TOutcomes& Outcomes() {
@@ -204,7 +216,13 @@ Rule MakeRule(int32_t a, int32_t b, uint8_t form) {
 }
 
 // The rule of node i in the passes is its form over (A, i).
-enum NodeFlags : uint8_t { kSweeps = 1, kHasLinks = 2, kHasJumper = 4 };
+enum NodeFlags : uint8_t {
+    kSweeps = 1,
+    kHasLinks = 2,
+    kHasJumper = 4,
+    kReturn = 8,
+    kWatched = kHasLinks | kHasJumper | kReturn, // what the first pass marks on a change
+};
 struct NodeRule {
     int32_t A = 0;
     uint8_t Form = kNoRule;
@@ -244,9 +262,10 @@ struct FastSolver {
     // The nearest sweeping node at or after / at or before each index (N + 1 / 0 if none).
     std::vector<int32_t> NextSweeper;
     std::vector<int32_t> PrevSweeper;
-    std::vector<Rule> Rules; // link rules, then this step's jumper rules
-    Readers NodeReaders;     // per node: the node rules that read it
-    Readers LinkReaders;     // per node: the link rules that read it
+    std::vector<Rule> Rules;          // link rules, then this step's jumper rules
+    Readers NodeReaders;              // per node: the node rules that read it
+    std::vector<int32_t> FirstReader; // per node: the lowest node whose rule reads it
+    Readers LinkReaders;              // per node: the link rules that read it
     // Jumper rules of this step: (node, rule position).
     std::vector<std::pair<int32_t, int32_t>> JumperReaders;
 
@@ -256,6 +275,9 @@ struct FastSolver {
     std::vector<uint64_t> Pending;     // rules still to apply in the current sweep
     std::vector<uint64_t> PendingNext; // rules behind the cursor, for the next sweep
     std::vector<uint64_t> NodePending; // node rules to apply at their next visit
+    // In the first pass: nodes that changed after some reader's visit, and when last.
+    std::vector<int32_t> Late;
+    std::vector<int32_t> LatePos;
 
     // The last step's passes: what they started from (with codes) and what they left.
     bool HaveLast = false;
@@ -314,8 +336,9 @@ public:
           LinkItems(f.LinkReaders.Items.data()), Jumpers(f.JumperReaders.data()),
           JumperEnd(f.JumperReaders.data() + f.JumperReaders.size()), Pending(f.Pending.data()),
           PendingNext(f.PendingNext.data()), NodePending(f.NodePending.data()),
-          RuleWords(f.Pending.size()), ReturnIndex(f.ReturnIndex), Outcome(Outcomes()),
-          UnsetCodes(ReturnUnsetCodes().data()) {}
+          FirstReader(f.FirstReader.data()), Late(f.Late), LatePos(f.LatePos.data()),
+          RuleWords(f.Pending.size()), RuleCount(f.Rules.size()), ReturnIndex(f.ReturnIndex),
+          Outcome(Outcomes()), UnsetCodes(ReturnUnsetCodes().data()) {}
 
     // The first pass of a step, which spreads supply and return over the whole circuit
     // again, visits every node instead of following pending bits: most nodes change in it.
@@ -323,26 +346,74 @@ public:
     void FirstPass(int32_t count) {
         ReturnUnset = ReturnNeedsSetting();
         Dense = true;
-        // Link rules reading a node with marks: between nodes without marks a link rule
-        // changes nothing.
-        for (int32_t i = 1; i <= count; ++i)
-            if ((M[i] & kCarriesMask) != 0) MarkReaders(i);
+        // The link and jumper rules that would change something; the return node's
+        // readers are marked when it changes.
+        for (size_t w = 0; w < RuleWords; ++w) {
+            uint64_t word = 0;
+            const size_t first = w * 64;
+            const size_t last = std::min(first + 64, RuleCount);
+            for (size_t p = first; p < last; ++p) {
+                const Rule& rule = Rules[p];
+                word |= WouldChange(rule.A, rule.B, rule.Form) << (p & 63);
+            }
+            Pending[w] = word;
+            Any[0] |= word;
+        }
+        std::fill(NodePending, NodePending + (count >> 6) + 1, 0);
         for (int32_t i = 1; i <= count; ++i) {
             const NodeRule rule = NodeRules[i];
             const uint16_t outcome = OutcomeAt(rule.A, i, rule.Form);
-            if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0)
-                Applied(rule.A, i, rule.Form, outcome);
+            DensePos = 2 * i;
+            if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0) {
+                if ((outcome & kApplyToSee) != 0) {
+                    Applied(rule.A, i, rule.Form, outcome);
+                    NodePending[static_cast<size_t>(i) >> 6] |= WouldChange(rule.A, i, rule.Form)
+                                                                << (i & 63);
+                } else {
+                    // Only link rules and the return node are watched in this pass.
+                    if ((outcome & kChangesA) != 0) {
+                        C[rule.A] = static_cast<uint8_t>(outcome & 31u);
+                        if ((NodeRules[rule.A].Flags & kWatched) != 0)
+                            MarkReaders(rule.A);
+                        else
+                            NoteLate(rule.A);
+                    }
+                    if ((outcome & kChangesB) != 0) {
+                        C[i] = static_cast<uint8_t>(outcome >> 5 & 31u);
+                        if ((rule.Flags & kWatched) != 0)
+                            MarkReaders(i);
+                        else
+                            NoteLate(i);
+                    }
+                    if ((outcome & kStays) != 0)
+                        NodePending[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (i & 63);
+                }
+            }
+            DensePos = 2 * i + 1;
             if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) Sweep();
         }
         Dense = false;
-        for (int32_t w = 0; w <= count >> 6; ++w) {
-            uint64_t word = 0;
-            const int32_t first = std::max(w * 64, 1);
-            const int32_t last = std::min(w * 64 + 63, count);
-            for (int32_t i = first; i <= last; ++i)
-                word |= WouldChange(NodeRules[i].A, i, NodeRules[i].Form) << (i & 63);
-            NodePending[w] = word;
+        // A node rule that would change something now was left so by its own application,
+        // or reads a node that changed after it was applied.
+        for (const int32_t v : Late) {
+            for (const Reader* r = NodeItems + NodeStart[v]; r != NodeItems + NodeStart[v + 1]; ++r)
+                if (2 * r->Target < LatePos[v])
+                    NodePending[static_cast<size_t>(r->Target) >> 6] |=
+                        WouldChange(r->Of.A, r->Of.B, r->Of.Form) << (r->Target & 63);
+            LatePos[v] = -1;
         }
+        Late.clear();
+    }
+
+    // Notes a change of node v in the first pass that a node rule it has passed reads.
+    [[gnu::always_inline]] void NoteLate(int32_t v) {
+        if (DensePos > 2 * FirstReader[v]) [[unlikely]]
+            AddLate(v);
+    }
+
+    [[gnu::noinline]] void AddLate(int32_t v) {
+        if (LatePos[v] < 0) Late.push_back(v);
+        LatePos[v] = DensePos;
     }
 
     void ForwardPass(int32_t first, int32_t last) {
@@ -373,7 +444,12 @@ private:
     // 1 when applying the rule now would change something.
     uint64_t WouldChange(int32_t a, int32_t b, uint8_t form) const {
         const uint16_t outcome = OutcomeAt(a, b, form);
-        if ((outcome & kApplyToSee) == 0) return (outcome & (kChangesA | kChangesB)) != 0 ? 1 : 0;
+        if ((outcome & kApplyToSee) != 0) [[unlikely]]
+            return WouldChangeSlow(a, b, form);
+        return (outcome & (kChangesA | kChangesB)) != 0 ? 1 : 0;
+    }
+
+    [[gnu::noinline]] uint64_t WouldChangeSlow(int32_t a, int32_t b, uint8_t form) const {
         TMarks ma, mb;
         return ApplySlow(a, b, form, ma, mb) != 0 ? 1 : 0;
     }
@@ -428,7 +504,9 @@ private:
     // The first pass applies every node rule anyway and marks none.
     void MarkReaders(int32_t i) {
         if (i == ReturnIndex) ReturnUnset = ReturnNeedsSetting();
-        if (!Dense)
+        if (Dense)
+            NoteLate(i);
+        else
             for (const Reader* r = NodeItems + NodeStart[i]; r != NodeItems + NodeStart[i + 1]; ++r)
                 NodePending[static_cast<size_t>(r->Target) >> 6] |=
                     WouldChange(r->Of.A, r->Of.B, r->Of.Form) << (r->Target & 63);
@@ -514,7 +592,11 @@ private:
     uint64_t* Pending;
     uint64_t* PendingNext;
     uint64_t* NodePending;
+    const int32_t* FirstReader;
+    std::vector<int32_t>& Late;
+    int32_t* LatePos;
     size_t RuleWords;
+    size_t RuleCount;
     int32_t ReturnIndex;
     const TOutcomes& Outcome;
     const uint8_t* UnsetCodes;
@@ -522,6 +604,8 @@ private:
     uint64_t Any[2] = {0, 0};
     int32_t Cursor = -1; // rule position being applied, -1 outside a sweep
     bool Dense = false;  // in the first pass, which marks no node rules
+    // Its position: 2i applying node i's rule, 2i + 1 in the sweep after it.
+    int32_t DensePos = 0;
     // Whether a sweep would set the return node, kept up to date as it changes.
     bool ReturnUnset = false;
 };
@@ -554,6 +638,13 @@ void Compile() {
         if (rule.A != i && rule.A != 0) readers.push_back({rule.A, {i, rule}});
     }
     Fast.NodeReaders.Build(count, readers);
+    Fast.FirstReader.assign(nodes, count + 1);
+    for (const auto& [node, reader] : readers) {
+        int32_t& first = Fast.FirstReader[static_cast<size_t>(node)];
+        first = std::min(first, reader.Target);
+    }
+    Fast.LatePos.assign(nodes, -1);
+    Fast.Late.clear();
     Fast.NextSweeper.assign(nodes + 1, count + 1);
     Fast.PrevSweeper.assign(nodes + 1, 0);
     for (int32_t i = count; i >= 1; --i) {
@@ -582,6 +673,8 @@ void Compile() {
         Fast.NodeRules[static_cast<size_t>(b)].Flags |= kHasLinks;
     }
     Fast.LinkReaders.Build(count, readers);
+    if (Fast.ReturnIndex != 0)
+        Fast.NodeRules[static_cast<size_t>(Fast.ReturnIndex)].Flags |= kReturn;
     Fast.JumperReaders.clear();
     Fast.NodePending.assign(nodes / 64 + 1, 0);
     Fast.HaveLast = false;

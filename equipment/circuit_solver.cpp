@@ -85,14 +85,17 @@ void ApplyFaults() {
 }
 
 void SumLoadAndClear() {
-    double load = 0.0;
-    for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
-        TCircuitNode& n = NodeAt(i);
-        if (n.Minus == 1 && n.R > 0) load += n.R;
+    // A sum of whole numbers, exact as the same sum in double is.
+    int64_t load = 0;
+    TCircuitNode* nodes = CircuitNodes.data();
+    const int32_t count = CircuitNodeCount;
+    for (int32_t i = 1; i <= count; ++i) {
+        TCircuitNode& n = nodes[i];
+        load += n.Minus == 1 ? n.R : 0;
         n.Plus = 0;
         n.Minus = 0;
     }
-    float total = static_cast<float>(load);
+    float total = static_cast<float>(static_cast<double>(load));
     if (CircuitLoadDivisor > 0) total = total / static_cast<float>(CircuitLoadDivisor);
     if (total > 150.0f) total = 150.0f;
     CircuitLoad = total;
@@ -135,13 +138,25 @@ bool HoldReleased(const TRelayTiming& t) {
     return t.HoldNode > 0 && CircuitNodeById(t.HoldNode).Plus == 0;
 }
 
-// Contact rule for one coil: `normallyOpen` selects the DependZ or DependO form.
-void FollowCoil(TCircuitNode& n, int32_t coilId, bool normallyOpen) {
-    const int32_t coil = FindCircuitNode(coilId);
+// The timing of a coil, nullptr when it has none. Units have a few timings: a scan finds
+// them sooner than hashing the id.
+TRelayTiming* FindRelayTiming(int32_t coilId) {
+    if (RelayTimings.size() <= 8) {
+        for (auto& [id, timing] : RelayTimings)
+            if (id == coilId) return &timing;
+        return nullptr;
+    }
+    auto found = RelayTimings.find(coilId);
+    return found != RelayTimings.end() ? &found->second : nullptr;
+}
+
+// Contact rule for one coil at index `coil`: `normallyOpen` selects the DependZ or DependO
+// form.
+void FollowCoil(TCircuitNode& n, int32_t coilId, int32_t coil, bool normallyOpen) {
     if (coil == 0) return;
     TRelayTiming none;
-    auto found = RelayTimings.find(coilId);
-    TRelayTiming& t = found != RelayTimings.end() ? found->second : none;
+    TRelayTiming* timing = FindRelayTiming(coilId);
+    TRelayTiming& t = timing != nullptr ? *timing : none;
     const uint8_t energisedState = normallyOpen ? 1 : 0;
     const uint8_t releasedState = normallyOpen ? 0 : 1;
     if (NodeAt(coil).Minus >= 1) {
@@ -159,10 +174,19 @@ void FollowCoil(TCircuitNode& n, int32_t coilId, bool normallyOpen) {
 
 // The relay and controller contacts in index order, found once per table: the contact
 // rules visit only these, not every node.
+struct TRelayContact {
+    int32_t Node = 0;
+    // The coils' ids as found and their indices, 0 = no node.
+    int32_t CoilZ = 0;
+    int32_t IndexZ = 0;
+    int32_t CoilO = 0;
+    int32_t IndexO = 0;
+};
+
 struct TContacts {
     uint64_t Version = ~uint64_t{0};
     int32_t NodeCount = -1;
-    std::vector<int32_t> Relays;
+    std::vector<TRelayContact> Relays;
     std::vector<int32_t> Controls;
 };
 TContacts Contacts;
@@ -176,16 +200,23 @@ void FindContacts() {
     Contacts.Controls.clear();
     for (int32_t i = 1; i <= CircuitNodeCount; ++i) {
         const TCircuitNode& n = NodeAt(i);
-        if (n.DependZ > 0 || n.DependO > 0) Contacts.Relays.push_back(i);
+        if (n.DependZ > 0 || n.DependO > 0)
+            Contacts.Relays.push_back(
+                {i, n.DependZ, FindCircuitNode(n.DependZ), n.DependO, FindCircuitNode(n.DependO)});
         if (n.Sw > 0) Contacts.Controls.push_back(i);
     }
 }
 
+// The index of coil `id`, from the contact list while the id is the one found there.
+int32_t CoilIndex(int32_t id, int32_t foundId, int32_t foundIndex) {
+    return id == foundId ? foundIndex : FindCircuitNode(id);
+}
+
 void FollowRelays() {
-    for (int32_t i : Contacts.Relays) {
-        TCircuitNode& n = NodeAt(i);
-        if (n.DependZ > 0) FollowCoil(n, n.DependZ, true);
-        if (n.DependO > 0) FollowCoil(n, n.DependO, false);
+    for (const TRelayContact& c : Contacts.Relays) {
+        TCircuitNode& n = NodeAt(c.Node);
+        if (n.DependZ > 0) FollowCoil(n, n.DependZ, CoilIndex(n.DependZ, c.CoilZ, c.IndexZ), true);
+        if (n.DependO > 0) FollowCoil(n, n.DependO, CoilIndex(n.DependO, c.CoilO, c.IndexO), false);
     }
 }
 
