@@ -1,12 +1,14 @@
 // The whole simulator headless on the demo route, as fast as it can run: simulated
 // seconds per wall second for 10 simulated minutes of one unit with 50 wagons, the
-// train driven at 60 km/h from the console.
+// train driven at 60 km/h from the console; the start of a headless run (loading up to
+// the first tick); and the largest resident size any of these runs reached.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +64,26 @@ void HeadlessDemoDrive(benchmark::State& state) {
         double(kSimulatedSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(HeadlessDemoDrive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A run of one tick: the start, the first tick and the exit.
+void HeadlessStart(benchmark::State& state) {
+    const fs::path build = MAGISTRAL_BUILD_DIR;
+    const fs::path dir = MakeRunFolder();
+    const std::string command = (build / "magistral").string() + " --dir " + dir.string() +
+                                " --headless --seed 1 --until 0.025 > /dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the headless run failed");
+            break;
+        }
+    }
+    fs::remove_all(dir);
+    // Of every run so far, the drives included (Linux reports kilobytes).
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(HeadlessStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 
