@@ -1,12 +1,11 @@
 // The fast form of the main sweeps and group passes. Every rule (a node's rule in the
-// passes, a link's or a jumper's rule in the sweeps) is a function of the marks and
-// states of the nodes it reads only, so a rule that would change nothing now changes
-// nothing until one of those nodes changes. The passes keep a pending bit per rule, set
-// when a node it reads changes and applying it then would change something, apply only
-// pending rules and skip the visits where nothing is pending, in the literal order: the
-// marks and states after every visit are those of the literal sweeps. A step whose
-// passes start from exactly the marks, states and jumpers of the previous step reuses
-// its result.
+// passes, a link's or a jumper's rule in the sweeps) is a function of the marks of the
+// nodes it reads only, so a rule that would change nothing now changes nothing until one
+// of those nodes changes. The passes keep a pending bit per rule, set when applying it
+// would change something, and apply only pending rules, in the literal order: the marks
+// after every visit are those of the literal sweeps. Marks are small codes and the rules'
+// effects are looked up in tables made by applying the rules. A step whose passes start
+// from exactly the marks, jumpers and groups of the previous step reuses its result.
 #include <algorithm>
 #include <array>
 #include <bit>
