@@ -495,9 +495,14 @@ private:
     // A rule behind the cursor waits for the next sweep; one ahead runs in this one.
     void MarkRule(int32_t position, const Rule& rule) {
         const uint64_t bit = WouldChange(rule.A, rule.B, rule.Form) << (position & 63);
-        const bool behind = position <= Cursor;
-        (behind ? PendingNext : Pending)[static_cast<size_t>(position) >> 6] |= bit;
-        Any[behind ? 1 : 0] |= bit;
+        const size_t word = static_cast<size_t>(position) >> 6;
+        if (position <= Cursor) {
+            PendingNext[word] |= bit;
+            Any[1] |= bit;
+        } else {
+            Pending[word] |= bit;
+            Any[0] |= bit;
+        }
     }
 
     // Marks the rules reading node i (its own among them) that would change something now.

@@ -239,40 +239,45 @@ INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(kCircu
                              return CircuitTableName(param.param);
                          });
 
-// Random small circuits: every shape the rules allow, links before their ends exist,
-// repeated ids, indicators, groups, timings with hold nodes.
+// A random small circuit: every shape the rules allow, links before their ends exist,
+// repeated ids, indicators, groups, timings with hold nodes. Returns the ids it drew.
+std::vector<int32_t> BuildRandomCircuit(std::mt19937& rng) {
+    const int count = 3 + static_cast<int>(rng() % 40);
+    std::vector<int32_t> ids = {100, 999};
+    for (int k = 0; k < count; ++k) ids.push_back(rng() % 8 == 0 ? Pick(rng, ids) : 1 + k);
+    const bool grouped = rng() % 2 == 0;
+    if (grouped) BeginCircuitGroup();
+    for (size_t k = 2; k < ids.size(); ++k) {
+        int32_t prev = Pick(rng, ids);
+        if (rng() % 6 == 0) prev = -Pick(rng, ids);
+        if (rng() % 20 == 0) prev = 0;
+        if (rng() % 20 == 0) prev = 4242;
+        const int32_t z = rng() % 5 == 0 ? Pick(rng, ids) : 0;
+        const int32_t o = rng() % 7 == 0 ? Pick(rng, ids) : 0;
+        const int32_t sw = rng() % 6 == 0 ? 1 + static_cast<int32_t>(rng() % 3) : 0;
+        AddCircuitNode(ids[k], prev, static_cast<uint8_t>(rng() % 3 == 0 ? rng() % 21 : 0),
+                       static_cast<uint8_t>(rng() % 4 != 0), z, o,
+                       static_cast<uint8_t>(rng() % 3 * 5), sw);
+        for (int p = 0; p < kClosedInPositionCount; ++p)
+            CircuitNodes.back().ClosedInPosition[p] = static_cast<uint8_t>(rng() % 2);
+        if (z > 0 && rng() % 2)
+            RelayTimingOf(z) = {static_cast<uint8_t>(rng() % 6), 0,
+                                rng() % 3 == 0 ? Pick(rng, ids) : 0};
+    }
+    if (grouped) EndCircuitGroup();
+    const int links = static_cast<int>(rng() % (2 * ids.size()));
+    for (int k = 0; k < links; ++k)
+        AddCircuitLink(rng() % 10 == 0 ? 999 : Pick(rng, ids),
+                       rng() % 3 == 0 ? 999 : Pick(rng, ids), static_cast<uint8_t>(rng() % 2));
+    return ids;
+}
+
 TEST_F(CircuitDiffTest, RandomFixtureCircuits) {
     std::mt19937 rng(99);
     int step = 0;
     for (int circuit = 0; circuit < 150; ++circuit) {
         SetUp();
-        const int count = 3 + static_cast<int>(rng() % 40);
-        std::vector<int32_t> ids = {100, 999};
-        for (int k = 0; k < count; ++k) ids.push_back(rng() % 8 == 0 ? Pick(rng, ids) : 1 + k);
-        const bool grouped = rng() % 2 == 0;
-        if (grouped) BeginCircuitGroup();
-        for (size_t k = 2; k < ids.size(); ++k) {
-            int32_t prev = Pick(rng, ids);
-            if (rng() % 6 == 0) prev = -Pick(rng, ids);
-            if (rng() % 20 == 0) prev = 0;
-            if (rng() % 20 == 0) prev = 4242;
-            const int32_t z = rng() % 5 == 0 ? Pick(rng, ids) : 0;
-            const int32_t o = rng() % 7 == 0 ? Pick(rng, ids) : 0;
-            const int32_t sw = rng() % 6 == 0 ? 1 + static_cast<int32_t>(rng() % 3) : 0;
-            AddCircuitNode(ids[k], prev, static_cast<uint8_t>(rng() % 3 == 0 ? rng() % 21 : 0),
-                           static_cast<uint8_t>(rng() % 4 != 0), z, o,
-                           static_cast<uint8_t>(rng() % 3 * 5), sw);
-            for (int p = 0; p < kClosedInPositionCount; ++p)
-                CircuitNodes.back().ClosedInPosition[p] = static_cast<uint8_t>(rng() % 2);
-            if (z > 0 && rng() % 2)
-                RelayTimingOf(z) = {static_cast<uint8_t>(rng() % 6), 0,
-                                    rng() % 3 == 0 ? Pick(rng, ids) : 0};
-        }
-        if (grouped) EndCircuitGroup();
-        const int links = static_cast<int>(rng() % (2 * ids.size()));
-        for (int k = 0; k < links; ++k)
-            AddCircuitLink(rng() % 10 == 0 ? 999 : Pick(rng, ids),
-                           rng() % 3 == 0 ? 999 : Pick(rng, ids), static_cast<uint8_t>(rng() % 2));
+        const std::vector<int32_t> ids = BuildRandomCircuit(rng);
         const Inputs in = Collect();
         Furnish(rng, in);
         AddLocoSection(2, Pick(rng, ids), Pick(rng, ids), 5760000, 0, 0);
@@ -282,6 +287,37 @@ TEST_F(CircuitDiffTest, RandomFixtureCircuits) {
             const std::string difference = StepBothWays(step);
             ASSERT_TRUE(difference.empty())
                 << "circuit " << circuit << " step " << k << ": " << difference;
+        }
+    }
+}
+
+// Marks outside their usual range (a contact state of 2, marks left by a damaged saved
+// state) go past the fast passes' tables to the rules themselves; the passes must still
+// leave what the literal sweeps leave.
+TEST_F(CircuitDiffTest, UnusualMarksMatchTheLiteralSweeps) {
+    std::mt19937 rng(31);
+    for (int circuit = 0; circuit < 60; ++circuit) {
+        SetUp();
+        const std::vector<int32_t> ids = BuildRandomCircuit(rng);
+        for (int k = 0; k < 10; ++k) {
+            for (int32_t id : ids) {
+                if (rng() % 3 != 0) continue;
+                TCircuitNode& n = N(id);
+                n.Plus = static_cast<uint8_t>(rng() % 3);
+                n.Minus = static_cast<uint8_t>(rng() % 4);
+                n.Closed = static_cast<uint8_t>(rng() % 3);
+            }
+            const std::vector<TCircuitNode> before = CircuitNodes;
+            TCircuitSnapshot literal;
+            RunCircuitPassesLiteral();
+            literal.Nodes = CircuitNodes;
+            CircuitNodes = before;
+            TCircuitSnapshot fast;
+            RunCircuitPassesFast();
+            fast.Nodes = CircuitNodes;
+            const std::string difference = CircuitDifference(literal, fast);
+            ASSERT_TRUE(difference.empty())
+                << "circuit " << circuit << " round " << k << ": " << difference;
         }
     }
 }
