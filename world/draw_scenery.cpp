@@ -382,17 +382,8 @@ const std::vector<int32_t>& EventfulObjects() {
     return Eventful.Index;
 }
 
-// Squared reaches carry a margin far above the rounding of the squares: an object
-// outside one lies beyond that reach by any measure, so its exact distance is not needed.
-constexpr double kSquareMargin = 1.0 + 1e-9;
-
-double ReachSquare(double reach) {
-    return reach * reach * kSquareMargin;
-}
-
-double SquareFromCamera(const TSceneryObject& o) {
-    const double dx = double(o.X) - CameraX, dy = double(o.Y) - CameraY;
-    return dx * dx + dy * dy;
+bool SurelyBeyond(const TSceneryObject& o, double reach) {
+    return ::SurelyBeyond(double(o.X) - CameraX, double(o.Y) - CameraY, reach);
 }
 
 double DistanceFromCamera(const TSceneryObject& o) {
@@ -403,10 +394,10 @@ double DistanceFromCamera(const TSceneryObject& o) {
 // change anything.
 void StepUnseenFrame(int16_t split) {
     int slot = 1;
-    const double nearSquare = ReachSquare(std::max<double>(split, 0.0));
+    const double nearReach = std::max<double>(split, 0.0);
     for (const int32_t i : EventfulObjects()) {
         const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
-        if (SquareFromCamera(o) >= nearSquare) continue;
+        if (SurelyBeyond(o, nearReach)) continue;
         const double d = DistanceFromCamera(o);
         if (d < split) StepNearObject(i, d, split, slot);
     }
@@ -428,14 +419,12 @@ void DrawScenery(int16_t split) {
     // Troubles placed here change the table.
     Eventful.Stale = true;
     const double nearReach = std::max<double>(split, 0.0);
-    const double nearSquare = ReachSquare(nearReach);
-    const double farSquare = ReachSquare(seen ? std::max(nearReach, kFarLimit) : nearReach);
+    const double farReach = seen ? std::max(nearReach, kFarLimit) : nearReach;
     // The count is read on every turn: the trouble step may append objects.
     for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
         const TSceneryObject& o = SceneryObjects[static_cast<size_t>(i)];
-        const double square = SquareFromCamera(o);
-        if (square >= farSquare) continue;
-        if (square >= nearSquare && !StartsWith(o.TypeName, "big_")) continue;
+        if (SurelyBeyond(o, farReach)) continue;
+        if (SurelyBeyond(o, nearReach) && !StartsWith(o.TypeName, "big_")) continue;
         const double d = DistanceFromCamera(o);
         const bool near = d < split;
         if (!seen) {

@@ -208,6 +208,7 @@ void DrawSvetofors() {
     const int32_t last = Route == 1 ? SvetoforTrack1Count : SvetoforCount;
     for (int32_t i = 1; i <= SvetoforCount && i <= kMaxSignals; ++i) {
         TSvetofor& s = Svetofors[i];
+        if (SurelyBeyond(s.X - CameraX, s.Y - CameraY, kLampDistance)) continue;
         const double d = std::hypot(s.X - CameraX, s.Y - CameraY);
         if (!(d < kLampDistance)) continue;
         if (!seen) {

@@ -23,6 +23,12 @@ inline bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
+// True when a point (dx, dy) from the camera lies beyond `reach` (>= 0) by a margin far
+// above the rounding of the squares, so its exact distance is not needed to know it.
+inline bool SurelyBeyond(double dx, double dy, double reach) {
+    return dx * dx + dy * dy >= reach * reach * (1.0 + 1e-9);
+}
+
 // Degrees per radian, for the engine's turns.
 inline constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
 inline constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
