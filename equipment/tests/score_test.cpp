@@ -234,6 +234,16 @@ TEST_F(ScoreTest, PostedChangesAndTheTextTimer) {
 class AdviceTest : public ScoreTest {};
 
 TEST_F(AdviceTest, TheLastHoldingRuleWins) {
+    // The cab signal and the speed; the driver's valve and the pipe only where given.
+    const auto Signal = [](int8_t light, double kmh, int8_t valve = -1,
+                           float pipe = -1.0f) -> std::function<void()> {
+        return [=] {
+            CabSignalLight = light;
+            SetSpeedKmh(kmh);
+            if (valve >= 0) DriverValvePosition = valve;
+            if (pipe >= 0.0f) LocoSections[0].BrakeUnit.BrakePipe.Pressure = pipe;
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> setup;
@@ -256,57 +266,13 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
              SetSpeedKmh(60.5);
          },
          27, 0, "t148"},
-        {"red-yellow, valve 4, pipe charged",
-         [] {
-             CabSignalLight = 3;
-             SetSpeedKmh(30);
-             DriverValvePosition = 4;
-             LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
-         },
-         27, 0, "t149"},
-        {"red-yellow, controller up",
-         [] {
-             CabSignalLight = 3;
-             SetSpeedKmh(30);
-             DriverValvePosition = 4;
-             LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
-         },
-         27, 2, "t152,  E"},
-        {"red-yellow, valve 5",
-         [] {
-             CabSignalLight = 3;
-             SetSpeedKmh(30);
-             DriverValvePosition = 5;
-         },
-         27, 0, "t150"},
-        {"red-yellow, valve 3, pipe low",
-         [] {
-             CabSignalLight = 3;
-             SetSpeedKmh(30);
-             DriverValvePosition = 3;
-             LocoSections[0].BrakeUnit.BrakePipe.Pressure = 4.0f;
-         },
-         27, 0, "t151"},
-        {"red-yellow standing",
-         [] {
-             CabSignalLight = 3;
-             SetSpeedKmh(1);
-         },
-         27, 0, "t160"},
-        {"yellow above the yellow speed",
-         [] {
-             CabSignalLight = 4;
-             SetSpeedKmh(61);
-             DriverValvePosition = 2;
-             LocoSections[0].BrakeUnit.BrakePipe.Pressure = 5.0f;
-         },
-         27, 0, "t153"},
-        {"yellow at the yellow speed",
-         [] {
-             CabSignalLight = 4;
-             SetSpeedKmh(60);
-         },
-         27, 0, "t160"},
+        {"red-yellow, valve 4, pipe charged", Signal(3, 30, 4, 5.0f), 27, 0, "t149"},
+        {"red-yellow, controller up", Signal(3, 30, 4, 5.0f), 27, 2, "t152,  E"},
+        {"red-yellow, valve 5", Signal(3, 30, 5), 27, 0, "t150"},
+        {"red-yellow, valve 3, pipe low", Signal(3, 30, 3, 4.0f), 27, 0, "t151"},
+        {"red-yellow standing", Signal(3, 1), 27, 0, "t160"},
+        {"yellow above the yellow speed", Signal(4, 61, 2, 5.0f), 27, 0, "t153"},
+        {"yellow at the yellow speed", Signal(4, 60), 27, 0, "t160"},
         {"AC unit under 3.3 kV", [] { LineVoltage = 3.3; }, 27, 0, "t157"},
         {"DC unit under 27.5 kV", [] { LineVoltage = 27.5; }, 3, 0, "t157"},
         {"DC unit under 3.3 kV", [] { LineVoltage = 3.3; }, 3, 0, "t160"},
