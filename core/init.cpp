@@ -2,11 +2,13 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/text.h"
 #include "core/callbacks.h"
 #include "core/common_assets.h"
@@ -23,22 +25,21 @@
 #include "equipment/cab_devices.h"
 #include "equipment/circuit.h"
 #include "equipment/heating.h"
-#include "equipment/instructor_events.h"
 #include "equipment/klub.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
 #include "equipment/safety.h"
 #include "equipment/sound.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "scene/draw_signals.h"
+#include "scene/draw_sky.h"
+#include "scene/draw_trains.h"
 #include "units/dispatch.h"
-#include "world/draw_signals.h"
-#include "world/draw_sky.h"
-#include "world/draw_trains.h"
+#include "units/unit_hooks.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"
@@ -312,6 +313,7 @@ void InitProc() {
     VehicleHooks.LoadTexture = LoadVehicleTexture;
     VehicleHooks.TextureWidth = VehicleTextureWidth;
     InstallPanelCircuitHooks();
+    InstallUnitHooks();
     BindAirToCircuit();
     InstallCoreCircuitHooks();
     CabDeviceHooks.CabHeading = [] { return CabHeading; };
