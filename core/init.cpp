@@ -109,21 +109,24 @@ void FitKlub(uint16_t type, int32_t n) {
     }
 }
 
-namespace {
-
 void RegisterConsole() {
     CreateConsole(MainFont, 0.6, 0);
     RegisterCommandProcedure("quit", QuitEngine);
     RegisterCommandValue("elem", &ConsoleElement, 9000000, 0, MORVANE_VALUE_I32);
     RegisterCommandValue("speed", &ConsoleSpeed, 2000, -2000, MORVANE_VALUE_I16);
     RegisterCommandValue("hour", &ConsoleHour, 24, 1, MORVANE_VALUE_I16);
-    RegisterCommandValue("goto", &GotoSegment, 10000, 0, MORVANE_VALUE_I32);
+    // A segment past the route's track would be taken and never reached: the console
+    // refuses it with the track's range instead.
+    RegisterCommandValue("goto", &GotoSegment, std::clamp(TrackSegmentCount, 0, 10000), 0,
+                         MORVANE_VALUE_I32);
     RegisterCommandValue("d", &DebugMode, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("lighting", &Lighting, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("reduktor", &Reduktor, 100, 0, MORVANE_VALUE_I32);
     RegisterCommandValue("track", &TrackDebug, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("weight", &TrainMass, 20000, 0, MORVANE_VALUE_I32);
 }
+
+namespace {
 
 int32_t LoadVehicleTexture(const std::string& name, int32_t reserved, int32_t colourKey) {
     return LoadTextureFromFile(name.c_str(), reserved, colourKey);
