@@ -313,7 +313,7 @@ void InitProc() {
     InstallCoreCircuitHooks();
     CabDeviceHooks.CabHeading = [] { return CabHeading; };
     AirPanelViewState = AirPanelView;
-    UnitLoad();
+    LoadRequired([] { UnitLoad(); });
     DiagnoseNodes();
 
     RouteDirection = Route == 1 ? 1 : Route == 2 ? -1 : 0;
