@@ -8,9 +8,9 @@
 #include "base/sim_state.h"
 #include "base/unit_io.h"
 #include "equipment/panel_registries.h"
+#include "equipment/scenario_run.h"
 #include "equipment/score.h"
 #include "world/scenario.h"
-#include "world/scenario_run.h"
 #include "world/track.h"
 #include "world/traffic.h"
 

@@ -6,9 +6,9 @@
 #include "base/unit_io.h"
 #include "core/screen_texts.h"
 #include "equipment/panel_registries.h"
+#include "equipment/scenario_run.h"
 #include "equipment/score.h"
 #include "world/scenario.h"
-#include "world/scenario_run.h"
 #include "world/track.h"
 #include "world/traffic.h"
 
