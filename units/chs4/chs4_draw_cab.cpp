@@ -9,6 +9,7 @@
 #include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_devices.h"
+#include "equipment/draw_windscreen.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
@@ -18,7 +19,6 @@
 #include "units/chs4/chs4_drive.h"
 #include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
-#include "world/draw_windscreen.h"
 
 #include <algorithm>
 #include <cmath>
