@@ -195,15 +195,13 @@ void PlaceLeadSection(double distance) {
     lead.ViewY = lead.Y;
 }
 
-// The ALSN carrier follows the catenary of the segment the train stands on, on the
-// track it runs on, as the KLUB reads it: 50 Hz under kinds below 10, else 25 Hz; a
-// professional may meet 75 Hz one time in five.
+// The ALSN carrier follows the catenary of track 1 at the train's segment (the tracks
+// are index-aligned, as the supply reads them): 50 Hz under kinds below 10, else 25 Hz;
+// a professional may meet 75 Hz one time in five. Chosen after the train is placed.
 void ChooseAlsnFrequency() {
     AlsnFrequency = 25;
-    const bool activeTrack = Route == 1 || Route == 2;
-    const auto& track = Tracks[activeTrack ? static_cast<size_t>(Route) : 1];
-    if (activeTrack && CurrentSegment >= 1 && CurrentSegment <= TrackSegmentCount &&
-        static_cast<size_t>(CurrentSegment) < track.size() &&
+    const auto& track = Tracks[1];
+    if (CurrentSegment >= 1 && static_cast<size_t>(CurrentSegment) < track.size() &&
         track[static_cast<size_t>(CurrentSegment)].Catenary < 10)
         AlsnFrequency = 50;
     if (Professional && Random(5) == 3) AlsnFrequency = 75;
@@ -291,7 +289,7 @@ void InitProc() {
     InstallCoreCircuitHooks();
     CabDeviceHooks.CabHeading = [] { return CabHeading; };
     AirPanelViewState = AirPanelView;
-    UnitLoad();
+    LoadRequired([] { UnitLoad(); });
     DiagnoseNodes();
 
     RouteDirection = Route == 1 ? 1 : Route == 2 ? -1 : 0;

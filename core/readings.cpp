@@ -31,6 +31,16 @@ std::optional<double> VolumePressure(int32_t id) {
     return std::nullopt;
 }
 
+// The grade pulls with the pitch of the track under the section: the rail joints, a
+// wheel flat and the instructor's jolts tilt the section's own pitch for the cab only.
+double TrackPitchUnder(const TLocoSection& section) {
+    double x = section.X, y = section.Y, z = section.Z, heading = 0.0, pitch = section.Pitch;
+    int32_t segment = CurrentSegment;
+    if (Route == 1 || Route == 2)
+        TrackMove(x, y, z, 0.0, heading, pitch, segment, static_cast<uint8_t>(Route));
+    return pitch;
+}
+
 } // namespace
 
 void GatherTrainReadings(TTrainReadings& r) {
@@ -39,7 +49,7 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.Motion.SectionCount = sections;
     if (sections >= 1) {
         const TLocoSection& lead = LocoSections[0];
-        r.Motion.Pitch1 = lead.Pitch;
+        r.Motion.Pitch1 = TrackPitchUnder(lead);
         r.Section1X = lead.X;
         r.Section1Y = lead.Y;
         r.SupplyVoltage = lead.SupplyVoltage;
