@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "base/unit_facts.h"
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -117,12 +118,10 @@ void ReadSettings() {
     TMdensity = static_cast<float>(
         CheckedRealSetting("TMdensity", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     NonCompoundPercent = 1.0 - CompoundPercent;
-    if (LocomotiveType == kM62 || LocomotiveType == kTe10u)
-        WheelFactor = 1000.0 / WheelDiametr;
-    else if (LocomotiveType == kEd4m || LocomotiveType == kEd9m)
-        WheelFactor = 1.0;
-    else
-        WheelFactor = 1200.0 / WheelDiametr;
+    // An unknown type is refused by CheckSettings; its factor is the common one till then.
+    const TUnitFacts* unit = FindUnitFacts(LocomotiveType);
+    const double wheelBase = unit != nullptr ? unit->WheelFactorBase : 1200.0;
+    WheelFactor = wheelBase > 0.0 ? wheelBase / WheelDiametr : 1.0;
     scenery = LowByte("scenery");
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
@@ -149,21 +148,5 @@ void CheckSettings() {
 }
 
 bool IsKnownUnitType(uint16_t type) {
-    switch (type) {
-    case kChs4:
-    case kChs4kvr:
-    case kChs4t:
-    case kChs8:
-    case kChs7:
-    case kVl80t:
-    case kVl82:
-    case kM62:
-    case kEd4m:
-    case kEd9m:
-    case kTe10u:
-    case kEs5k:
-        return true;
-    default:
-        return false;
-    }
+    return FindUnitFacts(type) != nullptr;
 }

@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
+#include "base/unit_facts.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/dynamics.h"
 #include "equipment/pneumatic_hooks.h"
@@ -148,7 +149,7 @@ struct SharedSlot {
 void SoundInit() {
     SoundSlotState.fill(0.0f);
     if (SoundDeviceWanted) OpenSoundDevice();
-    const bool altValve = LocomotiveType == 880 || LocomotiveType == 882 || LocomotiveType == 23152;
+    const bool altValve = CurrentUnitFacts().AltValveSound;
     const SharedSlot slots[] = {
         {1, "Data\\sound\\395_1.wav", false, 1.0},
         {2, "Data\\sound\\395_2.wav", true, 0.5},
