@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegPerRad = 180.0 / kPi;
+constexpr double kMaxTrackCoordinate = 1e7;
 
 void ComputeDerived(TTrackSegment& s) {
     s.Heading = static_cast<float>(TrackSegmentHeading(s));
@@ -80,7 +81,11 @@ namespace {
 
 void ReadTrackFile(const std::string& fileName, int track, bool active) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) FailWorldLoad("Track file not found: " + fileName);
+    TFileRead read = TFileRead::Ok;
+    if (!ReadTextLines(fileName, lines, kMaxDataFileBytes, &read))
+        FailWorldLoad(read == TFileRead::Missing
+                          ? "Track file not found: " + fileName
+                          : "Track file " + fileName + ": " + FileReadReason(read));
     ReadTrackLines(lines, track, active, fileName);
 }
 
@@ -94,6 +99,13 @@ bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string
     for (int k = 0; k < 6; ++k) {
         if (!ReadStrictReal(fields[k], coordinates[k])) {
             reason = "field " + std::to_string(k + 1) + " is not a number";
+            return false;
+        }
+        // Points are kept as floats; far beyond any route they lose every metre (or
+        // become infinite) and nothing placed on them could be drawn or moved.
+        if (std::fabs(coordinates[k]) > kMaxTrackCoordinate) {
+            reason = "field " + std::to_string(k + 1) + " (" + CutChars(fields[k], 20) +
+                     ") is outside ±10000000 m";
             return false;
         }
     }
@@ -158,6 +170,11 @@ void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
     if ((Route == 1 || Route == 2) && TrackSegmentCount < 1)
         FailWorldLoad("Track file holds no track segments: " + routeFolder + "\\route" +
                       std::to_string(Route) + ".trk");
+    // The other track only carries traffic and its signals; the run goes on without them.
+    for (int track : {1, 2})
+        if (track != Route && TrackSegmentCounts[track] < 1)
+            AddLoadError("Track file holds no track segments: " + routeFolder + "\\route" +
+                         std::to_string(track) + ".trk");
     const std::string speedFile = routeFolder + "\\speeds" + std::to_string(Route) + ".dat";
     std::vector<std::string> lines;
     if (CanOpenFile(speedFile) && ReadTextLines(speedFile, lines))
