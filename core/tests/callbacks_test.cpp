@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/driver_input.h"
 #include "base/instructor_events.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
@@ -248,6 +249,27 @@ TEST_F(EngineFakeTest, DrawShowsTheLogAndTheFadingMessage) {
     }
     EXPECT_TRUE(logLine);
     EXPECT_TRUE(message);
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+// A message that answers a click in the Esc dialog lies over the dialog.
+TEST_F(EngineFakeTest, MessageIsDrawnOverTheEscDialog) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    EscDialog = 1;
+    MessageText = "только в сценарии";
+    MessageTimer = 200;
+    DrawProc();
+    ptrdiff_t dim = -1, message = -1;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const TCall& c = calls[i];
+        if (c.What == "rect" && c.A == 0 && c.B == 0 && c.C == 1024 && c.D == 768) dim = i;
+        if (c.What == "text только в сценарии") message = i;
+    }
+    ASSERT_GE(dim, 0);
+    EXPECT_GT(message, dim);
+    EscDialog = 0;
     Begin2D = End2D = DrawConsole = nullptr;
 }
 
