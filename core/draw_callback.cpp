@@ -7,8 +7,10 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/camera.h"
 #include "core/common_controls.h"
+#include "core/debug_overlay.h"
 #include "core/info_panel.h"
 #include "core/init.h"
 #include "core/input.h"
@@ -97,7 +99,7 @@ bool ViewerInCab() {
 
 void DrawOwnTrain() {
     if (ViewerInCab()) return;
-    if (LocomotiveType == kEd4m || LocomotiveType == kEd9m) UnitDrawPantographs();
+    if (CurrentUnitFacts().MultipleUnit) UnitDrawPantographs();
     constexpr double kDegree = 180.0 / std::numbers::pi;
     for (int s = 1; s <= std::min<int>(LocoSectionCount, kMaxLocoSections); ++s) {
         const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
@@ -285,6 +287,7 @@ void DrawProc() {
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
     DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    DrawOps(BuildDebugOverlay());
     DrawConsole();
     DrawOps(BuildScore(measure));
     EscDialogPicture(mouse);

@@ -189,9 +189,9 @@ int ProgramMain(int argc, char** argv) {
         CheckSettings();
         // A known code whose unit has no procedures yet would start a train nothing drives.
         const TUnitRow* unit = FindUnitRow(LocomotiveType);
-        if (unit != nullptr && !unit->Built)
+        if (unit != nullptr && !UnitBuilt(*unit))
             throw std::runtime_error("Settings.ini: LocomotiveType " +
-                                     std::to_string(LocomotiveType) + " (" + unit->Name +
+                                     std::to_string(LocomotiveType) + " (" + unit->Facts.Name +
                                      ") is not built yet.");
     } catch (const std::exception& e) {
         ShowErrorBox("Magistral", WithRunFolder(e.what()));

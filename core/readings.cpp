@@ -3,6 +3,7 @@
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/second_step_parts.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
@@ -22,20 +23,6 @@ const TTrackSegment* ActiveSegment(int32_t index) {
     const std::vector<TTrackSegment>& track = Tracks[static_cast<size_t>(Route)];
     if (static_cast<size_t>(index) >= track.size()) return nullptr;
     return &track[static_cast<size_t>(index)];
-}
-
-// Main and equalising reservoir volume ids of the units that register them.
-struct TReservoirIds {
-    int32_t Main = 0, Equalising = 0;
-};
-TReservoirIds ReservoirIds(uint16_t type) {
-    switch (type) {
-    case kChs4:
-    case kChs4kvr:
-        return {902, 9091};
-    default:
-        return {};
-    }
 }
 
 std::optional<double> VolumePressure(int32_t id) {
@@ -70,9 +57,9 @@ void GatherTrainReadings(TTrainReadings& r) {
         r.BrakePipe = lead.BrakeUnit.BrakePipe.Pressure;
         r.BrakeCylinder = lead.BrakeUnit.BrakeCylinder.Pressure;
     }
-    const TReservoirIds reservoirs = ReservoirIds(LocomotiveType);
-    r.MainReservoir = VolumePressure(reservoirs.Main);
-    r.EqualisingReservoir = VolumePressure(reservoirs.Equalising);
+    const TLeadAirIds& air = CurrentUnitFacts().Air;
+    r.MainReservoir = VolumePressure(air.MainReservoir);
+    r.EqualisingReservoir = VolumePressure(air.EqualisingReservoir);
     r.AlsnCode = AlsnCode;
     r.CabSignal = CabSignalLight;
     r.EpkArmed = EpkArmed;

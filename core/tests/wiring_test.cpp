@@ -3,6 +3,7 @@
 // node diagnostics.
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
 #include "core/init.h"
@@ -138,8 +139,8 @@ TEST_F(WiringTest, SharedAssetsKeepTheirIndexWhateverTheAlternative) {
         Set(std::string("Freight=") + (c.freight ? "1" : "0"));
         Set(std::string("LocNum=") + c.locNum);
         BuildComposition();
-        UnitFolder = std::string(UnitConstants(c.type).Folder) + "\\" + c.locNum;
-        FitKlub(c.type, std::stoi(c.locNum));
+        UnitFolder = std::string(FindUnitFacts(c.type)->Folder) + "\\" + c.locNum;
+        FitKlub(FindUnitFacts(c.type)->Klub, std::stoi(c.locNum));
         const std::vector<TCommonAsset> models = CommonModelList();
         const std::vector<TCommonAsset> textures = CommonTextureList();
         ASSERT_EQ(models.size(), 44u) << c.what;
