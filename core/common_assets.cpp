@@ -140,14 +140,8 @@ std::vector<TCommonAsset> CommonTextureList() {
 }
 
 void LoadCommonAssets() {
-    for (const TCommonAsset& model : CommonModelList()) {
-        AddCommonModel(model.File);
-        if (!model.File.empty() && CommonModels.back() == 0)
-            AddLoadError("не найдена запись или ошибка загрузки модели " + model.File);
-    }
-    for (const TCommonAsset& texture : CommonTextureList()) {
+    // Each refused file is reported by its loader, with the engine's reason.
+    for (const TCommonAsset& model : CommonModelList()) AddCommonModel(model.File);
+    for (const TCommonAsset& texture : CommonTextureList())
         AddCommonTexture(texture.File, texture.ColourKey);
-        if (!texture.File.empty() && CommonTextures.back() == 0)
-            AddLoadError("не найден файл текстуры " + texture.File);
-    }
 }

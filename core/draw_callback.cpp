@@ -10,6 +10,7 @@
 #include "base/unit_facts.h"
 #include "core/camera.h"
 #include "core/common_controls.h"
+#include "core/debug_overlay.h"
 #include "core/info_panel.h"
 #include "core/init.h"
 #include "core/input.h"
@@ -288,6 +289,7 @@ void DrawProc() {
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
     DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    DrawOps(BuildDebugOverlay());
     DrawConsole();
     DrawOps(BuildScore(measure));
     EscDialogPicture(mouse);

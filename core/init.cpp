@@ -1,5 +1,6 @@
 #include "core/init.h"
 
+#include "base/asset_errors.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
@@ -251,7 +252,7 @@ void InitProc() {
 
     MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());
     // Without it the 2-D texts stay empty; the driver should know why.
-    if (MainFont == 0) AddLoadError("не загружен шрифт data\\font.mvf");
+    if (MainFont == 0) AddFontLoadError("data\\font.mvf");
     Font3D = CreateFont3D("Arial");
     LoadCommonAssets();
     if (KlubInstalled) RegisterKlubKeypad();

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/instructor_events.h"
+#include "base/load_errors.h"
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
@@ -25,6 +26,8 @@ double KnockDistance = 0.0;
 
 namespace {
 
+// Ten minutes of 16-bit stereo at 48 kHz: far beyond any sound of a cab.
+constexpr size_t kMaxWavBytes = size_t(128) << 20;
 constexpr int32_t kEventWheelFlat = 52;
 constexpr int32_t kEventSpeedometerDrive = 53;
 
@@ -174,11 +177,23 @@ void SoundInit() {
 
 void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double gain) {
     if (!IsSoundSlot(slot) || !SoundBackend.Fill) return;
+    // A sound that cannot be played stays silent, but the driver is told which and why.
     std::string bytes;
-    if (!ReadFileBytes(ResolvePath(fileName), bytes)) return;
+    const TFileRead read = ReadFileBytesLimited(fileName, bytes, kMaxWavBytes);
+    if (read == TFileRead::Missing) {
+        AddLoadError("не найден файл звука " + fileName);
+        return;
+    }
+    if (read != TFileRead::Ok) {
+        AddLoadError("не загружен звук " + fileName + ": " + FileReadReason(read, kMaxWavBytes));
+        return;
+    }
     TWavSound sound;
     std::string error;
-    if (!ParseWav(bytes, sound, error)) return;
+    if (!ParseWav(bytes, sound, error)) {
+        AddLoadError("не загружен звук " + fileName + ": " + error);
+        return;
+    }
     if (!SoundBackend.Fill(slot, sound)) return;
     SetGain(slot, gain);
     if (SoundBackend.SetLooping) SoundBackend.SetLooping(slot, loop);
