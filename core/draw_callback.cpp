@@ -281,10 +281,12 @@ void PendingEntry() {
 // holds the simulation lock.
 void DrawProc() {
     std::lock_guard lock(SimMutex);
-    if (TickCounter % 4 == 0 && LocomotiveType == kChs7) UnitRenderToTexture();
+    const TCabScreen screen = CurrentUnitFacts().CabScreen;
+    if (TickCounter % 4 == 0 && screen == TCabScreen::BeforeFog) UnitRenderToTexture();
     FrameFog();
     DrawnLeadPosition();
-    if (LocomotiveType == kEs5k && TickCounter % 4 == 0 && WeakComputer == 0) UnitRenderToTexture();
+    if (screen == TCabScreen::AfterPosition && TickCounter % 4 == 0 && WeakComputer == 0)
+        UnitRenderToTexture();
     ThreeDPass();
 
     const MorvanePoint mouse = Mouse();
