@@ -32,6 +32,8 @@ protected:
     void Load(int variant) {
         TCircuitLoadOptions options;
         options.Variant = variant;
+        // The loader checks what the unit states of its table.
+        options.Counts = {variant ? 1086 : 1077, variant ? 310 : 308, 0, 2};
         read_.assign(3, {});
         ASSERT_TRUE(LoadCircuitNotation(
             TablePath(), [&](const TCircuitNotationNode& node, int32_t) { read_.push_back(node); },
