@@ -277,7 +277,7 @@ void Chs4_DrawCab() {
 
     const bool running = controller >= 5;
     Part(h.Controller, h.DeskPicture, 0.727, 0.057, running ? -0.62 : -0.585, 0, 0,
-         std::trunc(Chs4.HandleAngle), 1, running ? 1 : 0, 255, kWhite);
+         std::nearbyint(Chs4.HandleAngle), 1, running ? 1 : 0, 255, kWhite);
     Part(h.Dial, h.DeskPicture, 0.926, 0.55, -0.592, 0, 0, 0, 1, Chs4.LimbFrame, 255, kWhite);
     for (int i = 0; i < cab.NeedleCount; ++i) {
         const TChs4Needle& n = cab.Needles[i];
