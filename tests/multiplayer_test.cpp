@@ -158,10 +158,11 @@ TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
 }
 
 // A server that takes the hello and never answers must not hold the start or the ticks:
-// five simulated seconds take no longer than without a server.
+// five simulated seconds take no longer than beside a server that refuses at once.
 TEST_F(MultiplayerTest, ASilentServerNeverHoldsTheRun) {
     const int listener = ScriptedPeer(1, 70003);
     ASSERT_GE(listener, 0);
+    const std::string settings = Read("Settings.ini");
     std::atomic<bool> done{false};
     std::thread server([&] {
         int s = -1;
@@ -172,17 +173,23 @@ TEST_F(MultiplayerTest, ASilentServerNeverHoldsTheRun) {
         }
         if (s >= 0) close(s);
     });
-    const auto start = std::chrono::steady_clock::now();
-    const TRunResult run = Run({"--headless", "--until", "5", "--trace", (dir / "t.csv").string()});
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto timedRun = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const TRunResult run =
+            Run({"--headless", "--until", "5", "--trace", (dir / "t.csv").string()});
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+        const std::string trace = Read("t.csv");
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 6); // header and five seconds
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto silent = timedRun();
     done = true;
     server.join();
     close(listener);
-    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    Write("Settings.ini", settings); // the same port, now refused at once
+    const auto refused = timedRun();
     // The reply time-out is 2 s; the run never waits for it.
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
-    const std::string trace = Read("t.csv");
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 6); // header and five seconds
+    EXPECT_LT(silent - refused, std::chrono::milliseconds(1000));
 }
 
 TEST_F(MultiplayerTest, TwoSimulatorsThroughOurServerSeeEachOther) {
