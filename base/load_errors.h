@@ -10,10 +10,19 @@
 extern std::vector<std::string> ErrorLines;
 extern int32_t ErrorLineCount;
 
-// Appends the message cut to 100 characters, unless the last entry already equals it.
+// Longest entry kept: a message is stored whole up to this many characters (reasons
+// stand at the end of a message), longer ones are cut and marked.
+inline constexpr size_t kLoadErrorChars = 1000;
+// Entries of one kind (one file's line errors, or one message with other numbers) kept
+// before the rest are only counted, and entries kept in all.
+inline constexpr int32_t kLoadErrorsPerKind = 50;
+inline constexpr int32_t kLoadErrorsTotal = 2000;
+
+// Appends the message, unless the last entry already equals it or its kind is full.
 void AddLoadError(const std::string& message);
 
-// A copy of the entries 1..ErrorLineCount, taken under the list's lock.
+// A copy of the entries 1..ErrorLineCount, taken under the list's lock, followed by
+// one line per kind that was cut short saying how many of its entries were left out.
 std::vector<std::string> LoadErrorsSnapshot();
 
 void ResetLoadErrors();

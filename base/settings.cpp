@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/language.h"
 #include "base/load_errors.h"
+#include "base/settings_checks.h"
 #include "base/text.h"
 
 #include <algorithm>
@@ -16,27 +17,6 @@ constexpr size_t kValueLength = 50;
 constexpr size_t kLangPathLength = 55;
 constexpr size_t kMaxSettingLines = 65535; // SettingCount is 16-bit
 
-// An integer setting whose digits do not fit is read by the usual rule, and the driver
-// is told which line it was.
-int32_t IntSetting(const std::string& key) {
-    const TSettingEntry entry = GetSetting(key);
-    if (IntFieldOverflows(entry.Value))
-        AddLoadError("Settings.ini: " + key + "=" + entry.Value +
-                     " не помещается в целое число, прочитано " + std::to_string(entry.IntValue));
-    return entry.IntValue;
-}
-
-// A value outside [low, high] takes the nearer end, reported with the line as written.
-int32_t RangedSetting(const std::string& key, int32_t low, int32_t high) {
-    const int32_t value = IntSetting(key);
-    const int32_t kept = std::clamp(value, low, high);
-    if (kept != value)
-        AddLoadError("Settings.ini: " + key + "=" + GetSetting(key).Value + " вне " +
-                     std::to_string(low) + ".." + std::to_string(high) + ", взято " +
-                     std::to_string(kept));
-    return kept;
-}
-
 // A setting's value as the file writes it, or the variable's value when the key is absent.
 std::string AsWritten(const std::string& key, int64_t value) {
     const std::string written = GetSetting(key).Value;
@@ -48,9 +28,6 @@ uint8_t NotZero(const std::string& key) {
 }
 uint8_t LowByte(const std::string& key) {
     return static_cast<uint8_t>(GetSetting(key).IntValue & 0xFF);
-}
-uint16_t Low16(const std::string& key) {
-    return static_cast<uint16_t>(GetSetting(key).IntValue & 0xFFFF);
 }
 
 } // namespace
@@ -91,30 +68,43 @@ void ReadSettings() {
                                      "= line (the file is empty or not a settings file)");
 
     // Wagons beyond the wagon table could not be placed or braked.
-    WagonsAmount = std::clamp(IntSetting("WagonsAmount"), 0, kMaxWagons);
-    WagonsWithCondition = IntSetting("WagonsWithCondition");
-    BrakePressureOn100 = IntSetting("BrakePressureOn100");
-    Adhesion = GetSetting("Adhesion").RealValue;
-    CompoundPercent = GetSetting("CompoundPercent").RealValue;
-    WheelDiametr = IntSetting("WheelDiametr");
+    WagonsAmount = CheckedIntSetting("WagonsAmount", {.Low = 0, .High = kMaxWagons});
+    WagonsWithCondition = CheckedIntSetting("WagonsWithCondition", {.SaneLow = 0, .SaneHigh = 100});
+    BrakePressureOn100 = CheckedIntSetting("BrakePressureOn100", {.SaneLow = 0, .SaneHigh = 1000});
+    Adhesion = CheckedRealSetting("Adhesion", {.SaneLow = 0.0, .SaneHigh = 1.0});
+    CompoundPercent = CheckedRealSetting("CompoundPercent", {.SaneLow = 0.0, .SaneHigh = 1.0});
+    WheelDiametr = CheckedIntSetting("WheelDiametr", {.Fallback = 1200, .SaneHigh = 3000});
+    SpeedometerWearFactor = CheckedIntSetting("SpeedometerWearFactor", {.Fallback = 1});
     if (WheelDiametr <= 0) WheelDiametr = 1200;
-    SpeedometerWearFactor = IntSetting("SpeedometerWearFactor");
     if (SpeedometerWearFactor <= 0) SpeedometerWearFactor = 1;
-    ClockHour = RangedSetting("Hour", 0, 99);
+    // The clock multiplies the hour by 3600 in 32 bits; beyond a day it is kept as the
+    // file says, but named.
+    ClockHour = CheckedIntSetting(
+        "Hour",
+        {.Low = 0, .High = 99, .SaneLow = 0, .SaneHigh = 23, .SaneWhy = "не час суток 0..23"});
     ClockSeconds += 3600.0 * ClockHour;
-    ClockMinute = RangedSetting("Minute", 0, 5999);
+    ClockMinute = CheckedIntSetting(
+        "Minute",
+        {.Low = 0, .High = 5999, .SaneLow = 0, .SaneHigh = 59, .SaneWhy = "не минута часа 0..59"});
     ClockSeconds += 60.0 * ClockMinute;
     PublishClock();
-    ScreenWidth = Low16("ScreenWidth");
-    ScreenHeight = Low16("ScreenHeight");
-    ScreenFrequency = Low16("ScreenFrequency");
-    StartMeter = IntSetting("StartMeter");
-    ChargingPressure = static_cast<float>(GetSetting("ChargingPressure").RealValue);
-    LocomotiveType = Low16("LocomotiveType");
-    Route = IntSetting("Route");
+    const TIntRule screen{.SaneLow = 0, .SaneHigh = 65535};
+    ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth", screen) & 0xFFFF);
+    ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight", screen) & 0xFFFF);
+    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", screen) & 0xFFFF);
+    StartMeter = CheckedIntSetting("StartMeter", {.SaneLow = 0});
+    ChargingPressure = static_cast<float>(
+        CheckedRealSetting("ChargingPressure", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
+    // A unit code is decimal: 0x20B is no way to write 523.
+    LocomotiveType = static_cast<uint16_t>(
+        CheckedIntSetting("LocomotiveType",
+                          {.SaneLow = 0, .SaneHigh = 65535, .DecimalOnly = true}) &
+        0xFFFF);
+    Route = CheckedIntSetting("Route", {});
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
-    TMdensity = static_cast<float>(GetSetting("TMdensity").RealValue);
+    TMdensity = static_cast<float>(
+        CheckedRealSetting("TMdensity", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     NonCompoundPercent = 1.0 - CompoundPercent;
     if (LocomotiveType == kM62 || LocomotiveType == kTe10u)
         WheelFactor = 1000.0 / WheelDiametr;
@@ -134,6 +124,7 @@ void ReadSettings() {
     LoadLanguageFile(LangFilePath);
     Winter = LowByte("Winter");
     PixelShaders = NotZero("PixelShaders");
+    CheckLaterSettings();
 }
 
 void CheckSettings() {

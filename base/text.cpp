@@ -7,12 +7,7 @@
 
 namespace {
 
-struct IntReading {
-    int32_t Value;
-    bool Overflow; // a digit was left unread because the number would not fit
-};
-
-IntReading ReadIntField(std::string_view text) {
+TIntReading ReadIntField(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
@@ -21,6 +16,7 @@ IntReading ReadIntField(std::string_view text) {
         ++i;
     }
     int base = 10;
+    TIntReading reading;
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
@@ -61,12 +57,14 @@ IntReading ReadIntField(std::string_view text) {
         ++digits;
     }
     if (digits == 0) clean = false;
-    if (!clean) {
-        // Digits read so far, without their sign.
-        return {static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max())),
-                overflow};
-    }
-    return {static_cast<int32_t>(negative ? -value : value), false};
+    reading.Hex = base == 16;
+    reading.Overflow = overflow;
+    reading.Clean = clean;
+    // A text that stops early gives the digits read so far, without their sign.
+    reading.Value =
+        clean ? static_cast<int32_t>(negative ? -value : value)
+              : static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+    return reading;
 }
 
 } // namespace
@@ -79,16 +77,30 @@ bool IntFieldOverflows(std::string_view text) {
     return ReadIntField(text).Overflow;
 }
 
-double ReadReal(std::string_view text) {
+TIntReading ReadIntChecked(std::string_view text) {
+    return ReadIntField(text);
+}
+
+TRealReading ReadRealChecked(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     if (i < text.size() && text[i] == '+') ++i;
+    TRealReading reading;
     double value = 0.0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
-    auto result = std::from_chars(first, last, value, std::chars_format::general);
-    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-    return value;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ptr == first) return reading; // no number at all
+    reading.Number = true;
+    reading.Trailing = result.ptr != last;
+    reading.Finite = result.ec == std::errc() && std::isfinite(value);
+    // A number beyond a double, NaN or an infinity never reaches the model.
+    if (reading.Finite) reading.Value = value;
+    return reading;
+}
+
+double ReadReal(std::string_view text) {
+    return ReadRealChecked(text).Value;
 }
 
 std::string NextToken(std::string_view line, char separator, int& position) {

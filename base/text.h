@@ -15,9 +15,27 @@ int32_t ReadInt(std::string_view text);
 // True when ReadInt stopped at a digit because the number would not fit in 32 bits.
 bool IntFieldOverflows(std::string_view text);
 
+// What ReadInt made of a text, for readers that report what they could not use.
+struct TIntReading {
+    int32_t Value = 0;
+    bool Clean = false;    // digits only (after blanks and a sign), every one read
+    bool Overflow = false; // a digit was left unread because the number would not fit
+    bool Hex = false;      // written after "$", "x" or "0x"
+};
+TIntReading ReadIntChecked(std::string_view text);
+
 // Real reading with '.' as the decimal separator, independent of the C locale.
 // The longest valid number at the start (after blanks) is taken; no number gives 0.
 double ReadReal(std::string_view text);
+
+// What ReadReal made of a text: its value, and whether the text was one number.
+struct TRealReading {
+    double Value = 0.0;
+    bool Number = false;   // a number stands at the start (after blanks)
+    bool Finite = true;    // false for NaN, infinities and values beyond a double
+    bool Trailing = false; // text follows the number
+};
+TRealReading ReadRealChecked(std::string_view text);
 
 // The field from `position` up to (not including) the next separator or the end of
 // the line; `position` is left just past the separator (line length + 2 at the end).

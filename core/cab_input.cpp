@@ -2,11 +2,11 @@
 
 #include "core/lpt.h"
 
+#include "base/engine_loads.h"
 #include "base/morvane_header.h"
 #include "core/view_state.h"
 #include "equipment/cab_controls.h"
 #include "equipment/panel_registries.h"
-#include "equipment/panel_registries_engine.h"
 
 namespace {
 

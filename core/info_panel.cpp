@@ -8,7 +8,9 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "core/receiver.h"
 #include "core/second_step_parts.h"
+#include "equipment/score.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "world/scenario.h"
@@ -38,6 +40,11 @@ const TTrackSegment* Segment(int track, int32_t s) {
     return &t[static_cast<size_t>(s)];
 }
 
+// The profile keeps its line and the labels above it (limits 25, station names 40
+// pixels higher) inside the panel's band: a climb that would leave it re-enters at the
+// bottom, a fall at the top.
+constexpr int32_t kProfileTop = 45, kProfileBottom = 145;
+
 void TrackProfile(TDrawList& ops) {
     const int32_t sw = ScreenWidth;
     int32_t x = 275, y = 70;
@@ -54,9 +61,10 @@ void TrackProfile(TDrawList& ops) {
         const int32_t dx = Round(plan / 10.0);
         const int32_t x2 = x + dx;
         int32_t y2 = y + RouteDirection * Round((seg->Z1 - seg->Z2) * 4.0);
-        if (y2 < -25) y2 = 150;
-        if (y2 > 150) y2 = -25;
-        if (std::abs(y - y2) < 150) AddLine(ops, x, y, x2, y2, colour, 128, 2.0);
+        if (y2 < kProfileTop) y2 = kProfileBottom;
+        if (y2 > kProfileBottom) y2 = kProfileTop;
+        if (std::abs(y - y2) < (kProfileBottom - kProfileTop) / 2)
+            AddLine(ops, x, y, x2, y2, colour, 128, 2.0);
         const TTrackSegment* next = Segment(Route, s + 1);
         if (seg->Chainage % 1000 == 0 && (next == nullptr || next->Chainage != seg->Chainage))
             AddText(ops, x, y, std::to_string(seg->Chainage / 1000), 0x00FF00, 0.6, 128);
@@ -85,22 +93,26 @@ void Forces(TDrawList& ops) {
     const int32_t textX = 3 * (ScreenWidth / 4);
     const int32_t barX = Round(3.0 * ScreenWidth / 4.0);
     struct Row {
-        int32_t textY, lang, value, colour, barY, direction;
+        int32_t textY, lang, value, colour, direction;
         bool kn;
     };
     const Row rows[] = {
-        {45, 99, Round(CouplerSlack * 100.0 * w), 0xAAAAFF, 65, 1, false},
-        {60, 100, Round(w * WagonsResistance + LocoResistance), 0x00FFFF, 80, -1, true},
-        {75, 101, Round(w * WagonsGradeForce + LocoGradeForce), 0x00FF00, 95, 1, true},
-        {90, 102, Round(TotalTractiveForce), 0x0000FF, 110, 1, true},
-        {105, 103, Round(w * WagonsBrakeForce + TotalBrakeForce), 0xFFAAAA, 125, -1, true},
-        {120, 104, Round(w * WagonsNetForce + LocoNetForce), 0xFFFFFF, 140, 1, true},
+        {45, 99, Round(CouplerSlack * 100.0 * w), 0xAAAAFF, 1, false},
+        {60, 100, Round(w * WagonsResistance + LocoResistance), 0x00FFFF, -1, true},
+        {75, 101, Round(w * WagonsGradeForce + LocoGradeForce), 0x00FF00, 1, true},
+        {90, 102, Round(TotalTractiveForce), 0x0000FF, 1, true},
+        {105, 103, Round(w * WagonsBrakeForce + TotalBrakeForce), 0xFFAAAA, -1, true},
+        {120, 104, Round(w * WagonsNetForce + LocoNetForce), 0xFFFFFF, 1, true},
     };
+    // Each bar lies in the gap under its own text: the texts stand 15 pixels apart and
+    // are about 11 high at this scale, so a bar 20 below would cross the next one.
+    constexpr int32_t kBarBelowText = 12;
     for (const Row& r : rows) {
         AddText(ops, textX, r.textY,
                 LangText(r.lang) + "= " + std::to_string(r.value) + (r.kn ? "кН" : ""), r.colour,
                 0.5, 200);
-        AddLine(ops, barX, r.barY, barX + r.direction * r.value, r.barY, r.colour, 200, 2.0);
+        const int32_t barY = r.textY + kBarBelowText;
+        AddLine(ops, barX, barY, barX + r.direction * r.value, barY, r.colour, 200, 2.0);
     }
 }
 
@@ -165,10 +177,26 @@ int32_t EngineTextWidth(const char* text, double scale) {
     return GetTextWidth != nullptr ? GetTextWidth(MainFont, text, scale) : 0;
 }
 
+int32_t EngineTextHeight(const char* text, double scale) {
+    return GetTextHeight != nullptr ? GetTextHeight(MainFont, text, scale) : 0;
+}
+
+// The driver's next step, in a box at the bottom right.
+void HintLine(TDrawList& ops, const TTextMeasure& measure) {
+    if (Professional != 0 || InfoPanelShown != 1 || ReceiverPresent != 0 || HintText.empty())
+        return;
+    const int32_t w = measure.Width ? measure.Width(HintText.c_str(), 0.75) : 0;
+    const int32_t h = measure.Height ? measure.Height(HintText.c_str(), 0.75) : 0;
+    TDrawOp& op = AddLabel(ops, ScreenWidth - w - 5, ScreenHeight - h - 1, HintText, 0.75);
+    op.Colour = 0xEEFF9D;
+    op.Alpha = 200;
+    op.BoxColour = 0;
+    op.BoxAlpha = 100;
+}
+
 } // namespace
 
-TDrawList BuildTrainInfoPanel(TTextWidth textWidth) {
-    (void)textWidth; // the hint line joins with the score module's HintText
+TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
     TDrawList ops;
     if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0) {
         AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
@@ -176,17 +204,18 @@ TDrawList BuildTrainInfoPanel(TTextWidth textWidth) {
         Forces(ops);
         LeftColumn(ops);
         PressureChart(ops);
-    } else if (CurrentView == 0) {
+    } else if (InfoPanelShown == 0 && CurrentView == 0 && CurrentSchemePage == 0) {
         AddText(ops, 2, 2,
                 "FPS=" + std::to_string(Fps) + " " + LangText(85) +
                     std::to_string(static_cast<int64_t>(EnergySum())) + LangText(86),
                 0xFFFFFF, 0.6, 128);
     }
+    HintLine(ops, measure);
     return ops;
 }
 
 void DrawTrainInfoPanel() {
-    DrawOps(BuildTrainInfoPanel(EngineTextWidth));
+    DrawOps(BuildTrainInfoPanel({EngineTextWidth, EngineTextHeight}));
 }
 
 double ApplyCabPitch() {

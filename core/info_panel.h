@@ -1,19 +1,25 @@
 // The driver's information panel over the cab (F1): the profile of the line ahead
 // with limits, stations, kilometre posts and electrification changes; the forces on
 // the train; gradient, speed, acceleration, place and clock; the pressures along the
-// train. Without it, a frame-rate and energy line. And the cab's tilt with the
-// train's acceleration.
+// train. Without it, a frame-rate and energy line. The driver's hint line. And the cab's tilt with
+// the train's acceleration.
 #pragma once
 
 #include "equipment/draw_list.h"
 
 #include <cstdint>
 
-// Width of a text at a scale in the main font (the engine's measure in a run).
-using TTextWidth = int32_t (*)(const char* text, double scale);
+// Width and height of a text at a scale in the main font (the engine's measures in a
+// run).
+using TTextSize = int32_t (*)(const char* text, double scale);
+struct TTextMeasure {
+    TTextSize Width = nullptr;
+    TTextSize Height = nullptr;
+};
 
-// The panel's drawing for this frame (empty when nothing of it is shown).
-TDrawList BuildTrainInfoPanel(TTextWidth textWidth);
+// The panel's drawing for this frame (empty when nothing of it is shown), with the
+// hint line at the bottom right.
+TDrawList BuildTrainInfoPanel(const TTextMeasure& measure);
 // Draws it through the engine.
 void DrawTrainInfoPanel();
 

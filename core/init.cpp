@@ -2,11 +2,13 @@
 
 #include "base/clock.h"
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/text.h"
 #include "core/callbacks.h"
 #include "core/common_assets.h"
@@ -23,22 +25,21 @@
 #include "equipment/cab_devices.h"
 #include "equipment/circuit.h"
 #include "equipment/heating.h"
-#include "equipment/instructor_events.h"
 #include "equipment/klub.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
 #include "equipment/safety.h"
 #include "equipment/sound.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "scene/draw_signals.h"
+#include "scene/draw_sky.h"
+#include "scene/draw_trains.h"
 #include "units/dispatch.h"
-#include "world/draw_signals.h"
-#include "world/draw_sky.h"
-#include "world/draw_trains.h"
+#include "units/unit_hooks.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"
@@ -108,21 +109,24 @@ void FitKlub(uint16_t type, int32_t n) {
     }
 }
 
-namespace {
-
 void RegisterConsole() {
     CreateConsole(MainFont, 0.6, 0);
     RegisterCommandProcedure("quit", QuitEngine);
     RegisterCommandValue("elem", &ConsoleElement, 9000000, 0, MORVANE_VALUE_I32);
     RegisterCommandValue("speed", &ConsoleSpeed, 2000, -2000, MORVANE_VALUE_I16);
     RegisterCommandValue("hour", &ConsoleHour, 24, 1, MORVANE_VALUE_I16);
-    RegisterCommandValue("goto", &GotoSegment, 10000, 0, MORVANE_VALUE_I32);
+    // A segment past the route's track would be taken and never reached: the console
+    // refuses it with the track's range instead.
+    RegisterCommandValue("goto", &GotoSegment, std::clamp(TrackSegmentCount, 0, 10000), 0,
+                         MORVANE_VALUE_I32);
     RegisterCommandValue("d", &DebugMode, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("lighting", &Lighting, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("reduktor", &Reduktor, 100, 0, MORVANE_VALUE_I32);
     RegisterCommandValue("track", &TrackDebug, 1, 0, MORVANE_VALUE_U8);
     RegisterCommandValue("weight", &TrainMass, 20000, 0, MORVANE_VALUE_I32);
 }
+
+namespace {
 
 int32_t LoadVehicleTexture(const std::string& name, int32_t reserved, int32_t colourKey) {
     return LoadTextureFromFile(name.c_str(), reserved, colourKey);
@@ -309,6 +313,7 @@ void InitProc() {
     VehicleHooks.LoadTexture = LoadVehicleTexture;
     VehicleHooks.TextureWidth = VehicleTextureWidth;
     InstallPanelCircuitHooks();
+    InstallUnitHooks();
     BindAirToCircuit();
     InstallCoreCircuitHooks();
     CabDeviceHooks.CabHeading = [] { return CabHeading; };

@@ -27,6 +27,9 @@ void FitKlub(uint16_t type, int32_t locNumber);
 // modes: a professional's shunting mode drawn at random, anyone else's track data set.
 void RegisterKlubKeypad();
 
+// The console and its values; "goto" takes the segments of the loaded track.
+void RegisterConsole();
+
 // Section 1 on the start point of CurrentSegment of the active track, moved `distance`
 // metres along it (CurrentSegment follows); the cab heading and view point with it.
 // CurrentSegment must be on the track.

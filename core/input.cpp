@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/driver_input.h"
+#include "base/instructor_events.h"
 #include "base/language.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
@@ -18,7 +19,6 @@
 #include "core/trip_record.h"
 #include "equipment/brake_valves.h"
 #include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/scheme.h"

@@ -1,6 +1,7 @@
 #include "core/panel_mouse.h"
 
 #include "base/driver_input.h"
+#include "base/engine_loads.h"
 #include "base/morvane_header.h"
 #include "base/sim_state.h"
 #include "core/cab_input.h"
@@ -8,7 +9,6 @@
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
-#include "equipment/panel_registries_engine.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 

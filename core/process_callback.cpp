@@ -1,6 +1,7 @@
 #include "core/callbacks.h"
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
@@ -23,7 +24,6 @@
 #include "equipment/brake_valves.h"
 #include "equipment/braking.h"
 #include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/traction.h"
 #include "equipment/train_brake.h"

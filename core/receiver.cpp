@@ -29,7 +29,8 @@ void ReceiverExchange() {
     ReceiverPresent = 1;
     const std::string text = GetClipboardText();
     if (IsReceiverFrame(text)) ReceiverText = text;
-    SetClipboardText(ReceiverReply);
+    // Until a unit has something to send, what the user copied stays on the clipboard.
+    if (!ReceiverReply.empty()) SetClipboardText(ReceiverReply);
 }
 
 void ResetReceiver() {

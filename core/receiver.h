@@ -9,7 +9,7 @@ inline constexpr const char* kReceiverWindowTitle = "OstrelReceiver";
 
 extern uint8_t ReceiverPresent;   // the window was there at the last exchange
 extern std::string ReceiverText;  // the last frame taken; never cleared
-extern std::string ReceiverReply; // what the units want posted, posted as it stands
+extern std::string ReceiverReply; // what the units want posted; nothing while empty
 
 // A clipboard text the units read: 11 characters or more, beginning "d9" or "rc"
 // (case and position exact).

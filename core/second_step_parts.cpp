@@ -1,5 +1,6 @@
 #include "core/second_step_parts.h"
 
+#include "base/instructor_events.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
@@ -7,7 +8,6 @@
 #include "core/view_state.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
-#include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 #include "world/lead_section.h"

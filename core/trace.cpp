@@ -1,10 +1,10 @@
 #include "core/trace.h"
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/readings.h"
-#include "equipment/instructor_events.h"
 #include "world/svetofor.h"
 #include "world/traffic.h"
 

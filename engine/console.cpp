@@ -149,7 +149,10 @@ void ConsoleExecute(const std::string& line) {
     };
     word(name);
     word(arg);
-    word(extra);
+    // Everything after the value, so the answer can show it.
+    while (i < line.size() && line[i] == ' ') ++i;
+    extra = line.substr(i);
+    while (!extra.empty() && extra.back() == ' ') extra.pop_back();
     if (name.empty()) return;
     ConsoleAddLine("> " + line);
     Command* c = Find(name);
@@ -165,8 +168,12 @@ void ConsoleExecute(const std::string& line) {
         ConsoleAddLine(name + " = " + std::to_string(ReadValue(*c)));
         return;
     }
+    if (!extra.empty()) {
+        ConsoleAddLine(name + " takes one value, not \"" + arg + " " + extra + "\"");
+        return;
+    }
     int64_t v = 0;
-    if (!extra.empty() || !ParseInteger(arg, v)) {
+    if (!ParseInteger(arg, v)) {
         ConsoleAddLine("Not a whole number: " + arg);
         return;
     }

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "base/engine_loads.h"
 #include "base/language.h"
 #include "base/text.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
-#include "equipment/panel_registries_engine.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 

@@ -1,9 +1,9 @@
 #include "equipment/brake_valves.h"
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
-#include "equipment/instructor_events.h"
+#include "base/sound_slots.h"
 #include "equipment/pneumatic_hooks.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 
 uint8_t EptCommand = 0;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/adhesion.h"
 #include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/traction.h"
 #include "equipment/train_brake.h"

@@ -4,13 +4,13 @@
 #include <numbers>
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/cab_devices.h"
 #include "equipment/cab_devices_internal.h"
-#include "equipment/instructor_events.h"
 #include "equipment/safety.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"

@@ -12,8 +12,6 @@ int32_t CircuitLinkCount = 0;
 std::unordered_map<int32_t, TRelayTiming> RelayTimings;
 std::array<TCircuitGroup, kMaxCircuitGroups + 1> CircuitGroups{};
 uint8_t CircuitGroupCount = 0;
-std::vector<TElementFault> ElementFaults(1);
-int32_t ElementFaultCount = 0;
 std::array<TFaultCandidate, kMaxFaultCandidates + 1> FaultCandidates{};
 uint16_t FaultCandidateCount = 0;
 std::array<TJumper, kMaxJumpers + 1> Jumpers{};
@@ -95,11 +93,6 @@ void EndCircuitGroup() {
     CircuitGroups[CircuitGroupCount].Last = static_cast<int16_t>(CircuitNodeCount);
 }
 
-void AddElementFault(int32_t id, uint8_t mode, int16_t delay) {
-    ++ElementFaultCount;
-    ElementFaults.push_back({mode, id, delay});
-}
-
 void ClearElementFaults() {
     for (int32_t i = 1; i <= ElementFaultCount; ++i) {
         const TElementFault& fault = ElementFaults[static_cast<size_t>(i)];
@@ -143,8 +136,7 @@ void ResetCircuit() {
     RelayTimings.clear();
     CircuitGroups.fill({});
     CircuitGroupCount = 0;
-    ElementFaults.assign(1, TElementFault{});
-    ElementFaultCount = 0;
+    ResetElementFaults();
     FaultCandidates.fill({});
     FaultCandidateCount = 0;
     Jumpers.fill({});

@@ -1,5 +1,6 @@
 // The circuit model of the driven traction unit: node, link, relay timing, group,
-// fault, fault candidate and jumper registries and the builders that fill them.
+// fault candidate and jumper registries and the builders that fill them (the element
+// faults' list is in base/element_faults.h).
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/element_faults.h"
 #include "equipment/id_map.h"
 #include "include/circuit_records.h"
 
@@ -34,9 +36,6 @@ extern std::unordered_map<int32_t, TRelayTiming> RelayTimings;
 
 extern std::array<TCircuitGroup, kMaxCircuitGroups + 1> CircuitGroups; // 1-based
 extern uint8_t CircuitGroupCount;
-
-extern std::vector<TElementFault> ElementFaults; // 1-based
-extern int32_t ElementFaultCount;
 
 extern std::array<TFaultCandidate, kMaxFaultCandidates + 1> FaultCandidates; // 1-based
 extern uint16_t FaultCandidateCount;
@@ -67,7 +66,6 @@ bool BeginCircuitGroup();
 // Closes the open group at the current node count.
 void EndCircuitGroup();
 
-void AddElementFault(int32_t id, uint8_t mode, int16_t delay);
 // The repair: re-closes the nodes of mode-0 faults and empties the list.
 void ClearElementFaults();
 

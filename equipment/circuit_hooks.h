@@ -1,5 +1,5 @@
-// What the circuit step reads and writes of other modules (track, cab controls,
-// panel switches and terminals, air volumes, ventils, sound, safety devices).
+// What the circuit step reads and writes of other modules (the unit's logic, track,
+// cab controls, panel switches and terminals, air volumes, ventils, sound, safety devices).
 // Each hook has a harmless default; the owning module points it at its own tables.
 #pragma once
 
@@ -24,6 +24,8 @@ struct TCircuitVentil {
 };
 
 struct TCircuitHooks {
+    // The driven unit's own logic, run first in every step (the unit dispatch installs it).
+    void (*UnitLogic)() = nullptr;
     // Catenary feeds the supply node: segment electrified, LineVoltage > 1.0, event 75 off.
     bool (*LineLive)() = nullptr;
     // Position of cab control `id`; false when no such control is registered.

@@ -11,7 +11,6 @@
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"
 #include "equipment/vehicle_registries.h"
-#include "units/dispatch.h"
 
 float CircuitLoad = 0.0f;
 uint8_t CircuitLoadDivisor = 0;
@@ -371,7 +370,7 @@ void RunCircuitPassesLiteral() {
 
 void CircuitStep() {
     CircuitReady = 0;
-    UnitLogic();
+    if (CircuitHooks.UnitLogic) CircuitHooks.UnitLogic();
     ApplyFaults();
     ApplyPanelSwitches();
     SumLoadAndClear();

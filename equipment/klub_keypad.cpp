@@ -2,10 +2,10 @@
 #include <limits>
 
 #include "base/clock.h"
+#include "base/engine_loads.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/klub.h"
-#include "equipment/panel_registries_engine.h"
 #include "equipment/safety.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"

@@ -6,10 +6,10 @@
 
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/text.h"
 #include "equipment/safety.h"
 #include "equipment/safety_internal.h"
-#include "equipment/sound_slots.h"
 #include "equipment/vehicle_registries.h"
 #include "world/svetofor.h"
 #include "world/track.h"

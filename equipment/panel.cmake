@@ -1,7 +1,6 @@
 target_sources(magistral_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/draw_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel_registries.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/panel_registries_engine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cab_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheme_draw.cpp

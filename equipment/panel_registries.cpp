@@ -1,11 +1,11 @@
 #include "equipment/panel_registries.h"
 
+#include "base/engine_loads.h"
 #include "base/load_errors.h"
 #include "base/text.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
-#include "equipment/panel_registries_engine.h"
 #include "equipment/pneumatic.h"
 
 #include <cstdlib>
@@ -296,9 +296,12 @@ void AddBarIndicator(TFloatRef value, int32_t colour, int16_t x1, float maxValue
     bar.View = view;
 }
 
-uint16_t LoadTextureAuto(const std::string& name, int32_t flag, int32_t colour) {
-    if (name.size() >= 3 && name[name.size() - 3] == 't') return Handle(PanelEngineLoadTga(name));
-    return Handle(PanelEngineLoadTexture(name, flag, colour));
+int32_t CommonModelAt(int k) {
+    return k >= 1 && static_cast<size_t>(k) < CommonModels.size() ? CommonModels[k] : 0;
+}
+
+int32_t CommonTextureAt(int k) {
+    return k >= 1 && static_cast<size_t>(k) < CommonTextures.size() ? CommonTextures[k] : 0;
 }
 
 void AddCabModel(const std::string& name) {

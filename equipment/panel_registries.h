@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/engine_loads.h"
 #include "equipment/id_map.h"
 #include "include/panel_records.h"
 
@@ -53,6 +54,10 @@ extern int16_t CommonModelCount;
 extern std::vector<uint16_t> CommonTextures;
 extern int32_t CommonTextureCount;
 
+// CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
+int32_t CommonModelAt(int k);
+int32_t CommonTextureAt(int k);
+
 // Number of the relay on node `nodeId`, 0 when none (also out of the map's range).
 int32_t FindPanelRelay(int32_t nodeId);
 // Number of the heated element on node `nodeId`, 0 when none.
@@ -96,10 +101,6 @@ void AddCabModel(const std::string& name);
 void AddCommonModel(const std::string& name);
 void AddCabTexture(const std::string& name, int32_t colour);
 void AddCommonTexture(const std::string& name, int32_t colour);
-// A name whose third character from the end is a lower-case 't' (".tga") goes to
-// the TGA loader, any other to the ordinary one; a name shorter than three
-// characters goes to the ordinary one.
-uint16_t LoadTextureAuto(const std::string& name, int32_t flag, int32_t colour);
 
 // Repair of the heated elements: burning or struck elements go back to normal.
 void RepairHeatedElements();

@@ -1,5 +1,5 @@
 # Safety devices and the KLUB: the EPK, KON and ALSN logics, the KLUB supervision, its
-# keypad and display, and the cab devices several units draw.
+# keypad and display, and the cab devices (windscreens too) several units draw.
 target_sources(magistral_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/safety.cpp
   ${CMAKE_CURRENT_LIST_DIR}/klub_step.cpp
@@ -7,6 +7,7 @@ target_sources(magistral_sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/klub_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cab_devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cab_devices_scene.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_windscreen.cpp
 )
 
 magistral_test(safety_tests

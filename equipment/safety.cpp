@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
+#include "base/sound_slots.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety_internal.h"
-#include "equipment/sound_slots.h"
 #include "world/svetofor.h"
 
 uint8_t EpkArmed = 0;

@@ -1,8 +1,8 @@
 #include "equipment/scheme.h"
 
+#include "base/engine_loads.h"
 #include "base/load_errors.h"
 #include "base/text.h"
-#include "equipment/panel_registries_engine.h"
 
 std::vector<TSchemeWire> SchemeWires(1);
 int32_t SchemeWireCount = 0;

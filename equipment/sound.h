@@ -1,6 +1,6 @@
 // Sound of the simulator: the device, the shared slots and their files, and the sound
 // steps (rail joints, running noise, squeal, the driver's brake valve, relay clicks).
-// The slot operations themselves are in equipment/sound_slots.h.
+// The slot operations themselves are in base/sound_slots.h.
 #pragma once
 
 #include <cstdint>

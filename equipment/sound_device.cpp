@@ -1,6 +1,6 @@
 #include "equipment/sound_device.h"
 
-#include "equipment/sound_slots.h"
+#include "base/sound_slots.h"
 #include "equipment/sound_wav.h"
 #include "platform/lazy_library.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 

@@ -4,8 +4,6 @@
 #include "base/settings.h"
 #include "base/text.h"
 
-std::array<TLocoSection, kMaxLocoSections> LocoSections{};
-uint8_t LocoSectionCount = 0;
 std::array<TBogie, kMaxBogies + 1> Bogies{};
 uint8_t BogieCount = 0;
 std::array<TWheelset, kMaxWheelsets + 1> Wheelsets{};
@@ -163,8 +161,7 @@ THandbrake* HandbrakeOfWheelset(int wheelset) {
 }
 
 void ResetVehicleRegistries() {
-    LocoSections.fill(TLocoSection{});
-    LocoSectionCount = 0;
+    ResetLocoSections();
     Bogies.fill(TBogie{});
     BogieCount = 0;
     Wheelsets.fill(TWheelset{});

@@ -8,17 +8,16 @@
 #include <string>
 
 #include "include/vehicle_records.h"
+#include "world/lead_section.h"
 
-inline constexpr int kMaxLocoSections = 4;
 inline constexpr int kMaxBogies = 20;
 inline constexpr int kMaxWheelsets = 60;
 inline constexpr int kMaxHandbrakes = 4;
 inline constexpr int kMaxHandbrakeWheelset = 18;
 inline constexpr int kCabAnimValueCount = 35;
 
-// Section k (1..LocoSectionCount) is slot k - 1; section 1 leads.
-extern std::array<TLocoSection, kMaxLocoSections> LocoSections;
-extern uint8_t LocoSectionCount;
+// The sections' table (LocoSections, LocoSectionCount) is in world/lead_section.h:
+// the world places and moves them; AddLocoSection below fills it.
 // 1-based: element 0 is not used.
 extern std::array<TBogie, kMaxBogies + 1> Bogies;
 extern uint8_t BogieCount;

@@ -12,7 +12,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
-#include "equipment/instructor_events.h"
+#include "base/instructor_events.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"

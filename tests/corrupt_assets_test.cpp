@@ -111,7 +111,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          [](std::string b) { return b + "100\tsemaphore\tX\t\r\n"; }, 0,
          "unknown signal kind \"semaphore\""},
         {"hour 99999999", "Settings.ini", [](std::string b) { return b + "Hour=99999999\r\n"; }, 0,
-         "Settings.ini: Hour=99999999 вне 0..99, взято 99"},
+         "Settings.ini: Hour=99999999 вне 0..99, не час суток 0..23, взято 99"},
         {"empty track file", "routes/demo/route1.trk", [](std::string) { return std::string(); }, 1,
          "Track file holds no track segments"},
         {"empty settings", "Settings.ini", [](std::string) { return std::string(); }, 1,

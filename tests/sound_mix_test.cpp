@@ -4,9 +4,9 @@
 
 #include "base/settings.h"
 #include "base/sim_state.h"
-#include "equipment/instructor_events.h"
+#include "base/instructor_events.h"
 #include "equipment/sound.h"
-#include "equipment/sound_slots.h"
+#include "base/sound_slots.h"
 #include "equipment/sound_wav.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"

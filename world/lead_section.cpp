@@ -1,10 +1,12 @@
 #include "world/lead_section.h"
 
 #include "base/driver_input.h"
-#include "equipment/vehicle_registries.h"
 
 #include <cmath>
 #include <numbers>
+
+std::array<TLocoSection, kMaxLocoSections> LocoSections{};
+uint8_t LocoSectionCount = 0;
 
 // Section 1 (slot 0) leads.
 TLocoSection& LeadSection() {
@@ -19,4 +21,9 @@ TCabEyePoint CabEyePoint(double headingDeg) {
     return {lead.ViewX + forward * std::cos(h) + side * std::sin(h),
             lead.ViewY + forward * std::sin(h) - side * std::cos(h),
             lead.Z + CabEyeZ + CabEyeY * std::sin(CabPitch) - ViewOffsetZ};
+}
+
+void ResetLocoSections() {
+    LocoSections.fill(TLocoSection{});
+    LocoSectionCount = 0;
 }

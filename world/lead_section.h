@@ -1,7 +1,17 @@
-// The leading locomotive section, whose track position the world places things from.
+// The driven train's sections, and the leading one, whose track position the world
+// places things from. The vehicle registries fill the table when a unit loads.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "include/vehicle_records.h"
+
+inline constexpr int kMaxLocoSections = 4;
+
+// Section k (1..LocoSectionCount) is slot k - 1; section 1 leads.
+extern std::array<TLocoSection, kMaxLocoSections> LocoSections;
+extern uint8_t LocoSectionCount;
 
 TLocoSection& LeadSection();
 
@@ -12,3 +22,5 @@ struct TCabEyePoint {
 // it, turned with the cab's pitch and with `headingDeg` (the cab's heading for the main
 // view, turned further for the rear-view mirror).
 TCabEyePoint CabEyePoint(double headingDeg);
+
+void ResetLocoSections();

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "base/engine_loads.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
-#include "equipment/panel_registries.h"
 #include "world/field_reading.h"
 #include "world/lead_section.h"
 #include "world/track.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "base/clock.h"
+#include "base/element_faults.h"
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
-#include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "world/field_reading.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
@@ -188,9 +188,19 @@ void ReadRestriction(const LineContext& at, const std::string& line,
     const int64_t low = std::max<int64_t>(std::min(first, last), 1);
     const int64_t high = std::min<int64_t>(std::max(first, last), TrackSegmentCount);
     for (int64_t i = low; i <= high; ++i) track[i].SpeedLimit = static_cast<int16_t>(limit);
-    if (Random(5) != 0) PlaceObjectAtSegment("yellow_board", first - 15 * RouteDirection, 3.0);
+    if (!InActiveTrack(first) || !InActiveTrack(last))
+        at.Report("restriction segment outside the track (1.." + FormatInt(TrackSegmentCount) +
+                  ")");
+    // The boards stand before the restriction; the file's numbers may be anywhere in 32
+    // bits, so the offset is taken in 64 and the placement keeps it on the track.
+    const auto boardAt = [](int64_t segment) {
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(segment, 1, std::max(TrackSegmentCount, 1)));
+    };
+    if (Random(5) != 0)
+        PlaceObjectAtSegment("yellow_board", boardAt(int64_t{first} - 15 * RouteDirection), 3.0);
     if (Random(10) != 0) {
-        PlaceObjectAtSegment("nachalo_board", first - RouteDirection, 3.0);
+        PlaceObjectAtSegment("nachalo_board", boardAt(int64_t{first} - RouteDirection), 3.0);
         PlaceObjectAtSegment("konec_board", last, 3.0);
     }
     AddRestrictionText(at, ": " + LocationText(first) + " - " + LocationText(last) +

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
-#include "equipment/instructor_events.h"
 #include "world/field_reading.h"
 #include "world/lead_section.h"
 #include "world/objects.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "engine/Morvane.h"
-#include "equipment/instructor_events.h"
-#include "equipment/sound_slots.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/track.h"

@@ -21,6 +21,17 @@ protected:
         Write("Settings.ini", "Lang=ru.txt\r\nLocomotiveType=523\r\n" + body);
         ReadSettings();
     }
+    // The Settings.ini lines of errors.log: none, or exactly `error`.
+    static void ExpectSettingsError(const std::string& input, const std::string& error) {
+        std::vector<std::string> errors;
+        for (const std::string& e : LoadErrorsSnapshot())
+            if (e.starts_with("Settings.ini")) errors.push_back(e);
+        if (error.empty()) {
+            EXPECT_EQ(errors, std::vector<std::string>{}) << input;
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{error}) << input;
+        }
+    }
 };
 
 } // namespace
@@ -97,29 +108,85 @@ TEST_F(SettingsTest, ClockAndNumbersOutOfRangeAreReportedByTheirLine) {
         double seconds;
         const char* error; // empty: none
     } cases[] = {
-        {"Hour=99999999\r\n", 99 * 3600.0, "Settings.ini: Hour=99999999 вне 0..99, взято 99"},
+        {"Hour=99999999\r\n", 99 * 3600.0,
+         "Settings.ini: Hour=99999999 вне 0..99, не час суток 0..23, взято 99"},
         {"Hour=-3\r\n", 0.0, "Settings.ini: Hour=-3 вне 0..99, взято 0"},
         {"Minute=-99999999\r\n", 0.0, "Settings.ini: Minute=-99999999 вне 0..5999, взято 0"},
         {"Hour=12\r\nMinute=30\r\n", 12 * 3600.0 + 1800.0, ""},
         {"StartMeter=99999999999\r\n", 0.0,
-         "Settings.ini: StartMeter=99999999999 не помещается в целое число, прочитано 999999999"},
+         "Settings.ini: StartMeter=99999999999 не помещается в целое число (прочитано "
+         "999999999), взято 999999999"},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();
         ResetClock();
         ReadWith(c.body);
         EXPECT_DOUBLE_EQ(ClockSeconds, c.seconds) << c.body;
-        std::vector<std::string> errors;
-        for (const std::string& e : LoadErrorsSnapshot())
-            if (e.starts_with("Settings.ini")) errors.push_back(e);
-        if (c.error[0] == '\0') {
-            EXPECT_TRUE(errors.empty()) << c.body;
-        } else {
-            ASSERT_EQ(errors.size(), 1u) << c.body;
-            EXPECT_EQ(errors[0], c.error);
-        }
+        ExpectSettingsError(c.body, c.error);
     }
     ClockStep(); // the largest hour accepted steps without overflow
+}
+
+// Values the model cannot use as written: each key gets one line with the value as the
+// file writes it and what is used; NaN and infinities never reach the model.
+TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
+    struct Case {
+        const char* line;
+        const char* error; // empty: none
+    } cases[] = {
+        {"TMdensity=1e9", "Settings.ini: TMdensity=1e9 вне 0..10, взято 1e+09"},
+        {"TMdensity=0.15", ""},
+        {"Adhesion=NaN", "Settings.ini: Adhesion=NaN не конечное число, взято 0"},
+        {"Adhesion=-0.3", "Settings.ini: Adhesion=-0.3 вне 0..1, взято -0.3"},
+        {"Adhesion=inf", "Settings.ini: Adhesion=inf не конечное число, взято 0"},
+        {"Adhesion=0.25x", "Settings.ini: Adhesion=0.25x лишнее после числа, взято 0.25"},
+        {"Adhesion=abc", "Settings.ini: Adhesion=abc не число, взято 0"},
+        {"ChargingPressure=NaN", "Settings.ini: ChargingPressure=NaN не конечное число, взято 0"},
+        {"ChargingPressure=1e300",
+         "Settings.ini: ChargingPressure=1e300 не конечное число, взято 0"},
+        {"ChargingPressure=1e999",
+         "Settings.ini: ChargingPressure=1e999 не конечное число, взято 0"},
+        {"ChargingPressure=-5", "Settings.ini: ChargingPressure=-5 вне 0..10, взято -5"},
+        {"ChargingPressure=5.0", ""},
+        {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято -33"},
+        {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 не больше 0, взято 1200"},
+        {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 не больше 0, взято 1200"},
+        {"WagonsAmount=-5", "Settings.ini: WagonsAmount=-5 вне 0..100, взято 0"},
+        {"WagonsAmount=101", "Settings.ini: WagonsAmount=101 вне 0..100, взято 100"},
+        {"WagonsAmount=99999999999",
+         "Settings.ini: WagonsAmount=99999999999 не помещается в целое число (прочитано "
+         "999999999), вне 0..100, взято 100"},
+        {"WagonsAmount=12.9", "Settings.ini: WagonsAmount=12.9 не целое число, взято 12"},
+        {"Route=1.5", "Settings.ini: Route=1.5 не целое число, взято 1"},
+        {"LocomotiveType=523abc", "Settings.ini: LocomotiveType=523abc не целое число, взято 523"},
+        {"LocomotiveType=0x20B",
+         "Settings.ini: LocomotiveType=0x20B записано не десятичным числом, взято 523"},
+        {"Hour=25", "Settings.ini: Hour=25 не час суток 0..23, взято 25"},
+        {"Minute=90", "Settings.ini: Minute=90 не минута часа 0..59, взято 90"},
+        {"Freight=1\r\nFreightWeight=1e9",
+         "Settings.ini: FreightWeight=1e9 не целое число, взято 1"},
+        {"Freight=1\r\nFreightWeight=-3000",
+         "Settings.ini: FreightWeight=-3000 вне 0..20000, взято -3000"},
+        {"Freight=0\r\nFreightWeight=1e9", ""}, // not read for a passenger train
+        {"TMPressure=NaN", "Settings.ini: TMPressure=NaN не конечное число, взято 0"},
+        {"TrainNum=70000", "Settings.ini: TrainNum=70000 вне 0..65535, взято 70000"},
+        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 вне 0..65535, взято 66560"},
+    };
+    for (const Case& c : cases) {
+        ResetLoadErrors();
+        ResetClock();
+        ReadWith(std::string(c.line) + "\r\n");
+        ExpectSettingsError(c.line, c.error);
+    }
+    // What the model is given.
+    ReadWith("Adhesion=NaN\r\nChargingPressure=1e300\r\nTMdensity=inf\r\nWheelDiametr=-1\r\n");
+    EXPECT_EQ(Adhesion, 0.0);
+    EXPECT_EQ(ChargingPressure, 0.0f);
+    EXPECT_EQ(TMdensity, 0.0f);
+    EXPECT_EQ(WheelDiametr, 1200);
+    ReadWith("LocomotiveType=0x20B\r\nRoute=1\r\n");
+    EXPECT_EQ(LocomotiveType, kChs4);
+    EXPECT_NO_THROW(CheckSettings());
 }
 
 TEST_F(SettingsTest, EmptyOrForeignSettingsSayWhatIsMissing) {

@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
@@ -8,7 +9,6 @@
 #include "core/init.h"
 #include "core/worker.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/train_brake.h"
 #include "world/lead_section.h"
 #include "world/svetofor.h"

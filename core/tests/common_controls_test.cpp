@@ -1,6 +1,7 @@
 // The instructor's keypad entries, the event effects, the fog steps and the restart
 // keys.
 #include "base/driver_input.h"
+#include "base/instructor_events.h"
 #include "base/language.h"
 #include "base/run_values.h"
 #include "base/settings.h"
@@ -9,10 +10,9 @@
 #include "core/second_step_parts.h"
 #include "core/tests/input_fake.h"
 #include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "equipment/score.h"
 #include "equipment/train_brake.h"
-#include "world/draw_scenery.h"
+#include "scene/draw_scenery.h"
 #include "world/scenario.h"
 
 #include <gtest/gtest.h>

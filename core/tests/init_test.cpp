@@ -1,4 +1,5 @@
 #include "base/load_errors.h"
+#include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
@@ -10,10 +11,12 @@
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
 #include "equipment/train_brake.h"
+#include "world/track.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 namespace {
 
@@ -205,21 +208,6 @@ TEST(Crash, CrashedTrainBrakesWhileItMoves) {
     EXPECT_EQ(WagonsBrakeForce, 500.0);
 }
 
-TEST(LoadErrors, RepeatsOfTheLastEntryAreDroppedAfterCutting) {
-    ResetLoadErrors();
-    AddLoadError("A");
-    AddLoadError("A");
-    AddLoadError("B");
-    AddLoadError("A");
-    const std::string longText(150, 'x');
-    AddLoadError(longText);
-    AddLoadError(longText);
-    const std::vector<std::string> lines = LoadErrorsSnapshot();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3].size(), 100u);
-    EXPECT_EQ(ErrorLineCount, 4);
-}
-
 TEST(Console, ElementAnswerShowsTheNodeOrNotFound) {
     ResetCircuit();
     AddCircuitNode(100, 100, 0, 1, 0, 0, 0, 0);
@@ -228,4 +216,28 @@ TEST(Console, ElementAnswerShowsTheNodeOrNotFound) {
     EXPECT_EQ(ConsoleElementAnswer(4712), "Element Not found");
     EXPECT_EQ(ConsoleElementAnswer(9000001), "Element Not found");
     ResetCircuit();
+}
+
+namespace {
+std::map<std::string, std::pair<int32_t, int32_t>> consoleBounds;
+}
+
+// "goto" past the end of the track must be refused by the console, not taken and lost.
+TEST(Console, GotoTakesOnlySegmentsOfTheTrack) {
+    CreateConsole = [](int32_t, double, int32_t) {};
+    RegisterCommandProcedure = [](const char*, MorvaneProc) {};
+    RegisterCommandValue = [](const char* name, void*, int32_t upper, int32_t lower, int32_t) {
+        consoleBounds[name] = {lower, upper};
+    };
+    const int32_t saved = TrackSegmentCount;
+    for (const auto& [count, upper] : {std::pair{300, 300}, {0, 0}, {25000, 10000}}) {
+        TrackSegmentCount = count;
+        RegisterConsole();
+        EXPECT_EQ(consoleBounds["goto"], std::make_pair(0, upper)) << count;
+    }
+    EXPECT_EQ(consoleBounds["speed"], std::make_pair(-2000, 2000));
+    TrackSegmentCount = saved;
+    CreateConsole = nullptr;
+    RegisterCommandProcedure = nullptr;
+    RegisterCommandValue = nullptr;
 }

@@ -2,6 +2,7 @@
 // them by, views open from their parent's rectangle, switches step by their
 // capabilities, jumpers are drawn between terminals, and a right click goes up a view.
 #include "base/driver_input.h"
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/common_controls.h"
@@ -9,7 +10,6 @@
 #include "core/tests/input_fake.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
-#include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 

@@ -68,6 +68,12 @@ TEST_F(Console, BoundedValues) {
         const bool stored = Elem != 77 || Speed != 77 || Hour != 7 || Debug != 0;
         EXPECT_EQ(stored, c.Stored) << c.Line << " -> " << Last();
     }
+    ConsoleExecute("speed 5 6");
+    EXPECT_EQ(Last(), "speed takes one value, not \"5 6\"");
+    ConsoleExecute("speed 5 6 7 ");
+    EXPECT_EQ(Last(), "speed takes one value, not \"5 6 7\"");
+    ConsoleExecute("speed 12x");
+    EXPECT_EQ(Last(), "Not a whole number: 12x");
     ConsoleExecute("speed -50");
     EXPECT_EQ(Speed, -50);
     ConsoleExecute("elem 9000000");

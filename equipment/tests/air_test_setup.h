@@ -4,14 +4,14 @@
 
 #include <cstdint>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/text.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_hooks.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
+#include "base/sound_slots.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic_hooks.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 

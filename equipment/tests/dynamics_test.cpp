@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sim_sync.h"
@@ -14,7 +15,6 @@
 #include "equipment/braking.h"
 #include "equipment/circuit.h"
 #include "equipment/dynamics.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/traction.h"
 #include "equipment/vehicle_registries.h"

@@ -2,11 +2,11 @@
 // events registered, dynamics at its start values.
 #pragma once
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/circuit.h"
 #include "equipment/dynamics.h"
-#include "equipment/instructor_events.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 

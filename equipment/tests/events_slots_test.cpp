@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "equipment/instructor_events.h"
-#include "equipment/sound_slots.h"
+#include "base/instructor_events.h"
+#include "base/sound_slots.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <cstdint>
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "equipment/brake_valves.h"
-#include "equipment/instructor_events.h"
 #include "equipment/klub.h"
 #include "equipment/panel_registries.h"
 #include "equipment/safety.h"
-#include "equipment/sound_slots.h"
 #include "equipment/vehicle_registries.h"
 #include "world/scenario.h"
 #include "world/svetofor.h"

@@ -3,11 +3,12 @@
 //             [--reply N|silent|close] [--noise BYTES] [--split-ms N]
 // Prints "listening on port N" once ready; runs until SIGINT or SIGTERM.
 #include "tools/mp_server/mp_server.h"
+#include "tools/mp_server/mp_server_args.h"
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 std::atomic<bool> stopServer{false};
@@ -18,47 +19,12 @@ void Stop(int) {
 
 int main(int argc, char** argv) {
     TMpServerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) {
-            std::fprintf(stderr, "mp_server: %s needs a value\n", a.c_str());
-            return 2;
-        }
-        ++i;
-        if (a == "--bind") {
-            options.BindAddress = value;
-        } else if (a == "--port") {
-            options.Port = static_cast<uint16_t>(std::atoi(value));
-        } else if (a == "--route") {
-            std::string error;
-            if (!LoadServerSignals(value, options, error)) {
-                std::fprintf(stderr, "mp_server: %s\n", error.c_str());
-                return 1;
-            }
-        } else if (a == "--time") {
-            if (std::sscanf(value, "%d:%d", &options.Hour, &options.Minute) != 2 ||
-                options.Hour < 0 || options.Hour > 23 || options.Minute < 0 ||
-                options.Minute > 59) {
-                std::fprintf(stderr, "mp_server: --time wants HH:MM\n");
-                return 2;
-            }
-        } else if (a == "--reply") {
-            const std::string v = value;
-            if (v == "silent")
-                options.SilentReply = true;
-            else if (v == "close")
-                options.CloseOnHello = true;
-            else
-                options.ForcedReply = std::atoi(value) & 0xFF;
-        } else if (a == "--noise") {
-            options.NoiseBytes = static_cast<size_t>(std::atoll(value));
-        } else if (a == "--split-ms") {
-            options.SplitMs = std::atoi(value);
-        } else {
-            std::fprintf(stderr, "mp_server: unknown option %s\n", a.c_str());
-            return 2;
-        }
+    std::string message;
+    const int exitCode =
+        ParseMpServerArgs(std::vector<std::string>(argv + 1, argv + argc), options, message);
+    if (exitCode >= 0) {
+        std::fputs(message.c_str(), exitCode == 0 ? stdout : stderr);
+        return exitCode;
     }
     std::string error;
     const int listenSocket = MpServerListen(options, error);

@@ -9,6 +9,7 @@
 #include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_devices.h"
+#include "equipment/draw_windscreen.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
@@ -19,7 +20,6 @@
 #include "units/chs4/chs4_state.h"
 #include "units/kit/cab_parts.h"
 #include "units/kit/node_access.h"
-#include "world/draw_windscreen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // its two valves, the tap changer's cams, the drums' contacts, the main switch, the
 // whistle and horn, the compressors and the vigilance step.
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/unit_io.h"
 #include "equipment/panel_registries.h"
 #include "equipment/safety.h"
-#include "equipment/sound_slots.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"

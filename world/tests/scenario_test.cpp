@@ -194,6 +194,32 @@ TEST_F(ScenarioTest, RestrictionTextsBeyondTwentyAreLeftOutButLimitsApply) {
     EXPECT_TRUE(HasErrorContaining("restriction texts"));
 }
 
+// Segment numbers at the ends of 32 bits: the boards' offsets must not overflow, and a
+// restriction off the track is named.
+TEST_F(ScenarioTest, RestrictionSegmentsOffTheTrackAreReported) {
+    for (int route : {1, 2}) {
+        for (const char* line : {"-2147483648\t40\t5", "2147483647\t40\t-2147483648"}) {
+            SCOPED_TRACE(line);
+            Route = route;
+            RouteDirection = route == 1 ? 1 : -1;
+            ResetLoadErrors();
+            ResetObjects();
+            for (uint64_t seed = 1; seed <= 10; ++seed) {
+                RandomSeed(seed);
+                ResetScenario();
+                Load({"[restrictions]", line});
+            }
+            EXPECT_TRUE(HasErrorContaining("restriction segment outside the track (1..300)"));
+            for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
+                EXPECT_GE(SceneryObjects[i].X, 0.0);
+                EXPECT_LE(SceneryObjects[i].X, 3000.0);
+            }
+        }
+    }
+    Route = 1;
+    RouteDirection = 1;
+}
+
 TEST_F(ScenarioTest, StaticScenery) {
     Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1"});
     ASSERT_EQ(SceneryObjectCount, 3);

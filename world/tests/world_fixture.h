@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/sound_slots.h"
 #include "base/text.h"
-#include "equipment/instructor_events.h"
-#include "equipment/sound_slots.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "base/morvane_header.h"
+#include "base/sound_slots.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
-#include "equipment/sound_slots.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_state.h"

@@ -11,6 +11,7 @@
 #include "base/load_errors.h"
 #include "base/random.h"
 #include "base/settings.h"
+#include "base/sound_slots.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
@@ -20,11 +21,11 @@
 #include "equipment/pneumatic.h"
 #include "equipment/pneumatic_circuit.h"
 #include "equipment/scheme.h"
-#include "equipment/sound_slots.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_data.h"
+#include "units/unit_hooks.h"
 
 class Chs4UnitTest : public ::testing::Test {
 protected:
@@ -51,6 +52,7 @@ protected:
         AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
         AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
         InstallPanelCircuitHooks();
+        InstallUnitHooks();
         BindAirToCircuit();
     }
     void TearDown() override {

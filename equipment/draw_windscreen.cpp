@@ -1,4 +1,4 @@
-#include "world/draw_windscreen.h"
+#include "equipment/draw_windscreen.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
-#include "world/draw_util.h"
+#include "equipment/panel_registries.h"
 #include "world/windscreen.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // textures and a small catalogue in place.
 #pragma once
 
-#include "world/tests/engine_recorder.h"
+#include "scene/tests/engine_recorder.h"
 #include "world/tests/world_fixture.h"
 
 #include "base/clock.h"
@@ -10,9 +10,9 @@
 #include "base/unit_io.h"
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
-#include "world/draw_lights.h"
-#include "world/draw_scenery.h"
-#include "world/draw_trains.h"
+#include "scene/draw_lights.h"
+#include "scene/draw_scenery.h"
+#include "scene/draw_trains.h"
 
 // Ids handed to the drawers: shared model k is 100 + k, shared texture k is 200 + k.
 inline constexpr int kSharedModelBase = 100;

@@ -1,4 +1,4 @@
-#include "world/draw_lights.h"
+#include "scene/draw_lights.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "base/unit_io.h"
-#include "world/draw_util.h"
+#include "scene/draw_util.h"
 #include "world/lead_section.h"
 
 std::array<TLampLight, LampLightCount + 1> LampLights{};

@@ -1,4 +1,4 @@
-#include "equipment/instructor_events.h"
+#include "base/instructor_events.h"
 
 #include "base/text.h"
 

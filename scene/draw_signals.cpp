@@ -1,18 +1,18 @@
-#include "world/draw_signals.h"
+#include "scene/draw_signals.h"
 
 #include <cmath>
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/morvane_header.h"
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/cab_devices.h"
-#include "equipment/instructor_events.h"
 #include "equipment/panel_registries.h"
-#include "world/draw_lights.h"
-#include "world/draw_util.h"
+#include "scene/draw_lights.h"
+#include "scene/draw_util.h"
 #include "world/objects.h"
 #include "world/svetofor.h"
 #include "world/track.h"

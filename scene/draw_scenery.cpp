@@ -1,4 +1,4 @@
-#include "world/draw_scenery.h"
+#include "scene/draw_scenery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/morvane_header.h"
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
 #include "base/text.h"
-#include "equipment/instructor_events.h"
-#include "world/draw_lights.h"
-#include "world/draw_signals.h"
-#include "world/draw_trouble.h"
-#include "world/draw_util.h"
+#include "equipment/panel_registries.h"
+#include "scene/draw_lights.h"
+#include "scene/draw_signals.h"
+#include "scene/draw_trouble.h"
+#include "scene/draw_util.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/svetofor.h"

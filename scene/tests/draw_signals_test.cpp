@@ -1,10 +1,10 @@
-#include "world/tests/draw_fixture.h"
+#include "scene/tests/draw_fixture.h"
 
 #include <cmath>
 #include <map>
 
 #include "base/load_errors.h"
-#include "world/draw_signals.h"
+#include "scene/draw_signals.h"
 
 namespace {
 

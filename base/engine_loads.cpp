@@ -1,4 +1,4 @@
-#include "equipment/panel_registries_engine.h"
+#include "base/engine_loads.h"
 
 #include "base/asset_errors.h"
 #include "base/files.h"
@@ -34,4 +34,10 @@ void PanelEngineTextureSize(int32_t texture, int32_t& width, int32_t& height) {
     GetTextureInfo(&info, texture);
     width = info.Width;
     height = info.Height;
+}
+
+uint16_t LoadTextureAuto(const std::string& name, int32_t flag, int32_t colour) {
+    if (name.size() >= 3 && name[name.size() - 3] == 't')
+        return static_cast<uint16_t>(PanelEngineLoadTga(name));
+    return static_cast<uint16_t>(PanelEngineLoadTexture(name, flag, colour));
 }

@@ -1,4 +1,4 @@
-#include "equipment/sound_slots.h"
+#include "base/sound_slots.h"
 
 TSoundBackend SoundBackend;
 std::array<float, kSoundSlotCount + 1> SoundSlotState{};

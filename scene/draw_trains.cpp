@@ -1,16 +1,16 @@
-#include "world/draw_trains.h"
+#include "scene/draw_trains.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/instructor_events.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/cab_devices.h"
-#include "equipment/instructor_events.h"
 #include "equipment/vehicle_registries.h"
-#include "world/draw_lights.h"
-#include "world/draw_util.h"
+#include "scene/draw_lights.h"
+#include "scene/draw_util.h"
 #include "world/objects.h"
 #include "world/traffic.h"
 

@@ -1,16 +1,7 @@
-#include "world/draw_util.h"
+#include "scene/draw_util.h"
 
 #include "base/morvane_header.h"
-#include "equipment/panel_registries.h"
 #include "world/objects.h"
-
-int32_t CommonModelAt(int k) {
-    return k >= 1 && static_cast<size_t>(k) < CommonModels.size() ? CommonModels[k] : 0;
-}
-
-int32_t CommonTextureAt(int k) {
-    return k >= 1 && static_cast<size_t>(k) < CommonTextures.size() ? CommonTextures[k] : 0;
-}
 
 bool WorldDrawBound() {
     return BeginObj3D && EndObj3D && Position3D && RotateX && RotateY && RotateZ && Scale3D &&

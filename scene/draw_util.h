@@ -1,4 +1,5 @@
-// Small helpers of the world drawers: shared assets by load index, name tests.
+// Small helpers of the world drawers: engine cells bound, catalogue and name tests
+// (shared assets by load index are CommonModelAt/CommonTextureAt of the panel registries).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,6 @@ bool WorldDrawBound();
 // Whether the catalogue has a model for this type name, asked without noting a load
 // error as ObjectModelByName does.
 bool TypeHasModel(const std::string& name);
-
-// CommonModels[k] and CommonTextures[k]; 0 when k names no loaded entry.
-int32_t CommonModelAt(int k);
-int32_t CommonTextureAt(int k);
 
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;

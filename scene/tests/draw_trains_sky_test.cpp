@@ -1,12 +1,12 @@
-#include "world/tests/draw_fixture.h"
+#include "scene/tests/draw_fixture.h"
 
 #include <array>
 #include <cmath>
 
 #include "base/load_errors.h"
 #include "base/run_values.h"
-#include "world/draw_sky.h"
-#include "world/draw_windscreen.h"
+#include "equipment/draw_windscreen.h"
+#include "scene/draw_sky.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "world/draw_trouble.h"
+#include "scene/draw_trouble.h"
 
 #include <cmath>
 #include <string>
 
 #include "base/driver_input.h"
+#include "base/instructor_events.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
-#include "equipment/instructor_events.h"
 #include "equipment/vehicle_registries.h"
-#include "world/draw_util.h"
+#include "scene/draw_util.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/svetofor.h"

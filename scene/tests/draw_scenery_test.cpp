@@ -1,4 +1,4 @@
-#include "world/tests/draw_fixture.h"
+#include "scene/tests/draw_fixture.h"
 
 #include <algorithm>
 #include <cmath>

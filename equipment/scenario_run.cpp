@@ -1,6 +1,7 @@
-#include "world/scenario_run.h"
+#include "equipment/scenario_run.h"
 
 #include "base/clock.h"
+#include "base/instructor_events.h"
 #include "base/language.h"
 #include "base/message_log.h"
 #include "base/random.h"
@@ -9,7 +10,6 @@
 #include "base/sim_state.h"
 #include "engine/Morvane.h"
 #include "equipment/events.h"
-#include "equipment/instructor_events.h"
 #include "equipment/score.h"
 #include "world/scenario.h"
 #include "world/traffic.h"

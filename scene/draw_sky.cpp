@@ -1,4 +1,4 @@
-#include "world/draw_sky.h"
+#include "scene/draw_sky.h"
 
 #include <cmath>
 
@@ -7,9 +7,10 @@
 #include "base/morvane_header.h"
 #include "base/run_values.h"
 #include "base/settings.h"
-#include "world/draw_scenery.h"
-#include "world/draw_trains.h"
-#include "world/draw_util.h"
+#include "equipment/panel_registries.h"
+#include "scene/draw_scenery.h"
+#include "scene/draw_trains.h"
+#include "scene/draw_util.h"
 #include "world/lead_section.h"
 
 namespace {

@@ -1,0 +1,87 @@
+#include "base/settings_checks.h"
+
+#include "base/load_errors.h"
+#include "base/settings.h"
+#include "base/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+std::string Range(int64_t low, int64_t high) {
+    return std::to_string(low) + ".." + std::to_string(high);
+}
+
+// The reals of the report as a person would write them: 0.25, 1e+09.
+std::string RealText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    return buffer;
+}
+
+void Report(const std::string& key, const std::string& written, const std::string& reasons,
+            const std::string& used) {
+    AddLoadError("Settings.ini: " + key + "=" + written + " " + reasons + ", взято " + used);
+}
+
+void Add(std::string& reasons, const std::string& reason) {
+    if (!reasons.empty()) reasons += ", ";
+    reasons += reason;
+}
+
+} // namespace
+
+int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
+    const std::string written = GetSetting(key).Value;
+    if (written.empty()) return 0;
+    const TIntReading reading = ReadIntChecked(written);
+    std::string reasons;
+    if (reading.Overflow)
+        Add(reasons,
+            "не помещается в целое число (прочитано " + std::to_string(reading.Value) + ")");
+    else if (!reading.Clean)
+        Add(reasons, "не целое число");
+    if (reading.Hex && rule.DecimalOnly) Add(reasons, "записано не десятичным числом");
+    int64_t value = std::clamp<int64_t>(reading.Value, rule.Low, rule.High);
+    if (value != reading.Value) Add(reasons, "вне " + Range(rule.Low, rule.High));
+    if (rule.Fallback != 0 && value <= 0) {
+        Add(reasons, "не больше 0");
+        value = rule.Fallback;
+    } else if (value < rule.SaneLow || value > rule.SaneHigh) {
+        Add(reasons, *rule.SaneWhy ? rule.SaneWhy : "вне " + Range(rule.SaneLow, rule.SaneHigh));
+    }
+    if (!reasons.empty()) Report(key, written, reasons, std::to_string(value));
+    return static_cast<int32_t>(value);
+}
+
+double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
+    const std::string written = GetSetting(key).Value;
+    if (written.empty()) return 0.0;
+    const TRealReading reading = ReadRealChecked(written);
+    double value = reading.Value;
+    std::string reasons;
+    if (!reading.Number) {
+        Add(reasons, "не число");
+    } else if (!reading.Finite || (rule.Single && std::fabs(value) > kFloatMax)) {
+        Add(reasons, "не конечное число");
+        value = 0.0;
+    } else if (reading.Trailing) {
+        Add(reasons, "лишнее после числа");
+    }
+    if (value < rule.SaneLow || value > rule.SaneHigh)
+        Add(reasons, "вне " + RealText(rule.SaneLow) + ".." + RealText(rule.SaneHigh));
+    if (!reasons.empty()) Report(key, written, reasons, RealText(value));
+    return value;
+}
+
+void CheckLaterSettings() {
+    if ((GetSetting("Freight").IntValue & 0xFF) == 1)
+        CheckedIntSetting("FreightWeight", {.SaneLow = 0, .SaneHigh = 20000}); // tonnes
+    CheckedRealSetting("TMPressure", {.SaneLow = 0.0, .SaneHigh = 10.0});
+    CheckedIntSetting("TrainNum", {.SaneLow = 0, .SaneHigh = 65535}); // sent in 16 bits
+}

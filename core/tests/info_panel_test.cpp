@@ -1,0 +1,167 @@
+// The information panel over the cab: the hint line, the frame-rate line, the profile
+// kept inside the panel and the force bars clear of the texts.
+#include "base/driver_input.h"
+#include "base/settings.h"
+#include "base/sim_state.h"
+#include "core/info_panel.h"
+#include "core/receiver.h"
+#include "equipment/score.h"
+#include "world/track.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Ten pixels a character and 14 high, whatever the scale.
+int32_t Width(const char* text, double) {
+    return 10 * static_cast<int32_t>(std::strlen(text));
+}
+int32_t Height(const char*, double) {
+    return 14;
+}
+
+const TDrawOp* FindText(const TDrawList& ops, const std::string& prefix) {
+    for (const TDrawOp& op : ops)
+        if ((op.Kind == TDrawKind::Text || op.Kind == TDrawKind::Label) &&
+            op.Text.starts_with(prefix))
+            return &op;
+    return nullptr;
+}
+
+class InfoPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDriverInput();
+        ResetSettings();
+        ResetSimState();
+        ResetTrack();
+        ResetDriverScore();
+        ResetReceiver();
+        ScreenWidth = 1280;
+        ScreenHeight = 720;
+        HintText = "next";
+    }
+    void TearDown() override {
+        ResetDriverInput();
+        ResetSettings();
+        ResetSimState();
+        ResetTrack();
+        ResetDriverScore();
+        ResetReceiver();
+    }
+    static TDrawList Frame() { return BuildTrainInfoPanel({Width, Height}); }
+};
+
+TEST_F(InfoPanelTest, HintLineStandsAtTheBottomRightWhileThePanelIsShown) {
+    InfoPanelShown = 1;
+    const TDrawList ops = Frame();
+    const TDrawOp* hint = FindText(ops, "next");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->Kind, TDrawKind::Label);
+    EXPECT_EQ(hint->X, 1280 - 40 - 5);
+    EXPECT_EQ(hint->Y, 720 - 14 - 1);
+    EXPECT_EQ(hint->Colour, 0xEEFF9D);
+    EXPECT_EQ(hint->Alpha, 200);
+    EXPECT_EQ(hint->BoxColour, 0);
+    EXPECT_EQ(hint->BoxAlpha, 100);
+    EXPECT_DOUBLE_EQ(hint->Scale, 0.75);
+}
+
+TEST_F(InfoPanelTest, HintLineHiddenForProfessionalsAReceiverOrWithoutThePanel) {
+    struct Case {
+        uint8_t panel, professional, receiver;
+        bool shown;
+    };
+    const Case cases[] = {{1, 0, 0, true}, {0, 0, 0, false}, {1, 1, 0, false}, {1, 0, 1, false}};
+    for (const Case& c : cases) {
+        InfoPanelShown = c.panel;
+        Professional = c.professional;
+        ReceiverPresent = c.receiver;
+        EXPECT_EQ(FindText(Frame(), "next") != nullptr, c.shown)
+            << int(c.panel) << int(c.professional) << int(c.receiver);
+    }
+}
+
+TEST_F(InfoPanelTest, OverAViewOrASheetOnlyTheHintIsDrawn) {
+    struct Case {
+        int32_t view, sheet;
+        uint8_t panel;
+        size_t ops; // the hint's label alone, or nothing
+    };
+    const Case cases[] = {{1, 0, 1, 1}, {0, 2, 1, 1}, {1, 0, 0, 0}, {0, 2, 0, 0}};
+    for (const Case& c : cases) {
+        CurrentView = c.view;
+        CurrentSchemePage = c.sheet;
+        InfoPanelShown = c.panel;
+        const TDrawList ops = Frame();
+        EXPECT_EQ(ops.size(), c.ops) << c.view << " " << c.sheet << " " << int(c.panel);
+        EXPECT_EQ(FindText(ops, "FPS="), nullptr);
+    }
+    CurrentView = CurrentSchemePage = 0;
+    InfoPanelShown = 0;
+    EXPECT_NE(FindText(Frame(), "FPS="), nullptr) << "the cab view without the panel";
+}
+
+// A route climbing 5 m in every 100 m segment: the profile's line and the limits and
+// kilometre posts over it stay inside the panel's band.
+TEST_F(InfoPanelTest, SteepProfileStaysInsideThePanel) {
+    Route = 1;
+    RouteDirection = 1;
+    auto& track = Tracks[1];
+    track.assign(1, TTrackSegment{});
+    for (int s = 1; s <= 60; ++s) {
+        TTrackSegment seg;
+        seg.X1 = 0.0f;
+        seg.Y1 = 100.0f * (s - 1);
+        seg.X2 = 0.0f;
+        seg.Y2 = 100.0f * s;
+        seg.Z1 = 5.0f * (s - 1);
+        seg.Z2 = 5.0f * s;
+        seg.SpeedLimit = static_cast<int16_t>(s % 2 == 0 ? 60 : 80);
+        seg.Chainage = 1000 * s;
+        track.push_back(seg);
+    }
+    TrackSegmentCount = 60;
+    TailSegment = CurrentSegment = 1;
+    InfoPanelShown = 1;
+    int lines = 0;
+    for (const TDrawOp& op : Frame()) {
+        if (op.Kind == TDrawKind::Line && op.Width == 2.0 && op.Alpha == 128) {
+            ++lines;
+            EXPECT_GE(std::min(op.Y, op.Y2), 0);
+            EXPECT_LE(std::max(op.Y, op.Y2), 150);
+        }
+        if (op.Kind == TDrawKind::Text) {
+            EXPECT_GE(op.Y, 0) << op.Text;
+        }
+    }
+    EXPECT_GT(lines, 30);
+}
+
+// Every force bar lies under its own text and above the next one, at any force.
+TEST_F(InfoPanelTest, ForceBarsDoNotCrossTheTexts) {
+    InfoPanelShown = 1;
+    TotalTractiveForce = 300.0;
+    TotalBrakeForce = 200.0;
+    LocoResistance = 20.0;
+    const TDrawList ops = Frame();
+    const int32_t textX = 3 * (1280 / 4);
+    std::vector<int32_t> textRows;
+    for (const TDrawOp& op : ops)
+        if (op.Kind == TDrawKind::Text && op.X == textX) textRows.push_back(op.Y);
+    ASSERT_EQ(textRows.size(), 6u);
+    int bars = 0;
+    for (const TDrawOp& op : ops) {
+        if (op.Kind != TDrawKind::Line || op.Y != op.Y2 || op.Alpha != 200 || op.X != 960) continue;
+        ++bars;
+        for (int32_t row : textRows) {
+            const bool crosses = op.Y + 1 >= row && op.Y - 1 < row + 11;
+            EXPECT_FALSE(crosses) << "bar at " << op.Y << " crosses the text at " << row;
+        }
+    }
+    EXPECT_EQ(bars, 6);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "tools/mp_server/mp_server_args.h"
+
+#include <gtest/gtest.h>
+
+TEST(MpServerArgs, HelpPrintsTheUsage) {
+    for (const char* help : {"--help", "-h"}) {
+        TMpServerOptions options;
+        std::string message;
+        EXPECT_EQ(ParseMpServerArgs({help}, options, message), 0) << help;
+        EXPECT_EQ(message, kMpServerUsage);
+    }
+}
+
+TEST(MpServerArgs, BadValuesAreRefusedWithTheirReason) {
+    struct Case {
+        std::vector<std::string> Args;
+        int Exit;
+        const char* Message; // the start of it
+        uint16_t Port;       // when accepted
+    };
+    const Case cases[] = {
+        {{"--port", "7700"}, -1, "", 7700},
+        {{"--port", "0"}, -1, "", 0}, // any free port
+        {{"--port", "65535"}, -1, "", 65535},
+        {{"--port", "99999"}, 2, "mp_server: --port 99999: the port is a whole number 0..65535"},
+        {{"--port", "-1"}, 2, "mp_server: --port -1: the port is"},
+        {{"--port", "abc"}, 2, "mp_server: --port abc: the port is"},
+        {{"--port", "80x"}, 2, "mp_server: --port 80x: the port is"},
+        {{"--port"}, 2, "mp_server: --port needs a value"},
+        {{"--time", "12:30x"}, 2, "mp_server: --time 12:30x: --time wants HH:MM"},
+        {{"--time", "24:00"}, 2, "mp_server: --time 24:00"},
+        {{"--reply", "300"}, 2, "mp_server: --reply 300: a reply byte"},
+        {{"--noise", "-5"}, 2, "mp_server: --noise -5"},
+        {{"--split-ms", "x"}, 2, "mp_server: --split-ms x"},
+        {{"--frobnicate", "1"}, 2, "mp_server: unknown option --frobnicate"},
+        {{"--route", "/nonexistent/route"}, 1, "mp_server: "},
+    };
+    for (const Case& c : cases) {
+        TMpServerOptions options;
+        std::string message;
+        const int exit = ParseMpServerArgs(c.Args, options, message);
+        EXPECT_EQ(exit, c.Exit) << c.Args[0] << " " << message;
+        EXPECT_TRUE(message.starts_with(c.Message)) << message;
+        if (c.Exit == -1) {
+            EXPECT_EQ(options.Port, c.Port);
+        }
+    }
+}
+
+TEST(MpServerArgs, MisbehaviourOptionsAreRead) {
+    TMpServerOptions options;
+    std::string message;
+    ASSERT_EQ(ParseMpServerArgs({"--reply", "3", "--noise", "40", "--split-ms", "250", "--time",
+                                 "07:05", "--bind", "127.0.0.1"},
+                                options, message),
+              -1);
+    EXPECT_EQ(options.ForcedReply, 3);
+    EXPECT_EQ(options.NoiseBytes, 40u);
+    EXPECT_EQ(options.SplitMs, 250);
+    EXPECT_EQ(options.Hour, 7);
+    EXPECT_EQ(options.Minute, 5);
+    EXPECT_EQ(options.BindAddress, "127.0.0.1");
+    TMpServerOptions quiet;
+    ASSERT_EQ(ParseMpServerArgs({"--reply", "silent"}, quiet, message), -1);
+    EXPECT_TRUE(quiet.SilentReply);
+}
