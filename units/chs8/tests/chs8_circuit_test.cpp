@@ -3,6 +3,7 @@
 // groups, and the behaviours of the solved table that its description calls out.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,16 +18,38 @@ std::string TablePath() {
     return std::string(dir != nullptr ? dir : CHS8_SOURCE_DIR) + "/units/chs8/circuit.txt";
 }
 
-// The table loaded after the init's nodes 100 and 999, with the link count seen when
-// each node was added (the links of a sheet are listed before the next sheet's nodes).
+// The table sheet by sheet: first and last node with their build orders, the links
+// listed with them and the sheet they are drawn on (0: none).
+struct Stretch {
+    int32_t FirstId, FirstOrder, LastId, LastOrder, Links, Sheet;
+};
+constexpr Stretch kStretches[] = {
+    {100, 1, 999, 2, 0, 0},              // the roots
+    {8021, 3, 822, 128, 24, 1},          // batteries and lighting
+    {2111, 129, 60052, 308, 24, 2},      // main switches
+    {34901, 309, 363212, 738, 104, 3},   // reversers
+    {26161, 739, 2721234, 914, 123, 4},  // block 850
+    {368111, 915, 1511211, 1077, 41, 5}, // notching
+    {40501, 1078, 597, 1242, 49, 6},     // auxiliary machines
+    {11, 1243, 7001, 1350, 8, 7},        // power, section 1
+    {12, 1351, 7002, 1456, 9, 8},        // power, section 2
+    {757, 1457, 284, 1467, 8, 0},        // the lamp return, without segments
+};
+
+// The table loaded after the init's nodes 100 and 999, with each node as the loader
+// read it and the link count seen when it was added (the links of a sheet are listed
+// before the next sheet's nodes).
 class Chs8CircuitTest : public CircuitTest {
 protected:
     void SetUp() override {
         CircuitTest::SetUp();
         linksAt_.assign(3, 0);
-        ASSERT_TRUE(LoadCircuitNotation(TablePath(), [&](const TCircuitNotationNode&, int32_t) {
-            linksAt_.push_back(CircuitLinkCount);
-        }));
+        read_.assign(3, {});
+        ASSERT_TRUE(
+            LoadCircuitNotation(TablePath(), [&](const TCircuitNotationNode& node, int32_t) {
+                linksAt_.push_back(CircuitLinkCount);
+                read_.push_back(node);
+            }));
         ASSERT_EQ(ErrorLineCount, 0) << ErrorLines[1];
     }
 
@@ -39,7 +62,8 @@ protected:
         return count;
     }
 
-    std::vector<int32_t> linksAt_; // by node index
+    std::vector<int32_t> linksAt_;           // by node index
+    std::vector<TCircuitNotationNode> read_; // by node index
 };
 
 TEST_F(Chs8CircuitTest, NodesStandInBuildOrderAfterTheInitsTwo) {
@@ -53,28 +77,12 @@ TEST_F(Chs8CircuitTest, NodesStandInBuildOrderAfterTheInitsTwo) {
     EXPECT_EQ(At(1).Prev, SupplyNode);
     EXPECT_EQ(At(2).Prev, ReturnNode);
 
-    // Sheet by sheet: first and last node with their build orders, and the links listed.
-    struct Stretch {
-        int32_t FirstId, FirstOrder, LastId, LastOrder, Links;
-    };
-    const Stretch stretches[] = {
-        {100, 1, 999, 2, 0},              // the roots
-        {8021, 3, 822, 128, 24},          // sheet 1
-        {2111, 129, 60052, 308, 24},      // sheet 2
-        {34901, 309, 363212, 738, 104},   // sheet 3
-        {26161, 739, 2721234, 914, 123},  // sheet 4
-        {368111, 915, 1511211, 1077, 41}, // sheet 5
-        {40501, 1078, 597, 1242, 49},     // sheet 6
-        {11, 1243, 7001, 1350, 8},        // sheet 7
-        {12, 1351, 7002, 1456, 9},        // sheet 8
-        {757, 1457, 284, 1467, 8},        // no segments
-    };
-    for (size_t s = 0; s < std::size(stretches); ++s) {
-        const Stretch& st = stretches[s];
+    for (size_t s = 0; s < std::size(kStretches); ++s) {
+        const Stretch& st = kStretches[s];
         EXPECT_EQ(FindCircuitNode(st.FirstId), st.FirstOrder + 2) << "stretch " << s;
         EXPECT_EQ(FindCircuitNode(st.LastId), st.LastOrder + 2) << "stretch " << s;
         const int32_t nextFirst =
-            s + 1 < std::size(stretches) ? stretches[s + 1].FirstOrder + 2 : 0;
+            s + 1 < std::size(kStretches) ? kStretches[s + 1].FirstOrder + 2 : 0;
         const int32_t linksAfter =
             nextFirst ? linksAt_[static_cast<size_t>(nextFirst)] : CircuitLinkCount;
         EXPECT_EQ(linksAfter - linksAt_[static_cast<size_t>(st.FirstOrder + 2)], st.Links)
@@ -89,6 +97,31 @@ TEST_F(Chs8CircuitTest, NodesStandInBuildOrderAfterTheInitsTwo) {
     std::set<int32_t> ids;
     for (int32_t i = 3; i <= CircuitNodeCount; ++i)
         EXPECT_TRUE(ids.insert(At(i).Id).second) << At(i).Id;
+}
+
+// A node lies on the sheet it is listed with unless drawn() names others; nodraw nodes
+// have no segment.
+TEST_F(Chs8CircuitTest, NodesDrawnOnEachSheet) {
+    std::map<int, int> drawn;
+    int none = 0;
+    for (const Stretch& st : kStretches)
+        for (int32_t order = st.FirstOrder; order <= st.LastOrder; ++order) {
+            const TCircuitNotationNode& node = read_[static_cast<size_t>(order + 2)];
+            if (node.NoDraw) {
+                EXPECT_TRUE(node.Sheets.empty()) << node.Id;
+                ++none;
+                continue;
+            }
+            const std::set<int> sheets =
+                node.Sheets.empty() ? std::set<int>{st.Sheet}
+                                    : std::set<int>(node.Sheets.begin(), node.Sheets.end());
+            EXPECT_FALSE(sheets.count(0)) << node.Id << " has no sheet";
+            for (int sheet : sheets) ++drawn[sheet];
+        }
+    EXPECT_EQ(none, 79);
+    EXPECT_EQ(drawn,
+              (std::map<int, int>{
+                  {1, 112}, {2, 179}, {3, 426}, {4, 208}, {5, 164}, {6, 163}, {7, 101}, {8, 101}}));
 }
 
 TEST_F(Chs8CircuitTest, LinksByKind) {
@@ -218,6 +251,11 @@ TEST_F(Chs8CircuitTest, RelayTimings) {
             EXPECT_NE(FindCircuitNode(t.Hold), 0) << t.Coil;
         }
     }
+    // The quick relays of the cam drives hang on the buses 822 and 864.
+    EXPECT_EQ(N(3561).Prev, 822);
+    EXPECT_EQ(N(3562).Prev, 864);
+    EXPECT_EQ(N(356112).DependZ, 3561);
+    EXPECT_EQ(N(356212).DependZ, 3562);
     // The charger relays have no timing, though their contacts follow them.
     EXPECT_EQ(RelayTimings.count(271102), 0u);
     EXPECT_EQ(RelayTimings.count(271202), 0u);
@@ -363,6 +401,29 @@ TEST_P(Chs8SolvedTest, LampReturnRelayPulses) {
     EXPECT_GE(changes, 4);
     EXPECT_GT(closedSteps, 0);
     EXPECT_LT(closedSteps, kSteps);
+}
+
+// A coil-driven contact with a click gain clicks at every change of its coil: none is
+// muted, as no contact is closed in position 10.
+TEST_P(Chs8SolvedTest, RelayContactsClickOnEveryChange) {
+    AddLocoSection(1, 8021, 8211, 1000000, 0, 0);
+    LocoSections[0].BatteryCharge = 1000000.0f;
+    World.Controls[8071] = 2;
+    World.Controls[4561] = 0;
+    for (int step = 0; step < 3; ++step) CircuitStep();
+    const auto halfClicks = [] {
+        return std::count(World.Clicks.begin(), World.Clicks.end(), 0.5);
+    };
+    const auto before = halfClicks();
+    World.Controls[4561] = 1; // feeds coil 81001, whose contact 810121 has gain 5
+    for (int step = 0; step < 3; ++step) CircuitStep();
+    EXPECT_TRUE(Energised(81001));
+    EXPECT_EQ(N(810121).Closed, 1);
+    EXPECT_EQ(halfClicks() - before, 1);
+    World.Controls[4561] = 0;
+    for (int step = 0; step < 3; ++step) CircuitStep();
+    EXPECT_EQ(N(810121).Closed, 0);
+    EXPECT_EQ(halfClicks() - before, 2);
 }
 
 // Both solvers leave the same marks and states on this table, step after step.
