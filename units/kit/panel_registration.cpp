@@ -1,10 +1,10 @@
 #include "units/kit/panel_registration.h"
 
+#include "base/engine_loads.h"
 #include "base/random.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
-#include "equipment/panel_registries_engine.h"
 #include "equipment/sound.h"
 
 std::string UnitPicture(std::string_view folder, const char* name) {
