@@ -1,5 +1,6 @@
 #include "base/asset_errors.h"
 
+#include "base/files.h"
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 
@@ -14,6 +15,22 @@ bool Starts(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
+// The engine's reason after its kind word ("bad header: ..."), without the file's path,
+// which the message names once already; empty when nothing is left.
+std::string Detail(std::string reason, const std::string& file) {
+    for (const char* kind : {"not found", "unreadable", "too large", "bad header", "bad font"})
+        if (Starts(reason, kind)) reason.erase(0, std::char_traits<char>::length(kind));
+    for (const std::string& path : {ResolvePath(file), file}) {
+        if (path.empty()) continue;
+        for (size_t at; (at = reason.find(path)) != std::string::npos;)
+            reason.erase(at, path.size());
+    }
+    const size_t first = reason.find_first_not_of(" :");
+    if (first == std::string::npos) return "";
+    const size_t last = reason.find_last_not_of(" :");
+    return ": " + reason.substr(first, last - first + 1);
+}
+
 } // namespace
 
 void AddTextureLoadError(const std::string& file) {
@@ -21,11 +38,11 @@ void AddTextureLoadError(const std::string& file) {
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл текстуры " + file);
     else if (Starts(reason, "unreadable"))
-        AddLoadError("не читается файл текстуры " + file);
+        AddLoadError("не читается файл текстуры " + file + Detail(reason, file));
     else if (Starts(reason, "too large"))
-        AddLoadError("слишком велика текстура " + file);
+        AddLoadError("слишком велика текстура " + file + Detail(reason, file));
     else
-        AddLoadError("испорчен заголовок текстуры " + file);
+        AddLoadError("испорчен заголовок текстуры " + file + Detail(reason, file));
 }
 
 void AddModelLoadError(const std::string& file) {
@@ -33,5 +50,13 @@ void AddModelLoadError(const std::string& file) {
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл модели " + file);
     else
-        AddLoadError("ошибка загрузки модели " + file + ": " + reason);
+        AddLoadError("ошибка загрузки модели " + file + Detail(reason, file));
+}
+
+void AddFontLoadError(const std::string& file) {
+    const std::string reason = EngineReason();
+    if (Starts(reason, "not found"))
+        AddLoadError("не найден файл шрифта " + file);
+    else
+        AddLoadError("не загружен шрифт " + file + Detail(reason, file));
 }

@@ -4,7 +4,10 @@
 #include <string>
 
 // "не найден файл текстуры", "не читается файл текстуры", "слишком велика текстура",
-// "испорчен заголовок текстуры" followed by the file, by what the engine reported.
+// "испорчен заголовок текстуры" followed by the file and the engine's detail.
 void AddTextureLoadError(const std::string& file);
 // "не найден файл модели" or "ошибка загрузки модели <file>: <reason>".
 void AddModelLoadError(const std::string& file);
+// "не найден файл шрифта <file>" or "не загружен шрифт <file>: <reason>".
+void AddFontLoadError(const std::string& file);
+// Each names the file once: the engine's reason is given without its path.

@@ -142,8 +142,11 @@ std::string ResolvePath(std::string_view name) {
 bool CanOpenFile(std::string_view name) {
     if (name.empty()) return false;
     const std::string path = ResolvePath(name);
+    // Opening a FIFO would wait for a writer: only plain files count.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream file(path, std::ios::binary);
-    return file.good() && !fs::is_directory(path);
+    return file.good();
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -188,22 +191,54 @@ std::string Utf8ToCp1251(std::string_view text) {
     return out;
 }
 
-bool ReadFileBytes(std::string_view name, std::string& bytes) {
-    if (name.empty()) return false;
-    const std::string path = ResolvePath(name);
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    bytes = content.str();
-    return true;
+std::string FileReadReason(TFileRead result, size_t limit) {
+    switch (result) {
+    case TFileRead::Ok:
+        return "";
+    case TFileRead::Missing:
+        return "not found";
+    case TFileRead::NotAFile:
+        return "not a regular file";
+    case TFileRead::TooLarge:
+        return "larger than " + std::to_string(limit) + " bytes";
+    case TFileRead::Unreadable:
+        return "cannot be read";
+    }
+    return "";
 }
 
-bool ReadTextLines(std::string_view name, std::vector<std::string>& lines) {
+TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t limit) {
+    if (name.empty()) return TFileRead::Missing;
+    const std::string path = ResolvePath(name);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return TFileRead::Missing;
+    // A FIFO blocks on open and a device may never end: only plain files are data.
+    if (!fs::is_regular_file(status)) return TFileRead::NotAFile;
+    const uintmax_t size = fs::file_size(path, ec);
+    if (ec) return TFileRead::Unreadable;
+    if (size > limit) return TFileRead::TooLarge;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return TFileRead::Unreadable;
+    // The size may change under us: never take more than the limit.
+    std::string content(static_cast<size_t>(size), '\0');
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (file.bad()) return TFileRead::Unreadable;
+    content.resize(static_cast<size_t>(file.gcount()));
+    bytes = std::move(content);
+    return TFileRead::Ok;
+}
+
+bool ReadFileBytes(std::string_view name, std::string& bytes) {
+    return ReadFileBytesLimited(name, bytes, kMaxDataFileBytes) == TFileRead::Ok;
+}
+
+bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
+                   TFileRead* result) {
     std::string bytes;
-    if (!ReadFileBytes(name, bytes)) return false;
+    const TFileRead read = ReadFileBytesLimited(name, bytes, limit);
+    if (result != nullptr) *result = read;
+    if (read != TFileRead::Ok) return false;
     lines.clear();
     std::string line;
     for (size_t i = 0; i < bytes.size(); ++i) {

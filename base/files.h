@@ -11,17 +11,31 @@
 // nothing are kept as written. Relative names are taken from the working folder.
 std::string ResolvePath(std::string_view name);
 
-// True when the name is not empty and the file can be opened for reading.
+// True when the name is not empty and names a regular file that can be opened for
+// reading.
 bool CanOpenFile(std::string_view name);
 
 std::string Cp1251ToUtf8(std::string_view bytes);
 // Characters without a code page 1251 form become '?'.
 std::string Utf8ToCp1251(std::string_view text);
 
-// Reads a code page 1251 text file into UTF-8 lines (CR LF, LF or CR ends).
-// False when the file cannot be opened.
-bool ReadTextLines(std::string_view name, std::vector<std::string>& lines);
-// Reads a whole file as bytes. False when it cannot be opened.
+// Largest file read by default: far above any real data file, so that junk, a device or
+// a FIFO is refused instead of read for ever.
+inline constexpr size_t kMaxDataFileBytes = size_t(64) << 20;
+
+// Why a file was not read.
+enum class TFileRead { Ok, Missing, NotAFile, TooLarge, Unreadable };
+// "not found", "not a regular file", "larger than N bytes", "cannot be read".
+std::string FileReadReason(TFileRead result, size_t limit = kMaxDataFileBytes);
+
+// Reads a whole regular file of at most `limit` bytes.
+TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t limit);
+// Reads a code page 1251 text file into UTF-8 lines (CR LF, LF or CR ends). False when
+// the file cannot be read (missing, no regular file, above `limit` bytes); `result`
+// then says why.
+bool ReadTextLines(std::string_view name, std::vector<std::string>& lines,
+                   size_t limit = kMaxDataFileBytes, TFileRead* result = nullptr);
+// Reads a whole file as bytes. False when it cannot be read (as ReadTextLines).
 bool ReadFileBytes(std::string_view name, std::string& bytes);
 
 // Writes UTF-8 lines as code page 1251 with CR LF ends. False on failure.

@@ -25,7 +25,12 @@ bool LooksLikeText(const std::string& line) {
 
 void LoadLanguageFile(const std::string& path) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines)) throw std::runtime_error("File not found: " + path);
+    constexpr size_t kMaxLanguageBytes = size_t(1) << 20; // 200 short texts
+    TFileRead read = TFileRead::Ok;
+    if (!ReadTextLines(path, lines, kMaxLanguageBytes, &read) && read != TFileRead::Missing)
+        throw std::runtime_error(path + ": " + FileReadReason(read, kMaxLanguageBytes) +
+                                 ", not a language file");
+    if (read != TFileRead::Ok) throw std::runtime_error("File not found: " + path);
     for (std::string& text : LangStrings) text.clear();
     int count = 0;
     int malformed = 0;

@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "base/unit_facts.h"
 
 #include "base/clock.h"
 #include "base/files.h"
@@ -16,6 +17,7 @@ constexpr size_t kKeyLength = 25;
 constexpr size_t kValueLength = 50;
 constexpr size_t kLangPathLength = 55;
 constexpr size_t kMaxSettingLines = 65535; // SettingCount is 16-bit
+constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 
 // A setting's value as the file writes it, or the variable's value when the key is absent.
 std::string AsWritten(const std::string& key, int64_t value) {
@@ -51,8 +53,12 @@ TSettingEntry GetSetting(const std::string& key) {
 
 void ReadSettings() {
     std::vector<std::string> lines;
-    if (!ReadTextLines("Settings.ini", lines))
-        throw std::runtime_error("File not found: Settings.ini");
+    TFileRead read = TFileRead::Ok;
+    if (!ReadTextLines("Settings.ini", lines, kMaxSettingsBytes, &read) &&
+        read != TFileRead::Missing)
+        throw std::runtime_error("Settings.ini: " + FileReadReason(read, kMaxSettingsBytes) +
+                                 ", not a settings file");
+    if (read != TFileRead::Ok) throw std::runtime_error("File not found: Settings.ini");
     if (lines.size() > kMaxSettingLines) lines.resize(kMaxSettingLines);
 
     Settings.assign(1, TSettingEntry{});
@@ -60,12 +66,18 @@ void ReadSettings() {
     for (const std::string& line : lines) {
         Settings.push_back(ParseSettingLine(line));
         ++SettingCount;
+        CheckSettingLineBlanks(line);
     }
     // Without these two nothing can start; say so before the language file is looked for.
-    for (const char* key : {"LocomotiveType", "Lang"})
-        if (GetSetting(key).Value.empty())
+    for (const char* key : {"LocomotiveType", "Lang"}) {
+        const TSettingEntry entry = GetSetting(key);
+        if (!entry.Key.empty() && entry.Value.empty())
+            throw std::runtime_error(std::string("Settings.ini: the ") + key +
+                                     "= line has no value (a value ends at its first blank)");
+        if (entry.Value.empty())
             throw std::runtime_error(std::string("Settings.ini: no ") + key +
                                      "= line (the file is empty or not a settings file)");
+    }
 
     // Wagons beyond the wagon table could not be placed or braked.
     WagonsAmount = CheckedIntSetting("WagonsAmount", {.Low = 0, .High = kMaxWagons});
@@ -106,12 +118,10 @@ void ReadSettings() {
     TMdensity = static_cast<float>(
         CheckedRealSetting("TMdensity", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     NonCompoundPercent = 1.0 - CompoundPercent;
-    if (LocomotiveType == kM62 || LocomotiveType == kTe10u)
-        WheelFactor = 1000.0 / WheelDiametr;
-    else if (LocomotiveType == kEd4m || LocomotiveType == kEd9m)
-        WheelFactor = 1.0;
-    else
-        WheelFactor = 1200.0 / WheelDiametr;
+    // An unknown type is refused by CheckSettings; its factor is the common one till then.
+    const TUnitFacts* unit = FindUnitFacts(LocomotiveType);
+    const double wheelBase = unit != nullptr ? unit->WheelFactorBase : 1200.0;
+    WheelFactor = wheelBase > 0.0 ? wheelBase / WheelDiametr : 1.0;
     scenery = LowByte("scenery");
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
@@ -138,21 +148,5 @@ void CheckSettings() {
 }
 
 bool IsKnownUnitType(uint16_t type) {
-    switch (type) {
-    case kChs4:
-    case kChs4kvr:
-    case kChs4t:
-    case kChs8:
-    case kChs7:
-    case kVl80t:
-    case kVl82:
-    case kM62:
-    case kEd4m:
-    case kEd9m:
-    case kTe10u:
-    case kEs5k:
-        return true;
-    default:
-        return false;
-    }
+    return FindUnitFacts(type) != nullptr;
 }

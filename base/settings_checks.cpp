@@ -79,6 +79,21 @@ double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
     return value;
 }
 
+void CheckSettingLineBlanks(const std::string& line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return;
+    const std::string after = line.substr(equals + 1);
+    const bool keyBlank = equals > 0 && line[equals - 1] == ' ';
+    const bool valueBlank =
+        !after.empty() && after[0] == ' ' && after.find_first_not_of(' ') != std::string::npos;
+    if (keyBlank)
+        AddLoadError("Settings.ini: строка \"" + CutChars(line, 80) +
+                     "\": пробел перед '=' входит в имя ключа, ключ не узнан");
+    else if (valueBlank)
+        AddLoadError("Settings.ini: строка \"" + CutChars(line, 80) +
+                     "\": значение кончается на первом пробеле, прочитано пустым");
+}
+
 void CheckLaterSettings() {
     if ((GetSetting("Freight").IntValue & 0xFF) == 1)
         CheckedIntSetting("FreightWeight", {.SaneLow = 0, .SaneHigh = 20000}); // tonnes

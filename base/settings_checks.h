@@ -33,6 +33,10 @@ struct TRealRule {
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule);
 double CheckedRealSetting(const std::string& key, const TRealRule& rule);
 
+// A line whose key or value a blank makes read otherwise than written ("Route = 2" is
+// the key "Route " with no value; "Route= 2" has an empty value): reported as written.
+void CheckSettingLineBlanks(const std::string& line);
+
 // Keys that other modules read later with GetSetting, reported here once at start
 // (FreightWeight only when Freight is 1).
 void CheckLaterSettings();

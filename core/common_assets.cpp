@@ -4,15 +4,11 @@
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/init.h"
 #include "equipment/panel_registries.h"
 
 namespace {
-
-bool IsDiesel() {
-    return LocomotiveType == kM62 || LocomotiveType == kTe10u || LocomotiveType == kEd4m ||
-           LocomotiveType == kEd9m;
-}
 
 std::string UnitFile(const std::string& name) {
     return "Data\\" + UnitFolder + "\\" + name;
@@ -40,7 +36,7 @@ std::string WagonFolder() {
 std::vector<TCommonAsset> CommonModelList() {
     const bool klub = KlubInstalled == 1;
     const bool klubSound = KlubSoundOnly == 1;
-    const bool es5k = LocomotiveType == kEs5k;
+    const bool valve013 = CurrentUnitFacts().Valve013;
     const bool freight = Freight == 1;
     std::vector<TCommonAsset> m;
     auto add = [&](const std::string& file) { m.push_back({file, -1}); };
@@ -57,14 +53,14 @@ std::vector<TCommonAsset> CommonModelList() {
             : klubSound ? ""
                         : Loc(std::string("ls") + lens + ".mvm"));
     add(Loc("raz_kran.mvm"));
-    add(UnitFile(es5k ? "_013pod.mvm" : "_254pod.mvm"));
-    add(UnitFile(es5k ? "_013ruk.mvm" : "_254ruk.mvm"));
+    add(UnitFile(valve013 ? "_013pod.mvm" : "_254pod.mvm"));
+    add(UnitFile(valve013 ? "_013ruk.mvm" : "_254ruk.mvm"));
     add(UnitFile("_395pod.mvm"));
     add(UnitFile("_epk.mvm"));
     for (const char* part :
          {"podstavka", "ski", "lever1bot", "lever1top", "lever2bot", "lever2top"})
         add(Loc(std::string("tp_") + part + ".mvm"));
-    add(Loc(IsDiesel() ? "kolpara_tepl.mvm" : "kolpara_el.mvm"));
+    add(Loc(CurrentUnitFacts().DieselWheelsets ? "kolpara_tepl.mvm" : "kolpara_el.mvm"));
     add(Loc("kolodka.mvm"));
     for (const char* part :
          {"podstavka", "ski", "lever1bot", "lever1top", "lever2bot", "lever2top"})
@@ -73,7 +69,7 @@ std::vector<TCommonAsset> CommonModelList() {
     add(Loc("rb.mvm"));
     add(WagonFolder() + (freight ? "wag.mvm" : "plac_wagon.mvm"));
     add(freight ? "" : WagonFolder() + "cup_wagon.mvm");
-    add(LocomotiveType == kVl80t || LocomotiveType == kVl82 ? UnitFile("_367.mvm") : "");
+    add(CurrentUnitFacts().Valve367 ? UnitFile("_367.mvm") : "");
     add("Data\\global\\siglight\\siglight.mvm");
     add("Data\\global\\dvornik.mvm");
     add("Data\\global\\drop_on_glass.mvm");
@@ -119,7 +115,7 @@ std::vector<TCommonAsset> CommonTextureList() {
         {UnitFile("_254_395.bmp"), -1},
         {UnitFile("_epk.bmp"), -1},
         {Loc("2sls1.bmp"), -1},
-        {Loc(IsDiesel() ? "kolpara_tepl.bmp" : "kolpara_el.bmp"), -1},
+        {Loc(CurrentUnitFacts().DieselWheelsets ? "kolpara_tepl.bmp" : "kolpara_el.bmp"), -1},
         {Sky("sky_sunrise"), -1},
         {Sky("sky_day"), -1},
         {Sky("sky_sunset"), -1},
@@ -129,14 +125,14 @@ std::vector<TCommonAsset> CommonTextureList() {
         {freight ? "" : wags + "plac_wagon_night.bmp", -1},
         {freight ? "" : wags + "cup_wagon_night.bmp", -1},
         {Loc("ventil2.bmp"), kBlue},
-        {LocomotiveType == kVl80t || LocomotiveType == kVl82 ? UnitFile("_367.bmp") : "", -1},
+        {CurrentUnitFacts().Valve367 ? UnitFile("_367.bmp") : "", -1},
         {"data\\global\\siglight\\redlight.bmp", -1},
         {"data\\global\\siglight\\yellowlight.bmp", -1},
         {"data\\global\\siglight\\greenlight.bmp", -1},
         {"data\\global\\siglight\\whitelight.bmp", -1},
         {"data\\global\\siglight\\bluelight.bmp", -1},
         {"data\\global\\drop_on_glass.tga", -1},
-        {LocomotiveType == kEs5k ? UnitFile("_013.bmp") : "", -1},
+        {CurrentUnitFacts().Valve013 ? UnitFile("_013.bmp") : "", -1},
         {"data\\global\\car0.tga", -1},
         {"data\\paper.bmp", -1},
         {"data\\global\\loc_light.tga", -1},
@@ -144,14 +140,8 @@ std::vector<TCommonAsset> CommonTextureList() {
 }
 
 void LoadCommonAssets() {
-    for (const TCommonAsset& model : CommonModelList()) {
-        AddCommonModel(model.File);
-        if (!model.File.empty() && CommonModels.back() == 0)
-            AddLoadError("не найдена запись или ошибка загрузки модели " + model.File);
-    }
-    for (const TCommonAsset& texture : CommonTextureList()) {
+    // Each refused file is reported by its loader, with the engine's reason.
+    for (const TCommonAsset& model : CommonModelList()) AddCommonModel(model.File);
+    for (const TCommonAsset& texture : CommonTextureList())
         AddCommonTexture(texture.File, texture.ColourKey);
-        if (!texture.File.empty() && CommonTextures.back() == 0)
-            AddLoadError("не найден файл текстуры " + texture.File);
-    }
 }

@@ -7,12 +7,14 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/camera.h"
 #include "core/common_controls.h"
 #include "core/info_panel.h"
 #include "core/init.h"
 #include "core/input.h"
 #include "core/klub_panels.h"
+#include "core/screen_texts.h"
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/panel_registries.h"
@@ -96,7 +98,7 @@ bool ViewerInCab() {
 
 void DrawOwnTrain() {
     if (ViewerInCab()) return;
-    if (LocomotiveType == kEd4m || LocomotiveType == kEd9m) UnitDrawPantographs();
+    if (CurrentUnitFacts().MultipleUnit) UnitDrawPantographs();
     constexpr double kDegree = 180.0 / std::numbers::pi;
     for (int s = 1; s <= std::min<int>(LocoSectionCount, kMaxLocoSections); ++s) {
         const TLocoSection& section = LocoSections[static_cast<size_t>(s - 1)];
@@ -175,7 +177,6 @@ void ThreeDPass() {
 
 void PanelViewOverlays(const MorvanePoint& mouse) {
     if (CurrentView <= 0) return;
-    const int32_t sw = ScreenWidth;
     const TPanelView* plan =
         PanelViewCount >= 1 && PanelViews.size() > 1 ? &PanelViews[1] : nullptr;
     const int count =
@@ -195,9 +196,7 @@ void PanelViewOverlays(const MorvanePoint& mouse) {
                        0.6);
         }
     }
-    // A hand lamp at night; the cab's room light that brightens it joins with the units.
-    if (IsNight == 1)
-        DrawPicture(CommonTexture(8), mouse.X - sw, mouse.Y - sw, 2 * sw, 2 * sw, 255, 0);
+    DrawOps(BuildHandLamp(mouse.X, mouse.Y));
 }
 
 void MessageLine() {
@@ -249,6 +248,7 @@ void Cursor(const MorvanePoint& mouse) {
 }
 
 void LogAndVersion() {
+    DrawOps(BuildNetworkLines());
     const TLogLines lines = LogLinesSnapshot();
     for (int i = 1; i <= kLogLineCount; ++i)
         DrawText2D(MainFont, ScreenWidth - 300, 25 + 12 * i, lines[i].c_str(), 0xFFFFFF, 128, 0.7);
@@ -277,15 +277,20 @@ void DrawProc() {
     ThreeDPass();
 
     const MorvanePoint mouse = Mouse();
+    const TTextMeasure measure = EngineTextMeasure();
     Begin2D();
     if (DebugInfoShown == 0) DrawTrainInfoPanel();
+    DrawOps(BuildTextPage(measure));
     DrawPneumaticPanel();
     UnitDrawPanel();
     PanelViewOverlays(mouse);
+    DrawOps(BuildSmoke());
     DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
     DrawConsole();
-    MessageLine();
+    DrawOps(BuildScore(measure));
     EscDialogPicture(mouse);
+    // The message answers what the driver did in the dialog too, so it lies over it.
+    MessageLine();
     if (CurrentView == 0) {
         TDrawList keypad;
         BuildKlubPanels(keypad, mouse.X, mouse.Y,

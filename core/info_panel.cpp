@@ -214,8 +214,12 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
     return ops;
 }
 
+TTextMeasure EngineTextMeasure() {
+    return {EngineTextWidth, EngineTextHeight};
+}
+
 void DrawTrainInfoPanel() {
-    DrawOps(BuildTrainInfoPanel({EngineTextWidth, EngineTextHeight}));
+    DrawOps(BuildTrainInfoPanel(EngineTextMeasure()));
 }
 
 double ApplyCabPitch() {

@@ -17,6 +17,9 @@ struct TTextMeasure {
     TTextSize Height = nullptr;
 };
 
+// The engine's measures of the main font (zero without an engine).
+TTextMeasure EngineTextMeasure();
+
 // The panel's drawing for this frame (empty when nothing of it is shown), with the
 // hint line at the bottom right.
 TDrawList BuildTrainInfoPanel(const TTextMeasure& measure);

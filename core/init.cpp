@@ -1,5 +1,6 @@
 #include "core/init.h"
 
+#include "base/asset_errors.h"
 #include "base/clock.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
@@ -10,6 +11,7 @@
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
 #include "base/text.h"
+#include "base/unit_facts.h"
 #include "core/callbacks.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
@@ -54,12 +56,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-TUnitConstants UnitConstants(uint16_t type) {
-    const TUnitRow* row = FindUnitRow(type);
-    if (row == nullptr) return {0.0f, 0, "_______", ""};
-    return {row->SectionLength, row->SectionMass, row->TripName, row->Folder};
-}
-
 void BuildComposition() {
     Freight = static_cast<uint8_t>(GetSetting("Freight").IntValue & 0xFF);
     TrainMass = Freight == 1 ? GetSetting("FreightWeight").IntValue : WagonsAmount * 60;
@@ -71,42 +67,20 @@ void BuildComposition() {
         WagonMass = 60;
     }
     WagonLength = Freight == 1 ? 14.0f : 25.0f;
-    const TUnitConstants unit = UnitConstants(LocomotiveType);
+    const TUnitFacts& unit = CurrentUnitFacts();
     SectionLength = unit.SectionLength;
     SectionMass = unit.SectionMass;
-    if (LocomotiveType == kEd4m || LocomotiveType == kEd9m) {
+    if (unit.MultipleUnit) {
         WagonsWithCondition = std::max(WagonsWithCondition, 1);
         WagonsAmount = std::max(WagonsAmount, 3);
     }
 }
 
-void FitKlub(uint16_t type, int32_t n) {
-    KlubInstalled = 0;
-    KlubSoundOnly = 0;
-    switch (type) {
-    case kChs4t:
-        KlubInstalled = n != 161;
-        break;
-    case kChs8:
-        KlubInstalled = n >= 33 && n <= 72;
-        break;
-    case kVl80t:
-        KlubInstalled = n == 1155;
-        break;
-    case kEd4m:
-    case kEd9m:
-    case kChs7:
-        KlubInstalled = 1;
-        break;
-    case kEs5k:
-        if (n >= 57 && n <= 71)
-            KlubSoundOnly = 1;
-        else
-            KlubInstalled = 1;
-        break;
-    default:
-        break;
-    }
+void FitKlub(const TKlubFitting& fitting, int32_t n) {
+    const TKlubFit fit =
+        n >= fitting.First && n <= fitting.Last ? fitting.InRange : fitting.Otherwise;
+    KlubInstalled = fit == TKlubFit::Installed;
+    KlubSoundOnly = fit == TKlubFit::SoundOnly;
 }
 
 void RegisterConsole() {
@@ -222,15 +196,13 @@ void PlaceLeadSection(double distance) {
     lead.ViewY = lead.Y;
 }
 
-// The ALSN carrier follows the catenary of the segment the train stands on, on the
-// track it runs on, as the KLUB reads it: 50 Hz under kinds below 10, else 25 Hz; a
-// professional may meet 75 Hz one time in five.
+// The ALSN carrier follows the catenary of track 1 at the train's segment (the tracks
+// are index-aligned, as the supply reads them): 50 Hz under kinds below 10, else 25 Hz;
+// a professional may meet 75 Hz one time in five. Chosen after the train is placed.
 void ChooseAlsnFrequency() {
     AlsnFrequency = 25;
-    const bool activeTrack = Route == 1 || Route == 2;
-    const auto& track = Tracks[activeTrack ? static_cast<size_t>(Route) : 1];
-    if (activeTrack && CurrentSegment >= 1 && CurrentSegment <= TrackSegmentCount &&
-        static_cast<size_t>(CurrentSegment) < track.size() &&
+    const auto& track = Tracks[1];
+    if (CurrentSegment >= 1 && static_cast<size_t>(CurrentSegment) < track.size() &&
         track[static_cast<size_t>(CurrentSegment)].Catenary < 10)
         AlsnFrequency = 50;
     if (Professional && Random(5) == 3) AlsnFrequency = 75;
@@ -251,7 +223,7 @@ void DiagnoseNodes() {
 void ResetUnitAtStart() {
     if (Professional) return;
     // The multiple units are not reset here, but their train is still joined.
-    if (LocomotiveType != kEd4m && LocomotiveType != kEd9m) UnitReset();
+    if (!CurrentUnitFacts().MultipleUnit) UnitReset();
     if (WagonsAmount > 0 && WagonsCoupled == 1 && TrainPipeCockId > 0)
         if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 1;
 }
@@ -275,12 +247,12 @@ void InitProc() {
 
     BuildComposition();
     const std::string locNum = GetSetting("LocNum").Value;
-    UnitFolder = std::string(UnitConstants(LocomotiveType).Folder) + "\\" + locNum;
-    FitKlub(LocomotiveType, ReadInt(locNum));
+    UnitFolder = std::string(CurrentUnitFacts().Folder) + "\\" + locNum;
+    FitKlub(CurrentUnitFacts().Klub, ReadInt(locNum));
 
     MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());
     // Without it the 2-D texts stay empty; the driver should know why.
-    if (MainFont == 0) AddLoadError("не загружен шрифт data\\font.mvf");
+    if (MainFont == 0) AddFontLoadError("data\\font.mvf");
     Font3D = CreateFont3D("Arial");
     LoadCommonAssets();
     if (KlubInstalled) RegisterKlubKeypad();
@@ -318,7 +290,7 @@ void InitProc() {
     InstallCoreCircuitHooks();
     CabDeviceHooks.CabHeading = [] { return CabHeading; };
     AirPanelViewState = AirPanelView;
-    UnitLoad();
+    LoadRequired([] { UnitLoad(); });
     DiagnoseNodes();
 
     RouteDirection = Route == 1 ? 1 : Route == 2 ? -1 : 0;

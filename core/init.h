@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/run_values.h"
+#include "include/unit_facts.h"
 
 #include <cstdint>
 #include <string>
@@ -9,20 +10,11 @@
 // Engine callback kind 2: runs once before the first process and draw calls.
 void InitProc();
 
-// Per-unit constants of a LocomotiveType: section length and mass, trip record name
-// and data folder; an unknown type gives 0, 0, "_______" and "".
-struct TUnitConstants {
-    float SectionLength;
-    int32_t SectionMass;
-    const char* TripName;
-    const char* Folder;
-};
-TUnitConstants UnitConstants(uint16_t type);
 // The train composition from the settings: Freight, TrainMass, WagonMass, WagonLength,
 // the section constants and the multiple units' wagon minimums.
 void BuildComposition();
-// KLUB fitting by unit and locomotive number.
-void FitKlub(uint16_t type, int32_t locNumber);
+// KLUB fitting by the unit's row and locomotive number.
+void FitKlub(const TKlubFitting& fitting, int32_t locNumber);
 // The KLUB keypad panel and its twenty keys (with a KLUB fitted), and the KLUB's start
 // modes: a professional's shunting mode drawn at random, anyone else's track data set.
 void RegisterKlubKeypad();

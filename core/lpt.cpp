@@ -2,6 +2,7 @@
 
 #include "base/message_log.h"
 #include "base/settings.h"
+#include "base/unit_facts.h"
 #include "equipment/circuit.h"
 #include "platform/parport.h"
 
@@ -127,10 +128,8 @@ void ScanLptMatrix() {
             LptInputs[static_cast<size_t>(row + 8 * (line - 1))] =
                 LptStatusLines[static_cast<size_t>(line)] == 1 ? 1 : 0;
     }
-    if (LocomotiveType == kChs4 || LocomotiveType == kChs4kvr) {
-        MirrorLamp(3781, 9, 3);
-        MirrorLamp(3782, 10, 4);
-    }
+    for (const TLptLamp& lamp : CurrentUnitFacts().LptLamps)
+        if (lamp.Node > 0) MirrorLamp(lamp.Node, lamp.Entry, lamp.Bit);
 }
 
 void SetLptOutput(int32_t output, int32_t state) {

@@ -42,16 +42,27 @@ bool SetEngineOption(const char* name, const std::string& value) {
     return false;
 }
 
+// A missing file is looked for in the run folder: say which one that was.
+std::string WithRunFolder(const std::string& message) {
+    if (!message.starts_with("File not found: ")) return message;
+    std::error_code ec;
+    const fs::path folder = fs::current_path(ec);
+    return ec ? message : message + " (folder " + folder.string() + ")";
+}
+
 } // namespace
 
 const char* const kHelpText =
-    "usage: magistral [--dir DIR] [--headless] [--until S] [--realtime] [--seed N]\n"
+    "usage: magistral [--dir DIR] [--headless] [--sound] [--until S] [--realtime] [--seed N]\n"
     "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]\n"
+    "                 [--jobs engine|worker|free]\n"
     "\n"
     "Drives the traction unit that Settings.ini in the run folder names.\n"
     "\n"
     "  --dir DIR           the run folder (Settings.ini, lang, routes, Data); default: here\n"
     "  --headless          no window, no sound device; ticks run as fast as they can\n"
+    "  --sound             with --headless: open the sound device anyway (ALSOFT_DRIVERS\n"
+    "                      and ALSOFT_CONF choose it)\n"
     "  --until S           quit normally after S simulated seconds\n"
     "  --realtime          pace headless ticks at 25 ms\n"
     "  --seed N            fix the random generator's seed (same seed, same run)\n"
@@ -178,12 +189,12 @@ int ProgramMain(int argc, char** argv) {
         CheckSettings();
         // A known code whose unit has no procedures yet would start a train nothing drives.
         const TUnitRow* unit = FindUnitRow(LocomotiveType);
-        if (unit != nullptr && !unit->Built)
+        if (unit != nullptr && !UnitBuilt(*unit))
             throw std::runtime_error("Settings.ini: LocomotiveType " +
-                                     std::to_string(LocomotiveType) + " (" + unit->Name +
+                                     std::to_string(LocomotiveType) + " (" + unit->Facts.Name +
                                      ") is not built yet.");
     } catch (const std::exception& e) {
-        ShowErrorBox("Magistral", e.what());
+        ShowErrorBox("Magistral", WithRunFolder(e.what()));
         return 1;
     }
     IsWriteStrip = GetSetting("IsWriteStrip").IntValue == 1 ? 1 : 0;

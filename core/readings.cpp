@@ -3,6 +3,7 @@
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/second_step_parts.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety.h"
@@ -24,24 +25,20 @@ const TTrackSegment* ActiveSegment(int32_t index) {
     return &track[static_cast<size_t>(index)];
 }
 
-// Main and equalising reservoir volume ids of the units that register them.
-struct TReservoirIds {
-    int32_t Main = 0, Equalising = 0;
-};
-TReservoirIds ReservoirIds(uint16_t type) {
-    switch (type) {
-    case kChs4:
-    case kChs4kvr:
-        return {902, 9091};
-    default:
-        return {};
-    }
-}
-
 std::optional<double> VolumePressure(int32_t id) {
     if (id <= 0) return std::nullopt;
     if (const TAirVolume* v = FindAirVolume(id)) return v->Pressure;
     return std::nullopt;
+}
+
+// The grade pulls with the pitch of the track under the section: the rail joints, a
+// wheel flat and the instructor's jolts tilt the section's own pitch for the cab only.
+double TrackPitchUnder(const TLocoSection& section) {
+    double x = section.X, y = section.Y, z = section.Z, heading = 0.0, pitch = section.Pitch;
+    int32_t segment = CurrentSegment;
+    if (Route == 1 || Route == 2)
+        TrackMove(x, y, z, 0.0, heading, pitch, segment, static_cast<uint8_t>(Route));
+    return pitch;
 }
 
 } // namespace
@@ -52,7 +49,7 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.Motion.SectionCount = sections;
     if (sections >= 1) {
         const TLocoSection& lead = LocoSections[0];
-        r.Motion.Pitch1 = lead.Pitch;
+        r.Motion.Pitch1 = TrackPitchUnder(lead);
         r.Section1X = lead.X;
         r.Section1Y = lead.Y;
         r.SupplyVoltage = lead.SupplyVoltage;
@@ -60,9 +57,9 @@ void GatherTrainReadings(TTrainReadings& r) {
         r.BrakePipe = lead.BrakeUnit.BrakePipe.Pressure;
         r.BrakeCylinder = lead.BrakeUnit.BrakeCylinder.Pressure;
     }
-    const TReservoirIds reservoirs = ReservoirIds(LocomotiveType);
-    r.MainReservoir = VolumePressure(reservoirs.Main);
-    r.EqualisingReservoir = VolumePressure(reservoirs.Equalising);
+    const TLeadAirIds& air = CurrentUnitFacts().Air;
+    r.MainReservoir = VolumePressure(air.MainReservoir);
+    r.EqualisingReservoir = VolumePressure(air.EqualisingReservoir);
     r.AlsnCode = AlsnCode;
     r.CabSignal = CabSignalLight;
     r.EpkArmed = EpkArmed;

@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "base/unit_facts.h"
 #include "core/init.h"
 #include "core/readings.h"
 #include "equipment/circuit.h"
@@ -33,10 +34,9 @@ void Put(const std::string& utf8) {
     std::fwrite(bytes.data(), 1, bytes.size(), tripFile);
 }
 
-// The VL82, VL80T and M62 speedometers read 1.5 times the wheel speed.
+// Some units' speedometers read more than the wheel speed (the unit's row says how much).
 double SpeedFactor() {
-    return LocomotiveType == kVl82 || LocomotiveType == kVl80t || LocomotiveType == kM62 ? 1.5
-                                                                                         : 1.0;
+    return CurrentUnitFacts().TripSpeedFactor;
 }
 
 // Node of terminal `index`; 0 for an index that names no terminal (a wire being dragged).
@@ -68,7 +68,8 @@ std::string TripHeaderText(const std::string& date, const std::string& time) {
     const int64_t mass = static_cast<int64_t>(SectionMass) * r.Motion.SectionCount + TrainMass;
     std::string text = date + " " + time + "\r\n";
     text += LangText(26) + " " + student + "\r\n";
-    text += std::string(UnitConstants(LocomotiveType).TripName) + "\r\n";
+    const TUnitFacts* unit = FindUnitFacts(LocomotiveType);
+    text += std::string(unit != nullptr ? unit->TripName : "_______") + "\r\n";
     text += FormatInt(WagonsAmount) + " " + LangText(9) + " " + FormatInt(mass) + "," +
             FormatInt(4 * WagonsAmount) + " " + LangText(51) + "\r\n";
     text += RoutePath + "," + (Route == 1 ? LangText(41) : LangText(42)) + "\r\n";

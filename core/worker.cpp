@@ -46,11 +46,10 @@ void Wake() {
 // A unit without an air step of its own still has its brake valves and train brake.
 void AirStep() {
     const TUnitRow* row = FindUnitRow(LocomotiveType);
-    TLeadAirIds ids;
     if (row && row->Roles.AirStep)
         UnitAirStep();
-    else if (LeadAirIdsOf(LocomotiveType, ids))
-        LeadBrakeAirStep(ids, static_cast<uint8_t>(DriverValveMode),
+    else if (row && row->Facts.Air.MainReservoir > 0)
+        LeadBrakeAirStep(row->Facts.Air, static_cast<uint8_t>(DriverValveMode),
                          static_cast<float>(LocoValvePosition));
 }
 

@@ -91,7 +91,7 @@ bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out);
 bool ReadPictureSize(const std::string& path, int32_t& w, int32_t& h);
 
 // fonts.cpp
-int32_t LoadMvfFont(const std::string& path);
+int32_t LoadMvfFont(const std::string& path, std::string& reason);
 int32_t LoadFontByFamily(const std::string& family);
 int32_t TextWidth(int32_t font, const char* text, double scale);
 int32_t TextHeight(int32_t font, const char* text, double scale);

@@ -133,8 +133,9 @@ int32_t LoadFontFromFile(const char* file) {
         LoadError = std::string("not found: ") + file;
         return 0;
     }
-    const int32_t id = LoadMvfFont(path);
-    if (id == 0) LoadError = std::string("bad header: not an mvf font or its face: ") + file;
+    std::string reason;
+    const int32_t id = LoadMvfFont(path, reason);
+    if (id == 0) LoadError = "bad font: " + reason;
     return id;
 }
 

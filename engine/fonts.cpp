@@ -1,6 +1,7 @@
 // Fonts: mvf files and family names mapped to TrueType faces, measured with FreeType
 // in both backends and drawn as glyph textures in the window backend.
 #include "engine/engine_internal.h"
+#include "engine/mvf_format.h"
 
 #include <epoxy/gl.h>
 #include <ft2build.h>
@@ -153,37 +154,16 @@ void DrawGlyphs(Font& f, float x, float y, const char* text, float s, float dir)
 
 } // namespace
 
-int32_t LoadMvfFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::string line, file;
-    int32_t size = 18;
-    bool magic = false;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-        if (!magic) {
-            if (line != "MVF1") return 0;
-            magic = true;
-            continue;
-        }
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "file")
-            file = value;
-        else if (key == "size") {
-            size = 0;
-            for (char c : value) {
-                if (c < '0' || c > '9' || size > 1000) return 0;
-                size = size * 10 + (c - '0');
-            }
-        }
-    }
-    if (!magic || file.empty() || file.find('/') != std::string::npos) return 0;
+int32_t LoadMvfFont(const std::string& path, std::string& reason) {
+    MvfHeader header;
+    if (!ReadMvf(path, header, reason)) return 0;
     const size_t slash = path.find_last_of('/');
-    const std::string beside = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + file;
-    if (int32_t id = OpenFace(beside, size)) return id;
-    return OpenFace(SystemFontDir + file, size);
+    const std::string beside =
+        (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + header.FaceFile;
+    if (int32_t id = OpenFace(beside, header.Size)) return id;
+    if (int32_t id = OpenFace(SystemFontDir + header.FaceFile, header.Size)) return id;
+    reason = "its face " + header.FaceFile + " cannot be opened beside it or in " + SystemFontDir;
+    return 0;
 }
 
 int32_t LoadFontByFamily(const std::string& family) {

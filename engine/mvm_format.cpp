@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -206,22 +207,27 @@ bool WriteMvm(const std::string& path, const MvmModel& model, std::string& error
 
 bool ReadMvm(const std::string& path, MvmModel& model, std::string& error) {
     model = MvmModel{};
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        error = "not a regular file"; // a FIFO would block, a device never end
+        return false;
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
-        error = "cannot open " + path;
+        error = "cannot be opened";
         return false;
     }
     // Read whole: a byte-wise stream copy takes most of a model's load.
     const std::streamoff size = in.tellg();
     if (size < 0 || size > MaxFileBytes) {
-        error = "cannot read " + path;
+        error = size < 0 ? "cannot be read" : "larger than 1 GiB";
         return false;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        error = "cannot read " + path;
+        error = "cannot be read";
         return false;
     }
     if (!DecodeMvm(bytes.data(), bytes.size(), model, error)) {

@@ -1,6 +1,7 @@
 #include "engine/picture_header.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -140,6 +141,10 @@ bool PictureHeaderParsedHere(const uint8_t* p, size_t n) {
 }
 
 PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherSize) {
+    std::error_code ec;
+    // A FIFO would block and a device never end.
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return Fail(PictureFault::Unreadable, "not a regular file");
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return Fail(PictureFault::NotFound, path);
     const std::streamoff size = in.tellg();

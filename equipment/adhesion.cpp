@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sim_sync.h"
+#include "base/unit_facts.h"
 #include "equipment/braking.h"
 #include "equipment/vehicle_registries.h"
 
@@ -21,7 +22,7 @@ void JudgeWheelSlip() {
     const int count = std::min<int>(WheelsetCount, kMaxWheelsets);
     if (count <= 0) return;
     const double a = AdhesionCoefficient(Adhesion);
-    const bool multipleUnit = LocomotiveType == kEd4m || LocomotiveType == kEd9m;
+    const bool multipleUnit = CurrentUnitFacts().MultipleUnit;
     const double carriers = multipleUnit ? WagonsWithCondition : LocoSectionCount;
     for (int i = 1; i <= count; ++i) {
         if (PhysicsIdle.load() == 0) return;

@@ -1,15 +1,8 @@
 #include "equipment/braking_air.h"
 
-#include "base/settings.h"
 #include "equipment/brake_valves.h"
 #include "equipment/pneumatic.h"
 #include "equipment/train_brake.h"
-
-bool LeadAirIdsOf(uint16_t locomotiveType, TLeadAirIds& ids) {
-    if (locomotiveType != kChs4 && locomotiveType != kChs4kvr) return false;
-    ids = {902, 9091, 9381, 9811, 9812, 9781, 983};
-    return true;
-}
 
 void LeadBrakeAirStep(const TLeadAirIds& ids, uint8_t driverValveMode, float locoValveTarget) {
     TAirVolume* main = FindAirVolume(ids.MainReservoir);

@@ -4,20 +4,10 @@
 // job B runs them with the ids of the unit's volumes and cocks.
 #pragma once
 
+#include "include/unit_facts.h" // TLeadAirIds, the ids a unit's row names
+
 #include <cstdint>
 
-struct TLeadAirIds {
-    int32_t MainReservoir = 0;
-    int32_t EqualisingReservoir = 0;
-    int32_t LocoValveOutput = 0;
-    int32_t LocoValveCutIn = 0; // cocks
-    int32_t LocoValveFeed = 0;
-    int32_t DriverValveFeed = 0;
-    int32_t DistributorCock = 0;
-};
-
-// The ids a unit registers for its brake valves; false for a unit not known here.
-bool LeadAirIdsOf(uint16_t locomotiveType, TLeadAirIds& ids);
 // One step: the 254 toward `locoValveTarget` (kgf/cm2, negative = release), the 395 in
 // `driverValveMode`, the train with the end cock TrainPipeCockId and the lead section's
 // distributor. A valve whose volumes are not registered is skipped.

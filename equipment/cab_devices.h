@@ -6,6 +6,8 @@
 // Lengths are metres, angles degrees. Cock arguments are air cock States (1 open).
 #pragma once
 
+#include "include/unit_facts.h"
+
 #include <cstdint>
 
 // What the drawers read of the world and the viewer, installed by their owners; an
@@ -25,7 +27,7 @@ extern TCabDeviceHooks CabDeviceHooks;
 extern double CabLean; // present lean in curves, degrees
 extern float SunOffsetX, SunOffsetY;
 
-void CabSway(int32_t locomotiveType, double distance, double speed);
+void CabSway(const TCabSwayFacts& sway, double distance, double speed);
 void SetSceneLights(int32_t colour, float x, float y, float z, float intensity);
 
 // Running gear and roof.
@@ -65,10 +67,10 @@ void DrawLedPattern(float x, float y, float z, float angle, float tilt, float st
 // The maths behind the drawers, for the tests.
 struct TCabSwayTurns {
     float Z = 0.0f, Y = 0.0f, X = 0.0f; // in the order they are applied
-    float Y2 = 0.0f;                    // a second turn about y (ChS8, ChS7); 0 none
+    float Y2 = 0.0f;                    // a second turn about y (the slow-wave form); 0 none
 };
 // The turns of one CabSway call; advances CabLean as the call does.
-TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed);
+TCabSwayTurns CabSwayTurns(const TCabSwayFacts& sway, double distance, double speed);
 // Opening of a pantograph's arms (degrees) for a height, arm span and rest angle (rad).
 float PantographArmDegrees(float height, float span, double restRadians);
 // First LED row lit for a light (0: none) and the glow kind of a row.

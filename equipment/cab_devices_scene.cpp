@@ -87,7 +87,7 @@ std::string StepCabLean() {
 
 } // namespace
 
-TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed) {
+TCabSwayTurns CabSwayTurns(const TCabSwayFacts& sway, double distance, double speed) {
     const long double d = distance;
     long double a = speed < 31.0 ? speed : 60.0 - speed;
     if (CrashLevel > 0.0f) a *= 25.0L * CrashLevel;
@@ -98,46 +98,32 @@ TCabSwayTurns CabSwayTurns(int32_t locomotiveType, double distance, double speed
     TCabSwayTurns turns;
     turns.Z = static_cast<float>(Wave(d, 90, 12) * a / k);
     turns.Y = static_cast<float>(Wave(1.5L * d, 90, 12) * a / k + CabLean);
-    switch (locomotiveType) {
-    case kChs4:
-        turns.X = static_cast<float>(Wave(d, 180, 10) * a / (tagged ? 480 : 960));
-        break;
-    case kChs4kvr:
-    case kChs4t:
-        turns.X = static_cast<float>(Wave(d, 180, 10) * a / (tagged ? 540 : 1080));
-        break;
-    case kChs8:
-    case kChs7: {
-        const bool chs8 = locomotiveType == kChs8;
-        if (std::fabs(speed) < 16.0) {
-            const long double div = chs8 ? (tagged ? 300 : 600) : (tagged ? 500 : 900);
-            turns.X = static_cast<float>(Wave(d, 270, 10) * speed / div);
-        } else {
-            const long double div = chs8 ? (tagged ? 180 : 360) : (tagged ? 300 : 540);
-            turns.X = static_cast<float>(Wave(d, 270, 10) * (16.0L - (speed - 16.0L) / 5) / div);
-        }
+    if (sway.SlowDiv == 0) {
+        turns.X = static_cast<float>(Wave(d, 180, 10) * a / (tagged ? sway.DivTagged : sway.Div));
+    } else if (std::fabs(speed) < 16.0) {
+        const long double div = tagged ? sway.SlowDivTagged : sway.SlowDiv;
+        turns.X = static_cast<float>(Wave(d, 270, 10) * speed / div);
         turns.Y2 = static_cast<float>(Wave(d, 180, 10) * a / 1440);
-        break;
-    }
-    default:
-        turns.X = static_cast<float>(Wave(d, 180, 10) * a / (tagged ? 960 : 1440));
-        break;
+    } else {
+        const long double div = tagged ? sway.FastDivTagged : sway.FastDiv;
+        turns.X = static_cast<float>(Wave(d, 270, 10) * (16.0L - (speed - 16.0L) / 5) / div);
+        turns.Y2 = static_cast<float>(Wave(d, 180, 10) * a / 1440);
     }
     return turns;
 }
 
-void CabSway(int32_t locomotiveType, double distance, double speed) {
+void CabSway(const TCabSwayFacts& sway, double distance, double speed) {
     // A frame no one looks at needs only the lean; the waves are for the picture.
     if (!DrawingSeen()) {
         StepCabLean();
         return;
     }
-    const TCabSwayTurns turns = CabSwayTurns(locomotiveType, distance, speed);
+    const TCabSwayTurns turns = CabSwayTurns(sway, distance, speed);
     if (!EngineBound()) return;
     RotateZ(turns.Z);
     RotateY(turns.Y);
     RotateX(turns.X);
-    if (locomotiveType == kChs8 || locomotiveType == kChs7) RotateY(turns.Y2);
+    if (sway.SlowDiv != 0) RotateY(turns.Y2);
 }
 
 void SetSceneLights(int32_t colour, float x, float y, float z, float intensity) {

@@ -5,6 +5,8 @@ target_sources(magistral_sim PRIVATE
   circuit_solver.cpp
   circuit_fast.cpp
   circuit_notation.cpp
+  circuit_runs.cpp
+  circuit_table_check.cpp
   vehicle_registries.cpp
 )
 
@@ -14,7 +16,6 @@ magistral_test(circuit_tests
   tests/circuit_relay_test.cpp
   tests/circuit_notation_test.cpp
   tests/circuit_diff_test.cpp
-  tests/circuit_chs4kvr_test.cpp
 )
 magistral_test(vehicle_tests
   tests/vehicle_registries_test.cpp

@@ -4,41 +4,17 @@
 #include "base/load_errors.h"
 #include "base/text.h"
 #include "equipment/circuit.h"
+#include "equipment/circuit_notation_fields.h"
+#include "equipment/circuit_runs.h"
+#include "equipment/circuit_table_check.h"
+
+#include <map>
+#include <set>
+#include <stdexcept>
+
+using namespace circuit_notation;
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// The whole text as a decimal integer (optional '-') within [low, high]. Every range
-// here fits in nine digits, so a longer number is out of range without being read.
-bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
-    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 9) return false;
-    for (char c : digits)
-        if (c < '0' || c > '9') return false;
-    value = ReadInt(text);
-    return value >= low && value <= high;
-}
-
-bool ParseId(std::string_view text, int32_t& id) {
-    int64_t value = 0;
-    if (!ParseNumber(text, 1, kMaxCircuitNodeId, value)) return false;
-    id = static_cast<int32_t>(value);
-    return true;
-}
-
-bool ParseByte(std::string_view text, uint8_t& out) {
-    int64_t value = 0;
-    if (!ParseNumber(text, 0, 255, value)) return false;
-    out = static_cast<uint8_t>(value);
-    return true;
-}
 
 // "(a,b,...)" into numbers within [low, high]; "()" is an empty list.
 bool ParseList(std::string_view text, int low, int high, std::vector<int>& out) {
@@ -54,10 +30,6 @@ bool ParseList(std::string_view text, int low, int high, std::vector<int>& out) 
         if (comma == std::string_view::npos) return true;
         text.remove_prefix(comma + 1);
     }
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 bool ParseAttribute(std::string_view a, TCircuitNotationNode& node, std::string& error) {
@@ -107,16 +79,6 @@ bool ParseLinkEntry(std::string_view entry, int32_t& from, int32_t& to, uint8_t&
     return true;
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-    std::vector<std::string_view> words;
-    while (!(text = Trim(text)).empty()) {
-        const size_t blank = text.find_first_of(" \t");
-        words.push_back(text.substr(0, blank));
-        text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank);
-    }
-    return words;
-}
-
 // Marks written as words: open, closed, breaker, load N, click N, on C, off C and
 // ctl K at p,q. `closedMark` is 0 for open, 1 for closed, -1 when neither is given.
 bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotationNode& node,
@@ -154,31 +116,70 @@ bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotation
     return true;
 }
 
-enum class Section { None, Nodes, Rows, Chains, Links };
+enum class Section { None, Nodes, Rows, Chains, Runs, Links };
 
-struct Loader {
+struct Loader final : TCircuitSink {
     std::string_view Source;
     const TCircuitNodeAdded& OnNode;
+    const TCircuitLoadOptions& Options;
     Section Current = Section::None;
     bool Ok = true;
+    int Errors = 0;
+    std::string FirstError;
+    TCircuitTableRecord Record;
+    size_t ListLine = 0; // a nodes: or links: list waiting for its full stop
+    // Groups: the unnumbered form opens the next group; numbered ones say which.
+    bool Numbered = false, Unnumbered = false;
+    size_t UnnumberedOpen = 0;
+    std::map<int, size_t> OpenGroups; // number -> line of its begin
+    std::set<int> WrittenGroups;
+    int Page = 0;           // the page runs are drawn on
+    size_t VariantLine = 0; // a variant stretch in progress
+    bool Skipping = false;  // ...that this load leaves out
+    TTwinBlock Twin;
 
-    void Fail(size_t line, const std::string& message) {
-        AddLoadError(std::string(Source) + ":" + FormatInt(static_cast<int64_t>(line)) + ": " +
-                     message);
+    Loader(std::string_view source, const TCircuitNodeAdded& onNode,
+           const TCircuitLoadOptions& options)
+        : Source(source), OnNode(onNode), Options(options) {}
+
+    void Fail(size_t line, const std::string& message) override {
+        std::string text = std::string(Source);
+        if (line > 0) text += ":" + FormatInt(static_cast<int64_t>(line));
+        text += ": " + message;
+        AddLoadError(text);
+        if (Errors++ == 0) FirstError = text;
         Ok = false;
     }
 
-    void AddNode(const TCircuitNotationNode& node) {
+    void AddNode(TCircuitNotationNode node, size_t line) override {
+        node.Line = line;
+        if (Twin.Recording()) Twin.Node(node);
         const int32_t before = CircuitNodeCount;
+        const int32_t existing = FindCircuitNode(node.Id);
         AddCircuitNode(node.Id, node.Prev, node.R, node.Closed, node.DependZ, node.DependO,
                        node.ClickGain, node.Sw);
-        if (CircuitNodeCount == before) return; // refused, already reported
+        if (CircuitNodeCount == before) {
+            Ok = false; // refused, already reported
+            return;
+        }
+        const auto first = Record.FirstLine.find(node.Id);
+        if (existing != 0)
+            Record.Repeats.push_back(
+                {node.Id, line, first != Record.FirstLine.end() ? first->second : 0});
+        Record.FirstLine.emplace(node.Id, line);
+        Record.Nodes.push_back({node.Id, node.Prev, node.DependZ, node.DependO, node.Sw, line});
         for (int position : node.Positions) SetClosedInPosition(CircuitNodeCount, position, 1);
         if (OnNode) OnNode(node, CircuitNodeCount);
     }
 
+    void AddLink(int32_t from, int32_t to, uint8_t directed, size_t line) override {
+        if (Twin.Recording()) Twin.Link(from, to, directed, line);
+        AddCircuitLink(from, to, directed);
+        Record.Links.push_back({from, to, line});
+    }
+
     void Entries(std::string_view text, size_t line) {
-        if (Current == Section::Rows || Current == Section::Chains) {
+        if (Current == Section::Rows || Current == Section::Chains || Current == Section::Runs) {
             Whole(text, line);
             return;
         }
@@ -187,33 +188,46 @@ struct Loader {
                 Current == Section::Links ? text.find_first_of("; ,\t") : text.find(';');
             std::string_view entry = Trim(text.substr(0, cut));
             text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
-            if (text.empty() && !entry.empty() && entry.back() == '.')
+            bool last = false;
+            if (text.empty() && !entry.empty() && entry.back() == '.') {
                 entry = Trim(entry.substr(0, entry.size() - 1));
-            if (entry.empty()) continue;
-            std::string error;
-            if (Current == Section::Nodes) {
-                TCircuitNotationNode node;
-                if (ParseCircuitNodeEntry(entry, node, error)) {
-                    AddNode(node);
-                } else {
-                    Fail(line, error);
-                }
-            } else if (Current == Section::Links) {
-                int32_t from = 0, to = 0;
-                uint8_t directed = 0;
-                if (ParseLinkEntry(entry, from, to, directed, error)) {
-                    AddCircuitLink(from, to, directed);
-                } else {
-                    Fail(line, error);
-                }
-            } else {
-                Fail(line, "entry outside a nodes:, rows:, chains: or links: list");
-                return;
+                last = true;
             }
+            if (!entry.empty()) Entry(entry, line);
+            if (last) {
+                Current = Section::None;
+                ListLine = 0;
+            }
+            if (Current == Section::None) return;
         }
     }
 
-    // A row (one node) or a chain (a run of nodes) takes the whole line.
+    void Entry(std::string_view entry, size_t line) {
+        std::string error;
+        if (Current == Section::Nodes) {
+            TCircuitNotationNode node;
+            if (StartsWith(entry, "group ")) {
+                Group(entry, line);
+            } else if (ParseCircuitNodeEntry(entry, node, error)) {
+                AddNode(node, line);
+            } else {
+                Fail(line, error);
+            }
+        } else if (Current == Section::Links) {
+            int32_t from = 0, to = 0;
+            uint8_t directed = 0;
+            if (ParseLinkEntry(entry, from, to, directed, error)) {
+                AddLink(from, to, directed, line);
+            } else {
+                Fail(line, error);
+            }
+        } else {
+            Fail(line, "entry outside a nodes:, rows:, chains:, runs: or links: list");
+            Current = Section::None;
+        }
+    }
+
+    // A row (one node), a chain or a run (a run of nodes) takes the whole line.
     void Whole(std::string_view text, size_t line) {
         text = Trim(text);
         if (text.empty()) return;
@@ -221,9 +235,32 @@ struct Loader {
         if (Current == Section::Rows) {
             TCircuitNotationNode node;
             if (ParseCircuitNodeRow(text, node, error)) {
-                AddNode(node);
+                AddNode(node, line);
             } else {
                 Fail(line, error);
+            }
+            return;
+        }
+        if (Current == Section::Runs) {
+            const std::vector<std::string_view> words = Words(text);
+            int64_t page = 0;
+            if (words.size() == 2 && words[0] == "page") {
+                if (ParseNumber(words[1], 1, 255, page))
+                    Page = static_cast<int>(page);
+                else
+                    Fail(line, "bad page \"" + std::string(words[1]) + "\"");
+                return;
+            }
+            std::vector<TCircuitNotationNode> nodes;
+            std::vector<TRunLink> links;
+            if (!ParseCircuitRun(text, Page, nodes, links, error)) {
+                Fail(line, error);
+                return;
+            }
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                AddNode(nodes[k], line);
+                for (const TRunLink& link : links)
+                    if (link.After == k) AddLink(link.From, link.To, link.Directed, line);
             }
             return;
         }
@@ -232,16 +269,11 @@ struct Loader {
             Fail(line, error);
             return;
         }
-        for (const TCircuitNotationNode& node : nodes) AddNode(node);
+        for (const TCircuitNotationNode& node : nodes) AddNode(node, line);
     }
 
     void Timing(std::string_view rest, size_t line) {
-        std::vector<std::string_view> words;
-        while (!(rest = Trim(rest)).empty()) {
-            const size_t blank = rest.find_first_of(" \t");
-            words.push_back(rest.substr(0, blank));
-            rest = blank == std::string_view::npos ? std::string_view{} : rest.substr(blank);
-        }
+        const std::vector<std::string_view> words = Words(rest);
         int32_t coil = 0, hold = 0;
         uint8_t delay = 0;
         const bool shape = words.size() == 2 || (words.size() == 4 && words[2] == "hold");
@@ -253,6 +285,113 @@ struct Loader {
         TRelayTiming& timing = RelayTimingOf(coil);
         timing.ReleaseDelay = delay;
         timing.HoldNode = hold;
+        Record.Timings.push_back({coil, hold, line});
+    }
+
+    void Quirk(std::string_view rest, size_t line) {
+        const std::vector<std::string_view> words = Words(rest);
+        const bool absent = !words.empty() && words[0] == "absent";
+        const bool repeat = !words.empty() && words[0] == "repeat";
+        if ((!absent && !repeat) || words.size() < 2) {
+            Fail(line, "bad quirk, expected: quirk absent|repeat ID...");
+            return;
+        }
+        for (size_t k = 1; k < words.size(); ++k) {
+            int32_t id = 0;
+            if (!ParseId(words[k], id)) {
+                Fail(line, "bad quirk id \"" + std::string(words[k]) + "\"");
+                return;
+            }
+            (absent ? Record.Absent : Record.Repeatable).insert(id);
+        }
+    }
+
+    void Group(std::string_view text, size_t line) {
+        TGroupMark mark;
+        if (!ParseGroupMark(text, mark)) {
+            Fail(line, "bad group mark, expected: group [N...] begin [next] | group [N...] end");
+            return;
+        }
+        if (Twin.Recording()) Twin.Group(mark, line);
+        ApplyGroup(mark, line);
+    }
+
+    void ApplyGroup(const TGroupMark& mark, size_t line) override {
+        const bool begin = mark.Begin;
+        if (mark.Numbers.empty() ? Numbered : Unnumbered) {
+            Fail(line, "numbered and unnumbered group marks mixed");
+            return;
+        }
+        (mark.Numbers.empty() ? Unnumbered : Numbered) = true;
+        if (mark.Numbers.empty()) {
+            if (begin && UnnumberedOpen != 0) {
+                Fail(line, "group begin inside the group begun at line " +
+                               FormatInt(static_cast<int64_t>(UnnumberedOpen)));
+            } else if (begin) {
+                if (BeginCircuitGroup())
+                    UnnumberedOpen = line;
+                else
+                    Ok = false;
+            } else if (UnnumberedOpen == 0) {
+                Fail(line, "group end without group begin");
+            } else {
+                EndCircuitGroup();
+                UnnumberedOpen = 0;
+            }
+            return;
+        }
+        for (int number : mark.Numbers) {
+            const std::string name = "group " + FormatInt(number);
+            if (begin && (OpenGroups.count(number) != 0 || WrittenGroups.count(number) != 0)) {
+                Fail(line, name + " begun twice");
+            } else if (begin) {
+                OpenGroups[number] = line;
+                CircuitGroups[static_cast<size_t>(number)].First =
+                    static_cast<int16_t>(CircuitNodeCount + (mark.Next ? 1 : 0));
+            } else if (OpenGroups.erase(number) == 0) {
+                Fail(line, name + " end without " + name + " begin");
+            } else {
+                WrittenGroups.insert(number);
+                CircuitGroups[static_cast<size_t>(number)].Last =
+                    static_cast<int16_t>(CircuitNodeCount);
+                if (number > CircuitGroupCount) CircuitGroupCount = static_cast<uint8_t>(number);
+            }
+        }
+    }
+
+    // "variant N begin" ... "variant end": read only when the load's variant is N.
+    void Variant(std::string_view text, size_t line) {
+        const std::vector<std::string_view> words = Words(text);
+        int64_t number = 0;
+        if (words.size() == 2 && words[1] == "end" && VariantLine != 0) {
+            VariantLine = 0;
+            Skipping = false;
+        } else if (words.size() == 3 && words[2] == "begin" && VariantLine == 0 &&
+                   ParseNumber(words[1], 0, 255, number)) {
+            VariantLine = line;
+            Skipping = number != Options.Variant;
+        } else {
+            Fail(line, VariantLine != 0
+                           ? "bad variant mark inside the stretch of line " +
+                                 FormatInt(static_cast<int64_t>(VariantLine))
+                           : "bad variant mark, expected: variant N begin | variant end");
+        }
+    }
+
+    // A statement other than a list entry ends a list without its full stop.
+    void Statement(size_t line) {
+        if (ListLine != 0)
+            Fail(ListLine, "list not ended with a full stop before line " +
+                               FormatInt(static_cast<int64_t>(line)));
+        ListLine = 0;
+        Current = Section::None;
+    }
+
+    void Open(Section section, std::string_view rest, size_t line) {
+        Statement(line);
+        Current = section;
+        if (section == Section::Nodes || section == Section::Links) ListLine = line;
+        Entries(rest, line);
     }
 
     void Line(std::string_view text, size_t line) {
@@ -260,28 +399,55 @@ struct Loader {
         if (hash != std::string_view::npos) text = text.substr(0, hash);
         text = Trim(text);
         if (text.empty()) return;
-        if (text == "group begin") {
-            if (!BeginCircuitGroup()) Ok = false;
-        } else if (text == "group end") {
-            if (CircuitGroupCount == 0) Fail(line, "group end without group begin");
-            EndCircuitGroup();
+        if (text == "variant" || StartsWith(text, "variant ")) {
+            Statement(line);
+            Variant(text, line);
+            return;
+        }
+        if (Skipping) return;
+        if (StartsWith(text, "twin ")) {
+            Statement(line);
+            std::string error;
+            if (!Twin.Statement(text.substr(5), line, *this, error)) Fail(line, error);
+        } else if (text == "group" || StartsWith(text, "group ")) {
+            // A group mark may stand inside a node list, between two of its lines.
+            if (Current != Section::Nodes) Statement(line);
+            Group(text, line);
         } else if (StartsWith(text, "timing ")) {
+            Statement(line);
             Timing(text.substr(7), line);
+        } else if (StartsWith(text, "quirk ")) {
+            Statement(line);
+            Quirk(text.substr(6), line);
         } else if (StartsWith(text, "nodes:")) {
-            Current = Section::Nodes;
-            Entries(text.substr(6), line);
+            Open(Section::Nodes, text.substr(6), line);
         } else if (StartsWith(text, "rows:")) {
-            Current = Section::Rows;
-            Entries(text.substr(5), line);
+            Open(Section::Rows, text.substr(5), line);
         } else if (StartsWith(text, "chains:")) {
-            Current = Section::Chains;
-            Entries(text.substr(7), line);
+            Open(Section::Chains, text.substr(7), line);
+        } else if (StartsWith(text, "runs:")) {
+            Open(Section::Runs, text.substr(5), line);
         } else if (StartsWith(text, "links:")) {
-            Current = Section::Links;
-            Entries(text.substr(6), line);
+            Open(Section::Links, text.substr(6), line);
         } else {
             Entries(text, line);
         }
+    }
+
+    void Finish(size_t lines) {
+        Statement(lines + 1);
+        Twin.Finish(*this);
+        if (VariantLine != 0) Fail(VariantLine, "variant stretch without its end");
+        if (UnnumberedOpen != 0) Fail(UnnumberedOpen, "group begin without group end");
+        for (const auto& [number, line] : OpenGroups)
+            Fail(line, "group " + FormatInt(number) + " begin without its end");
+        const int highest = WrittenGroups.empty() ? 0 : *WrittenGroups.rbegin();
+        for (int number = 1; number < highest; ++number)
+            if (WrittenGroups.count(number) == 0)
+                Fail(0, "group " + FormatInt(number) + " is never written (groups run 1.." +
+                            FormatInt(highest) + ")");
+        CheckCircuitTable(Record, Options,
+                          [&](size_t line, const std::string& m) { Fail(line, m); });
     }
 };
 
@@ -380,18 +546,53 @@ bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationN
     }
 }
 
-bool LoadCircuitNotationLines(const std::vector<std::string>& lines, std::string_view source,
-                              const TCircuitNodeAdded& onNode) {
-    Loader loader{source, onNode};
+using namespace circuit_notation;
+
+namespace {
+
+// Loads the lines; the first fault's text and the number of faults for the caller.
+bool LoadLines(const std::vector<std::string>& lines, std::string_view source,
+               const TCircuitNodeAdded& onNode, const TCircuitLoadOptions& options,
+               std::string& firstError, int& errors) {
+    Loader loader(source, onNode, options);
+    loader.Record.NodeCountBefore = CircuitNodeCount;
     for (size_t i = 0; i < lines.size(); ++i) loader.Line(lines[i], i + 1);
+    loader.Finish(lines.size());
+    firstError = loader.FirstError;
+    errors = loader.Errors;
     return loader.Ok;
 }
 
-bool LoadCircuitNotation(std::string_view fileName, const TCircuitNodeAdded& onNode) {
+bool ReadTable(std::string_view fileName, std::vector<std::string>& lines) {
+    if (ReadTextLines(ResolvePath(fileName), lines)) return true;
+    AddLoadError("circuit table not found: " + std::string(fileName));
+    return false;
+}
+
+} // namespace
+
+bool LoadCircuitNotationLines(const std::vector<std::string>& lines, std::string_view source,
+                              const TCircuitNodeAdded& onNode, const TCircuitLoadOptions& options) {
+    std::string first;
+    int errors = 0;
+    return LoadLines(lines, source, onNode, options, first, errors);
+}
+
+bool LoadCircuitNotation(std::string_view fileName, const TCircuitNodeAdded& onNode,
+                         const TCircuitLoadOptions& options) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(ResolvePath(fileName), lines)) {
-        AddLoadError("circuit table not found: " + std::string(fileName));
-        return false;
-    }
-    return LoadCircuitNotationLines(lines, fileName, onNode);
+    return ReadTable(fileName, lines) && LoadCircuitNotationLines(lines, fileName, onNode, options);
+}
+
+void LoadUnitCircuit(std::string_view fileName, const TCircuitNodeAdded& onNode,
+                     const TCircuitLoadOptions& options) {
+    std::vector<std::string> lines;
+    if (!ReadTable(fileName, lines))
+        throw std::runtime_error("circuit table not found: " + std::string(fileName));
+    std::string first;
+    int errors = 0;
+    if (LoadLines(lines, fileName, onNode, options, first, errors)) return;
+    if (errors == 0) first = std::string(fileName) + ": the circuit tables are full";
+    if (errors > 1) first += " (and " + FormatInt(errors - 1) + " more in errors.log)";
+    throw std::runtime_error(first);
 }

@@ -58,6 +58,14 @@ void DrawOne(const TDrawOp& op) {
             DrawTextLabel(op.Text, static_cast<int16_t>(op.X), static_cast<int16_t>(op.Y),
                           op.Colour, op.BoxColour, op.Alpha, op.BoxAlpha, op.Scale);
         return;
+    case TDrawKind::ShadedRectangle: {
+        const int32_t c = op.Colour;
+        const int32_t* a = op.CornerAlphas;
+        if (DrawRectangle2D_Fill_VertexColor)
+            DrawRectangle2D_Fill_VertexColor(op.X, op.Y, op.W, op.H, c, c, c, c, a[0], a[1], a[2],
+                                             a[3]);
+        return;
+    }
     case TDrawKind::Polygon: {
         if (!DrawPolygon2D || op.Points.empty()) return;
         std::vector<MorvanePoint> points;
@@ -124,6 +132,13 @@ TDrawOp& AddLabel(TDrawList& ops, int32_t x, int32_t y, const std::string& text,
     TDrawOp& op = Append(ops, TDrawKind::Label, x, y, kDrawBlack, 255);
     op.Text = text;
     op.Scale = scale;
+    return op;
+}
+
+TDrawOp& AddShadedRectangle(TDrawList& ops, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t colour, const int32_t (&alphas)[4]) {
+    TDrawOp& op = Sized(Append(ops, TDrawKind::ShadedRectangle, x, y, colour, 255), w, h);
+    for (int i = 0; i < 4; ++i) op.CornerAlphas[i] = alphas[i];
     return op;
 }
 

@@ -21,6 +21,7 @@ enum class TDrawKind : uint8_t {
     Text,            // Text with its top left at (X, Y), in Font at Scale
     Label,           // Text in a box (BoxColour, BoxAlpha) near (X, Y), at Scale
     Polygon,         // filled convex polygon of Points
+    ShadedRectangle, // (X, Y, W, H) in Colour, CornerAlphas from the top left clockwise
 };
 
 struct TDrawPoint {
@@ -49,6 +50,7 @@ struct TDrawOp {
     int32_t BoxAlpha = 200;
     std::vector<TDrawPoint> Points;
     std::string Text;
+    int32_t CornerAlphas[4] = {255, 255, 255, 255};
 };
 
 using TDrawList = std::vector<TDrawOp>;
@@ -71,6 +73,10 @@ TDrawOp& AddText(TDrawList& ops, int32_t x, int32_t y, const std::string& text, 
 // Black text on a white box of alpha 200 unless the returned op says otherwise.
 TDrawOp& AddLabel(TDrawList& ops, int32_t x, int32_t y, const std::string& text,
                   double scale = 0.5);
+// A rectangle of one colour whose alpha is given per corner: top left, top right,
+// bottom right, bottom left.
+TDrawOp& AddShadedRectangle(TDrawList& ops, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t colour, const int32_t (&alphas)[4]);
 TDrawOp& AddPolygon(TDrawList& ops, std::vector<TDrawPoint> points, int32_t colour,
                     int32_t alpha = 255);
 

@@ -5,6 +5,7 @@
 
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "equipment/braking.h"
 #include "equipment/circuit.h"
 #include "equipment/pneumatic.h"
@@ -177,18 +178,13 @@ void ProtectionStep(const TWheelset& w) {
         if (const TBogie* bogie = BogieOf(w.Bogie)) SetClosed(bogie->ProtectionNode, true);
 }
 
-bool IsChs4Family() {
-    return LocomotiveType == kChs4 || LocomotiveType == kChs4kvr || LocomotiveType == kChs4t ||
-           LocomotiveType == kChs8;
-}
-
 void BogieStep() {
     const TCircuitNode* firstMotor = WheelsetCount >= 1 ? NodeOf(Wheelsets[1].MotorNode) : nullptr;
     const float plus = firstMotor ? firstMotor->Plus : 0.0f;
     for (int b = 1; b <= std::min<int>(BogieCount, kMaxBogies); ++b) {
         TBogie& bogie = Bogies[static_cast<size_t>(b)];
         TLocoSection* sec = LocoSectionOf(bogie.Section);
-        if (IsChs4Family() && sec)
+        if (CurrentUnitFacts().ControllerMotorVoltage && sec)
             bogie.MotorVoltage =
                 Chs4MotorVoltage(sec->SupplyVoltage, sec->ControllerPosition, bogie.MotorCurrent) *
                 plus;

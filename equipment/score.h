@@ -14,16 +14,6 @@ extern std::string ScoreChangeText;
 // The hint line of the info panel: the unit's hint, or the advice that replaced it.
 extern std::string HintText;
 
-// What the score and the advice read of the safety devices; their module points
-// ReadSafetyDevices at its state. Without it the devices read as ready and quiet.
-struct TSafetyReadings {
-    double EpkChamber = 5.0; // chamber of the automatic stop valve
-    uint8_t EpkArmed = 1;
-    uint8_t VigilanceAlarm = 0;
-    int32_t CabSignalLight = 0; // 3 red-yellow, 4 yellow
-};
-extern void (*ReadSafetyDevices)(TSafetyReadings& readings);
-
 // Posts a change the way every other module does: the amount only while none is
 // pending, the text ("-10 " and the reason) only while none is pending.
 void PostScoreChange(int32_t amount, const std::string& reason);

@@ -2,10 +2,12 @@
 
 #include "base/files.h"
 #include "base/instructor_events.h"
+#include "base/load_errors.h"
 #include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
+#include "base/unit_facts.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/dynamics.h"
 #include "equipment/pneumatic_hooks.h"
@@ -24,6 +26,8 @@ double KnockDistance = 0.0;
 
 namespace {
 
+// Ten minutes of 16-bit stereo at 48 kHz: far beyond any sound of a cab.
+constexpr size_t kMaxWavBytes = size_t(128) << 20;
 constexpr int32_t kEventWheelFlat = 52;
 constexpr int32_t kEventSpeedometerDrive = 53;
 
@@ -145,7 +149,7 @@ struct SharedSlot {
 void SoundInit() {
     SoundSlotState.fill(0.0f);
     if (SoundDeviceWanted) OpenSoundDevice();
-    const bool altValve = LocomotiveType == 880 || LocomotiveType == 882 || LocomotiveType == 23152;
+    const bool altValve = CurrentUnitFacts().AltValveSound;
     const SharedSlot slots[] = {
         {1, "Data\\sound\\395_1.wav", false, 1.0},
         {2, "Data\\sound\\395_2.wav", true, 0.5},
@@ -173,11 +177,23 @@ void SoundInit() {
 
 void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double gain) {
     if (!IsSoundSlot(slot) || !SoundBackend.Fill) return;
+    // A sound that cannot be played stays silent, but the driver is told which and why.
     std::string bytes;
-    if (!ReadFileBytes(ResolvePath(fileName), bytes)) return;
+    const TFileRead read = ReadFileBytesLimited(fileName, bytes, kMaxWavBytes);
+    if (read == TFileRead::Missing) {
+        AddLoadError("не найден файл звука " + fileName);
+        return;
+    }
+    if (read != TFileRead::Ok) {
+        AddLoadError("не загружен звук " + fileName + ": " + FileReadReason(read, kMaxWavBytes));
+        return;
+    }
     TWavSound sound;
     std::string error;
-    if (!ParseWav(bytes, sound, error)) return;
+    if (!ParseWav(bytes, sound, error)) {
+        AddLoadError("не загружен звук " + fileName + ": " + error);
+        return;
+    }
     if (!SoundBackend.Fill(slot, sound)) return;
     SetGain(slot, gain);
     if (SoundBackend.SetLooping) SoundBackend.SetLooping(slot, loop);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/files.h"
+#include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
-#include "base/instructor_events.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
 #include "world/scenario.h"

@@ -1,6 +1,8 @@
 // Track file lines, then moves, joint curves and the debug walk over what was read.
 #include "fuzz/fuzz_common.h"
 
+#include "scene/draw_track.h"
+
 #include <cmath>
 #include <stdexcept>
 

@@ -16,6 +16,7 @@
 #include "equipment/panel_registries.h"
 #include "scene/draw_lights.h"
 #include "scene/draw_signals.h"
+#include "scene/draw_track.h"
 #include "scene/draw_trouble.h"
 #include "scene/draw_util.h"
 #include "world/lead_section.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,5 +136,97 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
         EXPECT_NE(where.find(c.Expected), std::string::npos)
             << c.What << ": expected \"" << c.Expected << "\" in:\n"
             << where;
+    }
+}
+
+// A broken file is named once, with the reason it has, not with the reason of some other
+// file or a wrong one; a flood of bad lines is counted, not listed.
+TEST_F(CorruptAssetTest, EachMessageSaysWhatIsReallyWrong) {
+    const struct {
+        const char* What;
+        const char* File;
+        std::function<std::string(std::string)> Damage;
+        int ExitCode;
+        const char* Expected;
+        const char* Unexpected; // must not appear anywhere
+    } cases[] = {
+        {"JPG of junk", "Data/loc/kran.jpg",
+         [](std::string) { return std::string("\xFF\xD8\xFF") + std::string(200, 'j'); }, 0,
+         "испорчен заголовок текстуры data\\loc\\kran.jpg: JPEG without a frame header",
+         "не найден файл текстуры data\\loc\\kran.jpg"},
+        {"TGA of junk", "Data/loc/dark.tga", [](std::string) { return std::string(300, '\x7f'); },
+         0, "испорчен заголовок текстуры Data\\loc\\dark.tga: not a picture format",
+         "не найден файл текстуры Data\\loc\\dark.tga"},
+        {"garbage font", "Data/font.mvf", [](std::string) { return std::string("\x01\x02junk"); },
+         0, "не загружен шрифт data\\font.mvf: not an mvf font (its first line is not MVF1)",
+         "bad header"},
+        {"font without its face", "Data/font.mvf",
+         [](std::string) { return std::string("MVF1\r\nfile=absent.ttf\r\nsize=18\r\n"); }, 0,
+         "не загружен шрифт data\\font.mvf: its face absent.ttf cannot be opened", "bad header"},
+        {"track coordinate 1e300", "routes/demo/route1.trk",
+         [](std::string b) { return b.replace(0, b.find(','), "1e300"); }, 1,
+         "route1.trk: line 1: field 1 (1e300) is outside ±10000000 m", "svetofor"},
+        {"empty second track", "routes/demo/route2.trk", [](std::string) { return std::string(); },
+         0, "svetofor2.dat: its signals are left out: track 2 holds no segments",
+         "svetofor2.dat: line"},
+        {"blank after LocomotiveType=", "Settings.ini",
+         [](std::string b) {
+             const size_t at = b.find("LocomotiveType=523");
+             return b.replace(at, 18, "LocomotiveType= 523");
+         },
+         1, "Settings.ini: the LocomotiveType= line has no value (a value ends at its first blank)",
+         "no LocomotiveType= line"},
+        {"megabytes of junk speeds", "routes/demo/speeds1.dat",
+         [](std::string) {
+             std::string junk;
+             for (int i = 0; i < 400000; ++i) junk += "junk " + std::to_string(i) + "\r\n";
+             return junk;
+         },
+         0, "… и ещё 399950 таких же строк, как \"routes\\demo\\speeds1.dat: line 1:", "line 51:"},
+        {"settings of 2 MB", "Settings.ini",
+         [](std::string b) { return b + std::string(2 << 20, ';') + "\r\n"; }, 1,
+         "Settings.ini: larger than 1048576 bytes, not a settings file", "File not found"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyDemo();
+        Replace(c.File, c.Damage(Read(c.File)));
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.What << ": " << run.Stderr;
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        const std::string where = run.Stderr + ErrorsLog();
+        EXPECT_NE(where.find(c.Expected), std::string::npos)
+            << c.What << ": expected \"" << c.Expected << "\" in:\n"
+            << where;
+        EXPECT_EQ(where.find(c.Unexpected), std::string::npos)
+            << c.What << ": did not expect \"" << c.Unexpected << "\" in:\n"
+            << where;
+        EXPECT_LT(where.size(), 64u * 1024) << c.What;
+    }
+}
+
+// Settings.ini that is no file, or that never ends, is refused at once.
+TEST_F(CorruptAssetTest, SettingsThatNeverEndAreRefused) {
+    const struct {
+        const char* What;
+        std::function<void(const std::filesystem::path&)> Make;
+    } cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyDemo();
+        std::filesystem::remove(dir / "Settings.ini");
+        c.Make(dir / "Settings.ini");
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.What;
+        EXPECT_EQ(run.ExitCode, 1) << c.What << ": " << run.Stderr;
+        EXPECT_NE(run.Stderr.find("Settings.ini: not a regular file, not a settings file"),
+                  std::string::npos)
+            << c.What << ": " << run.Stderr;
     }
 }

@@ -1,8 +1,12 @@
-// A driver's trip on the demo, run through the program as a user runs it: the scripted
-// drive of demo/scripts/drive.txt prepares the unit from its reset state as the hint
-// line asks, pulls ten wagons out of Сосновка and stops at Озёрная. The same script
-// drives every unit of the ChS4 family; the trace is checked stage by stage.
+// A driver's trip on the demo, run through the program as a user runs it, for every
+// built row of the unit table: the row's drive script (demo/scripts/drive.txt for the
+// ChS4 family) prepares the unit from its reset state as the hint line asks, pulls ten
+// wagons out of Сосновка and stops at Озёрная; the trace is checked stage by stage
+// against the row's figures. Under the sanitizers the drive stops at
+// MAGISTRAL_DRIVE_HORIZON seconds, after the train is under way with the controller at
+// its top, and only the stages before it are checked.
 #include "run_program.h"
+#include "units/dispatch.h"
 
 #include <algorithm>
 #include <fstream>
@@ -70,26 +74,46 @@ double SpeedLimit(int segment) {
     return 120;
 }
 
-struct TUnitDrive {
-    const char* Name;
-    const char* Settings; // the demo's settings variant that selects the unit
+#ifndef MAGISTRAL_DRIVE_HORIZON
+#define MAGISTRAL_DRIVE_HORIZON 0 // the whole script
+#endif
+constexpr double kHorizon = MAGISTRAL_DRIVE_HORIZON;
+
+// The hint line's steps of a drive script's preparation, in order.
+struct TScriptHints {
+    const char* Script;
+    std::vector<std::string> Hints;
+};
+const TScriptHints kScriptHints[] = {
+    {"demo/scripts/drive.txt",
+     {
+         "Включите главный выключатель Shift+P",
+         "Поднимите токоприёмник Shift+O",
+         "Откройте разобщительный кран крана машиниста Shift+L",
+         "Включите ключ ЭПК Shift+N",
+         "На локомотивном светофоре красно-жёлтый огонь: будьте готовы остановиться",
+         "Установите реверсивную рукоятку в положение «Вперёд» W",
+         "Локомотив готов к движению",
+     }},
 };
 
-void PrintTo(const TUnitDrive& u, std::ostream* os) {
-    *os << u.Name;
-}
-
-class DriveTest : public RunFolderTest, public ::testing::WithParamInterface<TUnitDrive> {
+class DriveTest : public RunFolderTest, public ::testing::WithParamInterface<const TUnitRow*> {
 protected:
+    const TUnitFacts& Unit() const { return GetParam()->Facts; }
     // The demo folder with the unit's settings variant as Settings.ini.
     void PrepareRun() {
         CopyDemo();
-        if (std::string(GetParam().Settings) != "Settings.ini")
-            std::filesystem::copy_file(dir / GetParam().Settings, dir / "Settings.ini",
+        if (std::string(Unit().Demo.Settings) != "Settings.ini")
+            std::filesystem::copy_file(dir / Unit().Demo.Settings, dir / "Settings.ini",
                                        std::filesystem::copy_options::overwrite_existing);
     }
-    static std::filesystem::path Script() {
-        return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "demo/scripts/drive.txt";
+    std::filesystem::path Script() const {
+        return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / Unit().Demo.DriveScript;
+    }
+    const std::vector<std::string>* Hints() const {
+        for (const TScriptHints& h : kScriptHints)
+            if (std::string(h.Script) == Unit().Demo.DriveScript) return &h.Hints;
+        return nullptr;
     }
     // Runs `script` headless and reads its trace.
     std::vector<TRow> Run(const std::filesystem::path& script, std::vector<std::string> options) {
@@ -102,21 +126,19 @@ protected:
 };
 
 TEST_P(DriveTest, FromResetToTheFirstStation) {
+    const TDriveFigures& figures = Unit().Demo.Drive;
+    ASSERT_NE(Hints(), nullptr) << "no hint steps for " << Unit().Demo.DriveScript;
+    ASSERT_GT(figures.TopController, 0) << Unit().Name << " names no drive figures";
     PrepareRun();
-    const std::vector<TRow> trace = Run(Script(), {});
-    ASSERT_GT(trace.size(), 500u);
+    const bool whole = kHorizon <= 0;
+    const std::vector<TRow> trace =
+        Run(Script(), whole ? std::vector<std::string>{}
+                            : std::vector<std::string>{"--until", std::to_string(kHorizon)});
+    ASSERT_GT(trace.size(), whole ? 500u : static_cast<size_t>(kHorizon) - 5);
     auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
 
     // Preparation: the hint line names each step still to take, in this order.
-    const std::vector<std::string> hints = {
-        "Включите главный выключатель Shift+P",
-        "Поднимите токоприёмник Shift+O",
-        "Откройте разобщительный кран крана машиниста Shift+L",
-        "Включите ключ ЭПК Shift+N",
-        "На локомотивном светофоре красно-жёлтый огонь: будьте готовы остановиться",
-        "Установите реверсивную рукоятку в положение «Вперёд» W",
-        "Локомотив готов к движению",
-    };
+    const std::vector<std::string>& hints = *Hints();
     size_t next = 0;
     for (const TRow& row : trace)
         if (next < hints.size() && row.at("hint") == hints[next]) ++next;
@@ -151,10 +173,19 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
             EXPECT_NE(row.at("cab_signal"), "3") << "moving on red-yellow at " << t;
         }
     }
-    EXPECT_GE(top, 60.0);
-    EXPECT_EQ(topController, 16.0);
-    EXPECT_GT(topCurrent, 800.0);
-    EXPECT_LE(topCurrent, 1200.0);
+    EXPECT_EQ(topController, figures.TopController);
+    EXPECT_GT(topCurrent, figures.PeakCurrentMin);
+    EXPECT_LE(topCurrent, figures.PeakCurrentMax);
+    // The departure whistle earns its point; the score never falls.
+    double score = 0;
+    for (const TRow& row : trace) {
+        EXPECT_GE(Num(row, "score"), score) << "score fell at " << row.at("time") << " s";
+        score = Num(row, "score");
+    }
+    EXPECT_GE(score, 1.0);
+    if (!whole) return;
+
+    EXPECT_GE(top, figures.TopSpeed);
     const TRow& cruising = at(300);
     EXPECT_GT(Num(cruising, "speed"), 50.0);
     EXPECT_NEAR(Num(cruising, "brake_pipe"), 5.0, 0.1);
@@ -165,18 +196,10 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     const TRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
     // Within a segment of the stop mark: the heavier ChS4KVR stops some 30 m shorter.
-    EXPECT_NEAR(Num(end, "segment"), 80, 1);
+    EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
-
-    // The score never fell; the departure whistle earned its point.
-    double score = 0;
-    for (const TRow& row : trace) {
-        EXPECT_GE(Num(row, "score"), score) << "score fell at " << row.at("time") << " s";
-        score = Num(row, "score");
-    }
-    EXPECT_GE(score, 1.0);
 }
 
 // What the driver must not do, each from the drive's own preparation: the script's
@@ -204,6 +227,9 @@ std::string InstructorFault(double t, const std::string& digits) {
 }
 
 TEST_P(DriveTest, MisstepsHaveTheirEffect) {
+    // The cases below are the ChS4 family's, from the preparation of its script.
+    ASSERT_EQ(std::string(Unit().Demo.DriveScript), "demo/scripts/drive.txt")
+        << "no missteps for " << Unit().Name;
     const std::string zeroController =
         "Главный выключатель отключён: верните контроллер в нулевую позицию E";
     const char* ready = "Локомотив готов к движению";
@@ -310,9 +336,7 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chs4Family, DriveTest,
-                         ::testing::Values(TUnitDrive{"Chs4", "Settings.ini"},
-                                           TUnitDrive{"Chs4kvr", "Settings_chs4kvr.ini"}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, DriveTest, ::testing::ValuesIn(BuiltUnitRows()),
+                         [](const auto& param) { return std::string(param.param->Facts.Name); });
 
 } // namespace

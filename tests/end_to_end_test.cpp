@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -76,6 +77,12 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
         EXPECT_EQ(run.ExitCode, c.exitCode) << c.what << ": " << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.message), std::string::npos) << c.what << ": " << run.Stderr;
         EXPECT_FALSE(Exists("errors.log")) << c.what; // the engine never ran
+        // A missing file names the folder it was looked for in.
+        if (std::string(c.message).starts_with("File not found")) {
+            EXPECT_NE(run.Stderr.find(std::string(c.message) + " (folder " + dir.string() + ")"),
+                      std::string::npos)
+                << c.what << ": " << run.Stderr;
+        }
     }
 }
 
@@ -110,4 +117,29 @@ TEST_F(RunFolderTest, BadOptionsAreRefusedWithUsage) {
     const TRunResult run = Run({"--until", "soon"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_NE(run.Stderr.find("usage: magistral"), std::string::npos);
+}
+
+// The README's table names every settings variant of the demo, and each variant's cars
+// brake with their kind's shoe pressure: passenger cars 60 t per 100 t, freight 33.
+TEST_F(RunFolderTest, DemoVariantsAreListedAndBrakeForTheirTrain) {
+    std::ifstream readmeFile(std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "README.md");
+    const std::string readme(std::istreambuf_iterator<char>(readmeFile), {});
+    // The first step is the one that cannot wait.
+    EXPECT_NE(readme.find("| 1 | `'` (quote) once, at once |"), std::string::npos);
+    int variants = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(buildDir / "demo")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("Settings") || !name.ends_with(".ini")) continue;
+        ++variants;
+        EXPECT_NE(readme.find("| `" + name + "` |"), std::string::npos) << name;
+        std::ifstream in(entry.path());
+        std::string line;
+        int freight = 0, pressing = 0;
+        while (std::getline(in, line)) {
+            if (line.starts_with("Freight=")) freight = std::stoi(line.substr(8));
+            if (line.starts_with("BrakePressureOn100=")) pressing = std::stoi(line.substr(19));
+        }
+        EXPECT_EQ(pressing, freight == 1 ? 33 : 60) << name;
+    }
+    EXPECT_GT(variants, 0);
 }

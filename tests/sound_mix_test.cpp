@@ -2,11 +2,11 @@
 // the recording is checked for sound where the train runs and the horn blows.
 #include "run_program.h"
 
+#include "base/instructor_events.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
-#include "base/instructor_events.h"
-#include "equipment/sound.h"
 #include "base/sound_slots.h"
+#include "equipment/sound.h"
 #include "equipment/sound_wav.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"

@@ -4,6 +4,10 @@
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 
+#include <set>
+#include <stdexcept>
+#include <string_view>
+
 namespace {
 
 // The ChS4 family: one set of procedures, the unit's constants chosen by its load.
@@ -25,21 +29,11 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     return roles;
 }();
 
-// Units fill their roles here as they are built.
-const TUnitRow kUnits[] = {
-    {kChs4, "ChS4", 20.0f, 123, "CHS4", "chs4", true, kChs4Roles},
-    {kChs4kvr, "ChS4KVR", 20.0f, 130, "CHS4 KVR", "chs4kvr", true, kChs4kvrRoles},
-    {kChs4t, "ChS4T", 20.0f, 130, "CHS4t", "chs4t", false, {}},
-    {kChs8, "ChS8", 16.4f, 86, "CHS8", "chs8", false, {}},
-    {kChs7, "ChS7", 16.9f, 86, "CHS7", "chs7", false, {}},
-    {kVl80t, "VL80T", 16.2f, 95, "VL80t", "vl80t", false, {}},
-    {kVl82, "VL82", 16.2f, 90, "VL82m", "vl82", false, {}},
-    {kM62, "M62", 17.4f, 116, "M62", "m62", false, {}},
-    {kTe10u, "2TE10U", 17.0f, 136, "2TE10U", "2te10u", false, {}},
-    {kEd4m, "ED4M", 22.0f, 60, "ED4m", "ed4m", false, {}},
-    {kEd9m, "ED9M", 22.0f, 60, "ED9m", "ed9m", false, {}},
-    {kEs5k, "2ES5K", 17.2f, 96, "2ES5K", "2es5k", false, {}},
+#define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
+constexpr TUnitRow kUnits[] = {
+#include "units/unit_table.inc"
 };
+#undef MAGISTRAL_UNIT
 
 const TUnitRoles& Roles() {
     static const TUnitRoles none{};
@@ -51,12 +45,92 @@ template <typename... A> void Call(void (*role)(A...), A... args) {
     if (role != nullptr) role(args...);
 }
 
+bool HasLeadAirIds(const TLeadAirIds& a) {
+    return a.MainReservoir > 0 && a.EqualisingReservoir > 0 && a.LocoValveOutput > 0 &&
+           a.LocoValveCutIn > 0 && a.LocoValveFeed > 0 && a.DriverValveFeed > 0 &&
+           a.DistributorCock > 0;
+}
+
 } // namespace
+
+std::span<const TUnitRow> UnitRows() {
+    return kUnits;
+}
 
 const TUnitRow* FindUnitRow(uint16_t type) {
     for (const TUnitRow& row : kUnits)
-        if (row.Type == type) return &row;
+        if (row.Facts.Type == type) return &row;
     return nullptr;
+}
+
+const TUnitFacts* FindUnitFacts(uint16_t type) {
+    const TUnitRow* row = FindUnitRow(type);
+    return row != nullptr ? &row->Facts : nullptr;
+}
+
+const TUnitFacts& CurrentUnitFacts() {
+    static const TUnitFacts none{};
+    const TUnitFacts* facts = FindUnitFacts(LocomotiveType);
+    return facts != nullptr ? *facts : none;
+}
+
+bool UnitBuilt(const TUnitRow& row) {
+    const TUnitRoles& r = row.Roles;
+    return r.Load || r.Reset || r.Input || r.Logic || r.Update || r.AirStep || r.AuxStep ||
+           r.DrawCab || r.DrawPanel || r.DrawVehicle || r.DrawPantographs || r.RenderToTexture ||
+           r.Free;
+}
+
+std::vector<const TUnitRow*> BuiltUnitRows() {
+    std::vector<const TUnitRow*> rows;
+    for (const TUnitRow& row : kUnits)
+        if (UnitBuilt(row)) rows.push_back(&row);
+    return rows;
+}
+
+std::string UnitRowProblems(const TUnitRow& row) {
+    const TUnitFacts& f = row.Facts;
+    const TUnitRoles& r = row.Roles;
+    std::string problems;
+    auto lacks = [&](bool missing, std::string_view what) {
+        if (!missing) return;
+        if (!problems.empty()) problems += ", ";
+        problems += what;
+    };
+    if (!UnitBuilt(row)) {
+        lacks(f.Demo.Settings != nullptr, "roles (it names a demo settings variant)");
+        return problems;
+    }
+    lacks(r.Load == nullptr, "Load");
+    lacks(r.Reset == nullptr && !f.MultipleUnit, "Reset");
+    lacks(r.Input == nullptr, "Input");
+    lacks(r.Logic == nullptr, "Logic");
+    lacks(r.Update == nullptr, "Update");
+    lacks(r.AirStep == nullptr && !HasLeadAirIds(f.Air), "AirStep (or every lead air id)");
+    lacks(r.AuxStep == nullptr, "AuxStep");
+    lacks(r.DrawCab == nullptr, "DrawCab");
+    lacks(r.DrawPanel == nullptr, "DrawPanel");
+    lacks(r.DrawPantographs == nullptr && f.MultipleUnit, "DrawPantographs");
+    lacks(r.Free == nullptr, "Free");
+    lacks(f.Demo.Settings == nullptr, "a demo settings variant");
+    lacks(*f.Folder == '\0', "a data folder");
+    return problems;
+}
+
+void CheckUnitTable(std::span<const TUnitRow> rows) {
+    std::set<uint16_t> types;
+    std::set<std::string_view> folders;
+    for (const TUnitRow& row : rows) {
+        const std::string name =
+            std::string(row.Facts.Name) + " (" + std::to_string(row.Facts.Type) + ")";
+        if (const std::string problems = UnitRowProblems(row); !problems.empty())
+            throw std::runtime_error("unit " + name + " lacks " + problems);
+        if (!types.insert(row.Facts.Type).second)
+            throw std::runtime_error("unit " + name + ": a second row for its type");
+        if (!folders.insert(row.Facts.Folder).second)
+            throw std::runtime_error("unit " + name + ": its folder " + row.Facts.Folder +
+                                     " is another row's");
+    }
 }
 
 void UnitLoad() {

@@ -1,9 +1,15 @@
-// The traction units, one row per LocomotiveType: the unit's facts the core reads and
-// its role procedures. Every dispatcher of the core and the equipment calls the roles
-// through the Unit* functions below; a role a unit leaves empty (nullptr) runs nothing.
+// The traction units, one row per LocomotiveType (units/unit_table.inc): the unit's facts
+// the shared layers read (include/unit_facts.h) and its role procedures. Every dispatcher
+// of the core and the equipment calls the roles through the Unit* functions below; a role
+// a unit leaves empty (nullptr) runs nothing.
 #pragma once
 
+#include "base/unit_facts.h"
+
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 struct TUnitRoles {
     void (*Load)() = nullptr;
@@ -11,7 +17,7 @@ struct TUnitRoles {
     void (*Input)() = nullptr;
     void (*Logic)() = nullptr;
     void (*Update)() = nullptr;
-    void (*AirStep)() = nullptr;
+    void (*AirStep)() = nullptr; // may stay empty when the facts name every lead air id
     void (*AuxStep)() = nullptr;
     void (*DrawCab)() = nullptr;
     void (*DrawPanel)() = nullptr;
@@ -22,18 +28,24 @@ struct TUnitRoles {
 };
 
 struct TUnitRow {
-    uint16_t Type;        // LocomotiveType
-    const char* Name;     // as a driver knows it: "ChS4"
-    float SectionLength;  // m
-    int32_t SectionMass;  // t
-    const char* TripName; // the trip record's locomotive line
-    const char* Folder;   // data folder name
-    bool Built;           // false: the unit's procedures are not there yet
+    TUnitFacts Facts;
     TUnitRoles Roles;
 };
 
+// Every row, in the table's order.
+std::span<const TUnitRow> UnitRows();
 // The row of a type, or nullptr for a code that names no unit.
 const TUnitRow* FindUnitRow(uint16_t type);
+// A row with any role is built; a row with none is a unit still to come.
+bool UnitBuilt(const TUnitRow& row);
+// The built rows, in the table's order: what the per-unit tests and benchmarks run over.
+std::vector<const TUnitRow*> BuiltUnitRows();
+// What a row lacks: for a built row, every role it must fill ("Logic", ...) and a demo
+// settings variant; for a row not built, a demo variant it names. Empty when sound.
+std::string UnitRowProblems(const TUnitRow& row);
+// Throws std::runtime_error naming the unit and what it lacks, for the first row of
+// `rows` with a problem or a type or folder another row has already.
+void CheckUnitTable(std::span<const TUnitRow> rows);
 
 void UnitLoad();
 void UnitReset(); // the multiple units have no reset at init; callers decide

@@ -1,5 +1,6 @@
 #include "world/svetofor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/files.h"
@@ -125,6 +126,16 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
                        const std::string& fileName) {
     if (track != 1 && track != 2) return;
     const int32_t count = TrackSegmentCounts[track];
+    // Without a track no signal can stand: one line says so instead of one per signal.
+    if (count < 1) {
+        const auto listed = std::find_if(lines.begin(), lines.end(), [](const std::string& t) {
+            return !t.empty() && t[0] != ';';
+        });
+        if (listed != lines.end())
+            AddLoadError(fileName + ": its signals are left out: track " + std::to_string(track) +
+                         " holds no segments");
+        return;
+    }
     const bool forward = track == 1;
     const double step = forward ? 5.0 : -10.0;
     double x = 0, y = 0, z = 0, h = 0, p = 0;

@@ -9,7 +9,6 @@
 #include "base/settings.h"
 #include "base/text.h"
 #include "world/field_reading.h"
-#include "world/world_engine.h"
 
 std::array<std::vector<TTrackSegment>, 4> Tracks{
     std::vector<TTrackSegment>(1), std::vector<TTrackSegment>(1), std::vector<TTrackSegment>(1),
@@ -21,6 +20,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegPerRad = 180.0 / kPi;
+constexpr double kMaxTrackCoordinate = 1e7;
 
 void ComputeDerived(TTrackSegment& s) {
     s.Heading = static_cast<float>(TrackSegmentHeading(s));
@@ -81,7 +81,11 @@ namespace {
 
 void ReadTrackFile(const std::string& fileName, int track, bool active) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) FailWorldLoad("Track file not found: " + fileName);
+    TFileRead read = TFileRead::Ok;
+    if (!ReadTextLines(fileName, lines, kMaxDataFileBytes, &read))
+        FailWorldLoad(read == TFileRead::Missing
+                          ? "Track file not found: " + fileName
+                          : "Track file " + fileName + ": " + FileReadReason(read));
     ReadTrackLines(lines, track, active, fileName);
 }
 
@@ -95,6 +99,13 @@ bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string
     for (int k = 0; k < 6; ++k) {
         if (!ReadStrictReal(fields[k], coordinates[k])) {
             reason = "field " + std::to_string(k + 1) + " is not a number";
+            return false;
+        }
+        // Points are kept as floats; far beyond any route they lose every metre (or
+        // become infinite) and nothing placed on them could be drawn or moved.
+        if (std::fabs(coordinates[k]) > kMaxTrackCoordinate) {
+            reason = "field " + std::to_string(k + 1) + " (" + CutChars(fields[k], 20) +
+                     ") is outside ±10000000 m";
             return false;
         }
     }
@@ -159,6 +170,11 @@ void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
     if ((Route == 1 || Route == 2) && TrackSegmentCount < 1)
         FailWorldLoad("Track file holds no track segments: " + routeFolder + "\\route" +
                       std::to_string(Route) + ".trk");
+    // The other track only carries traffic and its signals; the run goes on without them.
+    for (int track : {1, 2})
+        if (track != Route && TrackSegmentCounts[track] < 1)
+            AddLoadError("Track file holds no track segments: " + routeFolder + "\\route" +
+                         std::to_string(track) + ".trk");
     const std::string speedFile = routeFolder + "\\speeds" + std::to_string(Route) + ".dat";
     std::vector<std::string> lines;
     if (CanOpenFile(speedFile) && ReadTextLines(speedFile, lines))
@@ -292,38 +308,6 @@ void TrackJointCurvePoint(int32_t segment, double& outX, double& outY, double x,
         chord.X2 = static_cast<float>(p3x), chord.Y2 = static_cast<float>(p3y);
         outHeading = TrackSegmentHeading(chord);
     }
-}
-
-void TrackDrawNodeCube(int32_t colour, double x, double y, double z) {
-    EngineBeginObj3D();
-    EnginePosition3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    EngineColor3D(colour, 192, 0.0f);
-    EngineDrawCube(0.2f, 0.2f, 0.2f);
-    EngineEndObj3D();
-}
-
-void TrackDrawDebug(float x, float y) {
-    EngineBeginObj3D();
-    for (int track = 1; track <= 2; ++track) {
-        const std::vector<TTrackSegment>& table = Tracks[track];
-        const int32_t count = static_cast<int32_t>(table.size()) - 1;
-        int32_t i = count >= 1 ? 1 : -2;
-        // The walk follows the links; bounded so that a looped chain ends.
-        for (int32_t steps = 0; i >= 1 && i <= count && steps < count; ++steps) {
-            const TTrackSegment& s = table[i];
-            const double px = s.X1 - x, py = s.Y1 - y;
-            if (std::sqrt(px * px + py * py) < 1000.0) {
-                EngineColor3D(s.Tag == "b" ? 0xFF : 0xFFFF, 255, 0.0f);
-                EngineDrawLine(s.X1, s.Y1, s.Z1 + 0.5f, s.X2, s.Y2, s.Z2 + 0.5f, 1.0);
-                if (s.NextSegment >= 1 && s.NextSegment <= count) {
-                    const TTrackSegment& n = table[s.NextSegment];
-                    TrackDrawNodeCube(0xFFFF, n.X2, n.Y2, n.Z2 + 0.5);
-                }
-            }
-            i = s.NextSegment;
-        }
-    }
-    EngineEndObj3D();
 }
 
 int32_t ChainageKilometre(int32_t chainage) {

@@ -49,10 +49,6 @@ double TrackSegmentHeading(const TTrackSegment& segment);
 void TrackJointCurvePoint(int32_t segment, double& outX, double& outY, double x, double y,
                           double& outHeading);
 
-// Debug display of both tracks near (x, y); one 3-D block.
-void TrackDrawDebug(float x, float y);
-void TrackDrawNodeCube(int32_t colour, double x, double y, double z);
-
 // Kilometre and picket of a distance mark.
 int32_t ChainageKilometre(int32_t chainage);
 int32_t ChainagePicket(int32_t chainage);

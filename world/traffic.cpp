@@ -15,6 +15,7 @@
 
 TOtherTrain TrafficTrain;
 TOtherTrain RemoteTrain;
+TNetRemoteTrain RemoteTrainRecord;
 int32_t& TrafficTrainSegment = TrafficTrain.Segment;
 uint8_t& TrafficTrainCount = TrafficTrain.VehicleCount;
 double& TrafficTrainSpeed = TrafficTrain.Speed;
@@ -236,6 +237,7 @@ void UpdateTrafficTrain() {
 }
 
 void UpdateRemoteTrain(const TNetRemoteTrain& record) {
+    RemoteTrainRecord = record;
     const int track = OtherTrack();
     if (record.Id > 0 && static_cast<int16_t>(record.Id) != RemoteTrain.Id) {
         // A record placing the train off the other track is not taken.
@@ -319,4 +321,5 @@ void UpdateRemoteTrain(const TNetRemoteTrain& record) {
 void ResetTraffic() {
     TrafficTrain = TOtherTrain{};
     RemoteTrain = TOtherTrain{};
+    RemoteTrainRecord = {};
 }

@@ -19,6 +19,8 @@ extern int16_t& RemoteTrainId;
 extern uint8_t& RemoteTrainCount;
 extern int32_t& RemoteTrainSegment;
 extern double& RemoteTrainSpeed;
+// The other player's last record as received (shown on the screen in multiplayer).
+extern TNetRemoteTrain RemoteTrainRecord;
 
 void ResetTrafficTrain();
 void UpdateTrafficTrain();

@@ -25,27 +25,3 @@ void EngineTextureMipMapping(int32_t on) {
 bool EngineKeyHeld(int32_t key) {
     return ::IsKeyPressed ? ::IsKeyPressed(key) : false;
 }
-
-void EngineBeginObj3D() {
-    if (::BeginObj3D) ::BeginObj3D();
-}
-
-void EngineEndObj3D() {
-    if (::EndObj3D) ::EndObj3D();
-}
-
-void EnginePosition3D(float x, float y, float z) {
-    if (::Position3D) ::Position3D(x, y, z);
-}
-
-void EngineColor3D(int32_t colour, int32_t alpha, float emission) {
-    if (::Color3D) ::Color3D(colour, alpha, 0, emission);
-}
-
-void EngineDrawCube(float sx, float sy, float sz) {
-    if (::DrawCube) ::DrawCube(sx, sy, sz);
-}
-
-void EngineDrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double width) {
-    if (::DrawLine) ::DrawLine(x1, y1, z1, x2, y2, z2, width, 1);
-}

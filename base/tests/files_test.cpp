@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,33 @@ TEST_F(FilesTest, WritesCp1251WithCrLf) {
     ASSERT_TRUE(ReadFileBytes("out.txt", bytes));
     EXPECT_EQ(bytes, "\xa8\xeb\xea\xe0 \xb9"
                      "1\r\nx\r\n");
+}
+
+// Only plain files within the size given are read: a FIFO would block on open and a
+// device never end.
+TEST_F(FilesTest, OnlyPlainFilesWithinTheirSizeAreRead) {
+    std::ofstream("big.txt") << std::string(2000, 'b');
+    ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+    fs::create_symlink("/dev/zero", "zero.txt");
+    const struct {
+        const char* Name;
+        TFileRead Result;
+    } cases[] = {
+        {"big.txt", TFileRead::TooLarge},   {"fifo.txt", TFileRead::NotAFile},
+        {"zero.txt", TFileRead::NotAFile},  {"Data", TFileRead::NotAFile},
+        {"absent.txt", TFileRead::Missing}, {"data\\sound\\svistok.wav", TFileRead::Ok},
+    };
+    for (const auto& c : cases) {
+        std::string bytes;
+        EXPECT_EQ(ReadFileBytesLimited(c.Name, bytes, 1000), c.Result) << c.Name;
+        std::vector<std::string> lines;
+        TFileRead result = TFileRead::Ok;
+        EXPECT_EQ(ReadTextLines(c.Name, lines, 1000, &result), c.Result == TFileRead::Ok);
+        EXPECT_EQ(result, c.Result) << c.Name;
+        EXPECT_EQ(CanOpenFile(c.Name), c.Result == TFileRead::Ok || c.Result == TFileRead::TooLarge)
+            << c.Name;
+    }
+    EXPECT_EQ(FileReadReason(TFileRead::TooLarge, 1000), "larger than 1000 bytes");
 }
 
 TEST(CodePage1251, MatchesIconvForEveryByte) {

@@ -136,6 +136,11 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
     } cases[] = {
         {"TMdensity=1e9", "Settings.ini: TMdensity=1e9 вне 0..10, взято 1e+09"},
         {"TMdensity=0.15", ""},
+        {"Route = 2", "Settings.ini: строка \"Route = 2\": пробел перед '=' входит в имя ключа, "
+                      "ключ не узнан"},
+        {"Adhesion= 0.3", "Settings.ini: строка \"Adhesion= 0.3\": значение кончается на первом "
+                          "пробеле, прочитано пустым"},
+        {"student=Ivan Petrov", ""}, // a text keeps its first word, as always
         {"Adhesion=NaN", "Settings.ini: Adhesion=NaN не конечное число, взято 0"},
         {"Adhesion=-0.3", "Settings.ini: Adhesion=-0.3 вне 0..1, взято -0.3"},
         {"Adhesion=inf", "Settings.ini: Adhesion=inf не конечное число, взято 0"},

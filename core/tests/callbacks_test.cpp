@@ -1,4 +1,5 @@
 #include "base/clock.h"
+#include "base/driver_input.h"
 #include "base/instructor_events.h"
 #include "base/message_log.h"
 #include "base/morvane_header.h"
@@ -9,9 +10,12 @@
 #include "core/init.h"
 #include "core/worker.h"
 #include "equipment/brake_valves.h"
+#include "equipment/sound.h"
 #include "equipment/train_brake.h"
+#include "equipment/vehicle_registries.h"
 #include "world/lead_section.h"
 #include "world/svetofor.h"
+#include "world/track.h"
 #include "world/traffic.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +252,27 @@ TEST_F(EngineFakeTest, DrawShowsTheLogAndTheFadingMessage) {
     Begin2D = End2D = DrawConsole = nullptr;
 }
 
+// A message that answers a click in the Esc dialog lies over the dialog.
+TEST_F(EngineFakeTest, MessageIsDrawnOverTheEscDialog) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    EscDialog = 1;
+    MessageText = "только в сценарии";
+    MessageTimer = 200;
+    DrawProc();
+    ptrdiff_t dim = -1, message = -1;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const TCall& c = calls[i];
+        if (c.What == "rect" && c.A == 0 && c.B == 0 && c.C == 1024 && c.D == 768) dim = i;
+        if (c.What == "text только в сценарии") message = i;
+    }
+    ASSERT_GE(dim, 0);
+    EXPECT_GT(message, dim);
+    EscDialog = 0;
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
 // Fog by day and night; a long view at night has none.
 TEST_F(EngineFakeTest, DrawSetsTheFogByTimeOfDay) {
     Begin2D = End2D = DrawConsole = Nothing;
@@ -356,4 +381,45 @@ TEST_F(EngineFakeTest, EptCurrentFollowsTheBrakingWagons) {
     EptEnabled = 0;
     ResetInstructorEvents();
     ResetSimState();
+}
+
+// The rail joints bump the leading section's pitch for the cab; on a level route the
+// grade pulls with nothing, bump or not.
+TEST_F(EngineFakeTest, RailJointBumpsLeaveTheGradeForceOnALevelRouteAtZero) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 40; ++k) {
+        const int x = 50 * (k - 1);
+        lines.push_back(std::to_string(x) + ",0,7," + std::to_string(x + 50) + ",0,7," +
+                        std::to_string(k == 1 ? -1 : k - 1) + "," +
+                        std::to_string(k == 40 ? -2 : k + 1) + ",1000,25," + std::to_string(x));
+    }
+    Route = 1;
+    RouteDirection = 1;
+    ReadTrackLines(lines, 1, true, "route1.trk");
+    TrackSegmentCount = 40;
+    LocoSectionCount = 1;
+    SectionMass = 123;
+    BogieCount = 2;
+    Bogies[1].Axles = 3;
+    CurrentSegment = 2;
+    LeadSection().X = 60.0;
+    LeadSection().Z = 7.0;
+    TrainSpeedMs = TrainSpeedAbsMs = 20.0;
+    TickDistance = 0.5;
+    TrackTagFlag = 1;
+    double bumped = 0.0;
+    for (int tick = 0; tick < 400; ++tick) {
+        ProcessProc();
+        ASSERT_EQ(LocoGradeForce, 0.0) << "tick " << tick << " at " << Odometer << " m";
+        if (tick % 4 == 3) {
+            TrackTagFlag = 1;
+            SoundStep();
+            bumped = std::max(bumped, LeadSection().Pitch);
+        }
+    }
+    EXPECT_GT(bumped, 0.01); // the joints did bump the cab
+    EXPECT_GT(Odometer, 150.0);
+    ResetTrack();
+    ResetVehicleRegistries();
+    ResetSound();
 }

@@ -3,6 +3,7 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/callbacks.h"
 #include "core/crash.h"
 #include "core/init.h"
@@ -64,9 +65,7 @@ TEST(Composition, FreightPassengerAndMultipleUnits) {
     EXPECT_EQ(WagonsWithCondition, 1);
     EXPECT_EQ(TrainMass, 60); // the mass was taken before the minimum
 
-    const TUnitConstants unknown = UnitConstants(1);
-    EXPECT_EQ(unknown.SectionMass, 0);
-    EXPECT_STREQ(unknown.TripName, "_______");
+    EXPECT_EQ(FindUnitFacts(1), nullptr);
 }
 
 TEST(Composition, KlubFittingByUnitAndNumber) {
@@ -81,7 +80,7 @@ TEST(Composition, KlubFittingByUnitAndNumber) {
         {kEs5k, 71, 0, 1},   {kEs5k, 72, 1, 0},   {kChs4, 1, 0, 0},
     };
     for (const Case& c : cases) {
-        FitKlub(c.type, c.number);
+        FitKlub(FindUnitFacts(c.type)->Klub, c.number);
         EXPECT_EQ(KlubInstalled, c.klub) << c.type << " " << c.number;
         EXPECT_EQ(KlubSoundOnly, c.soundOnly) << c.type << " " << c.number;
     }

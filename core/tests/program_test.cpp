@@ -62,6 +62,33 @@ TEST(RunOptions, ReadsEveryOptionAndRefusesBadOnes) {
     }
 }
 
+// Every option the program takes is listed by --help.
+TEST(RunOptions, HelpListsEveryOption) {
+    const std::vector<std::vector<std::string>> options = {{"--dir", "d"},
+                                                           {"--headless"},
+                                                           {"--sound"},
+                                                           {"--until", "1"},
+                                                           {"--realtime"},
+                                                           {"--seed", "1"},
+                                                           {"--input", "i"},
+                                                           {"--trace", "t"},
+                                                           {"--screenshot", "s"},
+                                                           {"--signal-trace", "g"},
+                                                           {"--headless", "--jobs", "engine"},
+                                                           {"--help"}};
+    const std::string help = kHelpText;
+    for (const auto& args : options) {
+        TRunOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseRunOptions(args, o, error)) << args[0] << ": " << error;
+        const std::string& option = args.size() == 3 ? args[1] : args[0];
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
+        if (option != "--help") {
+            EXPECT_NE(help.find("[" + option), std::string::npos) << option << " in the usage line";
+        }
+    }
+}
+
 // Window runs hand jobs to a free worker; headless runs are lockstep, on the engine
 // thread unless paced or told otherwise.
 TEST(RunOptions, JobModeFollowsTheBackendAndTheOptions) {

@@ -3,6 +3,7 @@
 // node diagnostics.
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 #include "core/common_assets.h"
 #include "core/consist.h"
 #include "core/init.h"
@@ -138,8 +139,8 @@ TEST_F(WiringTest, SharedAssetsKeepTheirIndexWhateverTheAlternative) {
         Set(std::string("Freight=") + (c.freight ? "1" : "0"));
         Set(std::string("LocNum=") + c.locNum);
         BuildComposition();
-        UnitFolder = std::string(UnitConstants(c.type).Folder) + "\\" + c.locNum;
-        FitKlub(c.type, std::stoi(c.locNum));
+        UnitFolder = std::string(FindUnitFacts(c.type)->Folder) + "\\" + c.locNum;
+        FitKlub(FindUnitFacts(c.type)->Klub, std::stoi(c.locNum));
         const std::vector<TCommonAsset> models = CommonModelList();
         const std::vector<TCommonAsset> textures = CommonTextureList();
         ASSERT_EQ(models.size(), 44u) << c.what;
@@ -251,7 +252,7 @@ TEST_F(WiringTest, WagonsOnAGradePullTheTrainDown) {
     EXPECT_NEAR(Wagons[2].Pitch, pitch, 1e-6);
 }
 
-TEST_F(WiringTest, AlsnFrequencyFollowsTheSegmentTheTrainStandsOn) {
+TEST_F(WiringTest, AlsnFrequencyFollowsTrackOneAtTheTrainsSegment) {
     // Kinds 1 and 3 (below 10) carry 50 Hz track circuits, kind 25 carries 25 Hz.
     for (const auto& [kind, hz] : {std::pair{25, 25}, {3, 50}, {1, 50}}) {
         StraightLine(5, kind);
@@ -259,7 +260,8 @@ TEST_F(WiringTest, AlsnFrequencyFollowsTheSegmentTheTrainStandsOn) {
         ChooseAlsnFrequency();
         EXPECT_EQ(AlsnFrequency, hz) << kind;
     }
-    // On track 2 the train stands on track 2's segment, whatever track 1 carries there.
+    // On route 2 the carrier still follows track 1 at the train's segment, as the
+    // supply does, whatever track 2 carries there.
     StraightLine(5, 25);
     std::vector<std::string> second;
     for (int k = 1; k <= 5; ++k)
@@ -270,7 +272,7 @@ TEST_F(WiringTest, AlsnFrequencyFollowsTheSegmentTheTrainStandsOn) {
     Route = 2;
     CurrentSegment = 4;
     ChooseAlsnFrequency();
-    EXPECT_EQ(AlsnFrequency, 50);
+    EXPECT_EQ(AlsnFrequency, 25);
     Route = 1;
     ChooseAlsnFrequency();
     EXPECT_EQ(AlsnFrequency, 25);

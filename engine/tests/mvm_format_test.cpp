@@ -139,7 +139,10 @@ TEST(MvmFormat, MissingFileIsAnError) {
     MvmModel m;
     std::string error;
     EXPECT_FALSE(ReadMvm("/nonexistent/model.mvm", m, error));
-    EXPECT_NE(error.find("/nonexistent/model.mvm"), std::string::npos);
+    EXPECT_EQ(error, "cannot be opened"); // the caller names the file, once
+    // A device or a FIFO is refused at once instead of read for ever.
+    EXPECT_FALSE(ReadMvm("/dev/zero", m, error));
+    EXPECT_EQ(error, "not a regular file");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/run_values.h"
+#include "base/settings.h"
+#include "base/unit_facts.h"
 #include "engine_recorder.h"
 #include "equipment/cab_devices.h"
 #include "equipment/pneumatic.h"
@@ -235,7 +237,8 @@ TEST_F(CabDevicesTest, CabSwayByTagAndType) {
     for (const Case& c : cases) {
         Tracks[1][2].Tag = c.tag;
         CabLean = 0.0;
-        const TCabSwayTurns t = CabSwayTurns(c.type, 0.0, c.speed);
+        const TCabSwayTurns t =
+            CabSwayTurns(FindUnitFacts(static_cast<uint16_t>(c.type))->CabSway, 0.0, c.speed);
         EXPECT_FLOAT_EQ(t.Z, c.z) << c.tag << " " << c.type;
         EXPECT_FLOAT_EQ(t.X, c.x) << c.tag << " " << c.type;
     }
@@ -243,25 +246,25 @@ TEST_F(CabDevicesTest, CabSwayByTagAndType) {
     Tracks[1][2].Tag = "-700";
     TrainSpeed = 40.0;
     CabLean = 0.0;
-    CabSwayTurns(523, 0.0, 20.0);
+    CabSwayTurns(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     EXPECT_DOUBLE_EQ(CabLean, -1.0 * 0.41 / 40.0);
-    for (int call = 0; call < 2000; ++call) CabSwayTurns(523, 0.0, 20.0);
+    for (int call = 0; call < 2000; ++call) CabSwayTurns(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     EXPECT_NEAR(CabLean, -1.0, 1e-6);
     Tracks[1][2].Tag = "0";
-    for (int call = 0; call < 2000; ++call) CabSwayTurns(523, 0.0, 20.0);
+    for (int call = 0; call < 2000; ++call) CabSwayTurns(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     EXPECT_NEAR(CabLean, 0.0, 1e-6);
     // Through the engine: three turns, no block of its own.
-    CabSway(523, 0.0, 20.0);
+    CabSway(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     EXPECT_EQ(Calls.size(), 3u);
     // A headless frame no one looks at turns nothing, but the lean moves on alike.
     Tracks[1][2].Tag = "-700";
     const double before = CabLean;
-    CabSwayTurns(523, 0.0, 20.0);
+    CabSwayTurns(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     const double seenLean = CabLean;
     CabLean = before;
     Calls.clear();
     MorvaneDrawingSeen = [] { return int32_t{0}; };
-    CabSway(523, 0.0, 20.0);
+    CabSway(FindUnitFacts(kChs4)->CabSway, 0.0, 20.0);
     MorvaneDrawingSeen = nullptr;
     EXPECT_TRUE(Calls.empty());
     EXPECT_EQ(CabLean, seenLean);

@@ -1,7 +1,9 @@
 // The compact circuit notation: entries, malformed input, and the ChS4KVR table.
 #include <cstdlib>
 #include <set>
+#include <stdexcept>
 
+#include "base/files.h"
 #include "equipment/circuit_notation.h"
 #include "equipment/tests/circuit_fixture.h"
 
@@ -117,9 +119,9 @@ TEST(CircuitNotationEntry, RowsAndChains) {
 }
 
 TEST_F(CircuitNotationTest, RowChainAndLinkListsLoadInOrder) {
-    ASSERT_TRUE(LoadCircuitNotationLines({"rows:", "11 100 open on 24501", "21 11",
+    ASSERT_TRUE(LoadCircuitNotationLines({"rows:", "11 100 open on 25", "21 11",
                                           "chains:", "- 21: 22 > 23(on 11)", "=24 > 25",
-                                          "links:", "3113->999 3212-3, 10411>18201"},
+                                          "links:", "23->999 21-22, 24>25."},
                                          "t.txt"));
     const std::vector<int32_t> order = {100, 999, 11, 21, 22, 23, 24, 25};
     for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(CircuitNodes[k + 1].Id, order[k]);
@@ -130,13 +132,13 @@ TEST_F(CircuitNotationTest, RowChainAndLinkListsLoadInOrder) {
     EXPECT_EQ(CircuitLinks[1].ToId, 999);
     EXPECT_EQ(CircuitLinks[2].Directed, 0);
     EXPECT_EQ(CircuitLinks[3].Directed, 1);
-    EXPECT_EQ(CircuitLinks[3].FromId, 10411);
+    EXPECT_EQ(CircuitLinks[3].FromId, 24);
 }
 
 TEST_F(CircuitNotationTest, FeedsBuildersInListOrder) {
     const std::vector<std::string> lines = {
         "# a small circuit", "group begin", "nodes: 1<100; 2<1 L1; 3<1 open on2 g5;",
-        "  4<1 ctl9(0,13).", "group end",   "links: 2-999; 3>4; 4-1",
+        "  4<1 ctl9(0,13).", "group end",   "links: 2-999; 3>4; 4-1.",
         "timing 2 7 hold 1", "timing 3 4",
     };
     std::vector<int32_t> seen;
@@ -168,7 +170,7 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
         const char* message;
     };
     const Case cases[] = {
-        {{"1<100"}, "t.txt:1: entry outside a nodes:, rows:, chains: or links: list"},
+        {{"1<100"}, "t.txt:1: entry outside a nodes:, rows:, chains:, runs: or links: list"},
         {{"nodes: 1<100;", "2<1 L1; 3<<1"}, "t.txt:2: bad node \"3<<1\", expected Id<Parent"},
         {{"links: 1-2; 3=4"}, "t.txt:1: bad link \"3=4\""},
         {{"links: 1--2"}, "t.txt:1: bad link \"1--2\""},
@@ -179,14 +181,149 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
         {{"timing 5 300"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
         {{"", "timing 5 3 keep 4"}, "t.txt:2: bad timing, expected: timing COIL DELAY [hold NODE]"},
         {{"group end"}, "t.txt:1: group end without group begin"},
+        {{"group 1 begin next next"},
+         "t.txt:1: bad group mark, expected: group [N...] begin "
+         "[next] | group [N...] end"},
+        {{"group 14 begin"},
+         "t.txt:1: bad group mark, expected: group [N...] begin [next] | "
+         "group [N...] end"},
+        {{"quirk absent x"}, "t.txt:1: bad quirk id \"x\""},
+        {{"quirk missing 5"}, "t.txt:1: bad quirk, expected: quirk absent|repeat ID..."},
         {{"nodes: 5<1 ctl3(20)"}, "t.txt:1: bad attribute \"ctl3(20)\""},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();
         EXPECT_FALSE(LoadCircuitNotationLines(c.lines, "t.txt"));
-        ASSERT_EQ(ErrorLineCount, 1) << c.message;
+        ASSERT_GE(ErrorLineCount, 1) << c.message;
         EXPECT_EQ(ErrorLines[1], c.message);
     }
+}
+
+// What only the whole table shows: each fault is reported with its file and line, and
+// the data's own quirks load once they are declared.
+TEST_F(CircuitNotationTest, ReportsFaultsOfTheWholeTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"empty", {}, {"t.txt: no circuit nodes (empty or cut file)"}},
+        {"comments only", {"# nothing", ""}, {"t.txt: no circuit nodes (empty or cut file)"}},
+        {"cut inside a list",
+         {"nodes: 1<100;", "2<1;"},
+         {"t.txt:1: list not ended with a full stop before line 3"}},
+        {"a list left open",
+         {"nodes: 1<100", "timing 1 2"},
+         {"t.txt:1: list not ended with a full stop before line 2"}},
+        {"unknown parent", {"nodes: 1<100; 2<7."}, {"t.txt:1: node 2: parent 7 is no node"}},
+        {"unknown sensed node",
+         {"nodes: 1<100;", "2<-7."},
+         {"t.txt:2: node 2: parent -7 is no node"}},
+        {"unknown coils",
+         {"nodes: 1<100 open on5; 2<1 open off6."},
+         {"t.txt:1: node 1: coil 5 is no node", "t.txt:1: node 2: coil 6 is no node"}},
+        {"unknown link end",
+         {"nodes: 1<100.", "links: 1-8; 9>1."},
+         {"t.txt:2: link 1-8: 8 is no node", "t.txt:2: link 9-1: 9 is no node"}},
+        {"unknown timing nodes",
+         {"nodes: 1<100.", "timing 4 5 hold 9"},
+         {"t.txt:2: timing: coil 4 is no node", "t.txt:2: timing: hold node 9 is no node"}},
+        {"parent circle",
+         {"nodes: 1<3; 2<1;", "3<2; 4<1."},
+         {"t.txt:1: parents run in a circle: 1<3<2<1"}},
+        {"repeated id",
+         {"nodes: 1<100;", "1<100; 999<999."},
+         {"t.txt:2: node 1 added twice (first at line 1)", "t.txt:2: node 999 added twice"}},
+        {"group never ended",
+         {"group begin", "nodes: 1<100."},
+         {"t.txt:1: group begin without group end"}},
+        {"group ended twice",
+         {"group begin", "nodes: 1<100.", "group end", "group end"},
+         {"t.txt:4: group end without group begin"}},
+        {"groups nested",
+         {"group begin", "nodes: 1<100.", "group begin", "group end"},
+         {"t.txt:3: group begin inside the group begun at line 1"}},
+        {"numbered group never ended",
+         {"nodes: 1<100.", "group 1 begin"},
+         {"t.txt:2: group 1 begin without its end"}},
+        {"numbered group ended unbegun",
+         {"nodes: 1<100.", "group 1 end"},
+         {"t.txt:2: group 1 end without group 1 begin"}},
+        {"numbered group twice",
+         {"group 1 begin", "nodes: 1<100.", "group 1 end", "group 1 begin", "group 1 end"},
+         {"t.txt:4: group 1 begun twice", "t.txt:5: group 1 end without group 1 begin"}},
+        {"a group number left out",
+         {"group 2 begin", "nodes: 1<100.", "group 2 end"},
+         {"t.txt: group 1 is never written (groups run 1..2)"}},
+        {"group forms mixed",
+         {"group 1 begin", "nodes: 1<100.", "group 1 end", "group begin", "group end"},
+         {"t.txt:4: numbered and unnumbered group marks mixed",
+          "t.txt:5: numbered and unnumbered group marks mixed"}},
+        {"declared quirks",
+         {"quirk absent 7 8", "quirk repeat 999", "nodes: 999<999; 2<7 open on8; 3<3.",
+          "links: 2-7."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCircuit();
+        ResetLoadErrors();
+        AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
+        AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
+        EXPECT_EQ(LoadCircuitNotationLines(c.lines, "t.txt"), c.errors.empty());
+        EXPECT_EQ(LoadErrorsSnapshot(), c.errors);
+    }
+}
+
+// Numbered groups may share a range and be written out of build order; "next" starts
+// a range at the node after the mark.
+TEST_F(CircuitNotationTest, NumberedGroupsShareARange) {
+    ASSERT_TRUE(LoadCircuitNotationLines(
+        {"nodes: 1<100; 2<1;", "group 3 begin", "3<2; 4<3; group 3 end; 5<4;",
+         "group 1 2 begin next", "6<5; 7<6.", "group 1 2 end", "group 4 begin", "group 4 end"},
+        "t.txt"));
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+    ASSERT_EQ(CircuitGroupCount, 4);
+    EXPECT_EQ(CircuitGroups[1].First, 8);
+    EXPECT_EQ(CircuitGroups[1].Last, 9);
+    EXPECT_EQ(CircuitGroups[2].First, 8);
+    EXPECT_EQ(CircuitGroups[2].Last, 9);
+    EXPECT_EQ(CircuitGroups[3].First, 4);
+    EXPECT_EQ(CircuitGroups[3].Last, 6);
+    EXPECT_EQ(CircuitGroups[4].First, 9);
+    EXPECT_EQ(CircuitGroups[4].Last, 9);
+}
+
+TEST_F(CircuitNotationTest, ControlsAndStatedCountsWhenTheCallerGivesThem) {
+    const std::vector<std::string> lines = {"quirk absent 5", "nodes: 1<100 open ctl31(1);",
+                                            "2<1 open ctl5(0); 3<1 open ctl32(1).", "links: 1-999.",
+                                            "timing 1 3"};
+    TCircuitLoadOptions options;
+    options.IsControl = [](int32_t id) { return id == 31; };
+    options.Counts = {.Nodes = 4, .Links = 1, .Groups = 1, .Timings = 2};
+    EXPECT_FALSE(LoadCircuitNotationLines(lines, "t.txt", {}, options));
+    EXPECT_EQ(LoadErrorsSnapshot(), (std::vector<std::string>{
+                                        "t.txt:3: node 3: control 32 is no cab control",
+                                        "t.txt: 3 nodes where the unit has 4",
+                                        "t.txt: 0 circuit groups where the unit has 1",
+                                        "t.txt: 1 relay timings where the unit has 2",
+                                    }));
+}
+
+TEST_F(CircuitNotationTest, AUnitTableWithAFaultEndsTheStart) {
+    const std::string path = ::testing::TempDir() + "/cut_circuit.txt";
+    ASSERT_TRUE(WriteTextLines(path, {"nodes: 1<100; 2<1;"}));
+    try {
+        LoadUnitCircuit(path, {}, {.Counts = {.Nodes = 5}});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + ":1: list not ended with a full stop before line 2 (and 1 more in "
+                         "errors.log)");
+    }
+    EXPECT_EQ(ErrorLineCount, 2);
+    EXPECT_THROW(LoadUnitCircuit(path + ".none", {}, {}), std::runtime_error);
 }
 
 TEST_F(CircuitNotationTest, GoodEntriesAroundABadOneStillLoad) {

@@ -1,9 +1,11 @@
 #include "equipment/tests/run_fixture.h"
 
 #include "base/files.h"
+#include "base/load_errors.h"
 #include "equipment/sound_device.h"
 #include "equipment/sound_wav.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -308,16 +310,48 @@ protected:
     std::filesystem::path root, previous;
 };
 
-TEST_F(SoundFilesTest, LoadsGoodFilesAndLeavesBadOnesSilent) {
-    Write("Data/Sound/Good.WAV", Wav(1, 16, 22050, std::string(100, 'x')));
-    Write("Data/Sound/bad.wav", "RIFF....WAVEjunk");
-    SoundLoadWav("data\\sound\\good.wav", 22, true, 0.3);
-    SoundLoadWav("data\\sound\\bad.wav", 23, true, 0.3);
-    SoundLoadWav("data\\sound\\missing.wav", 24, false, 1.0);
+// A broken sound stays silent, and errors.log names it and says why.
+TEST_F(SoundFilesTest, LoadsGoodFilesAndNamesTheBadOnes) {
+    ResetLoadErrors();
+    const std::string good = Wav(1, 16, 22050, std::string(100, 'x'));
+    std::string lying = good, cut = good;
+    lying[19] = '\x7f'; // the format chunk claims 2 GB
+    cut[40] = '\x7f';   // the data chunk claims more than the file holds
+    std::string noChannels = good, noRate = good;
+    noChannels[22] = 0;
+    noRate[24] = noRate[25] = noRate[26] = noRate[27] = 0;
+    const struct {
+        const char* File;
+        std::string Bytes;
+        const char* Error; // empty: loads
+    } cases[] = {
+        {"Good.WAV", good, ""},
+        {"junk.wav", "RIFF....WAVEjunk", "не загружен звук data\\sound\\junk.wav: no format chunk"},
+        {"text.wav", "just some text\r\n",
+         "не загружен звук data\\sound\\text.wav: not a RIFF WAVE file"},
+        {"nodata.wav", good.substr(0, 36),
+         "не загружен звук data\\sound\\nodata.wav: no sample data"},
+        {"mute.wav", noChannels, "не загружен звук data\\sound\\mute.wav: not mono or stereo"},
+        {"rate0.wav", noRate, "не загружен звук data\\sound\\rate0.wav: sample rate out of range"},
+        {"lying.wav", lying,
+         "не загружен звук data\\sound\\lying.wav: chunk runs past the end of the file"},
+        {"cut.wav", cut, ""}, // taken as far as its data goes
+    };
+    int32_t slot = 20;
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        Write(std::string("Data/Sound/") + c.File, c.Bytes);
+        std::string name = std::string("data\\sound\\") + c.File;
+        for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        SoundLoadWav(name, ++slot, true, 0.3);
+        if (*c.Error) expected.push_back(c.Error);
+    }
+    SoundLoadWav("data\\sound\\missing.wav", 30, false, 1.0);
+    expected.push_back("не найден файл звука data\\sound\\missing.wav");
     SoundLoadWav("data\\sound\\good.wav", 40, false, 1.0); // no such slot
-    EXPECT_EQ(Filled(), (std::vector<std::pair<int32_t, int32_t>>{{22, 22050}}));
-    EXPECT_EQ(SoundCalls(), (std::vector<TSoundCall>{{'g', 22, 0.3}, {'L', 22, 0}}));
-    EXPECT_TRUE(LoadErrorsSnapshot().empty());
+    EXPECT_EQ(Filled(), (std::vector<std::pair<int32_t, int32_t>>{{21, 22050}, {28, 22050}}));
+    EXPECT_EQ(LoadErrorsSnapshot(), expected);
+    ResetLoadErrors();
 }
 
 TEST_F(SoundFilesTest, InitFillsTheSharedSlotsWithTheirVariants) {

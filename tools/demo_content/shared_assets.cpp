@@ -1,5 +1,7 @@
 // The shared models and textures in the order the init callback loads them, with
 // every alternative, and the other shared files the core names.
+#include "base/settings.h" // the LocomotiveType codes the unit table names
+#include "include/unit_facts.h"
 #include "tools/demo_content/assets.h"
 
 namespace demo {
@@ -465,8 +467,16 @@ void AssetSet::Append(AssetSet other) {
 }
 
 const std::vector<UnitFolder>& UnitFolders() {
-    static const std::vector<UnitFolder> units = {{"chs4", "001", false, false},
-                                                  {"chs4kvr", "001", false, false}};
+    // The units of the demo: the rows of the unit table that name a settings variant.
+    static const std::vector<UnitFolder> units = [] {
+        std::vector<UnitFolder> list;
+#define MAGISTRAL_UNIT(facts, roles)                                                               \
+    if (const TUnitFacts f = facts; f.Demo.Settings != nullptr)                                    \
+        list.push_back({f.Folder, f.Demo.LocNum, f.Valve367, f.Valve013});
+#include "units/unit_table.inc"
+#undef MAGISTRAL_UNIT
+        return list;
+    }();
     return units;
 }
 

@@ -12,6 +12,9 @@ bool ReadLayoutNodes(const std::string& circuitFile, std::vector<TLayoutNode>& n
     nodes.clear();
     ResetCircuit();
     ResetLoadErrors();
+    // The fixed nodes the program makes before a unit's table.
+    AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
+    AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
     std::set<int32_t> coils;
     const bool read = LoadCircuitNotation(circuitFile, [&](const TCircuitNotationNode& n, int32_t) {
         TLayoutNode node;

@@ -3,34 +3,59 @@
 // schematic segments and labels laid out for the unit's two sheets.
 #include "units/chs4/chs4_data.h"
 
-#include "base/load_errors.h"
 #include "base/random.h"
+#include "base/settings.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_notation.h"
 #include "equipment/scheme.h"
 #include "equipment/scheme_sheets.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_load_tables.h"
-#include "units/chs4kvr/circuit_table.h"
 
-bool Chs4_BuildCircuit() {
+namespace {
+
+// What each unit's description states of the table it loads: a file that gives other
+// counts is cut or damaged and ends the start.
+TCircuitCounts StatedCounts() {
+    if (Chs4Unit->Type == kChs4kvr) return {.Nodes = 690, .Links = 179, .Groups = 1, .Timings = 2};
+    return {.Nodes = 668, .Links = 172, .Groups = 1, .Timings = 2};
+}
+
+bool IsUnitControl(int32_t id) {
+    const TChs4LoadTables& t = *Chs4Unit->Tables;
+    for (const auto* list : {&t.Controls, &t.LateControls})
+        for (const TChs4ControlDef& control : *list)
+            if (control.Id == id) return true;
+    return false;
+}
+
+} // namespace
+
+TRelayTiming Chs4_DrawFanRelayTiming(bool drawHold) {
+    TRelayTiming timing;
+    timing.ReleaseDelay = Random(20) > 0 ? 50 : 5;
+    // The ChS4's relay has no hold node: only its delay is drawn.
+    if (!drawHold) return timing;
+    timing.HoldNode = 822;
+    if (Random(15) == 3) {
+        timing.HoldNode = 660;
+        if (Random(3) == 1) timing.HoldNode = 664;
+    }
+    return timing;
+}
+
+void Chs4_BuildCircuit() {
     TSchemeSheetData sheets;
     const bool haveSheets = LoadSchemeSheetData(Chs4DataFile("sheets.dat"), sheets);
     if (haveSheets) AddSchemeWiresOfNode(sheets, SupplyNode);
     const bool drawHold = Chs4Unit->Tables->FanRelayHoldDrawn;
-    const bool built = LoadCircuitNotation(
-        Chs4DataFile("circuit.txt"), [&](const TCircuitNotationNode& node, int32_t) {
-            if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
-            if (node.Id != 3710) return;
-            RandomReseed(); // right at this node, as the unit has always done
-            if (drawHold) {
-                RelayTimingOf(3710) = Chs4kvr_DrawFanRelayTiming();
-            } else {
-                // The ChS4's relay has no hold node: only its delay is drawn.
-                RelayTimingOf(3710) = {.ReleaseDelay =
-                                           static_cast<uint8_t>(Random(20) > 0 ? 50 : 5)};
-            }
-        });
+    LoadUnitCircuit(Chs4DataFile("circuit.txt"),
+                    [&](const TCircuitNotationNode& node, int32_t) {
+                        if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
+                        if (node.Id != 3710) return;
+                        RandomReseed(); // right at this node, as the unit has always done
+                        RelayTimingOf(3710) = Chs4_DrawFanRelayTiming(drawHold);
+                    },
+                    {.IsControl = IsUnitControl, .Counts = StatedCounts()});
     if (haveSheets) AddSchemeLabelsOf(sheets);
-    return built;
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "include/circuit_records.h"
+
 // The role procedures of the unit table.
 void Chs4_Load();
 void Chs4kvr_Load();
@@ -18,8 +20,13 @@ void Chs4_Free();
 void Chs4_LoadModels();
 void Chs4_LoadSounds();
 // The circuit table, the relay timing of 3710 and the schematic segments and labels.
-// False when the table is missing or malformed (reported as load errors).
-bool Chs4_BuildCircuit();
+// A missing, malformed or cut table ends the start (std::runtime_error naming file,
+// line and reason; every fault is a load error).
+void Chs4_BuildCircuit();
+// The draws for coil 3710 from the generator as it stands: delay 50, or 5 when
+// Random(20) gives 0; with `drawHold`, hold node 822, or 660 when Random(15) gives 3,
+// then 664 when a further Random(3) gives 1.
+TRelayTiming Chs4_DrawFanRelayTiming(bool drawHold);
 void Chs4_SetupPneumatics();
 void Chs4_AddPanelRelays();
 void Chs4_AddFaultCandidates();

@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sim_sync.h"
+#include "base/unit_facts.h"
 #include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_devices.h"
@@ -195,7 +196,7 @@ void Chs4_DrawCab() {
     Position3D(static_cast<float>(s.ViewX), static_cast<float>(s.ViewY), static_cast<float>(s.Z));
     RotateZ(static_cast<float>(90.0 - CabHeading));
     RotateX(static_cast<float>(-CabPitch * 180.0 / 3.14159265358979));
-    CabSway(LocomotiveType, Odometer, TrainSpeedAbsMs);
+    CabSway(CurrentUnitFacts().CabSway, Odometer, TrainSpeedAbsMs);
     Position3D(0.0f, static_cast<float>(tilt), 0.3f);
     if (MirrorTexture != 0 && CommonModels.size() > 44) {
         DrawCabPart({.Model = CommonModels[43],

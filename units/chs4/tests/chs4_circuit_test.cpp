@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "equipment/circuit_notation.h"
 #include "equipment/tests/circuit_fixture.h"
+#include "units/chs4/tests/chs4_unit_fixture.h"
 
 namespace {
 
@@ -94,7 +95,12 @@ TEST(Chs4CircuitTable, IsTheChs4kvrTableWithTheStatedChanges) {
     EXPECT_EQ(kvr.Links.size() - links.size(), 7u);
     EXPECT_EQ(chs4.Nodes, nodes);
     EXPECT_EQ(chs4.Links, links);
-    EXPECT_EQ(chs4.Other, kvr.Other); // group marks and timings
+    // Group marks and timings; the KVR's quirks (the dropped dead nodes' parents, the
+    // control of 26256, the second 999) are gone with what they were about.
+    std::vector<std::string> kvrOther;
+    for (const std::string& line : kvr.Other)
+        if (line.rfind("quirk ", 0) != 0) kvrOther.push_back(line);
+    EXPECT_EQ(chs4.Other, kvrOther);
 }
 
 class Chs4CircuitTest : public CircuitTest {
@@ -469,6 +475,128 @@ TEST_F(Chs4CircuitTest, ControllerPositionsMinusTwoAndThreeOrFour) {
         CircuitStep();
         for (int32_t id : {3402134, 3402112, 3402178, 3402156, 3402191})
             EXPECT_EQ(N(id).Closed, 0) << id << " in " << position;
+    }
+}
+
+// The tables as the units load them, through the unit's own load.
+class Chs4CircuitLoadTest : public Chs4UnitTest, public ::testing::WithParamInterface<uint16_t> {};
+
+INSTANTIATE_TEST_SUITE_P(BothUnits, Chs4CircuitLoadTest, ::testing::Values(kChs4, kChs4kvr),
+                         [](const auto& test) { return test.param == kChs4 ? "Chs4" : "Chs4kvr"; });
+
+TEST_P(Chs4CircuitLoadTest, TheLoadWritesEveryRelayTiming) {
+    Chs4Unit = GetParam() == kChs4 ? &kChs4Constants : &kChs4kvrConstants;
+    Chs4_BuildCircuit();
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+    ASSERT_EQ(RelayTimings.size(), 3u);
+    EXPECT_EQ(RelayTimings[3561].ReleaseDelay, 5);
+    EXPECT_EQ(RelayTimings[3561].HoldNode, 0);
+    EXPECT_EQ(RelayTimings[2630].ReleaseDelay, 30);
+    EXPECT_EQ(RelayTimings[2630].HoldNode, 0);
+    const TRelayTiming& fan = RelayTimings[3710];
+    EXPECT_TRUE(fan.ReleaseDelay == 50 || fan.ReleaseDelay == 5) << int(fan.ReleaseDelay);
+    if (GetParam() == kChs4)
+        EXPECT_EQ(fan.HoldNode, 0);
+    else
+        EXPECT_TRUE(fan.HoldNode == 822 || fan.HoldNode == 660 || fan.HoldNode == 664);
+}
+
+TEST(Chs4FanRelay, DrawsFollowTheStatedOdds) {
+    constexpr int kLoads = 45000;
+    int shortDelay = 0, hold822 = 0, hold660 = 0, hold664 = 0;
+    for (int load = 0; load < kLoads; ++load) {
+        RandomSeed(static_cast<uint64_t>(load) * 7919u + 1u);
+        const TRelayTiming t = Chs4_DrawFanRelayTiming(true);
+        shortDelay += t.ReleaseDelay == 5;
+        hold822 += t.HoldNode == 822;
+        hold660 += t.HoldNode == 660;
+        hold664 += t.HoldNode == 664;
+        ASSERT_TRUE(t.ReleaseDelay == 5 || t.ReleaseDelay == 50);
+    }
+    // Within about four standard deviations of 1/20, 14/15, 2/45 and 1/45.
+    EXPECT_NEAR(shortDelay / double(kLoads), 1.0 / 20.0, 0.005);
+    EXPECT_NEAR(hold822 / double(kLoads), 14.0 / 15.0, 0.005);
+    EXPECT_NEAR(hold660 / double(kLoads), 2.0 / 45.0, 0.004);
+    EXPECT_NEAR(hold664 / double(kLoads), 1.0 / 45.0, 0.003);
+    EXPECT_EQ(hold822 + hold660 + hold664, kLoads);
+    RandomSeed(3);
+    const TRelayTiming chs4 = Chs4_DrawFanRelayTiming(false);
+    EXPECT_EQ(chs4.HoldNode, 0);
+}
+
+TEST_P(Chs4CircuitLoadTest, StatedBehavioursOfTheSolvedTable) {
+    Load(GetParam());
+    TCabControl* control850 = FindCabControl(850);
+    ASSERT_NE(control850, nullptr);
+    CircuitStep();
+    for (int32_t sensing : {8, 145, 146}) EXPECT_EQ(CircuitNodeById(sensing).Closed, 0) << sensing;
+    // 26256 of the KVR names control 5, which that unit never registers: it follows
+    // only its coil 2620 and closes as a released contact, as the ChS4's plain one does.
+    EXPECT_EQ(CircuitNodeById(26256).Closed, 1);
+    for (int32_t position = -2; position <= 13; ++position) {
+        control850->Position = static_cast<int8_t>(position);
+        CircuitStep();
+        EXPECT_EQ(CircuitNodeById(85000).Closed, position == 0 ? 1 : 0) << position;
+    }
+}
+
+// A damaged table in the unit's folder ends the start with file, line and reason.
+TEST_F(Chs4UnitTest, ADamagedTableEndsTheStart) {
+    std::vector<std::string> table;
+    ASSERT_TRUE(ReadTextLines(Source("units/chs4kvr/circuit.txt"), table));
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::vector<std::string> out = table;
+        for (std::string& line : out)
+            if (const size_t at = line.find(from); at != std::string::npos)
+                return line.replace(at, from.size(), to), out;
+        ADD_FAILURE() << from;
+        return out;
+    };
+    size_t firstList = 0;
+    while (firstList < table.size() && table[firstList].rfind("# Sheet 2", 0) != 0) ++firstList;
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string first; // the reason in the first error
+        std::string also;  // and in one of the others
+    };
+    const Case cases[] = {
+        {"empty", {}, "no circuit nodes (empty or cut file)", ""},
+        {"cut after a whole list",
+         {table.begin(), table.begin() + static_cast<std::ptrdiff_t>(firstList)},
+         "group begin without group end",
+         "158 nodes where the unit has 690"},
+        {"a timing lost", edited("timing 2630 30", ""), "1 relay timings where the unit has 2", ""},
+        {"a control the unit lacks", edited("ctl31(1)", "ctl77(1)"),
+         "node 3112: control 77 is no cab control", ""},
+        {"a parent that is not there", edited("6<3;", "6<33;"), "node 6: parent 33 is no node", ""},
+        {"a quirk not declared", edited("quirk repeat 999", ""), "node 999 added twice", ""},
+    };
+    const std::filesystem::path scratch =
+        std::filesystem::path(::testing::TempDir()) / "chs4kvr_damaged";
+    std::filesystem::create_directories(scratch / "data" / "chs4kvr");
+    std::filesystem::current_path(scratch);
+    Chs4Unit = &kChs4kvrConstants;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCircuit();
+        ResetLoadErrors();
+        AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
+        AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
+        ASSERT_TRUE(WriteTextLines("data/chs4kvr/circuit.txt", c.lines));
+        try {
+            Chs4_BuildCircuit();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("data\\chs4kvr\\circuit.txt", 0), 0u) << what;
+            EXPECT_NE(what.find(c.first), std::string::npos) << what;
+        }
+        if (c.also.empty()) continue;
+        bool found = false;
+        for (const std::string& line : LoadErrorsSnapshot())
+            found = found || line.find(c.also) != std::string::npos;
+        EXPECT_TRUE(found) << c.also;
     }
 }
 

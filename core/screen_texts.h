@@ -1,0 +1,19 @@
+// The core's own 2-D layers over the cab: the scenario's text pages (briefing and
+// timetable), the smoke, the night's hand lamp, the driver's score, the multiplayer
+// lines. Each builds a draw list that tests read and the draw callback hands on.
+#pragma once
+
+#include "core/info_panel.h"
+#include "equipment/draw_list.h"
+
+// The page of TextPage: 1 the briefing with the restriction texts, 2 the timetable.
+// A briefing page with nothing to show turns to the timetable (TextPage := 2).
+TDrawList BuildTextPage(const TTextMeasure& measure);
+// Smoke rising over the whole screen while SmokeLevel is above 10.
+TDrawList BuildSmoke();
+// The hand lamp around the cursor at night, fainter while the cab's room light is on.
+TDrawList BuildHandLamp(int32_t mouseX, int32_t mouseY);
+// The score at the top right and, while it fades, the text of its last change.
+TDrawList BuildScore(const TTextMeasure& measure);
+// In multiplayer: the own train number and the other train's last record.
+TDrawList BuildNetworkLines();

@@ -1,0 +1,90 @@
+#include "engine/mvf_format.h"
+
+#include <filesystem>
+#include <fstream>
+
+bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
+    header = MvfHeader{};
+    if (text.size() > MvfMaxBytes) {
+        reason = "longer than " + std::to_string(MvfMaxBytes) + " bytes";
+        return false;
+    }
+    bool magic = false, sized = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (!magic) {
+            if (line != "MVF1") {
+                reason = "not an mvf font (its first line is not MVF1)";
+                return false;
+            }
+            magic = true;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "file") {
+            header.FaceFile = std::string(value);
+        } else if (key == "size") {
+            int32_t size = 0;
+            for (char c : value) {
+                if (c < '0' || c > '9' || size > 1000) {
+                    reason = "size is not a whole number of pixels";
+                    return false;
+                }
+                size = size * 10 + (c - '0');
+            }
+            header.Size = size;
+            sized = !value.empty();
+            if (!sized) {
+                reason = "size is empty";
+                return false;
+            }
+        }
+    }
+    if (!magic) {
+        reason = "empty file";
+        return false;
+    }
+    if (header.FaceFile.empty()) {
+        reason = "no file= line naming the face";
+        return false;
+    }
+    if (header.FaceFile.find('/') != std::string::npos ||
+        header.FaceFile.find('\\') != std::string::npos) {
+        reason = "the face file " + header.FaceFile + " is not a plain file name";
+        return false;
+    }
+    if (header.Size < 4 || header.Size > 256) {
+        reason = "size " + std::to_string(header.Size) + " is outside 4..256 pixels";
+        return false;
+    }
+    return true;
+}
+
+bool ReadMvf(const std::string& path, MvfHeader& header, std::string& reason) {
+    std::error_code ec;
+    // A FIFO or a device would block or never end.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        reason = std::filesystem::exists(path, ec) ? "not a regular file" : "not found";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = "cannot be opened";
+        return false;
+    }
+    std::string text(MvfMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        reason = "cannot be read";
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ParseMvf(text, header, reason);
+}
