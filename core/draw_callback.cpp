@@ -10,6 +10,7 @@
 #include "base/unit_facts.h"
 #include "core/camera.h"
 #include "core/common_controls.h"
+#include "core/debug_overlay.h"
 #include "core/info_panel.h"
 #include "core/init.h"
 #include "core/input.h"
@@ -270,10 +271,12 @@ void PendingEntry() {
 // holds the simulation lock.
 void DrawProc() {
     std::lock_guard lock(SimMutex);
-    if (TickCounter % 4 == 0 && LocomotiveType == kChs7) UnitRenderToTexture();
+    const TCabScreen screen = CurrentUnitFacts().CabScreen;
+    if (TickCounter % 4 == 0 && screen == TCabScreen::BeforeFog) UnitRenderToTexture();
     FrameFog();
     DrawnLeadPosition();
-    if (LocomotiveType == kEs5k && TickCounter % 4 == 0 && WeakComputer == 0) UnitRenderToTexture();
+    if (screen == TCabScreen::AfterPosition && TickCounter % 4 == 0 && WeakComputer == 0)
+        UnitRenderToTexture();
     ThreeDPass();
 
     const MorvanePoint mouse = Mouse();
@@ -286,6 +289,7 @@ void DrawProc() {
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
     DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    DrawOps(BuildDebugOverlay());
     DrawConsole();
     DrawOps(BuildScore(measure));
     EscDialogPicture(mouse);

@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/unit_facts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ void ComputeResistances(const TMotionInputs& in) {
         r = (0.002 * v * v + 0.09 * v + 3.0) / quarter + 0.7;
     } else {
         r = (0.0023 * v * v + 0.16 * v + 8.0) / quarter + 0.7;
-        if (LocomotiveType == kEd9m && v > 30.0) {
+        if (CurrentUnitFacts().ConditionerDrag && v > 30.0) {
             const double q = 2.0 * WagonsWithCondition / (WagonsAmount + 1.0);
             r += q * 136.0 / (WagonMass * v / 4.0);
         }

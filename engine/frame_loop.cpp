@@ -122,6 +122,11 @@ bool DumpDue(int64_t tick) {
     return false;
 }
 
+// A scripted dump, screenshot or quit is due after this tick's frame.
+bool AfterDrawDue(int64_t tick) {
+    return NextAfter < AfterSteps.size() && AfterSteps[NextAfter].Tick <= tick;
+}
+
 void RunDraw() {
     DumpLines.clear();
     Collecting = DumpDue(TickCount.load() - 1);
@@ -290,11 +295,13 @@ void RunWindow() {
         // After a stall, catch up at most a quarter second rather than spiral.
         if (pending > std::chrono::milliseconds(250)) pending = std::chrono::milliseconds(250);
         bool ticked = false;
+        // Catching up stops at a tick that has a scripted after-draw step, so its frame
+        // is drawn then however slow the frames are; the rest waits for the next frame.
         while (pending >= tick && !QuitRequested.load()) {
             pending -= tick;
             RunProcess();
             ticked = true;
-            if (UntilReached()) break;
+            if (UntilReached() || AfterDrawDue(TickCount.load() - 1)) break;
         }
         if (!ticked && TickCount.load() == 0) {
             RunProcess(); // the first frame follows a process tick

@@ -15,6 +15,7 @@ magistral_test(circuit_tests
   tests/circuit_solver_test.cpp
   tests/circuit_relay_test.cpp
   tests/circuit_notation_test.cpp
+  tests/circuit_runs_test.cpp
   tests/circuit_diff_test.cpp
 )
 magistral_test(vehicle_tests

@@ -380,9 +380,10 @@ struct Loader final : TCircuitSink {
 
     // A statement other than a list entry ends a list without its full stop.
     void Statement(size_t line) {
-        if (ListLine != 0)
-            Fail(ListLine, "list not ended with a full stop before line " +
-                               FormatInt(static_cast<int64_t>(line)));
+        // Rows, chains and runs take one line each and stay open.
+        if (ListLine == 0) return;
+        Fail(ListLine, "list not ended with a full stop before line " +
+                           FormatInt(static_cast<int64_t>(line)));
         ListLine = 0;
         Current = Section::None;
     }

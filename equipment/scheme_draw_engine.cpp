@@ -15,5 +15,5 @@ void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {
         frame.MouseY = mouse.Y;
         DrawOps(BuildSchemeDrawList(frame));
     }
-    if (LocomotiveType == kChs4t && SchemeUnitOverlay != nullptr) SchemeUnitOverlay();
+    if (SchemeUnitOverlay != nullptr) SchemeUnitOverlay();
 }

@@ -21,7 +21,8 @@ seed(fuzz_signals ${R}/svetofor1.dat ${R}/svetofor2.dat)
 seed(fuzz_scenario ${R}/scenaries/*.scn)
 seed(fuzz_settings ${DEMO}/Settings*.ini)
 seed(fuzz_language ${DEMO}/lang/*)
-seed(fuzz_circuit ${SOURCE}/units/*/circuit.txt ${SOURCE}/units/*/sheets.txt)
+seed(fuzz_circuit ${SOURCE}/units/*/circuit.txt ${SOURCE}/units/*/sheets.txt
+     ${SOURCE}/fuzz/seeds/circuit_*.txt)
 seed(fuzz_mvm ${R}/models/*.mvm ${DEMO}/Data/global/*.mvm)
 seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp)
 # No saved state comes with the demo: one saved mid-run, one with a trouble line left

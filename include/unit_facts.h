@@ -1,5 +1,5 @@
 // What the shared layers know of a traction unit: its row in the unit table
-// (units/unit_table.inc) less the role procedures. Plain data, so the content tools read
+// (base/unit_table.inc) less the role procedures. Plain data, so the content tools read
 // the same rows the simulator runs.
 #pragma once
 
@@ -60,6 +60,10 @@ struct TUnitDemo {
     TDriveFigures Drive;
 };
 
+// A cab screen the unit renders into a texture every fourth tick: before the frame's fog,
+// or after the lead section's drawn position and only on a computer not marked weak.
+enum class TCabScreen : uint8_t { None, BeforeFog, AfterPosition };
+
 struct TUnitFacts {
     uint16_t Type = 0;             // LocomotiveType
     const char* Name = "";         // as a driver knows it: "ChS4"
@@ -76,6 +80,8 @@ struct TUnitFacts {
     bool Valve013 = false;               // the 013 driver's valve instead of the 254
     bool AltValveSound = false;          // the 395's slot 5 sound of the 367 valve
     double TripSpeedFactor = 1.0;        // the speedometer reads the wheel speed times this
+    bool ConditionerDrag = false;        // the cars' air conditioners add drag above 30 km/h
+    TCabScreen CabScreen = TCabScreen::None;
     TLeadAirIds Air;
     TLptLamp LptLamps[2] = {};
     TCabSwayFacts CabSway;

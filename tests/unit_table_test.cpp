@@ -56,11 +56,18 @@ TEST(UnitTable, EveryRowIsSoundAndFoundByItsType) {
     EXPECT_EQ(TableProblem({UnitRows().begin(), UnitRows().end()}), "");
     for (const TUnitRow& row : UnitRows()) {
         EXPECT_EQ(FindUnitRow(row.Facts.Type), &row) << row.Facts.Name;
-        EXPECT_EQ(FindUnitFacts(row.Facts.Type), &row.Facts) << row.Facts.Name;
+        // The facts the lower layers read are the row's own.
+        const TUnitFacts* facts = FindUnitFacts(row.Facts.Type);
+        ASSERT_NE(facts, nullptr) << row.Facts.Name;
+        EXPECT_STREQ(facts->Folder, row.Facts.Folder);
+        EXPECT_EQ(facts->Air.MainReservoir, row.Facts.Air.MainReservoir) << row.Facts.Name;
         EXPECT_TRUE(IsKnownUnitType(row.Facts.Type)) << row.Facts.Name;
         EXPECT_GT(row.Facts.SectionLength, 0.0f) << row.Facts.Name;
         EXPECT_GT(row.Facts.SectionMass, 0) << row.Facts.Name;
     }
+    ASSERT_EQ(UnitFactsRows().size(), UnitRows().size());
+    for (size_t i = 0; i < UnitRows().size(); ++i)
+        EXPECT_EQ(UnitFactsRows()[i].Type, UnitRows()[i].Facts.Type);
     EXPECT_EQ(FindUnitRow(1), nullptr);
     EXPECT_FALSE(IsKnownUnitType(1));
     // The current unit's facts follow LocomotiveType; a code without a row has none.

@@ -31,7 +31,7 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
 constexpr TUnitRow kUnits[] = {
-#include "units/unit_table.inc"
+#include "base/unit_table.inc"
 };
 #undef MAGISTRAL_UNIT
 
@@ -61,17 +61,6 @@ const TUnitRow* FindUnitRow(uint16_t type) {
     for (const TUnitRow& row : kUnits)
         if (row.Facts.Type == type) return &row;
     return nullptr;
-}
-
-const TUnitFacts* FindUnitFacts(uint16_t type) {
-    const TUnitRow* row = FindUnitRow(type);
-    return row != nullptr ? &row->Facts : nullptr;
-}
-
-const TUnitFacts& CurrentUnitFacts() {
-    static const TUnitFacts none{};
-    const TUnitFacts* facts = FindUnitFacts(LocomotiveType);
-    return facts != nullptr ? *facts : none;
 }
 
 bool UnitBuilt(const TUnitRow& row) {
@@ -111,6 +100,7 @@ std::string UnitRowProblems(const TUnitRow& row) {
     lacks(r.DrawCab == nullptr, "DrawCab");
     lacks(r.DrawPanel == nullptr, "DrawPanel");
     lacks(r.DrawPantographs == nullptr && f.MultipleUnit, "DrawPantographs");
+    lacks(r.RenderToTexture == nullptr && f.CabScreen != TCabScreen::None, "RenderToTexture");
     lacks(r.Free == nullptr, "Free");
     lacks(f.Demo.Settings == nullptr, "a demo settings variant");
     lacks(*f.Folder == '\0', "a data folder");

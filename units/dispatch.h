@@ -1,4 +1,4 @@
-// The traction units, one row per LocomotiveType (units/unit_table.inc): the unit's facts
+// The traction units, one row per LocomotiveType (base/unit_table.inc): the unit's facts
 // the shared layers read (include/unit_facts.h) and its role procedures. Every dispatcher
 // of the core and the equipment calls the roles through the Unit* functions below; a role
 // a unit leaves empty (nullptr) runs nothing.

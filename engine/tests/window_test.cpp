@@ -11,8 +11,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 // The GL driver (Mesa, loaded and unloaded by EGL or GLX) leaks a few blocks of its own
 // that LeakSanitizer cannot even name; the engine's own leaks are checked headless.
@@ -210,44 +212,52 @@ TEST(WindowBackend, RendersModelTargetShaderAndTextIntoAPicture) {
 namespace {
 
 int64_t Frames = 0;
+int32_t FrameMs = 0; // how long a frame takes to draw
 void CountFrame() {
     ++Frames;
     MorvaneLibrary& e = Engine();
     e.Begin2D();
     e.DrawText2D(0, 5, 7, "окно", 0xFFFFFF, 255, 1.0);
     e.End2D();
+    if (FrameMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(FrameMs));
 }
 
+// The scripted steps land on their own ticks however slowly the frames come (a loaded
+// machine runs several ticks a frame): quick frames, and frames of 70 ms.
 TEST(WindowBackend, ScriptedDumpScreenshotAndQuit) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
     const std::filesystem::path dir = Dir();
-    const std::string shot = (dir / "scripted.png").string();
-    std::filesystem::remove(shot);
-    const std::string script = (dir / "window_script.txt").string();
-    std::ofstream(script) << "0.1 dump\n0.15 screenshot " << shot << "\n0.2 quit\n";
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
-    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-    e.RegProcedure(MORVANE_PROC_PROCESS, Process);
-    e.RegProcedure(MORVANE_PROC_DRAW, CountFrame);
-    testing::internal::CaptureStdout();
-    e.StartEngine();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "dump 0.100\n2d 5 7 \"окно\"\nend\n");
-    // Quit after the frame of tick 8 (0.2 s). A window paces ticks by the wall clock, so
-    // a slow frame may run a few ticks together (at most a quarter second's worth).
-    EXPECT_GE(e.MorvaneTickCount(), 9);
-    EXPECT_LE(e.MorvaneTickCount(), 9 + 10);
-    EXPECT_GE(Frames, 9);
-    int w = 0, h = 0, n = 0;
-    ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << "no scripted screenshot";
-    EXPECT_EQ(w, 200);
-    EXPECT_EQ(h, 100);
+    for (const int32_t frameMs : {0, 70}) {
+        Frames = 0;
+        FrameMs = frameMs;
+        const std::string shot = (dir / "scripted.png").string();
+        std::filesystem::remove(shot);
+        const std::string script = (dir / "window_script.txt").string();
+        std::ofstream(script) << "0.1 dump\n0.15 screenshot " << shot << "\n0.2 quit\n";
+        ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+        ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
+        ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+        ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+        e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+        e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+        e.RegProcedure(MORVANE_PROC_PROCESS, Process);
+        e.RegProcedure(MORVANE_PROC_DRAW, CountFrame);
+        testing::internal::CaptureStdout();
+        e.StartEngine();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "dump 0.100\n2d 5 7 \"окно\"\nend\n") << frameMs << " ms frames";
+        // Quit after the frame of tick 8 (0.2 s); the dump, the screenshot and the quit
+        // each had a frame of their own.
+        EXPECT_EQ(e.MorvaneTickCount(), 9) << frameMs << " ms frames";
+        EXPECT_GE(Frames, 3) << frameMs << " ms frames";
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info(shot.c_str(), &w, &h, &n)) << "no scripted screenshot";
+        EXPECT_EQ(w, 200);
+        EXPECT_EQ(h, 100);
+    }
+    FrameMs = 0;
 }
 
 } // namespace

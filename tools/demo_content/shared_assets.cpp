@@ -473,7 +473,7 @@ const std::vector<UnitFolder>& UnitFolders() {
 #define MAGISTRAL_UNIT(facts, roles)                                                               \
     if (const TUnitFacts f = facts; f.Demo.Settings != nullptr)                                    \
         list.push_back({f.Folder, f.Demo.LocNum, f.Valve367, f.Valve013});
-#include "units/unit_table.inc"
+#include "base/unit_table.inc"
 #undef MAGISTRAL_UNIT
         return list;
     }();

@@ -265,6 +265,26 @@ TEST_F(Chs8CircuitTest, RelayTimings) {
     EXPECT_EQ(N(2712212).DependZ, 271202);
 }
 
+// Groups 1 and 2 share the notching sheet's range; 3 and 4 are the two sections' chains
+// on the reverser sheet, written before them.
+TEST_F(Chs8CircuitTest, CircuitGroups) {
+    ASSERT_EQ(CircuitGroupCount, 4);
+    struct Group {
+        int32_t FirstId, LastId, First, Last;
+    };
+    const Group groups[] = {{157125, 1511211, 927, 1079},
+                            {157125, 1511211, 927, 1079},
+                            {327112, 35701, 479, 491},
+                            {327212, 35702, 667, 679}};
+    for (size_t g = 0; g < std::size(groups); ++g) {
+        const TCircuitGroup& group = CircuitGroups[g + 1];
+        EXPECT_EQ(group.First, groups[g].First) << "group " << g + 1;
+        EXPECT_EQ(group.Last, groups[g].Last) << "group " << g + 1;
+        EXPECT_EQ(FindCircuitNode(groups[g].FirstId), group.First) << "group " << g + 1;
+        EXPECT_EQ(FindCircuitNode(groups[g].LastId), group.Last) << "group " << g + 1;
+    }
+}
+
 // The solved table, with either solver.
 class Chs8SolvedTest : public Chs8CircuitTest,
                        public ::testing::WithParamInterface<TCircuitSolver> {
