@@ -26,14 +26,29 @@ MorvaneCamera Orbit(double cx, double cy, double cz) {
             static_cast<float>(cz + 24.0 * std::sin(e))};
 }
 
+// Tips the look of a camera up by `tilt` degrees about its horizontal axis, keeping the
+// eye and the distance to the target.
+MorvaneCamera Tilted(MorvaneCamera c, double tilt) {
+    const double dx = c.TargetX - c.EyeX, dy = c.TargetY - c.EyeY, dz = c.TargetZ - c.EyeZ;
+    const double level = std::hypot(dx, dy);
+    if (tilt == 0.0 || level == 0.0) return c;
+    const double length = std::hypot(level, dz);
+    const double e = std::atan2(dz, level) + tilt * kDegree;
+    const double across = length * std::cos(e) / level;
+    c.TargetX = static_cast<float>(c.EyeX + dx * across);
+    c.TargetY = static_cast<float>(c.EyeY + dy * across);
+    c.TargetZ = static_cast<float>(c.EyeZ + length * std::sin(e));
+    return c;
+}
+
 } // namespace
 
 MorvaneCamera FrameCamera(double tilt) {
     const TLocoSection& lead = LeadSection();
-    if (CameraMode == 1) return Orbit(lead.ViewX, lead.ViewY, lead.Z + 3.5);
+    if (CameraMode == 1) return Tilted(Orbit(lead.ViewX, lead.ViewY, lead.Z + 3.5), tilt);
     if (CameraMode == 2 && WagonsAmount >= 1) {
         const TVehicle& tail = Wagons[static_cast<size_t>(std::min(WagonsAmount, kMaxWagons))];
-        return Orbit(tail.X, tail.Y, tail.Z + 3.5);
+        return Tilted(Orbit(tail.X, tail.Y, tail.Z + 3.5), tilt);
     }
     const TCabEyePoint eye = CabEyePoint(CabHeading);
     const double ex = eye.X, ey = eye.Y, ez = eye.Z;

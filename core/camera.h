@@ -5,7 +5,7 @@
 #include "base/morvane_header.h"
 
 // The eye and the point looked at for the current camera mode and view; `tilt`
-// (degrees) tips the cab view up as the train accelerates.
+// (degrees) tips the view up as the train accelerates, in every camera mode.
 MorvaneCamera FrameCamera(double tilt);
 
 // Where the camera of the last frame stood and looked (the scenery measures its

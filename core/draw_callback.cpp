@@ -124,16 +124,17 @@ void MirrorPass() {
         RenderMirrorTexture();
 }
 
-// Sky, scenery and signals, the traffic and peer trains.
+// Scenery and signals, the traffic and peer trains.
 void DrawWorldScene() {
     if (!WorldDrawBound()) return;
-    DrawSky(CameraX, CameraY, CameraZ);
-    BeginObj3D();
     if (CullFaceOn && CullFace != nullptr) CullFace(1);
     DrawScenery(static_cast<int16_t>(NearDrawDistance));
     if (CullFaceOn && CullFace != nullptr) CullFace(0);
     DrawTrafficTrains();
-    EndObj3D();
+}
+
+void AlphaTest(bool on) {
+    if (MorvaneAlphaTest != nullptr) MorvaneAlphaTest(on ? 1 : 0, 0.5f);
 }
 
 void ThreeDPass() {
@@ -148,10 +149,18 @@ void ThreeDPass() {
     CameraTargetY = camera.TargetY;
     CameraTargetZ = camera.TargetZ;
     if (SetCamera != nullptr) SetCamera(&camera);
-    DrawWorldScene();
+    if (WorldDrawBound()) DrawSky(CameraX, CameraY, CameraZ);
+    // Cut-out pictures (foliage, wires, lettering) keep sharp edges in the world; the
+    // cab's own fades are drawn without the test.
     BeginObj3D();
-    DrawOwnTrain();
-    if (!ViewerInCab() && WorldDrawBound()) DrawConsistWagons();
+    AlphaTest(true);
+    DrawWorldScene();
+    if (ViewerInCab()) {
+        AlphaTest(false);
+    } else {
+        DrawOwnTrain();
+        if (WorldDrawBound()) DrawConsistWagons();
+    }
     EndObj3D();
     // Rain or snow on the windscreen, and the night's tint, lie between the world and
     // the cab.
@@ -173,6 +182,7 @@ void ThreeDPass() {
         UnitDrawCab();
         EndObj3D();
     }
+    AlphaTest(false);
     EndObj3D();
 }
 

@@ -130,9 +130,10 @@ void PlaceTrain() {
 // start ends here, with the reason in a box (on stderr when headless) and in
 // errors.log, rather than running on in an empty world.
 [[noreturn]] void EndStart(const std::string& why) {
-    ShowErrorBox("Magistral", why);
+    // Written before the box waits: a signal may end the program there.
     WriteErrorsLog();
     CloseTrace();
+    ShowErrorBox("Magistral", why);
     TerminateProcessNow(1);
 }
 

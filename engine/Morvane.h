@@ -268,10 +268,17 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
     /* whose texts are dumped. Drawing work that changes nothing else may be skipped at 0.   */         \
     X(int32_t, MorvaneDrawingSeen, (void), ())
 
+// Drawing state, ours: what the program switches between the parts of its 3-D pass.
+#define MORVANE_ENTRIES_STATE(X)                                                                   \
+    /* Alpha test of the following 3-D draws: on 1 keeps the pixels whose alpha is above */       \
+    /* threshold (0..1); on 0 switches it off. Blending stays on. */                               \
+    X(void, MorvaneAlphaTest, (int32_t on, float threshold), (on, threshold))
+
 #define MORVANE_ENTRIES(X)                                                                         \
     MORVANE_ENTRIES_V1(X)                                                                          \
     MORVANE_ENTRIES_V2(X)                                                                          \
-    MORVANE_ENTRIES_RUN(X)
+    MORVANE_ENTRIES_RUN(X)                                                                         \
+    MORVANE_ENTRIES_STATE(X)
 
 // Windows virtual-key codes that IsKeyPressed takes. Letters and digits are their
 // upper-case ASCII codes ('A' = 0x41, '0' = 0x30).

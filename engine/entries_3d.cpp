@@ -325,6 +325,17 @@ void CullFace(int32_t on) {
         glDisable(GL_CULL_FACE);
 }
 
+void MorvaneAlphaTest(int32_t on, float threshold) {
+    if (!GlActive) return;
+    if (on) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER,
+                    std::isfinite(threshold) ? std::clamp(threshold, 0.0f, 1.0f) : 0.5f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+}
+
 void DrawCube(float sx, float sy, float sz) {
     if (!GlActive) return;
     // Each face counter-clockwise seen from outside.

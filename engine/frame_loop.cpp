@@ -228,6 +228,9 @@ bool OpenWindow() {
         WindowLib.SDL_Quit();
         return false;
     }
+    // Without a window manager nobody hands the new window the keyboard: take it.
+    WindowLib.SDL_RaiseWindow(Window);
+    WindowLib.SDL_SetWindowInputFocus(Window);
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     GlActive = true;
     GlDefaultState();

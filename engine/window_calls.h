@@ -22,7 +22,9 @@
     X(api, SDL_GetError)                                                                           \
     X(api, SDL_Init)                                                                               \
     X(api, SDL_PollEvent)                                                                          \
-    X(api, SDL_Quit)
+    X(api, SDL_Quit)                                                                               \
+    X(api, SDL_RaiseWindow)                                                                        \
+    X(api, SDL_SetWindowInputFocus)
 #define WINDOW_GLU_ENTRIES(X, api)                                                                 \
     X(api, gluDeleteQuadric)                                                                       \
     X(api, gluLookAt)                                                                              \

@@ -30,7 +30,8 @@ bool ReadBox(std::string_view& rest, int16_t* box) {
     return true;
 }
 
-bool ParseLine(std::string_view line, TSchemeSheetData& data) {
+// Null when the line was taken, else what is wrong with it.
+const char* ParseLine(std::string_view line, TSchemeSheetData& data) {
     if (line.substr(0, 4) == "seg ") {
         std::string_view rest = line.substr(4);
         int64_t node = 0, kind = 0, page = 0;
@@ -38,7 +39,7 @@ bool ParseLine(std::string_view line, TSchemeSheetData& data) {
         if (!NextNumber(rest, INT32_MIN, INT32_MAX, node) ||
             !NextNumber(rest, 0, kWireKindCount - 1, kind) || !NextNumber(rest, 1, 255, page) ||
             !ReadBox(rest, box))
-            return false;
+            return "a segment needs a node, a kind, a page 1..255 and four coordinates";
         TSchemeWire wire;
         wire.NodeId = static_cast<int32_t>(node);
         wire.Kind = static_cast<uint8_t>(kind);
@@ -48,14 +49,15 @@ bool ParseLine(std::string_view line, TSchemeSheetData& data) {
         wire.X2 = box[2];
         wire.Y2 = box[3];
         data.WiresOf[wire.NodeId].push_back(wire);
-        return true;
+        return nullptr;
     }
     if (line.substr(0, 6) == "label ") {
         std::string_view rest = line.substr(6);
         int64_t page = 0;
         TSchemeLabel label;
         int16_t box[4];
-        if (!NextNumber(rest, 1, 255, page) || !ReadBox(rest, box)) return false;
+        if (!NextNumber(rest, 1, 255, page) || !ReadBox(rest, box))
+            return "a label needs a page 1..255 and four coordinates";
         while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
         while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.remove_suffix(1);
         label.Page = static_cast<uint8_t>(page);
@@ -65,9 +67,9 @@ bool ParseLine(std::string_view line, TSchemeSheetData& data) {
         label.Y2 = box[3];
         label.Caption = std::string(rest);
         data.Labels.push_back(label);
-        return true;
+        return nullptr;
     }
-    return false;
+    return "neither seg nor label";
 }
 
 } // namespace
@@ -81,9 +83,9 @@ bool ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_vi
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
         if (line.empty() || line.front() == '#' || line == "\r") continue;
-        if (!ParseLine(line, data)) {
+        if (const char* why = ParseLine(line, data)) {
             AddLoadError("ошибка в строке " + FormatInt(static_cast<int64_t>(n + 1)) + " файла " +
-                         std::string(source));
+                         std::string(source) + ": " + why);
             clean = false;
         }
     }

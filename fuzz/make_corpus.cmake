@@ -1,5 +1,6 @@
 # Seeds every fuzz target's corpus from the generated demo folder (cmake -P, with DEMO
-# and OUT set). Nothing here is committed: the corpus is rebuilt with the demo.
+# and OUT set). The corpus is rebuilt with the demo; only the seeds of fuzz/seeds, for
+# inputs the demo has no files of, are committed.
 function(seed target)
   file(MAKE_DIRECTORY ${OUT}/${target})
   foreach(pattern ${ARGN})
@@ -25,6 +26,19 @@ seed(fuzz_circuit ${SOURCE}/units/*/circuit.txt ${SOURCE}/units/*/sheets.txt
      ${SOURCE}/fuzz/seeds/circuit_*.txt)
 seed(fuzz_mvm ${R}/models/*.mvm ${DEMO}/Data/global/*.mvm)
 seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp)
+seed(fuzz_wav ${DEMO}/Data/sound/*.wav)
+seed(fuzz_font ${DEMO}/Data/*.mvf)
+# Every unit's sheets.dat, named by its unit.
+file(MAKE_DIRECTORY ${OUT}/fuzz_sheets)
+file(GLOB sheets ${DEMO}/Data/*/sheets.dat)
+foreach(f ${sheets})
+  get_filename_component(folder ${f} DIRECTORY)
+  get_filename_component(unit ${folder} NAME)
+  file(COPY_FILE ${f} ${OUT}/fuzz_sheets/${unit}.dat ONLY_IF_DIFFERENT)
+endforeach()
+# The network and the receiver have no files in the demo: their seeds are kept here.
+seed(fuzz_net ${SOURCE}/fuzz/seeds/fuzz_net/*)
+seed(fuzz_receiver ${SOURCE}/fuzz/seeds/fuzz_receiver/*)
 # No saved state comes with the demo: one saved mid-run, one with a trouble line left
 # empty and one cut short.
 file(MAKE_DIRECTORY ${OUT}/fuzz_saved_state)

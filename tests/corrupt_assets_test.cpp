@@ -63,6 +63,19 @@ protected:
         Write(name, bytes);
     }
     std::string ErrorsLog() const { return Cp1251ToUtf8(Read("errors.log")); }
+    // A fresh demo folder with `file` damaged, run for a second; the run must end by
+    // itself with `exitCode`.
+    TRunResult RunBroken(const char* what, const char* file,
+                         const std::function<std::string(std::string)>& damage, int exitCode) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        CopyDemo();
+        Replace(file, damage(Read(file)));
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        EXPECT_TRUE(run.Exited) << what << ": " << run.Stderr;
+        EXPECT_EQ(run.ExitCode, exitCode) << what << ": " << run.Stderr;
+        return run;
+    }
 };
 
 } // namespace
@@ -125,13 +138,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          "unknown LocomotiveType 70000."},
     };
     for (const Case& c : cases) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        CopyDemo();
-        Replace(c.File, c.Damage(Read(c.File)));
-        const TRunResult run = Run({"--headless", "--until", "1"});
-        ASSERT_TRUE(run.Exited) << c.What << ": " << run.Stderr;
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        const TRunResult run = RunBroken(c.What, c.File, c.Damage, c.ExitCode);
         const std::string where = c.ExitCode == 0 ? ErrorsLog() : run.Stderr;
         EXPECT_NE(where.find(c.Expected), std::string::npos)
             << c.What << ": expected \"" << c.Expected << "\" in:\n"
@@ -188,13 +195,7 @@ TEST_F(CorruptAssetTest, EachMessageSaysWhatIsReallyWrong) {
          "Settings.ini: larger than 1048576 bytes, not a settings file", "File not found"},
     };
     for (const auto& c : cases) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        CopyDemo();
-        Replace(c.File, c.Damage(Read(c.File)));
-        const TRunResult run = Run({"--headless", "--until", "1"});
-        ASSERT_TRUE(run.Exited) << c.What << ": " << run.Stderr;
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        const TRunResult run = RunBroken(c.What, c.File, c.Damage, c.ExitCode);
         const std::string where = run.Stderr + ErrorsLog();
         EXPECT_NE(where.find(c.Expected), std::string::npos)
             << c.What << ": expected \"" << c.Expected << "\" in:\n"

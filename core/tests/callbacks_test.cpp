@@ -5,6 +5,7 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/tests/quiet_engine.h"
 #include "base/widgets.h"
 #include "core/callbacks.h"
 #include "core/init.h"
@@ -19,6 +20,8 @@
 #include "world/traffic.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -74,28 +77,6 @@ void FakeFog(int32_t colour, float start, float end) {
 }
 void FakeNoFog() {
     fog = "off";
-}
-
-// Every engine entry a test does not fake does nothing and answers zero, so a
-// callback can be run whole; TearDown empties every cell again.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-void QuietEngine() {
-#define MORVANE_QUIET_CELL(Ret, Name, Params, Args)                                                \
-    if (Name == nullptr)                                                                           \
-        Name = [] Params -> Ret {                                                                  \
-            using R = Ret;                                                                         \
-            return R();                                                                            \
-        };
-    MORVANE_ENTRIES(MORVANE_QUIET_CELL)
-#undef MORVANE_QUIET_CELL
-}
-#pragma GCC diagnostic pop
-
-void EmptyEngine() {
-#define MORVANE_EMPTY_CELL(Ret, Name, Params, Args) Name = nullptr;
-    MORVANE_ENTRIES(MORVANE_EMPTY_CELL)
-#undef MORVANE_EMPTY_CELL
 }
 
 class EngineFakeTest : public ::testing::Test {
@@ -249,6 +230,67 @@ TEST_F(EngineFakeTest, DrawShowsTheLogAndTheFadingMessage) {
     }
     EXPECT_TRUE(logLine);
     EXPECT_TRUE(message);
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+std::vector<std::string> alphaTests;
+MorvaneCamera lastCamera{};
+void FakeAlphaTest(int32_t on, float threshold) {
+    alphaTests.push_back(on ? "on " + std::to_string(threshold).substr(0, 3) : "off");
+}
+void FakeCamera(const MorvaneCamera* c) {
+    lastCamera = *c;
+}
+double Elevation(const MorvaneCamera& c) {
+    const double dx = c.TargetX - c.EyeX, dy = c.TargetY - c.EyeY, dz = c.TargetZ - c.EyeZ;
+    return std::atan2(dz, std::hypot(dx, dy)) * 180.0 / 3.14159265358979;
+}
+
+// The world is drawn with the alpha test at one half; it is off for the cab, and off
+// at once while the viewer stands in the cab, where the own train is not drawn.
+TEST_F(EngineFakeTest, AlphaTestIsOnForTheWorldAndOffForTheCab) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    MorvaneAlphaTest = FakeAlphaTest;
+    struct Case {
+        uint8_t mode;
+        double offsetX;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{0, 0.0, {"on 0.5", "off", "off"}},
+                          {0, 3.0, {"on 0.5", "off"}},
+                          {1, 0.0, {"on 0.5", "off"}}};
+    for (const Case& c : cases) {
+        alphaTests.clear();
+        CameraMode = c.mode;
+        ViewOffsetX = c.offsetX;
+        DrawProc();
+        EXPECT_EQ(alphaTests, c.expected) << int(c.mode) << " " << c.offsetX;
+    }
+    CameraMode = 0;
+    ViewOffsetX = 0.0;
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+// The train's acceleration tips the view in the cab and outside alike, unless crashed.
+TEST_F(EngineFakeTest, CabPitchTipsTheViewInEveryCameraMode) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    SetCamera = FakeCamera;
+    for (uint8_t mode : {0, 1}) {
+        CameraMode = mode;
+        CrashLevel = 0.0f;
+        AccelTilt = 0.0;
+        DrawProc();
+        const double level = Elevation(lastCamera);
+        AccelTilt = 4.0;
+        DrawProc();
+        EXPECT_NEAR(Elevation(lastCamera) - level, 4.0, 1e-3) << int(mode);
+        CrashLevel = 1.0f;
+        DrawProc();
+        EXPECT_NEAR(Elevation(lastCamera), level, 1e-3) << int(mode);
+    }
+    CameraMode = 0;
+    AccelTilt = 0.0;
+    CrashLevel = 0.0f;
     Begin2D = End2D = DrawConsole = nullptr;
 }
 

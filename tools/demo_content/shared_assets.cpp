@@ -197,11 +197,18 @@ std::vector<PictureDef> UnitPictures(const UnitFolder& u) {
 
 // ---- world models ------------------------------------------------------------
 
+// Sky pictures: the sky above this share of their height, a band of the ground's
+// colour below it.
+constexpr float kSkyHorizonV = 0.9375f;
+
 std::vector<ModelDef> WorldModels(const std::string& routeFolder) {
     std::vector<ModelDef> m;
-    Part dome{Shape::Dome, {0, 0, -40}, {2000, 2000, 2000}, UvRect{0, 0, 1, 1}};
+    // The dome takes the picture's sky above its ground band; a floor in the band's
+    // colour closes it underneath, so no view ever looks past the ground into nothing.
+    Part dome{Shape::Dome, {0, 0, -40}, {2000, 2000, 2000}, UvRect{0, 0, 1, kSkyHorizonV}};
     dome.segments = 24;
-    m.push_back({"routes\\" + routeFolder + "\\models\\sky.mvm", 1, {dome}});
+    const Part floor{Shape::Ground, {0, 0, -40}, {2000, 2000, 0}, UvRect{0.1f, 0.96f, 0.9f, 0.99f}};
+    m.push_back({"routes\\" + routeFolder + "\\models\\sky.mvm", 1, {dome, floor}});
     m.push_back(
         {Global("siglight\\siglight.mvm"), 1, {MakeDisc({0, 0, 0}, 1.0f, UvRect{0, 0, 1, 1})}});
     // Wiper: arm and blade in the glass plane, turning about y at the origin.
@@ -224,27 +231,29 @@ std::vector<ModelDef> WorldModels(const std::string& routeFolder) {
 }
 
 PictureDef Sky(const std::string& path, uint32_t top, uint32_t horizon, uint32_t glow, bool stars,
-               bool snow) {
-    PictureDef p{path, 512, 256, {Shade(0, 0, 512, 256, top, horizon)}};
+               bool snow, uint32_t ground) {
+    constexpr int kHorizonRow = static_cast<int>(256 * kSkyHorizonV);
+    PictureDef p{path, 512, 256, {Shade(0, 0, 512, kHorizonRow, top, horizon)}};
     if (stars)
         for (int k = 0; k < 160; ++k)
             p.strokes.push_back(Round((k * 97) % 512, (k * 53) % 200, 0.8, 0xFFFFF0));
-    if (glow != 0) p.strokes.push_back(Shade(0, 180, 512, 76, horizon, glow));
-    if (snow) p.strokes.push_back(Spots(0, 0, 512, 256, 6, 7));
+    if (glow != 0) p.strokes.push_back(Shade(0, 180, 512, kHorizonRow - 180, horizon, glow));
+    if (snow) p.strokes.push_back(Spots(0, 0, 512, kHorizonRow, 6, 7));
+    p.strokes.push_back(Shade(0, kHorizonRow, 512, 256 - kHorizonRow, ground, ground));
     return p;
 }
 
 std::vector<PictureDef> SkyPictures(const std::string& routeFolder) {
     const std::string dir = "routes\\" + routeFolder + "\\textures\\";
     return {
-        Sky(dir + "sky_night.bmp", 0x02030A, 0x101A33, 0, true, false),
-        Sky(dir + "sky_night_snow.bmp", 0x0A0C12, 0x262A36, 0, true, true),
-        Sky(dir + "sky_sunrise.bmp", 0x24406E, 0xE9A56B, 0xF6C27A, false, false),
-        Sky(dir + "sky_sunrise_snow.bmp", 0x4A5A78, 0xD9B8A0, 0xE8D0B8, false, true),
-        Sky(dir + "sky_day.bmp", 0x2F6FC4, 0xBFDDF5, 0, false, false),
-        Sky(dir + "sky_day_snow.bmp", 0x8FA5BF, 0xE4E8EE, 0, false, true),
-        Sky(dir + "sky_sunset.bmp", 0x1C2350, 0xE0704A, 0xF09A50, false, false),
-        Sky(dir + "sky_sunset_snow.bmp", 0x3A3F5E, 0xC99A8A, 0xD8B0A0, false, true),
+        Sky(dir + "sky_night.bmp", 0x02030A, 0x101A33, 0, true, false, 0x0A140C),
+        Sky(dir + "sky_night_snow.bmp", 0x0A0C12, 0x262A36, 0, true, true, 0x2A2E36),
+        Sky(dir + "sky_sunrise.bmp", 0x24406E, 0xE9A56B, 0xF6C27A, false, false, 0x3E5A2C),
+        Sky(dir + "sky_sunrise_snow.bmp", 0x4A5A78, 0xD9B8A0, 0xE8D0B8, false, true, 0xC8C4C0),
+        Sky(dir + "sky_day.bmp", 0x2F6FC4, 0xBFDDF5, 0, false, false, 0x4E7A38),
+        Sky(dir + "sky_day_snow.bmp", 0x8FA5BF, 0xE4E8EE, 0, false, true, 0xDCE0E6),
+        Sky(dir + "sky_sunset.bmp", 0x1C2350, 0xE0704A, 0xF09A50, false, false, 0x3A4628),
+        Sky(dir + "sky_sunset_snow.bmp", 0x3A3F5E, 0xC99A8A, 0xD8B0A0, false, true, 0x9A8E8E),
     };
 }
 

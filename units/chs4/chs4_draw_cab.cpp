@@ -259,7 +259,7 @@ void Chs4_DrawCab() {
                  .X = 0.727,
                  .Y = 0.057,
                  .Z = running ? -0.62 : -0.585,
-                 .RotZ = std::trunc(Chs4.HandleAngle),
+                 .RotZ = std::nearbyint(Chs4.HandleAngle),
                  .Frame = running ? 1 : 0});
     DrawCabPart({.Model = h.Dial,
                  .Picture = h.DeskPicture,

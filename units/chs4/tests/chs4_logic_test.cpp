@@ -4,12 +4,15 @@
 
 #include "base/sim_state.h"
 #include "base/sim_sync.h"
+#include "base/tests/quiet_engine.h"
 #include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/train_brake.h"
 #include "units/chs4/chs4_drive.h"
 
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -232,6 +235,35 @@ TEST_F(Chs4LogicTest, HandleTurnsToItsPositionsAngle) {
     Chs4_DrawCab();
     EXPECT_DOUBLE_EQ(Chs4.HandleAngle, 20) << "the ChS4KVR's handle at 9";
     FrameStepFactor = 0.0f;
+}
+
+// The controller handle is drawn at its smoothed angle rounded to whole degrees
+// (halves to even), in the turn that follows its place on the desk.
+std::vector<float> handleTurns;
+bool atHandle = false;
+void HandlePlace(float x, float y, float) {
+    atHandle = std::fabs(x - 0.727f) < 1e-4f && std::fabs(y - 0.057f) < 1e-4f;
+}
+void HandleTurn(float degrees) {
+    if (atHandle) handleTurns.push_back(degrees);
+    atHandle = false;
+}
+
+TEST_F(Chs4LogicTest, HandleIsDrawnAtItsAngleRounded) {
+    QuietEngine();
+    Position3D = HandlePlace;
+    RotateZ = HandleTurn;
+    FrameStepFactor = 0.0f; // the angle stays where it is put
+    FindCabControl(34021)->Position = 0;
+    const std::pair<double, float> cases[] = {{-29.6, -30}, {7.5, 8}, {6.5, 6}, {-0.4, 0}};
+    for (const auto& [angle, drawn] : cases) {
+        handleTurns.clear();
+        Chs4.HandleAngle = angle;
+        Chs4_DrawCab();
+        ASSERT_EQ(handleTurns.size(), 1u) << angle;
+        EXPECT_EQ(handleTurns[0], drawn) << angle;
+    }
+    EmptyEngine();
 }
 
 } // namespace

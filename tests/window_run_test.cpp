@@ -1,0 +1,146 @@
+// The program in a window on a bare X server (no window manager), as in CI or a remote
+// session: run under xvfb-run; without a display the tests are skipped.
+#include "run_program.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The top-level window with this title, or 0.
+Window FindTitled(Display* d, const std::string& title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name != nullptr) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool IsWithin(Display* d, Window w, Window top) {
+    while (w != 0 && w != PointerRoot) {
+        if (w == top) return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == root) return false;
+        w = parent;
+    }
+    return false;
+}
+
+// Waits up to `seconds` for the program to end; false (and the program killed) if not.
+bool EndsWithin(pid_t pid, double seconds, int& status) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+class WindowRunTest : public RunFolderTest {
+protected:
+    void SetUp() override {
+        RunFolderTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
+        env = {std::string("DISPLAY=") + display, "ALSOFT_DRIVERS=null"};
+    }
+    std::vector<std::string> env;
+};
+
+} // namespace
+
+// Nobody hands a new window the keyboard on a bare X server: the program takes it.
+TEST_F(WindowRunTest, TheWindowTakesTheInputFocusWhenItOpens) {
+    CopyDemo();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    // A terminal the program was started from holds the keyboard.
+    const Window console = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    XStoreName(d, console, "console");
+    XSelectInput(d, console, StructureNotifyMask);
+    XMapWindow(d, console);
+    for (XEvent e; XNextEvent(d, &e), e.type != MapNotify;) {}
+    XSetInputFocus(d, console, RevertToParent, CurrentTime);
+    XSync(d, False);
+    const pid_t pid = Start(dir, {"--until", "20"}, env);
+    Window window = 0;
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (window == 0 && Clock::now() < until) {
+        window = FindTitled(d, "Magistral");
+        if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    bool focused = false;
+    // The focus is taken as the window opens; allow the server a moment.
+    for (int i = 0; window != 0 && i < 40 && !focused; ++i) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d, &focus, &revert);
+        focused = IsWithin(d, focus, window);
+        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(d);
+    kill(pid, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(EndsWithin(pid, 10.0, status)) << "SIGTERM did not end the window run";
+    ASSERT_NE(window, 0u) << "no window titled Magistral";
+    EXPECT_TRUE(focused) << "the keyboard goes elsewhere";
+}
+
+// A start error waits in its box until the user closes it; SIGTERM ends the program
+// there too, and the errors file is already written.
+TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
+    CopyDemo();
+    const std::filesystem::path track = dir / "routes" / "demo" / "route1.trk";
+    ASSERT_TRUE(std::filesystem::exists(track));
+    std::filesystem::remove(track);
+    Write("routes/demo/route1.trk", "");
+    const pid_t pid = Start(dir, {"--until", "60"}, env);
+    const std::filesystem::path errPath = dir.string() + ".stderr";
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    std::string err;
+    while (err.find("Magistral: ") == std::string::npos && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(errPath);
+        err.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_NE(err.find("Magistral: "), std::string::npos) << "no start error: " << err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        std::filesystem::remove(errPath);
+        GTEST_SKIP() << "the X server could not show a box (core fonts missing?)";
+    }
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(EndsWithin(pid, 5.0, status)) << "SIGTERM did not end the program at its box";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    std::filesystem::remove(errPath);
+    EXPECT_TRUE(Exists("errors.log"));
+    // The box went with the program.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Window left = FindTitled(d, "Magistral");
+    for (int i = 0; i < 40 && left != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = FindTitled(d, "Magistral");
+    }
+    XCloseDisplay(d);
+    EXPECT_EQ(left, 0u) << "a box is left on screen";
+}
