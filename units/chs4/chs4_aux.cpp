@@ -59,7 +59,7 @@ void FanSounds() {
 
 void CabLight(const TLocoSection& section) {
     if (CircuitReady.load() != 1) return;
-    double& intensity = CabAnimValues[0];
+    double& intensity = CabAnimValues[kCabLightIntensity];
     if (Minus(6200) == 1 || Minus(6210) == 1) {
         const bool white = Minus(6200) == 1;
         CabLightX = 0.0;

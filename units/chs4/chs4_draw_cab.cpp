@@ -216,7 +216,8 @@ void Chs4_DrawCab() {
     }
     if (cab.HeadlightGlow) HeadlightGlow();
     SetSceneLights(CabLightColor, static_cast<float>(CabLightX), static_cast<float>(CabLightY),
-                   static_cast<float>(CabLightZ), static_cast<float>(CabAnimValues[0]));
+                   static_cast<float>(CabLightZ),
+                   static_cast<float>(CabAnimValues[kCabLightIntensity]));
     const bool outside = ViewOffsetX > 2.0 || ViewOffsetX < -0.8 || CameraMode > 0;
     if (cab.BodyAlways || outside) {
         SetTexture(h.BodyPicture);
