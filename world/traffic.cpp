@@ -273,10 +273,8 @@ void UpdateRemoteTrain(const TNetRemoteTrain& record) {
                 SetVehicleLooks(v[k], looks.Cars);
                 v[k].Spacing = looks.CarSpacing;
             }
-            if (n >= 1) {
-                SetVehicleLooks(v[1], looks.Head);
-                v[n].Model = ObjectModelByName(looks.Tail);
-            }
+            if (n >= 1 && looks.Head != nullptr) SetVehicleLooks(v[1], looks.Head);
+            if (n >= 1 && looks.Tail != nullptr) v[n].Model = ObjectModelByName(looks.Tail);
         } else {
             if (looks.First != nullptr && n >= 1) {
                 SetVehicleLooks(v[1], looks.First);
