@@ -11,6 +11,7 @@ magistral_test(dynamics_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/traction_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/braking_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dynamics_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/vl80t_motor_test.cpp
 )
 
 # A train braked on the generated demo route, run by the process callback and the worker.

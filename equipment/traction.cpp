@@ -248,8 +248,11 @@ void Vl80tMotorModel(uint8_t nodeMinus, int8_t direction, TWheelset& wheelset, f
     const double K = row.K, X = row.X, b = fieldFactor;
     const double I = wheelset.MotorCurrent;
     const double U = voltage * 0.9 / K;
-    // Past about 3100 A the reactor term would reach 0 and change sign.
-    const double u = std::max(row.R0 + (3.947 - I * 0.000628 * 2.0), 0.001);
+    // The reactor term changes sign past about 3100 A and the model runs on through it:
+    // held above 0 it made the current jump between three values at a held notch. Only an
+    // exact 0 is kept from dividing.
+    double u = row.R0 + (3.947 - I * 0.000628 * 2.0);
+    if (u == 0.0) u = 1e-9;
     const double a = X * (U * 0.66) / ((I * 2.0 + 0.001) * u);
     Udy = static_cast<float>(I * ((a * 0.2 + 1.0) * 0.6366197723675814 * (U * X / 175000.0)) * 2.0);
     Udrt = static_cast<float>((1.89 / (K * K) + row.R + 0.0054) * (a * 0.18 + 0.88) * I * 2.0);
@@ -259,8 +262,7 @@ void Vl80tMotorModel(uint8_t nodeMinus, int8_t direction, TWheelset& wheelset, f
     // Large currents drop more than the rectifier gives: the voltage stops at 0.
     ud = std::max(ud, 0.0);
     Ud = static_cast<float>(ud);
-    if (BogieCount >= 1)
-        Bogies[1].MotorVoltage = static_cast<float>(std::max(0.0, ud - I * b * 0.01095));
+    if (BogieCount >= 1) Bogies[1].MotorVoltage = static_cast<float>(ud - I * b * 0.01095);
 
     const double f = wheelset.FieldCurrent;
     double emf = -5.2048122e-15 * std::pow(f, 5) + 1.425067e-11 * std::pow(f, 4) +

@@ -235,6 +235,27 @@ TEST_F(TractionTest, Vl80tEmfNeverTurnsNegativeAtHighFieldCurrent) {
     EXPECT_GE(Bogies[1].MotorVoltage, 0.0f);
 }
 
+// Past the reactor's turning point (about 3240 A at notch 20) its term is negative and
+// the model runs on with it: the rectifier still gives a voltage and the current rises.
+TEST_F(TractionTest, Vl80tModelRunsOnPastTheReactorTurningPoint) {
+    AddBogie(0, 0, 4, 1, "", 1, 1000, 0);
+    TWheelset w;
+    w.MotorCurrent = 5000;
+    w.FieldCurrent = 5000 * 0.43f;
+    Vl80tMotorModel(1, 4, w, 25000, 20, 0.43f);
+    EXPECT_NEAR(Ud, 364.926, 0.01); // u = -2.213, a = -0.1522
+    EXPECT_NEAR(Bogies[1].MotorVoltage, 341.384, 0.01);
+    EXPECT_NEAR(w.MotorCurrent, 6179.05, 0.05); // a quarter of the way to 10000 A
+
+    // Without the motor's return the rectified voltage is 0 and the motor's own drop
+    // leaves a negative motor voltage, as the model gives it.
+    TWheelset dead;
+    dead.MotorCurrent = dead.FieldCurrent = 1000;
+    Vl80tMotorModel(0, 1, dead, 25000, 20, 1.0f);
+    EXPECT_EQ(Ud, 0.0f);
+    EXPECT_NEAR(Bogies[1].MotorVoltage, -10.95, 1e-3);
+}
+
 TEST_F(TractionTest, Chs7ModelRelaxesTowardItsTarget) {
     TrainSpeed = 40;
     TWheelset w;
