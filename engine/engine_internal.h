@@ -72,7 +72,14 @@ int32_t VkFromScancode(int scancode);        // SDL scancode to VK code, 0 none
 void SetKey(int32_t vk, bool down);
 bool KeyDown(int32_t vk);
 bool TakePressed(int32_t vk); // went down since last taken
-void ReleaseAllKeys();
+void ReleaseAllKeys(); // queued input too
+// Window input is queued with its event time (ms) and applied before each tick up to
+// that tick's time, one change of a key or button per tick: a press shorter than a
+// frame reaches exactly one tick, and a frame that runs several ticks sees a held key
+// for the ticks it was held.
+inline constexpr int32_t kLeftButton = 1, kRightButton = 2; // the Windows button codes
+void QueueInput(uint32_t ms, int32_t code, bool down);
+void ApplyInputUpTo(uint32_t ms);
 struct MouseState {
     std::atomic<int32_t> X{0}, Y{0};
     std::atomic<bool> Left{false}, Right{false};

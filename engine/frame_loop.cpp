@@ -256,7 +256,8 @@ void PumpEvents() {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            SetKey(VkFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            QueueInput(e.key.timestamp, VkFromScancode(e.key.keysym.scancode),
+                       e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
             Mouse.X.store(e.motion.x);
@@ -264,9 +265,10 @@ void PumpEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) Mouse.Left.store(e.type == SDL_MOUSEBUTTONDOWN);
-            if (e.button.button == SDL_BUTTON_RIGHT)
-                Mouse.Right.store(e.type == SDL_MOUSEBUTTONDOWN);
+            if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+                QueueInput(e.button.timestamp,
+                           e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                           e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
             Mouse.WheelPending.fetch_add(e.wheel.y > 0 ? 1 : e.wheel.y < 0 ? -1 : 0);
@@ -293,6 +295,7 @@ void RunWindow() {
     while (!stop) {
         PumpEvents();
         const auto now = clock::now();
+        const uint32_t nowMs = WindowLib.SDL_GetTicks();
         pending += now - last;
         last = now;
         // After a stall, catch up at most a quarter second rather than spiral.
@@ -302,11 +305,17 @@ void RunWindow() {
         // is drawn then however slow the frames are; the rest waits for the next frame.
         while (pending >= tick && !QuitRequested.load()) {
             pending -= tick;
+            // This tick stands for the moment `pending` before now.
+            ApplyInputUpTo(
+                nowMs -
+                static_cast<uint32_t>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(pending).count()));
             RunProcess();
             ticked = true;
             if (UntilReached() || AfterDrawDue(TickCount.load() - 1)) break;
         }
         if (!ticked && TickCount.load() == 0) {
+            ApplyInputUpTo(nowMs);
             RunProcess(); // the first frame follows a process tick
         }
         RunDraw();

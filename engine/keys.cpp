@@ -6,12 +6,20 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 
 MouseState Mouse;
 
 namespace {
 
 std::array<std::atomic<bool>, 256> Keys{};
+// Window input waiting for the ticks it belongs to, oldest first.
+struct QueuedInput {
+    uint32_t Ms;
+    int32_t Code; // a key code, or kLeftButton / kRightButton
+    bool Down;
+};
+std::deque<QueuedInput> Queued;
 // Set when a key goes down, cleared when taken: a press shorter than a tick still counts.
 std::array<std::atomic<bool>, 256> Pressed{};
 
@@ -198,6 +206,33 @@ bool KeyDown(int32_t vk) {
 }
 
 void ReleaseAllKeys() {
+    Queued.clear();
     for (auto& k : Keys) k.store(false, std::memory_order_relaxed);
     for (auto& k : Pressed) k.store(false, std::memory_order_relaxed);
+}
+
+void QueueInput(uint32_t ms, int32_t code, bool down) {
+    Queued.push_back({ms, code, down});
+}
+
+// Before a tick: what happened up to its time, in order. A key or button changes at most
+// once a tick, so a press shorter than a tick still holds for one; the rest waits.
+void ApplyInputUpTo(uint32_t ms) {
+    std::array<bool, 256> changed{};
+    while (!Queued.empty() && static_cast<int32_t>(Queued.front().Ms - ms) <= 0) {
+        const QueuedInput& in = Queued.front();
+        if (in.Code <= 0 || in.Code >= 256) {
+            Queued.pop_front();
+            continue;
+        }
+        if (changed[static_cast<size_t>(in.Code)]) break;
+        changed[static_cast<size_t>(in.Code)] = true;
+        if (in.Code == kLeftButton)
+            Mouse.Left.store(in.Down);
+        else if (in.Code == kRightButton)
+            Mouse.Right.store(in.Down);
+        else
+            SetKey(in.Code, in.Down);
+        Queued.pop_front();
+    }
 }

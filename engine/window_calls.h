@@ -20,6 +20,7 @@
     X(api, SDL_GL_SetSwapInterval)                                                                 \
     X(api, SDL_GL_SwapWindow)                                                                      \
     X(api, SDL_GetError)                                                                           \
+    X(api, SDL_GetTicks)                                                                           \
     X(api, SDL_Init)                                                                               \
     X(api, SDL_PollEvent)                                                                          \
     X(api, SDL_Quit)                                                                               \

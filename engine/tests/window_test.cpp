@@ -11,6 +11,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -261,3 +265,97 @@ TEST(WindowBackend, ScriptedDumpScreenshotAndQuit) {
 }
 
 } // namespace
+
+namespace {
+
+// Per tick: F1, the quote key and the left button held.
+std::vector<std::array<bool, 3>> HeldByTick;
+void RecordHeld() {
+    MorvaneLibrary& e = Engine();
+    HeldByTick.push_back(
+        {e.IsKeyPressed(VK_F1), e.IsKeyPressed(VK_OEM_7), e.IsLeftMouseButtonPressed()});
+}
+void SlowFrame() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(140));
+}
+
+// The lengths, in ticks, of the runs of ticks that saw input k held.
+std::vector<int> HeldRuns(size_t k) {
+    std::vector<int> runs;
+    bool before = false;
+    for (const auto& held : HeldByTick) {
+        if (held[k] && !before) runs.push_back(0);
+        if (held[k]) ++runs.back();
+        before = held[k];
+    }
+    return runs;
+}
+
+} // namespace
+
+// At 7 frames a second each frame runs five or six ticks. A press shorter than a frame
+// still reaches exactly one tick, and presses of 0.1 s hold for the ticks they lasted,
+// each separately, whatever the frames.
+TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    HeldByTick.clear();
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    const std::string script = (Dir() / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, RecordHeld);
+    e.RegProcedure(MORVANE_PROC_DRAW, SlowFrame);
+    std::thread user([&e] {
+        while (e.MorvaneTickCount() < 10) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+        auto push =
+            reinterpret_cast<int (*)(SDL_Event*)>(sdl ? dlsym(sdl, "SDL_PushEvent") : nullptr);
+        auto key = [push](SDL_Scancode code, bool down) {
+            SDL_Event ev{};
+            ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            ev.key.keysym.scancode = code;
+            push(&ev);
+        };
+        auto button = [push](bool down) {
+            SDL_Event ev{};
+            ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            ev.button.button = SDL_BUTTON_LEFT;
+            push(&ev);
+        };
+        auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        if (push != nullptr) {
+            key(SDL_SCANCODE_F1, true); // a tap quicker than anything
+            key(SDL_SCANCODE_F1, false);
+            wait(300);
+            for (int tap = 0; tap < 3; ++tap) {
+                key(SDL_SCANCODE_APOSTROPHE, true);
+                wait(100);
+                key(SDL_SCANCODE_APOSTROPHE, false);
+                wait(200);
+            }
+            button(true); // a click of no length
+            button(false);
+            wait(300);
+        }
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        if (push != nullptr) push(&quit);
+        if (sdl) dlclose(sdl);
+    });
+    e.StartEngine();
+    user.join();
+    EXPECT_EQ(HeldRuns(0), std::vector<int>{1}) << "F1";
+    const std::vector<int> quote = HeldRuns(1);
+    ASSERT_EQ(quote.size(), 3u) << "quote key";
+    for (int ticks : quote) {
+        EXPECT_GE(ticks, 3) << "a 0.1 s press is four ticks";
+        EXPECT_LE(ticks, 8) << "a 0.1 s press is four ticks";
+    }
+    EXPECT_EQ(HeldRuns(2), std::vector<int>{1}) << "left button";
+}

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     std::string circuit, sheets, outDir, dataName = "sheets.dat";
@@ -40,7 +42,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scheme_layout: %s\n", error.c_str());
         return 1;
     }
-    for (const TSheetPlan& sheet : description.Sheets) {
+    // A page that repeats another on the same bitmap is drawn by that page.
+    std::vector<const TSheetPlan*> order;
+    for (const TSheetPlan& sheet : description.Sheets)
+        if (description.Repeats.count(sheet.Page) == 0) order.push_back(&sheet);
+    for (const TSheetPlan& sheet : description.Sheets)
+        if (description.Repeats.count(sheet.Page) != 0) order.push_back(&sheet);
+    std::set<std::string> written;
+    for (const TSheetPlan* plan : order) {
+        const TSheetPlan& sheet = *plan;
+        if (!written.insert(sheet.Bitmap).second) continue;
         raster::Canvas canvas(sheet.Width, sheet.Height, raster::Rgba{});
         DrawSheet(layout, sheet, canvas);
         const std::string path = outDir + "/" + sheet.Bitmap;

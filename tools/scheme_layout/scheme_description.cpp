@@ -3,7 +3,11 @@
 //   sheet PAGE WIDTH HEIGHT BITMAP          a sheet and its bitmap size and file name
 //   area PAGE X1 Y1 X2 Y2                   where the sheet's segments lie
 //   kinds PAGE K0 K1 K2 K3 K4 K5 K6         segment counts by kind on the sheet
-//   sheetbreak ORDER                        nodes from this builder order on lie on sheet 2
+//   sheetbreak ORDER [PAGE]                 nodes from this builder order on lie on PAGE
+//                                           (2 when not given); before the first, page 1
+//   repeat PAGE FROM                        PAGE's segments lie where their counterparts'
+//                                           lie on FROM (pages that share one bitmap)
+//   twin NODE OF                            NODE's counterpart on the page PAGE repeats
 //   before NODE KIND PAGE X1 Y1 X2 Y2       a segment added before the first node
 //   fixed NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place
 //   segments NODE COUNT                     a node's segment count on each of its sheets
@@ -14,6 +18,7 @@
 
 #include "base/text.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -104,9 +109,24 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
                 for (int k = 0; k < kWireKindCount; ++k) sheet.Kinds[k] = v[1 + k];
             }
         } else if (word == "sheetbreak") {
-            int v[1];
+            int v[2] = {0, 2};
             ok = ReadInts(in, v, 1) && v[0] > 0;
-            if (ok) out.SheetBreak = v[0];
+            std::string page;
+            if (ok && in >> page) {
+                v[1] = ReadInt(page);
+                std::string extra;
+                ok = v[1] >= 1 && v[1] <= 255 && !(in >> extra);
+            }
+            if (ok) out.Breaks[v[0]] = v[1];
+        } else if (word == "repeat" || word == "twin") {
+            int v[2];
+            std::string extra;
+            ok = ReadInts(in, v, 2) && !(in >> extra);
+            if (ok && word == "repeat") {
+                ok = v[0] >= 1 && v[0] <= 255 && v[1] >= 1 && v[1] <= 255 && v[0] != v[1];
+                if (ok) out.Repeats[v[0]] = v[1];
+            }
+            if (ok && word == "twin") out.Twins[v[0]] = v[1];
         } else if (word == "before" || word == "fixed") {
             TSchemeWire wire;
             ok = ReadWire(in, wire);
@@ -152,7 +172,32 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
             return false;
         }
     }
+    const auto described = [&](int page) {
+        return std::any_of(out.Sheets.begin(), out.Sheets.end(),
+                           [&](const TSheetPlan& s) { return s.Page == page; });
+    };
+    for (const auto& [page, from] : out.Repeats) {
+        if (!described(page) || !described(from) || out.Repeats.count(from) != 0) {
+            error = "page " + FormatInt(page) + " repeats page " + FormatInt(from) +
+                    ", which is no sheet or repeats another itself";
+            return false;
+        }
+    }
+    for (const TSheetPlan& a : out.Sheets)
+        for (const TSheetPlan& b : out.Sheets) {
+            const auto repeats = [&](int p, int q) {
+                const auto it = out.Repeats.find(p);
+                return it != out.Repeats.end() && it->second == q;
+            };
+            if (a.Page < b.Page && a.Bitmap == b.Bitmap && !repeats(a.Page, b.Page) &&
+                !repeats(b.Page, a.Page)) {
+                error = "pages " + FormatInt(a.Page) + " and " + FormatInt(b.Page) + " share " +
+                        a.Bitmap + ": one must repeat the other";
+                return false;
+            }
+        }
     for (const TSheetPlan& sheet : out.Sheets) {
+        if (out.Repeats.count(sheet.Page) != 0 && sheet.X2 == 0) continue; // no area of its own
         if (sheet.Width <= 0 || sheet.X2 <= sheet.X1 || sheet.X2 >= sheet.Width ||
             sheet.Y2 >= sheet.Height || sheet.X1 < 0 || sheet.Y1 < 0) {
             error = "sheet " + FormatInt(sheet.Page) + ": its area must lie inside its bitmap";

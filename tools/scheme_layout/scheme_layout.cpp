@@ -42,8 +42,10 @@ int Total(const Kinds& kinds) {
 std::vector<int> SheetsOf(const TLayoutNode& node, int order, const TSheetDescription& d) {
     if (node.NoDraw) return {};
     if (!node.Sheets.empty()) return node.Sheets;
-    const int sheet = d.SheetBreak > 0 && order >= d.SheetBreak ? 2 : 1;
     if (node.Both) return {1, 2};
+    int sheet = 1;
+    for (const auto& [from, page] : d.Breaks)
+        if (order >= from) sheet = page;
     return {sheet};
 }
 
@@ -392,6 +394,69 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const TSheetPlan& sheet,
     return true;
 }
 
+// A page drawn on the bitmap of another: each of its nodes takes the segments of its
+// counterpart there (the same node, the node the circuit derived it from, a twin the
+// description names, else the next unmatched node in builder order), on its own page.
+bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayoutNode*>>& nodesOf,
+                const TSheetDescription& d, std::map<int32_t, std::vector<TSchemeWire>>& wiresOf,
+                std::map<int32_t, std::vector<TRect>>& labelBoxes, std::string& error) {
+    const auto listed = [&](int p) {
+        const auto it = nodesOf.find(p);
+        return it != nodesOf.end() ? it->second : std::vector<const TLayoutNode*>{};
+    };
+    const std::vector<const TLayoutNode*> here = listed(page), there = listed(from);
+    std::set<int32_t> onFrom, matched;
+    for (const TLayoutNode* n : there) onFrom.insert(n->Id);
+    std::vector<int32_t> counterpart(here.size(), 0);
+    for (size_t k = 0; k < here.size(); ++k) {
+        const TLayoutNode& n = *here[k];
+        const auto twin = d.Twins.find(n.Id);
+        int32_t other = onFrom.count(n.Id) ? n.Id : twin != d.Twins.end() ? twin->second : n.TwinOf;
+        if (other != 0 && onFrom.count(other) != 0) {
+            counterpart[k] = other;
+            matched.insert(other);
+        }
+    }
+    size_t next = 0;
+    for (size_t k = 0; k < here.size(); ++k) {
+        if (counterpart[k] != 0) continue;
+        while (next < there.size() && matched.count(there[next]->Id) != 0) ++next;
+        if (next == there.size()) {
+            error = "page " + FormatInt(page) + ": node " + FormatInt(here[k]->Id) +
+                    " has no counterpart on page " + FormatInt(from);
+            return false;
+        }
+        counterpart[k] = there[next++]->Id;
+    }
+    Kinds kinds{};
+    for (size_t k = 0; k < here.size(); ++k) {
+        const int32_t id = here[k]->Id;
+        std::vector<TSchemeWire> copies;
+        for (const TSchemeWire& w : wiresOf[counterpart[k]])
+            if (w.Page == from) {
+                TSchemeWire copy = w;
+                copy.NodeId = id;
+                copy.Page = static_cast<uint8_t>(page);
+                copies.push_back(copy);
+            }
+        // A stated count keeps only the first segments of the counterpart.
+        if (auto stated = d.Segments.find(id); stated != d.Segments.end() && id != counterpart[k])
+            copies.resize(std::min<size_t>(copies.size(), static_cast<size_t>(stated->second)));
+        for (const TSchemeWire& w : copies) {
+            ++kinds[w.Kind];
+            labelBoxes[id].push_back(SheetPlacer::Around(w, 2));
+        }
+        std::vector<TSchemeWire>& wires = wiresOf[id];
+        wires.insert(wires.end(), copies.begin(), copies.end());
+    }
+    for (const TSheetPlan& sheet : d.Sheets)
+        if (sheet.Page == page && Total(sheet.Kinds) != 0 && sheet.Kinds != kinds) {
+            error = "page " + FormatInt(page) + ": its repeated segments do not give its kinds";
+            return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription& d,
@@ -400,7 +465,12 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
     std::map<int32_t, std::vector<TSchemeWire>> wiresOf;
     std::map<int32_t, std::vector<TRect>> labelBoxes;
     std::map<int, std::vector<TRect>> legendBoxes;
+    std::map<int, std::vector<const TLayoutNode*>> nodesOf;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (int page : SheetsOf(nodes[i], static_cast<int>(i + 1), d))
+            nodesOf[page].push_back(&nodes[i]);
     for (const TSheetPlan& sheet : d.Sheets) {
+        if (d.Repeats.count(sheet.Page) != 0) continue;
         std::vector<TSheetNode> onSheet;
         for (size_t i = 0; i < nodes.size(); ++i) {
             const std::vector<int> sheets = SheetsOf(nodes[i], static_cast<int>(i + 1), d);
@@ -429,6 +499,8 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
         legendBoxes[sheet.Page] = placed.Legend;
         out.Marks.insert(out.Marks.end(), placed.Marks.begin(), placed.Marks.end());
     }
+    for (const auto& [page, from] : d.Repeats)
+        if (!RepeatPage(page, from, nodesOf, d, wiresOf, labelBoxes, error)) return false;
 
     for (const TSchemeWire& w : d.Before) out.Wires.push_back(w);
     std::set<int32_t> emitted;

@@ -25,8 +25,9 @@ struct TLayoutNode {
     bool Switched = false; // a contact worked by a coil or a cab control
     bool Coil = false;     // a coil some contact follows
     bool NoDraw = false;
-    bool Both = false;       // drawn on the sheet of its order and on the other one
+    bool Both = false;       // drawn on sheets 1 and 2
     std::vector<int> Sheets; // explicit sheets, when the circuit names them
+    int32_t TwinOf = 0;      // the node the circuit derived it from
 };
 
 struct TSheetPlan {
@@ -44,9 +45,14 @@ struct TLabelPlan {
 };
 
 struct TSheetDescription {
-    std::vector<TSheetPlan> Sheets;  // by page, 1-based pages in any order
-    int SheetBreak = 0;              // builder order from which nodes lie on sheet 2
-    std::vector<TSchemeWire> Before; // segments added before the first node
+    std::vector<TSheetPlan> Sheets; // by page, 1-based pages in any order
+    // Builder orders from which nodes lie on a page (before the first: page 1).
+    std::map<int, int> Breaks;
+    // A page whose segments lie where those of its counterparts lie on another page
+    // (pages drawn on one bitmap), and counterparts the circuit does not give.
+    std::map<int, int> Repeats;                        // page -> page it repeats
+    std::map<int32_t, int32_t> Twins;                  // node -> its counterpart
+    std::vector<TSchemeWire> Before;                   // segments added before the first node
     std::map<int32_t, std::vector<TSchemeWire>> Fixed; // a node's given segments
     std::map<int32_t, int> Segments; // a node's segment count on each of its sheets
     std::map<int32_t, std::array<int, kWireKindCount>> Shapes; // a node's symbol kinds

@@ -25,6 +25,7 @@ bool ReadLayoutNodes(const std::string& circuitFile, std::vector<TLayoutNode>& n
         node.NoDraw = n.NoDraw;
         node.Both = n.BothSheets;
         node.Sheets = n.Sheets;
+        node.TwinOf = n.TwinOf;
         if (n.DependZ != 0) coils.insert(n.DependZ);
         if (n.DependO != 0) coils.insert(n.DependO);
         nodes.push_back(node);

@@ -329,4 +329,91 @@ TEST(SheetLayout, SmallCircuitTakesItsKinds) {
     EXPECT_NE(layout.Labels[0].X1, layout.Labels[1].X1);
 }
 
+// Pages laid out by builder order past any number of breaks.
+TEST(SheetLayout, BreaksSendNodesToAnyPage) {
+    TSheetDescription d;
+    std::string error;
+    std::vector<std::string> lines = {"sheetbreak 3 2", "sheetbreak 5 3"};
+    for (int page = 1; page <= 3; ++page) {
+        const std::string p = std::to_string(page);
+        lines.push_back("sheet " + p + " 200 100 s" + p + ".bmp");
+        lines.push_back("area " + p + " 2 2 190 90");
+        lines.push_back("kinds " + p + " 0 0 2 0 0 0 0");
+    }
+    ASSERT_TRUE(ParseSheetDescription(lines, d, error)) << error;
+    std::vector<TLayoutNode> nodes;
+    for (int32_t id = 10; id < 16; ++id) nodes.push_back({.Id = id, .Prev = id - 1});
+    TSheetLayout layout;
+    ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
+    std::map<int32_t, int> pageOf;
+    for (const TSchemeWire& w : layout.Wires) pageOf[w.NodeId] = w.Page;
+    EXPECT_EQ(pageOf,
+              (std::map<int32_t, int>{{10, 1}, {11, 1}, {12, 2}, {13, 2}, {14, 3}, {15, 3}}));
+}
+
+// Two pairs of pages on one bitmap each: the second page of a pair draws its nodes where
+// their counterparts lie on the first, and a node of both pages draws on both.
+TEST(SheetLayout, PagesThatShareABitmapRepeatTheirCounterparts) {
+    std::vector<TLayoutNode> nodes = {
+        {.Id = 10, .Prev = 100, .Sheets = {1}},
+        {.Id = 11, .Prev = 10, .Switched = true, .Sheets = {1}},
+        {.Id = 12, .Prev = 11, .R = 1, .Sheets = {1}},
+        {.Id = 20, .Prev = 100, .Sheets = {2}, .TwinOf = 10},
+        {.Id = 21, .Prev = 20, .Switched = true, .Sheets = {2}, .TwinOf = 11},
+        {.Id = 22, .Prev = 21, .R = 1, .Sheets = {2}}, // by order: 12
+        {.Id = 30, .Prev = 100, .Sheets = {3, 4}},     // a trainline of both sections
+        {.Id = 31, .Prev = 30, .Sheets = {3}},
+        {.Id = 32, .Prev = 30, .Sheets = {4}}, // named a twin of 31 below
+    };
+    TSheetDescription d;
+    std::string error;
+    ASSERT_TRUE(
+        ParseSheetDescription({"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp",
+                               "sheet 3 300 120 b.bmp", "sheet 4 300 120 b.bmp",
+                               "area 1 2 2 290 110", "area 3 2 2 290 110", "kinds 1 1 1 4 0 1 0 0",
+                               "kinds 3 0 0 3 0 0 0 0", "repeat 2 1", "repeat 4 3", "twin 32 31"},
+                              d, error))
+        << error;
+    TSheetLayout layout;
+    ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
+    std::map<std::pair<int32_t, int>, std::vector<std::array<int, 5>>> wires;
+    for (const TSchemeWire& w : layout.Wires)
+        wires[{w.NodeId, w.Page}].push_back({w.Kind, w.X1, w.Y1, w.X2, w.Y2});
+    for (auto [here, there] :
+         std::vector<std::pair<int32_t, int32_t>>{{20, 10}, {21, 11}, {22, 12}, {32, 31}}) {
+        const int page = here == 32 ? 4 : 2;
+        EXPECT_FALSE((wires[{there, page - 1}]).empty()) << there;
+        EXPECT_EQ((wires[{here, page}]), (wires[{there, page - 1}])) << here;
+    }
+    EXPECT_EQ((wires[{30, 4}]), (wires[{30, 3}]));
+    EXPECT_FALSE((wires[{30, 3}]).empty());
+    // The trainline's page-4 segments follow its page-3 ones.
+    size_t first4 = 0, last3 = 0;
+    for (size_t i = 0; i < layout.Wires.size(); ++i) {
+        if (layout.Wires[i].NodeId != 30) continue;
+        if (layout.Wires[i].Page == 3) last3 = i;
+        if (layout.Wires[i].Page == 4 && first4 == 0) first4 = i;
+    }
+    EXPECT_LT(last3, first4);
+
+    const std::vector<std::pair<const char*, std::vector<std::string>>> bad = {
+        {"one bitmap, no repeat",
+         {"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp", "area 1 2 2 290 110",
+          "area 2 2 2 290 110"}},
+        {"repeat of no sheet", {"sheet 2 300 120 a.bmp", "repeat 2 1"}},
+        {"repeat of a repeat",
+         {"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp", "sheet 3 300 120 a.bmp",
+          "area 1 2 2 290 110", "repeat 2 1", "repeat 3 2"}},
+        {"malformed repeat", {"repeat 2 2"}},
+        {"malformed break", {"sheetbreak 5 0"}},
+    };
+    for (const auto& [what, lines] : bad) {
+        TSheetDescription none;
+        EXPECT_FALSE(ParseSheetDescription(lines, none, error)) << what;
+    }
+    nodes.push_back({.Id = 40, .Prev = 100, .Sheets = {2}}); // nothing left on page 1
+    EXPECT_FALSE(LayOutSheets(nodes, d, layout, error));
+    EXPECT_EQ(error, "page 2: node 40 has no counterpart on page 1");
+}
+
 } // namespace
