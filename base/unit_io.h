@@ -19,6 +19,6 @@ extern float LineVoltageFactor; // sag of the contact wire under the train's loa
 extern uint8_t PantographSpark; // the world draws the arc while 1
 extern uint8_t PanelLightOn;    // the cab's room light
 extern double CabLightX, CabLightY, CabLightZ;
-extern int32_t CabLightColor; // CabLightIntensity is CabAnimValues[0]
+extern int32_t CabLightColor; // the intensity is CabAnimValues[kCabLightIntensity]
 
 void ResetUnitIo();

@@ -1,5 +1,5 @@
-// The circuit step, literal sweeps against the fast solver, on the ChS4, the ChS4KVR and
-// the ChS4KVR doubled. Both start from the same captured driving state and run the same
+// The circuit step, literal sweeps against the fast solver, on every built unit's table
+// and the last of them doubled. Both start from the same captured driving state and run the same
 // steps (the controller worked through its positions); every fast step is compared with
 // the literal one and any difference stops the run. The ratio comes from this one run.
 #include <benchmark/benchmark.h>
@@ -185,16 +185,17 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     state.counters["prepare_us"] = Median(prepareUs);
 }
 
-BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4, kCircuitTableCases[0])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kFastRuns);
-BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4kvr, kCircuitTableCases[1])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kFastRuns);
-BENCHMARK_CAPTURE(BM_CircuitSolvers, chs4kvr_doubled, kCircuitTableCases[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kFastRuns);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const TCircuitTableCase& table : CircuitTableCases())
+        benchmark::RegisterBenchmark(("BM_CircuitSolvers/" + CircuitTableName(table)).c_str(),
+                                     BM_CircuitSolvers, table)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kFastRuns);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

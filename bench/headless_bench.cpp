@@ -1,7 +1,10 @@
-// The whole simulator headless on the demo route, as fast as it can run: simulated
-// seconds per wall second for 10 simulated minutes of one unit with 50 wagons, the
-// train driven at 60 km/h from the console; the start of a headless run (loading up to
-// the first tick); and the largest resident size any of these runs reached.
+// The whole simulator headless on the demo route, as fast as it can run, for every built
+// unit with its demo settings variant: simulated seconds per wall second for 10
+// simulated minutes with 50 wagons, the train driven at 60 km/h from the console; the
+// start of a headless run (loading up to the first tick); and the largest resident size
+// any of these runs reached.
+#include "units/dispatch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,10 +21,10 @@ namespace fs = std::filesystem;
 constexpr int kSimulatedSeconds = 600;
 constexpr int kWagons = 50;
 
-// A run folder of its own: the demo's inputs linked, the settings copied with the
-// train made up to 50 wagons, so the run writes its errors file here and not into
-// the demo folder.
-fs::path MakeRunFolder() {
+// A run folder of its own: the demo's inputs linked, the unit's settings variant copied
+// as Settings.ini with the train made up to 50 wagons, so the run writes its errors file
+// here and not into the demo folder.
+fs::path MakeRunFolder(const TUnitFacts& unit) {
     const fs::path demo = fs::path(MAGISTRAL_BUILD_DIR) / "demo";
     const fs::path dir =
         fs::temp_directory_path() / ("magistral_bench_" + std::to_string(getpid()));
@@ -40,15 +43,18 @@ fs::path MakeRunFolder() {
         else
             fs::create_symlink(it->path(), dir / relative);
     }
+    if (std::string(unit.Demo.Settings) != "Settings.ini")
+        fs::copy_file(demo / unit.Demo.Settings, dir / "Settings.ini",
+                      fs::copy_options::overwrite_existing);
     std::ofstream(dir / "Settings.ini", std::ios::app | std::ios::binary)
         << "\r\nWagonsAmount=" << kWagons << "\r\n";
     return dir;
 }
 
-void HeadlessDemoDrive(benchmark::State& state) {
+void HeadlessDemoDrive(benchmark::State& state, const TUnitRow* unit) {
     const fs::path build = MAGISTRAL_BUILD_DIR;
     const fs::path source = MAGISTRAL_SOURCE_DIR;
-    const fs::path dir = MakeRunFolder();
+    const fs::path dir = MakeRunFolder(unit->Facts);
     const std::string command =
         (build / "magistral").string() + " --dir " + dir.string() + " --headless --seed 1" +
         " --until " + std::to_string(kSimulatedSeconds) + " --input " +
@@ -63,12 +69,10 @@ void HeadlessDemoDrive(benchmark::State& state) {
     state.counters["simulated_s_per_wall_s"] = benchmark::Counter(
         double(kSimulatedSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(HeadlessDemoDrive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 // A run of one tick: the start, the first tick and the exit.
-void HeadlessStart(benchmark::State& state) {
+void HeadlessStart(benchmark::State& state, const TUnitRow* unit) {
     const fs::path build = MAGISTRAL_BUILD_DIR;
-    const fs::path dir = MakeRunFolder();
+    const fs::path dir = MakeRunFolder(unit->Facts);
     const std::string command = (build / "magistral").string() + " --dir " + dir.string() +
                                 " --headless --seed 1 --until 0.025 > /dev/null 2>&1";
     for (auto _ : state) {
@@ -83,8 +87,23 @@ void HeadlessStart(benchmark::State& state) {
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(HeadlessStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const TUnitRow* unit : BuiltUnitRows()) {
+        const std::string name = unit->Facts.Name;
+        benchmark::RegisterBenchmark(("HeadlessDemoDrive/" + name).c_str(), HeadlessDemoDrive, unit)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("HeadlessStart/" + name).c_str(), HeadlessStart, unit)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(20);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

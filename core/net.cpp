@@ -75,19 +75,31 @@ void RetireLocked(int socket) {
         TcpClose(socket);
 }
 
-// Connect, hello, reply: the log lines of the exchange, with the socket still open only
-// for the replies that keep it (200 and the unknown ones).
+std::string Seconds(int32_t ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// Connect, hello, reply: the log lines of the exchange, each failure with the server's
+// address and port and why, and the socket still open only for the replies that keep it
+// (200 and the unknown ones). Receiver thread: the simulation goes on meanwhile.
 TGreeting Greet(const TNetHello& h, const std::string& ip, uint16_t p) {
     TGreeting g;
+    const std::string server = ip + ":" + std::to_string(p);
+    const std::string retry = ", next try in " + Seconds(NetReconnectDelayMs);
     std::string error;
     g.Socket = TcpConnect(ip, p, NetReplyTimeoutMs, error);
-    if (g.Socket < 0) AddLogLine("WSA ERROR_CONNECT");
-    if (g.Socket >= 0) {
+    if (g.Socket < 0) {
+        AddLogLine("WSA ERROR_CONNECT");
+        AddLogLine(server + ": " + error + retry);
+    } else {
         TcpSetSendTimeout(g.Socket, NetReplyTimeoutMs);
         const auto message = EncodeHello(h);
-        if (TcpSendAll(g.Socket, message.data(), message.size()) &&
-            !TcpReceiveExact(g.Socket, &g.Reply, 1, NetReplyTimeoutMs))
-            g.Reply = 0;
+        if (!TcpSendAll(g.Socket, message.data(), message.size()))
+            AddLogLine(server + ": the hello could not be sent" + retry);
+        else if (TcpWaitReadable(g.Socket, NetReplyTimeoutMs) == TTcpWait::Timeout)
+            AddLogLine(server + ": no reply within " + Seconds(NetReplyTimeoutMs) + retry);
+        else if (!TcpReceiveExact(g.Socket, &g.Reply, 1, NetReplyTimeoutMs))
+            AddLogLine(server + ": closed without a reply" + retry);
     }
     switch (g.Reply) {
     case kNetReplyWrongSignals:
@@ -111,6 +123,7 @@ TGreeting Greet(const TNetHello& h, const std::string& ip, uint16_t p) {
         AddLogLine("0 The server doesnt answer");
         break;
     default:
+        AddLogLine(server + ": unknown reply byte " + std::to_string(g.Reply));
         break;
     }
     if (g.Reply == 0 || g.Reply == kNetReplyWrongSignals || g.Reply == kNetReplyWrongTrain) {
@@ -230,26 +243,22 @@ void NetConnect() {
     h.Freight = Freight;
     h.WagonsAmount = static_cast<uint8_t>(WagonsAmount);
     const int32_t settingPort = GetSetting("NetPort").IntValue;
-    {
-        std::lock_guard lock(netMutex);
-        hello = h;
-        address = GetSetting("IP").Value;
-        port =
-            settingPort > 0 && settingPort <= 65535 ? static_cast<uint16_t>(settingPort) : kNetPort;
-        signalCount = std::clamp<int32_t>(SvetoforCount, 0, kNetMaxSignals);
-        otherTrackSegments =
-            Route == 1 || Route == 2 ? TrackSegmentCounts[static_cast<size_t>(3 - Route)] : 0;
-        ++engineGeneration;
-        reconnectDue = false;
-    }
-    const TGreeting g = Greet(h, address, port);
-    if (g.Reply == kNetReplyWrongSignals || g.Reply == kNetReplyWrongTrain) TurnMultiplayerOff();
-    if (g.ClockGiven) SetClock(g.Hour, g.Minute);
     std::lock_guard lock(netMutex);
+    hello = h;
+    address = GetSetting("IP").Value;
+    port = settingPort > 0 && settingPort <= 65535 ? static_cast<uint16_t>(settingPort) : kNetPort;
+    signalCount = std::clamp<int32_t>(SvetoforCount, 0, kNetMaxSignals);
+    otherTrackSegments =
+        Route == 1 || Route == 2 ? TrackSegmentCounts[static_cast<size_t>(3 - Route)] : 0;
+    // The receiver thread greets at once (a server that is slow to answer must not stop
+    // the simulation) and tries again every NetReconnectDelayMs until one answers.
     ++engineGeneration;
     RetireLocked(activeSocket);
-    activeSocket = g.Socket;
+    activeSocket = -1;
+    reconnectDue = true;
+    reconnectAt = TSteadyClock::now();
     StartReceiverLocked();
+    netWake.notify_all();
 }
 
 void NetSendPosition() {

@@ -27,7 +27,12 @@ extern std::array<THandbrake, kMaxHandbrakes + 1> Handbrakes;
 extern uint8_t HandbrakeCount;
 // Wheelset number (1..18) to its hand brake number, 0 = none.
 extern std::array<uint8_t, kMaxHandbrakeWheelset + 1> HandbrakeIndex;
-// Smoothed values the cab drawings keep from frame to frame; element 0 is the cab light.
+// Smoothed values the cab drawings keep from frame to frame, one table for every unit,
+// sized for the largest cab. Element kCabLightIntensity is the cab lamp's intensity (the
+// unit's auxiliary step writes it, its cab drawing passes it to SetSceneLights); a unit's
+// own values take the elements from 1 on, named in its cab layout. They start at 0 with
+// the program and no unit's load resets them, so a cab fades in after a start.
+inline constexpr int kCabLightIntensity = 0;
 extern std::array<double, kCabAnimValueCount> CabAnimValues;
 
 // Picture loading for the bogie and axle pictures, pointed at the engine by the core.

@@ -11,17 +11,39 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+namespace {
+
+// strerror is not safe beside other threads; the common causes in plain words.
+std::string ErrnoText(int code) {
+    switch (code) {
+    case ECONNREFUSED:
+        return "connection refused";
+    case EHOSTUNREACH:
+        return "host unreachable";
+    case ENETUNREACH:
+        return "network unreachable";
+    case ETIMEDOUT:
+        return "connection timed out";
+    default: {
+        char buffer[128] = {};
+        return strerror_r(code, buffer, sizeof buffer);
+    }
+    }
+}
+
+} // namespace
+
 int TcpConnect(const std::string& ipv4, uint16_t port, int timeoutMs, std::string& error) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     if (inet_pton(AF_INET, ipv4.c_str(), &address.sin_addr) != 1) {
-        error = "bad address " + ipv4;
+        error = "address not resolved (\"" + ipv4 + "\" is no dotted IPv4 address)";
         return -1;
     }
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
-        error = std::strerror(errno);
+        error = ErrnoText(errno);
         return -1;
     }
     const int flags = fcntl(s, F_GETFL, 0);
@@ -41,14 +63,14 @@ int TcpConnect(const std::string& ipv4, uint16_t port, int timeoutMs, std::strin
         socklen_t length = sizeof soError;
         getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &length);
         if (ready < 0 || soError != 0) {
-            error = std::strerror(ready < 0 ? errno : soError);
+            error = ErrnoText(ready < 0 ? errno : soError);
             close(s);
             return -1;
         }
         result = 0;
     }
     if (result != 0) {
-        error = std::strerror(errno);
+        error = ErrnoText(errno);
         close(s);
         return -1;
     }

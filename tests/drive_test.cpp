@@ -202,6 +202,14 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
 }
 
+// The first minute of the drive with the jobs on the worker, unpaced as in a window: the
+// ThreadSanitizer tree runs this for every unit (the run's exit code is TSan's on a race).
+TEST_P(DriveTest, WithTheWorkerAsInAWindowEndsNormally) {
+    PrepareRun();
+    const std::vector<TRow> trace = Run(Script(), {"--until", "60", "--jobs", "free"});
+    EXPECT_EQ(trace.size(), 60u);
+}
+
 // What the driver must not do, each from the drive's own preparation: the script's
 // lines before `From` (less those holding `Drop`), then the case's own lines. The
 // vigilance handle is pressed every 2 s so that only the case's own fault acts.

@@ -6,6 +6,7 @@
 #include "platform/tcp_socket.h"
 #include "tools/mp_server/mp_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sstream>
@@ -80,7 +81,8 @@ TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
         while (TcpReceiveExact(s, &byte, 1, 20000)) received.push_back(byte);
         close(s);
     });
-    const TRunResult run = Run({"--headless", "--until", "5"});
+    // In real time: the greeting runs beside the simulation, which does not wait for it.
+    const TRunResult run = Run({"--headless", "--realtime", "--until", "5"});
     server.join();
     close(listener);
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
@@ -113,7 +115,8 @@ TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
 }
 
 // A server that drops the first greeting unanswered leaves the run in multiplayer with
-// no connection; F11 greets it again, and the run then reports its position.
+// no connection (the next try would be 10 s later); F11 greets it again at once, and the
+// run then reports its position.
 TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
     const int listener = ScriptedPeer(2, 70002);
     ASSERT_GE(listener, 0);
@@ -140,7 +143,7 @@ TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
         }
     });
     const TRunResult run =
-        Run({"--headless", "--until", "5", "--input", (dir / "f11.txt").string()});
+        Run({"--headless", "--realtime", "--until", "5", "--input", (dir / "f11.txt").string()});
     server.join();
     close(listener);
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
@@ -152,6 +155,41 @@ TEST_F(MultiplayerTest, F11ConnectsAgainAfterAnUnansweredGreeting) {
     EXPECT_LE(positions, 3u);
     for (size_t k = 0; k < positions; ++k) EXPECT_EQ(afterSecond[13 * k], kNetPositionType);
     EXPECT_EQ(afterSecond[13 * positions], kNetByeType);
+}
+
+// A server that takes the hello and never answers must not hold the start or the ticks:
+// five simulated seconds take no longer than beside a server that refuses at once.
+TEST_F(MultiplayerTest, ASilentServerNeverHoldsTheRun) {
+    const int listener = ScriptedPeer(1, 70003);
+    ASSERT_GE(listener, 0);
+    const std::string settings = Read("Settings.ini");
+    std::atomic<bool> done{false};
+    std::thread server([&] {
+        int s = -1;
+        while (!done) { // takes the connection, if the run comes to it, and stays silent
+            if (s < 0 && TcpWaitReadable(listener, 20) == TTcpWait::Readable)
+                s = accept(listener, nullptr, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (s >= 0) close(s);
+    });
+    const auto timedRun = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        const TRunResult run =
+            Run({"--headless", "--until", "5", "--trace", (dir / "t.csv").string()});
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+        const std::string trace = Read("t.csv");
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 6); // header and five seconds
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto silent = timedRun();
+    done = true;
+    server.join();
+    close(listener);
+    Write("Settings.ini", settings); // the same port, now refused at once
+    const auto refused = timedRun();
+    // The reply time-out is 2 s; the run never waits for it.
+    EXPECT_LT(silent - refused, std::chrono::milliseconds(1000));
 }
 
 TEST_F(MultiplayerTest, TwoSimulatorsThroughOurServerSeeEachOther) {

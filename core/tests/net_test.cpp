@@ -200,7 +200,7 @@ TEST_F(NetTest, HelloPositionAndGoodbyeGoOutByteForByte) {
         close(s);
     });
     NetConnect();
-    EXPECT_TRUE(NetConnected());
+    ASSERT_TRUE(Eventually([] { return NetConnected(); }));
     CurrentSegment = 0x13039; // only the low 16 bits go out
     TailSegment = 0x3034;
     TrainSpeedMs = -12.5;
@@ -208,6 +208,7 @@ TEST_F(NetTest, HelloPositionAndGoodbyeGoOutByteForByte) {
     NetSendBye();
     EXPECT_FALSE(NetConnected());
     server.join();
+    NetTakeState(); // the server's time is set on the engine thread
     EXPECT_EQ(ClockSeconds, 9 * 3600 + 5 * 60);
     CurrentSegment = TailSegment = 0;
     TrainSpeedMs = 0;
@@ -244,12 +245,12 @@ TEST_F(NetTest, EveryReplyHasItsLogLineAndItsOutcome) {
         c.Configure(server.Options);
         server.Start();
         Port(server.Port);
-        const auto start = std::chrono::steady_clock::now();
         NetConnect();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.What;
-        EXPECT_TRUE(LogHas(c.Line)) << c.What;
-        EXPECT_EQ(MultiPlayer, c.MultiPlayerAfter) << c.What;
-        EXPECT_EQ(NetConnected(), c.Connected) << c.What;
+        EXPECT_TRUE(Eventually([&] { return LogHas(c.Line); })) << c.What;
+        EXPECT_TRUE(Eventually([&] {
+            NetTakeState();
+            return MultiPlayer == c.MultiPlayerAfter && NetConnected() == c.Connected;
+        })) << c.What;
         if (c.Connected) {
             EXPECT_EQ(ClockSeconds, 52200.0);
             EXPECT_EQ(ClockHour, 14);
@@ -257,16 +258,84 @@ TEST_F(NetTest, EveryReplyHasItsLogLineAndItsOutcome) {
         ResetNet();
     }
 
-    // Nobody listening: the connect fails, then the reply is missing.
+    // Nobody listening: the connect fails, then the reply is missing; the log says where
+    // and why.
     SetUp();
+    uint16_t gonePort;
     {
         TRawPeer gone;
-        Port(gone.Port);
+        gonePort = gone.Port;
     }
+    Port(gonePort);
     NetConnect();
+    EXPECT_TRUE(Eventually([] { return LogHas("0 The server doesnt answer"); }));
     EXPECT_TRUE(LogHas("WSA ERROR_CONNECT"));
-    EXPECT_TRUE(LogHas("0 The server doesnt answer"));
+    EXPECT_TRUE(
+        LogHas("127.0.0.1:" + std::to_string(gonePort) + ": connection refused, next try in 50 ms"))
+        << LogLinesSnapshot().front();
     EXPECT_EQ(MultiPlayer, 1);
+}
+
+// The greeting waits on the receiver thread: NetConnect returns at once however slow
+// the server, and each failure says why, with the address and port.
+TEST_F(NetTest, GreetingNeverStopsTheCallerAndSaysWhyItFailed) {
+    struct Case {
+        const char* What;
+        void (*Configure)(TMpServerOptions&);
+        const char* Why;
+    };
+    const Case cases[] = {
+        {"silence", [](TMpServerOptions& o) { o.SilentReply = true; }, ": no reply within 1 s"},
+        {"closed at once", [](TMpServerOptions& o) { o.CloseOnHello = true; },
+         ": closed without a reply"},
+        {"unknown reply", [](TMpServerOptions& o) { o.ForcedReply = 77; },
+         ": unknown reply byte 77"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TServerThread server;
+        c.Configure(server.Options);
+        server.Start();
+        Port(server.Port);
+        const auto start = std::chrono::steady_clock::now();
+        NetConnect();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
+            << c.What;
+        const std::string where = "127.0.0.1:" + std::to_string(server.Port);
+        EXPECT_TRUE(Eventually([&] { return LogHas(where + c.Why); })) << c.What;
+        ResetNet();
+    }
+    SetUp();
+    Set("IP=station.example");
+    NetConnect();
+    EXPECT_TRUE(Eventually([] { return LogHas("station.example:7691: address not resolved"); }));
+}
+
+// A first greeting that fails is tried again, as after a broken session, until a
+// server answers.
+TEST_F(NetTest, AFailedFirstGreetingIsTriedAgain) {
+    TRawPeer peer;
+    Port(peer.Port);
+    std::thread server([&] {
+        const int first = peer.Accept();
+        ASSERT_GE(first, 0);
+        close(first); // not ready yet: closed before any reply
+        const int second = peer.Accept();
+        ASSERT_GE(second, 0);
+        EXPECT_EQ(TRawPeer::Take(second, 13).at(0), 0x01);
+        TRawPeer::Send(second, {200, 6, 30});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(second);
+    });
+    NetConnect();
+    EXPECT_TRUE(Eventually([] { return LogHas("closed without a reply, next try in 50 ms"); }));
+    EXPECT_TRUE(Eventually([] {
+        NetTakeState();
+        return ClockSeconds == 6 * 3600 + 30 * 60;
+    }));
+    EXPECT_TRUE(LogHas("200 Connection is successful"));
+    EXPECT_EQ(MultiPlayer, 1);
+    server.join();
 }
 
 TEST_F(NetTest, StateMessagesSetAspectsAndThePeerWholeOrSplit) {
@@ -279,7 +348,7 @@ TEST_F(NetTest, StateMessagesSetAspectsAndThePeerWholeOrSplit) {
         server.Start();
         Port(server.Port);
         NetConnect();
-        ASSERT_TRUE(NetConnected());
+        ASSERT_TRUE(Eventually([] { return NetConnected(); }));
 
         // The other player, by hand: hello and a place on track 2.
         std::string error;

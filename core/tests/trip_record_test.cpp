@@ -3,10 +3,12 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "base/unit_facts.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
+#include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -244,4 +247,28 @@ TEST(Trace, MotorCurrentColumnIsTheLeadingAxles) {
     ASSERT_NE(column, names.end());
     EXPECT_EQ(values.at(static_cast<size_t>(column - names.begin())), "450");
     ResetVehicleRegistries();
+}
+
+// The reservoir columns read the volumes the unit's row names, for every unit: a row
+// with the ids shows their pressures, one without leaves the columns empty.
+TEST(Trace, ReservoirsAreTheVolumesTheUnitsRowNames) {
+    auto column = [](const std::string& line, int k) {
+        std::istringstream in(line);
+        std::string field;
+        for (int i = 0; i <= k; ++i) std::getline(in, field, ',');
+        return field;
+    };
+    for (const TUnitFacts& unit : UnitFactsRows()) {
+        ResetSimState();
+        ResetPneumatics();
+        LocomotiveType = unit.Type;
+        if (unit.Air.MainReservoir > 0) AddAirVolume(unit.Air.MainReservoir, 1000.0f, 8.25f);
+        if (unit.Air.EqualisingReservoir > 0)
+            AddAirVolume(unit.Air.EqualisingReservoir, 20.0f, 4.75f);
+        const std::string line = TraceLine(1.0);
+        EXPECT_EQ(column(line, 6), unit.Air.EqualisingReservoir > 0 ? "4.75" : "") << unit.Name;
+        EXPECT_EQ(column(line, 7), unit.Air.MainReservoir > 0 ? "8.25" : "") << unit.Name;
+    }
+    ResetPneumatics();
+    LocomotiveType = 0;
 }

@@ -151,7 +151,7 @@ void Furnish(std::mt19937& rng, const Inputs& in) {
 
 class CircuitDiffTest : public CircuitTest {};
 
-// The unit tables: the ChS4, the ChS4KVR and the ChS4KVR doubled under new ids.
+// The built units' tables, and the last doubled under new ids.
 class CircuitTableDiffTest : public CircuitTest,
                              public ::testing::WithParamInterface<TCircuitTableCase> {
 protected:
@@ -234,7 +234,7 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     EXPECT_GT(CircuitFastStats.Reused, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(kCircuitTableCases),
+INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(CircuitTableCases()),
                          [](const ::testing::TestParamInfo<TCircuitTableCase>& param) {
                              return CircuitTableName(param.param);
                          });

@@ -14,6 +14,9 @@
 #include "equipment/circuit_notation.h"
 #include "equipment/circuit_solver.h"
 #include "equipment/vehicle_registries.h"
+#include "units/dispatch.h"
+
+#include <cstdio>
 
 struct TCircuitTableCase {
     const char* Unit; // folder under units/
@@ -24,8 +27,14 @@ inline std::string CircuitTableName(const TCircuitTableCase& c) {
     return std::string(c.Unit) + (c.Doubled ? "_doubled" : "");
 }
 
-inline const TCircuitTableCase kCircuitTableCases[] = {
-    {"chs4", false}, {"chs4kvr", false}, {"chs4kvr", true}};
+// Every built unit's table (units/<folder>/circuit.txt), and the last one doubled: two
+// sections of the largest table.
+inline std::vector<TCircuitTableCase> CircuitTableCases() {
+    std::vector<TCircuitTableCase> cases;
+    for (const TUnitRow* row : BuiltUnitRows()) cases.push_back({row->Facts.Folder, false});
+    if (!cases.empty()) cases.push_back({cases.back().Unit, true});
+    return cases;
+}
 
 // Fresh ids for the copy start here; the tables' own ids stay below.
 inline constexpr int32_t kCopyIdBase = 8000000;
@@ -85,6 +94,12 @@ inline bool LoadDrivingTable(const std::string& sourceDir, const TCircuitTableCa
                              std::map<int32_t, int32_t>& controls,
                              std::map<int32_t, int32_t>* copies = nullptr) {
     const std::string unit = c.Unit;
+    // The driving state below is the ChS4 family's (battery node 809, the controls it
+    // turns on, the main switch's cylinder); a unit of another shape adds its own here.
+    if (unit != "chs4" && unit != "chs4kvr") {
+        std::fprintf(stderr, "no driving state for the %s table\n", c.Unit);
+        return false;
+    }
     if (!LoadCircuitNotation(sourceDir + "/units/" + unit + "/circuit.txt")) return false;
     // The fan relay's usual draw; only the ChS4KVR's holds on node 822.
     RelayTimingOf(3710) = {50, 0, unit == "chs4kvr" ? 822 : 0};

@@ -81,7 +81,7 @@ TEST(TcpSocket, WaitTimesOutWithoutDataAndSeesThePeerClose) {
 TEST(TcpSocket, ConnectFailuresAreReported) {
     std::string error;
     EXPECT_EQ(TcpConnect("not.an.ip", 7691, 100, error), -1);
-    EXPECT_NE(error.find("bad address"), std::string::npos);
+    EXPECT_NE(error.find("address not resolved"), std::string::npos);
 
     uint16_t port;
     {

@@ -252,19 +252,83 @@ Part Wall(Vec3 from, Vec3 to, UvRect uv) {
                    {std::abs(to.x - from.x), std::abs(to.y - from.y), std::abs(to.z - from.z)}, uv);
 }
 
-// Model files of the two cabs, by role.
+// One instrument of the desk: where the unit pivots its needle (desk frame), the
+// needle's angle for a value (base + factor x value, degrees counter-clockwise from
+// up as the driver sees it), the scale's span and its marks.
+struct Dial {
+    float x, y, z;
+    float base, factor;
+    float from, to;       // values at the ends of the scale
+    float minor, major;   // tick steps; numbers stand at the major ticks
+    float divisor = 1.0f; // a number shows value / divisor
+    float diameter = 0.094f;
+};
+
+// Model files of the two cabs, by role, and the dials of their instrument panels.
 struct CabNames {
     const char *walls, *desk, *meterNeedle, *cabSignal;
     std::vector<const char*> extra; // the cab models of the registry
+    std::vector<Dial> dials;
 };
 
+// Pressures in kgf/cm2; the position indicator; motor currents (x 100 A), line voltage
+// (kV), motor voltage (x 100 V), the ammeter and the battery's current and voltages.
 const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                         "cab_chs4_pult.mvm",
                         "Cab_chs_strelka_amp.mvm",
                         "rs.mvm",
-                        {"Cab_chs_pss.mvm"}};
-const CabNames kChs4kvrCab{
-    "cab_stenki.mvm", "pult_only.mvm", "strelka_amp.mvm", nullptr, {"pss.mvm", "lights.mvm"}};
+                        {"Cab_chs_pss.mvm"},
+                        {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.125f},
+                         {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.125f},
+                         {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
+                         {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
+                         {1.035f, 0.502f, -0.457f, 141, -9.9f, 0, 28, 1, 5},
+                         {1.034f, 0.297f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
+                         {1.034f, 0.197f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
+                         {1.034f, 0.598f, -0.457f, 115, -4.4f, 0, 50, 2.5f, 10},
+                         {1.034f, 0.399f, -0.457f, 115, -0.23f, 0, 1000, 50, 200, 100},
+                         {1.034f, 0.756f, -0.457f, 115, -1.5f, 0, 150, 10, 50},
+                         {1.034f, 0.855f, -0.457f, 0, -1.5f, -75, 75, 5, 50},
+                         {1.034f, 1.049f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
+                         {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+const CabNames kChs4kvrCab{"cab_stenki.mvm",
+                           "pult_only.mvm",
+                           "strelka_amp.mvm",
+                           nullptr,
+                           {"pss.mvm", "lights.mvm"},
+                           {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.125f},
+                            {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.125f},
+                            {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
+                            {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
+                            {1.035f, 0.601f, -0.457f, 141, -9.9f, 0, 28, 1, 5},
+                            {1.034f, 0.396f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
+                            {1.034f, 0.296f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
+                            {1.034f, 0.195f, -0.454f, 120, -24, 0, 10, 0.5f, 2},
+                            {1.034f, 0.758f, -0.455f, 115, -5.8f, 0, 40, 2.5f, 10},
+                            {1.034f, 0.499f, -0.455f, 115, -0.23f, 0, 1000, 50, 200, 100},
+                            {1.034f, 0.853f, -0.455f, 115, -1.5f, 0, 150, 10, 50},
+                            {1.034f, 0.955f, -0.455f, 0, -1.5f, -75, 75, 5, 50},
+                            {1.034f, 1.148f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
+                            {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+
+// The instrument panel leans back 20 degrees, as the needles turn: its face is the
+// plane of the needles' pivots. Directions in the desk frame: up the face, and into it.
+constexpr Vec3 kFaceUp{0.342f, 0, 0.940f};
+constexpr Vec3 kFaceIn{0.940f, 0, -0.342f};
+constexpr Vec3 kFaceTurn{-20, 0, -90}; // a disc or panel lying in the face, read by the driver
+// The dial faces are 128-pixel squares in the top quarter of the desk picture (1024
+// square), eight in a row.
+constexpr int kDeskPicture = 1024, kDialCell = 128;
+
+Vec3 OnFace(const Dial& d, float y, float up, float in) {
+    return {d.x + kFaceUp.x * up + kFaceIn.x * in, y, d.z + kFaceUp.z * up + kFaceIn.z * in};
+}
+
+UvRect DialUv(size_t k) {
+    const float step = static_cast<float>(kDialCell) / kDeskPicture;
+    const float u = static_cast<float>(k % 8) * step, v = static_cast<float>(k / 8) * step;
+    return UvRect{u, v, u + step, v + step};
+}
 
 std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     std::vector<ModelDef> m;
@@ -290,27 +354,34 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
                   Wall({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
                   Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
                   Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
-    // Desk across the front with the instrument panel before the driver.
-    ModelDef desk{dir + names.desk,
-                  2,
-                  {Wall({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4)),
-                   MakeBox({1.1f, -0.2f, -0.42f}, {0.12f, 1.4f, 0.4f}, Cell(5), {0, -20, 0}),
-                   MakePanel({1.04f, -0.2f, -0.42f}, 1.3f, 0.36f, UvRect{0.0f, 0.5f, 1.0f, 0.75f},
-                             {0, -20, -90})}};
+    // Desk across the front with the instrument panel before the driver: a board in
+    // the plane of the needles' pivots, a dial under every needle, the lamps in a row
+    // above the dials.
+    const Dial& first = names.dials.front();
+    ModelDef desk{
+        dir + names.desk, 2, {Wall({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4))}};
+    desk.parts.push_back(MakeBox(OnFace(first, 0.365f, -0.025f, 0.033f), {0.06f, 1.69f, 0.35f},
+                                 Cell(5), {0, 20, 0}));
+    for (size_t k = 0; k < names.dials.size(); ++k) {
+        const Dial& d = names.dials[k];
+        desk.parts.push_back(MakeDisc({d.x, d.y, d.z}, d.diameter, DialUv(k), kFaceTurn));
+        desk.parts.back().segments = 32;
+    }
     m.push_back(desk);
     Part handle = MakeBox({0.09f, 0, 0.06f}, {0.18f, 0.025f, 0.02f}, Cell(6));
     m.push_back({dir + "cab_chs_kontroller.mvm",
                  2,
                  {MakeCylinder({0, 0, 0.03f}, {0.03f, 0.03f, 0.06f}, Cell(7)), handle,
                   MakeCylinder({0.18f, 0, 0.08f}, {0.03f, 0.03f, 0.05f}, Cell(6))}});
+    // Needles: red, 6 mm wide, reaching the dial's ticks.
     auto needle = [&](const std::string& name, float length) {
         m.push_back({dir + name,
                      2,
-                     {MakeBox({-0.004f, 0, length * 0.4f}, {0.002f, 0.003f, length}, Cell(8))}});
+                     {MakeBox({-0.004f, 0, length * 0.4f}, {0.002f, 0.006f, length}, Cell(14))}});
     };
-    needle("cab_strelka_man.mvm", 0.045f);
-    needle(names.meterNeedle, 0.05f);
-    needle("ukaz_ps.mvm", 0.05f);
+    needle("cab_strelka_man.mvm", 0.06f);
+    needle(names.meterNeedle, 0.045f);
+    needle("ukaz_ps.mvm", 0.045f);
     // Rotary switch: knob on the desk top, the pointer turns 45 degrees a frame.
     {
         Part pointer = MakeBox({0.9f, 0.33f, -0.54f}, {0.05f, 0.012f, 0.012f}, Cell(6));
@@ -323,7 +394,7 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
              {MakeCylinder({0.9f, 0.3f, -0.575f}, {0.05f, 0.05f, 0.04f}, Cell(7)), pointer}});
     }
     {
-        Part pointer = MakeBox({-0.004f, 0, 0.015f}, {0.003f, 0.004f, 0.03f}, Cell(8));
+        Part pointer = MakeBox({-0.004f, 0, 0.015f}, {0.003f, 0.004f, 0.03f}, Cell(11));
         pointer.animAxis = 1;
         pointer.frameAngles = {-60, 0, 60};
         m.push_back({dir + "Cab_chs_limb_gv.mvm",
@@ -340,9 +411,11 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
              3,
              {MakeCylinder({0.72f, -0.35f, -0.55f}, {0.04f, 0.04f, 0.1f}, Cell(7)), lever}});
     }
+    // A lamp lies on the board above the dials; the unit moves it sideways to its place.
     m.push_back({dir + "lamp.mvm",
                  2,
-                 {MakePanel({1.1f, 0, -0.24f}, 0.04f, 0.025f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
+                 {MakePanel(OnFace(first, 0, 0.075f, -0.003f), 0.044f, 0.03f, UvRect{0, 0, 1, 1},
+                            kFaceTurn)}});
     if (names.cabSignal != nullptr)
         m.push_back({dir + names.cabSignal,
                      1,
@@ -352,8 +425,9 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
         {dir + "podsvetka_rs.mvm",
          1,
          {MakePanel({1.15f, 0.75f, -0.25f}, 0.07f, 0.14f, UvRect{0, 0, 1, 1}, {0, 0, 90})}});
+    // The vigilance lamps stand a little before the board they are drawn on.
     for (const char* extra : names.extra)
-        m.push_back({dir + extra, 2, {MakeDisc({0, 0, 0}, 0.025f, Cell(12), {0, 0, 90})}});
+        m.push_back({dir + extra, 2, {MakeDisc({-0.006f, 0, 0}, 0.03f, Cell(12), {0, 0, 90})}});
     return m;
 }
 
@@ -413,6 +487,36 @@ PictureDef Lamp(const std::string& path, uint32_t colour) {
         {Fill(colour), Outline(0, 0, 64, 32, 3, 0x202020), Spots(3, 3, 58, 26, 12, colour & 0xFF)}};
 }
 
+// A dial's face: light, with minor and major ticks and the numbers at the major ones,
+// turned the way its needle turns (clockwise from up as the value grows).
+void DialFace(PictureDef& pic, const Dial& d, size_t k) {
+    const double cx = kDialCell * (static_cast<double>(k % 8) + 0.5);
+    const double cy = kDialCell * (static_cast<double>(k / 8) + 0.5);
+    const double r = kDialCell / 2.0 - 2;
+    pic.strokes.push_back(Round(cx, cy, r + 2, 0x202020));
+    pic.strokes.push_back(Round(cx, cy, r - 2, 0xFFFFFF));
+    const auto angle = [&](double v) { return -(d.base + d.factor * v); };
+    const auto marks = [&](float step, double inner, double width) {
+        for (double v = std::ceil(d.from / step) * step; v <= d.to + 1e-6; v += step) {
+            const double a = angle(v) * std::numbers::pi / 180.0;
+            pic.strokes.push_back(Stripe(cx + std::sin(a) * inner, cy - std::cos(a) * inner,
+                                         cx + std::sin(a) * (r - 4), cy - std::cos(a) * (r - 4),
+                                         width, 0x101010));
+        }
+    };
+    marks(d.minor, r - 12, 2);
+    marks(d.major, r - 22, 4);
+    for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
+        const double a = angle(v) * std::numbers::pi / 180.0;
+        const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
+        const int scale = 2;
+        const double w = raster::Canvas::TextWidth(text, scale), h = 7.0 * scale;
+        pic.strokes.push_back(Label(cx + std::sin(a) * (r - 34) - w / 2,
+                                    cy - std::cos(a) * (r - 34) - h / 2, scale, text, 0x101010));
+    }
+    pic.strokes.push_back(Round(cx, cy, 5, 0x303030));
+}
+
 std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& unit) {
     std::vector<PictureDef> p;
     // Body: blue with a light band and the cab windows.
@@ -424,20 +528,15 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
                   Box(16, 72, 40, 22, 0x2A3440), Box(200, 72, 40, 22, 0x2A3440),
                   Box(110, 70, 36, 28, 0x24364A), Box(14, 134, 44, 30, 0x2A3440),
                   Box(70, 134, 44, 30, 0x2A3440), Box(0, 176, 128, 12, 0xE8E4D8)}});
-    // Desk: swatches, then the face of the instrument panel with its gauges.
+    // Desk: swatches, and over its top row the dial faces of the instrument panel.
     PictureDef desk{dir + "cab_pult.tga",
-                    256,
-                    256,
+                    kDeskPicture,
+                    kDeskPicture,
                     {Swatches({0x5E6A72, 0x4A4A48, 0xDCDCD4, 0x303438, 0x44505A, 0x2E3236, 0x1A1A1A,
                                0x8A8E92, 0xF0F0F0, 0xE8E4D8, 0x202226, 0x101010, 0xFFD040, 0x404448,
-                               0x5E6A72, 0x5E6A72})}};
-    desk.strokes.push_back(Box(0, 128, 256, 64, 0x2E3236));
-    for (int k = 0; k < 7; ++k) {
-        const double cx = 18 + k * 37;
-        desk.strokes.push_back(Round(cx, 160, 16, 0xF0ECE0));
-        desk.strokes.push_back(
-            Stroke{Paint::Ticks, cx, 160, 10, 15, -130, 130, 9, 0x101010, 0, 255, {}, {}});
-    }
+                               0xD01818, 0x5E6A72})}};
+    const std::vector<Dial>& dials = unit == "chs4" ? kChs4Cab.dials : kChs4kvrCab.dials;
+    for (size_t k = 0; k < dials.size(); ++k) DialFace(desk, dials[k], k);
     p.push_back(desk);
     p.push_back(
         {dir + "cab_chs4_inside.bmp",

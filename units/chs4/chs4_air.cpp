@@ -14,74 +14,166 @@
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/air_registration.h"
 
 #include <cmath>
 
 namespace {
 
-// Start R: open with chance 19/20; -R: open with chance 1/20.
-enum TCockStart : int8_t { kClosed = 0, kOpen = 1, kR = 2, kMinusR = 3 };
-
-struct TCockDef {
-    int32_t Id;
-    int16_t X, Y;
-    TCockStart Start;
-    uint8_t Kind, View;
-    double Scale;
-};
+using C = TCockStart;
 
 constexpr TCockDef kCocks[] = {
-    {9712, 1010, 494, kClosed, 0, 1, 0.15}, {9713, 12, 494, kMinusR, 0, 1, 0.15},
-    {983, 44, 410, kR, 0, 10, 0.25},        {9931, 18, 564, kClosed, 1, 10, 0.25},
-    {9932, 56, 600, kClosed, 0, 10, 0.25},  {9881, 54, 475, kR, 0, 10, 0.25},
-    {9882, 106, 552, kR, 0, 10, 0.25},      {9911, 140, 485, kR, 0, 10, 0.25},
-    {9901, 262, 564, kR, 1, 10, 0.25},      {9912, 230, 550, kR, 0, 10, 0.25},
-    {9902, 296, 596, kR, 0, 10, 0.25},      {982, 155, 585, kR, 0, 10, 0.25},
-    {985, 521, 287, kR, 0, 10, 0.25},       {998, 445, 123, kR, 0, 10, 0.25},
-    {10041, 237, 230, kR, 1, 10, 0.15},     {10042, 218, 252, kR, 0, 10, 0.15},
-    {9841, 169, 640, kR, 0, 10, 0.25},      {9842, 236, 645, kR, 0, 10, 0.25},
-    {9721, 365, 380, kClosed, 1, 2, 0.5},   {9771, 744, 459, kOpen, 1, 2, 0.5},
-    {10011, 841, 409, kOpen, 1, 2, 0.25},   {99911, 397, 26, kMinusR, 1, 10, 0.25},
-    {1002, 6, 138, kMinusR, 1, 10, 0.15},   {1021, 165, 656, kMinusR, 0, 10, 0.15},
-    {987, 371, 250, kR, 1, 10, 0.25},       {99912, 500, 171, kMinusR, 1, 10, 0.15},
-    {10102, 818, 661, kR, 1, 6, 0.2},       {10104, 818, 661, kR, 1, 7, 0.2},
-    {996, 373, 331, kR, 0, 1, 0.13},        {99913, 645, 130, kMinusR, 1, 9, 0.15},
-    {9781, 297, 248, kR, 1, 2, 0.5},        {9811, 411, 176, kR, 1, 2, 0.3},
-    {9812, 317, 414, kR, 1, 2, 0.5},        {986, 845, 104, kR, 0, 9, 0.25},
-    {9991, 424, 444, kMinusR, 1, 1, 0.13},  {9993, 605, 445, kMinusR, 1, 1, 0.13},
-    {9951, 125, 402, kR, 1, 2, 0.35},
-};
-
-struct TVolumeDef {
-    int32_t Id;
-    float Litres, Pressure;
-    float OnPressure;
-    int32_t SwitchNode; // 0 none
+    {.Id = 9712, .X = 1010, .Y = 494, .Start = C::Closed, .Kind = 0, .View = 1, .Scale = 0.15},
+    {.Id = 9713,
+     .X = 12,
+     .Y = 494,
+     .Start = C::Random20Closed,
+     .Kind = 0,
+     .View = 1,
+     .Scale = 0.15},
+    {.Id = 983, .X = 44, .Y = 410, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9931, .X = 18, .Y = 564, .Start = C::Closed, .Kind = 1, .View = 10, .Scale = 0.25},
+    {.Id = 9932, .X = 56, .Y = 600, .Start = C::Closed, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9881, .X = 54, .Y = 475, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9882, .X = 106, .Y = 552, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9911, .X = 140, .Y = 485, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9901, .X = 262, .Y = 564, .Start = C::Random20, .Kind = 1, .View = 10, .Scale = 0.25},
+    {.Id = 9912, .X = 230, .Y = 550, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9902, .X = 296, .Y = 596, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 982, .X = 155, .Y = 585, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 985, .X = 521, .Y = 287, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 998, .X = 445, .Y = 123, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 10041, .X = 237, .Y = 230, .Start = C::Random20, .Kind = 1, .View = 10, .Scale = 0.15},
+    {.Id = 10042, .X = 218, .Y = 252, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.15},
+    {.Id = 9841, .X = 169, .Y = 640, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9842, .X = 236, .Y = 645, .Start = C::Random20, .Kind = 0, .View = 10, .Scale = 0.25},
+    {.Id = 9721, .X = 365, .Y = 380, .Start = C::Closed, .Kind = 1, .View = 2, .Scale = 0.5},
+    {.Id = 9771, .X = 744, .Y = 459, .Start = C::Open, .Kind = 1, .View = 2, .Scale = 0.5},
+    {.Id = 10011, .X = 841, .Y = 409, .Start = C::Open, .Kind = 1, .View = 2, .Scale = 0.25},
+    {.Id = 99911,
+     .X = 397,
+     .Y = 26,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 10,
+     .Scale = 0.25},
+    {.Id = 1002,
+     .X = 6,
+     .Y = 138,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 10,
+     .Scale = 0.15},
+    {.Id = 1021,
+     .X = 165,
+     .Y = 656,
+     .Start = C::Random20Closed,
+     .Kind = 0,
+     .View = 10,
+     .Scale = 0.15},
+    {.Id = 987, .X = 371, .Y = 250, .Start = C::Random20, .Kind = 1, .View = 10, .Scale = 0.25},
+    {.Id = 99912,
+     .X = 500,
+     .Y = 171,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 10,
+     .Scale = 0.15},
+    {.Id = 10102, .X = 818, .Y = 661, .Start = C::Random20, .Kind = 1, .View = 6, .Scale = 0.2},
+    {.Id = 10104, .X = 818, .Y = 661, .Start = C::Random20, .Kind = 1, .View = 7, .Scale = 0.2},
+    {.Id = 996, .X = 373, .Y = 331, .Start = C::Random20, .Kind = 0, .View = 1, .Scale = 0.13},
+    {.Id = 99913,
+     .X = 645,
+     .Y = 130,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 9,
+     .Scale = 0.15},
+    {.Id = 9781, .X = 297, .Y = 248, .Start = C::Random20, .Kind = 1, .View = 2, .Scale = 0.5},
+    {.Id = 9811, .X = 411, .Y = 176, .Start = C::Random20, .Kind = 1, .View = 2, .Scale = 0.3},
+    {.Id = 9812, .X = 317, .Y = 414, .Start = C::Random20, .Kind = 1, .View = 2, .Scale = 0.5},
+    {.Id = 986, .X = 845, .Y = 104, .Start = C::Random20, .Kind = 0, .View = 9, .Scale = 0.25},
+    {.Id = 9991,
+     .X = 424,
+     .Y = 444,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 1,
+     .Scale = 0.13},
+    {.Id = 9993,
+     .X = 605,
+     .Y = 445,
+     .Start = C::Random20Closed,
+     .Kind = 1,
+     .View = 1,
+     .Scale = 0.13},
+    {.Id = 9951, .X = 125, .Y = 402, .Start = C::Random20, .Kind = 1, .View = 2, .Scale = 0.35},
 };
 
 constexpr TVolumeDef kVolumes[] = {
-    {377, 5, 0, 3.8f, 37712}, {902, 1000, 9.0f, 0, 0}, {915, 5, 0, 0, 0},    {9352, 30, 0, 0, 0},
-    {9322, 30, 0, 0, 0},      {9041, 120, 8, 0, 0},    {9042, 120, 8, 0, 0}, {9381, 10, 0, 0, 0},
-    {9111, 30, 3, 0, 0},      {9116, 30, 3, 0, 0},     {937, 5, 0, 0, 0},    {910, 5, 0, 0, 0},
-    {903, 120, 5, 0, 0},      {906, 120, 8, 6.9f, 63}, {808, 5, 0, 0, 0},    {9171, 50, 8, 0, 0},
-    {9091, 20, 5, 0, 0},      {6, 3, 0, 2.0f, 6},
+    {.Id = 377, .Litres = 5, .OnPressure = 3.8f, .SwitchNode = 37712},
+    {.Id = 902, .Litres = 1000, .Pressure = 9.0f},
+    {.Id = 915, .Litres = 5},
+    {.Id = 9352, .Litres = 30},
+    {.Id = 9322, .Litres = 30},
+    {.Id = 9041, .Litres = 120, .Pressure = 8},
+    {.Id = 9042, .Litres = 120, .Pressure = 8},
+    {.Id = 9381, .Litres = 10},
+    {.Id = 9111, .Litres = 30, .Pressure = 3},
+    {.Id = 9116, .Litres = 30, .Pressure = 3},
+    {.Id = 937, .Litres = 5},
+    {.Id = 910, .Litres = 5},
+    {.Id = 903, .Litres = 120, .Pressure = 5},
+    {.Id = 906, .Litres = 120, .Pressure = 8, .OnPressure = 6.9f, .SwitchNode = 63},
+    {.Id = 808, .Litres = 5},
+    {.Id = 9171, .Litres = 50, .Pressure = 8},
+    {.Id = 9091, .Litres = 20, .Pressure = 5},
+    {.Id = 6, .Litres = 3, .OnPressure = 2.0f, .SwitchNode = 6},
 };
 
-struct TVentilDef {
-    int32_t Id, Feed, Cock;
-    uint8_t View;
-    int16_t X, Y, Angle;
-    double Scale;
-};
-
-constexpr TVentilDef kVentils[] = {
-    {4711, 902, 987, 10, 533, 154, 0, 0.8},      {4712, 902, 987, 10, 563, 154, 0, 0.8},
-    {3980, 9171, 10041, 10, 148, 243, 180, 0.8}, {3990, 9171, 10042, 10, 178, 243, 180, 0.8},
-    {1580, 903, 996, 9, 170, 410, 45, 0.9},      {1590, 903, 996, 9, 110, 410, -45, 0.9},
-    {3121, 903, 10102, 6, 503, 656, 0, 1},       {3122, 903, 10102, 6, 262, 656, 0, 1},
-    {13121, 903, 10104, 7, 503, 656, 0, 1},      {13122, 903, 10104, 7, 262, 656, 0, 1},
-    {7121, 903, 10102, 6, 244, 242, 0, 1},       {7122, 903, 10102, 6, 514, 242, 0, 1},
-    {17121, 903, 10104, 7, 244, 242, 0, 1},      {17122, 903, 10104, 7, 514, 242, 0, 1},
+constexpr TValveDef kValves[] = {
+    {.Id = 4711, .Feed = 902, .Cock = 987, .View = 10, .X = 533, .Y = 154, .Scale = 0.8},
+    {.Id = 4712, .Feed = 902, .Cock = 987, .View = 10, .X = 563, .Y = 154, .Scale = 0.8},
+    {.Id = 3980,
+     .Feed = 9171,
+     .Cock = 10041,
+     .View = 10,
+     .X = 148,
+     .Y = 243,
+     .Angle = 180,
+     .Scale = 0.8},
+    {.Id = 3990,
+     .Feed = 9171,
+     .Cock = 10042,
+     .View = 10,
+     .X = 178,
+     .Y = 243,
+     .Angle = 180,
+     .Scale = 0.8},
+    {.Id = 1580,
+     .Feed = 903,
+     .Cock = 996,
+     .View = 9,
+     .X = 170,
+     .Y = 410,
+     .Angle = 45,
+     .Scale = 0.9},
+    {.Id = 1590,
+     .Feed = 903,
+     .Cock = 996,
+     .View = 9,
+     .X = 110,
+     .Y = 410,
+     .Angle = -45,
+     .Scale = 0.9},
+    {.Id = 3121, .Feed = 903, .Cock = 10102, .View = 6, .X = 503, .Y = 656},
+    {.Id = 3122, .Feed = 903, .Cock = 10102, .View = 6, .X = 262, .Y = 656},
+    {.Id = 13121, .Feed = 903, .Cock = 10104, .View = 7, .X = 503, .Y = 656},
+    {.Id = 13122, .Feed = 903, .Cock = 10104, .View = 7, .X = 262, .Y = 656},
+    {.Id = 7121, .Feed = 903, .Cock = 10102, .View = 6, .X = 244, .Y = 242},
+    {.Id = 7122, .Feed = 903, .Cock = 10102, .View = 6, .X = 514, .Y = 242},
+    {.Id = 17121, .Feed = 903, .Cock = 10104, .View = 7, .X = 244, .Y = 242},
+    {.Id = 17122, .Feed = 903, .Cock = 10104, .View = 7, .X = 514, .Y = 242},
 };
 
 TAirVolume& V(int32_t id) {
@@ -113,39 +205,29 @@ void Governor(int32_t node, float pressure, float low, float high) {
 
 void Chs4_SetupPneumatics() {
     RandomReseed();
-    for (const TCockDef& c : kCocks) {
-        int32_t state = c.Start;
-        if (c.Start == kR) state = Random(20);
-        if (c.Start == kMinusR) state = -Random(20);
-        AddAirCock(c.Id, c.X, c.Y, state, c.Kind, c.View, c.Scale, 1);
-        if (c.Id == 9712) TrainPipeCockId = 9712;
-        if (c.Id == 9713) EmergencyValveId = 9713;
-        if (c.Id == 9721) BrakeValveCockId = 9721;
-    }
-    for (const TVolumeDef& v : kVolumes) {
-        AddAirVolume(v.Id, v.Litres, v.Pressure);
-        if (v.SwitchNode != 0) {
-            TAirVolume& added = AirVolumes[static_cast<size_t>(AirVolumeCount)];
-            added.OnPressure = v.OnPressure;
-            added.SwitchNode = v.SwitchNode;
-        }
-    }
-    if (NoAir == 1)
-        for (int32_t i = 1; i <= AirVolumeCount; ++i)
-            AirVolumes[static_cast<size_t>(i)].Pressure = 0;
-    for (const TVentilDef& v : kVentils)
-        AddVentil(v.Id, v.Feed, v.Cock, v.View, v.X, v.Y, v.Angle, v.Scale);
+    AddCocks(kCocks);
+    TrainPipeCockId = 9712;
+    EmergencyValveId = 9713;
+    BrakeValveCockId = 9721;
+    AddVolumes(kVolumes);
+    if (NoAir == 1) EmptyAirVolumes();
+    AddValves(kValves);
     // The pantograph cylinders are larger than a valve's own litre.
     for (int32_t cylinder : {3980, 3990})
         if (TAirVolume* volume = FindAirVolume(cylinder)) volume->Volume = 5.0f;
-
-    for (int32_t id : {902, 9111, 9091, 377}) AddGauge(AirPressureRef(id), 2, 0, 0, 0, 0.5f, 15);
-    AddGauge(AirPressureRef(906), 2, 9, 341, 5, 0.43f, 15);
-    AddGauge(AirPressureRef(903), 2, 9, 834, 155, 0.4f, 15);
-    AddGauge(FixedRef(&Bogies[1].MotorVoltage), 1, 0, 0, 0, 0, 3);
-    AddGauge(FixedRef(&Wheelsets[1].MotorCurrent), 1, 0, 0, 0, 0, 3);
-    AddGauge(FixedRef(&Wheelsets[6].MotorCurrent), 1, 0, 0, 0, 0, 3);
-    AddGauge(FixedRef(&Chs4.LineVoltmeter), 1, 0, 0, 0, 0, 3);
+    const TGaugeDef gauges[] = {
+        {.Volume = 902, .Kind = 2, .Scale = 0.5f, .Rate = 15},
+        {.Volume = 9111, .Kind = 2, .Scale = 0.5f, .Rate = 15},
+        {.Volume = 9091, .Kind = 2, .Scale = 0.5f, .Rate = 15},
+        {.Volume = 377, .Kind = 2, .Scale = 0.5f, .Rate = 15},
+        {.Volume = 906, .Kind = 2, .View = 9, .X = 341, .Y = 5, .Scale = 0.43f, .Rate = 15},
+        {.Volume = 903, .Kind = 2, .View = 9, .X = 834, .Y = 155, .Scale = 0.4f, .Rate = 15},
+        {.Value = &Bogies[1].MotorVoltage, .Kind = 1, .Rate = 3},
+        {.Value = &Wheelsets[1].MotorCurrent, .Kind = 1, .Rate = 3},
+        {.Value = &Wheelsets[6].MotorCurrent, .Kind = 1, .Rate = 3},
+        {.Value = &Chs4.LineVoltmeter, .Kind = 1, .Rate = 3},
+    };
+    AddGauges(gauges);
 }
 
 void Chs4_AirStep() {

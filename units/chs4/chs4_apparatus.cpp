@@ -6,19 +6,18 @@
 #include "equipment/panel_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_load_tables.h"
+#include "units/kit/panel_registration.h"
 
 #include <algorithm>
 #include <span>
 
 void Chs4_AddPanelRelays() {
-    for (const TChs4RelayDef& r : Chs4Unit->Tables->Relays)
-        AddPanelRelay(r.Node, r.X, r.Y, static_cast<uint8_t>(r.Random ? Random(20) : 0), r.View,
-                      r.Kind, r.Scale);
+    AddPanelRelays(Chs4Unit->Tables->Relays);
 }
 
 void Chs4_AddFaultCandidates() {
-    for (const TChs4FaultDef& f : kChs4Faults)
-        if (!f.HeatingOnly || Chs4Unit->Tables->HeatingWinding) AddFaultCandidate(f.Node, f.Mode);
+    // The train-heating faults only where the transformer has that winding.
+    AddFaultCandidates(kChs4Faults, Chs4Unit->Tables->HeatingWinding);
 }
 
 namespace {
@@ -63,47 +62,111 @@ constexpr int32_t kBoard[] = {
     553, 564, 579, 807, 848, 0,   404, 0,   439, 471, 501, 587, 553, 584, 588, 585, 849, 0,
 };
 
-struct TTerminalDef {
-    int16_t X, Y;
-    int32_t Node;
-    uint8_t Radius;
-};
-
 // Wall behind cab 1: the return taps, the block 850 wiring and the auxiliary
 // compressor's terminals (the four of the exchangeable group come first).
 constexpr TTerminalDef kWall1[] = {
-    {691, 53, 551, 9},    {550, 58, 552, 9},    {525, 71, 320, 9},    {665, 62, 321, 9},
-    {1000, 628, 999, 12}, {1000, 650, 999, 12}, {1000, 668, 999, 12}, {231, 691, 999, 12},
-    {510, 310, 999, 12},  {330, 120, 484, 8},   {330, 150, 473, 8},   {360, 120, 473, 8},
-    {360, 150, 476, 8},   {390, 120, 477, 8},   {390, 150, 550, 8},   {420, 120, 8501, 8},
-    {420, 150, 480, 8},   {450, 120, 489, 8},   {450, 150, 85038, 8}, {480, 120, 8501, 8},
-    {480, 150, 809, 8},   {510, 120, 809, 8},   {600, 300, 500, 7},   {630, 300, 470, 7},
-    {660, 300, 475, 7},   {690, 300, 478, 7},   {720, 300, 481, 7},   {600, 340, 483, 7},
-    {630, 340, 482, 7},   {660, 340, 382, 7},   {690, 340, 381, 7},   {720, 340, 383, 7},
-    {600, 380, 394, 7},   {630, 380, 428, 7},   {660, 380, 404, 7},
+    {.X = 691, .Y = 53, .Node = 551, .Radius = 9},
+    {.X = 550, .Y = 58, .Node = 552, .Radius = 9},
+    {.X = 525, .Y = 71, .Node = 320, .Radius = 9},
+    {.X = 665, .Y = 62, .Node = 321, .Radius = 9},
+    {.X = 1000, .Y = 628, .Node = 999, .Radius = 12},
+    {.X = 1000, .Y = 650, .Node = 999, .Radius = 12},
+    {.X = 1000, .Y = 668, .Node = 999, .Radius = 12},
+    {.X = 231, .Y = 691, .Node = 999, .Radius = 12},
+    {.X = 510, .Y = 310, .Node = 999, .Radius = 12},
+    {.X = 330, .Y = 120, .Node = 484, .Radius = 8},
+    {.X = 330, .Y = 150, .Node = 473, .Radius = 8},
+    {.X = 360, .Y = 120, .Node = 473, .Radius = 8},
+    {.X = 360, .Y = 150, .Node = 476, .Radius = 8},
+    {.X = 390, .Y = 120, .Node = 477, .Radius = 8},
+    {.X = 390, .Y = 150, .Node = 550, .Radius = 8},
+    {.X = 420, .Y = 120, .Node = 8501, .Radius = 8},
+    {.X = 420, .Y = 150, .Node = 480, .Radius = 8},
+    {.X = 450, .Y = 120, .Node = 489, .Radius = 8},
+    {.X = 450, .Y = 150, .Node = 85038, .Radius = 8},
+    {.X = 480, .Y = 120, .Node = 8501, .Radius = 8},
+    {.X = 480, .Y = 150, .Node = 809, .Radius = 8},
+    {.X = 510, .Y = 120, .Node = 809, .Radius = 8},
+    {.X = 600, .Y = 300, .Node = 500, .Radius = 7},
+    {.X = 630, .Y = 300, .Node = 470, .Radius = 7},
+    {.X = 660, .Y = 300, .Node = 475, .Radius = 7},
+    {.X = 690, .Y = 300, .Node = 478, .Radius = 7},
+    {.X = 720, .Y = 300, .Node = 481, .Radius = 7},
+    {.X = 600, .Y = 340, .Node = 483, .Radius = 7},
+    {.X = 630, .Y = 340, .Node = 482, .Radius = 7},
+    {.X = 660, .Y = 340, .Node = 382, .Radius = 7},
+    {.X = 690, .Y = 340, .Node = 381, .Radius = 7},
+    {.X = 720, .Y = 340, .Node = 383, .Radius = 7},
+    {.X = 600, .Y = 380, .Node = 394, .Radius = 7},
+    {.X = 630, .Y = 380, .Node = 428, .Radius = 7},
+    {.X = 660, .Y = 380, .Node = 404, .Radius = 7},
 };
 
 // Case PR3: fuses, contactor coils and the exchangeable pairs first.
 constexpr TTerminalDef kPr3[] = {
-    {181, 552, 816, 7},  {253, 549, 817, 7},  {489, 199, 482, 5},  {489, 213, 484, 5},
-    {381, 201, 835, 5},  {381, 215, 397, 5},  {600, 470, 823, 5},  {620, 470, 823, 5},
-    {640, 470, 817, 5},  {660, 470, 817, 5},  {600, 520, 548, 7},  {630, 520, 540, 7},
-    {660, 520, 822, 7},  {690, 520, 999, 7},  {720, 520, 500, 7},  {750, 520, 822, 7},
-    {780, 520, 526, 7},  {810, 520, 527, 7},  {600, 570, 321, 5},  {620, 570, 999, 5},
-    {640, 570, 567, 5},  {660, 570, 332, 5},  {680, 570, 826, 5},  {700, 570, 999, 5},
-    {600, 620, 2510, 5}, {620, 620, 2520, 5}, {640, 620, 559, 5},  {660, 620, 560, 5},
-    {680, 620, 564, 5},  {700, 620, 559, 5},  {720, 620, 560, 5},  {740, 620, 562, 5},
-    {760, 620, 321, 5},  {600, 670, 2211, 7}, {630, 670, 2221, 7}, {660, 670, 2231, 7},
-    {690, 670, 2241, 7}, {720, 670, 2251, 7}, {750, 670, 2261, 7}, {780, 670, 2511, 7},
-    {810, 670, 2521, 7}, {840, 670, 2621, 7}, {870, 670, 8101, 7},
+    {.X = 181, .Y = 552, .Node = 816, .Radius = 7},
+    {.X = 253, .Y = 549, .Node = 817, .Radius = 7},
+    {.X = 489, .Y = 199, .Node = 482, .Radius = 5},
+    {.X = 489, .Y = 213, .Node = 484, .Radius = 5},
+    {.X = 381, .Y = 201, .Node = 835, .Radius = 5},
+    {.X = 381, .Y = 215, .Node = 397, .Radius = 5},
+    {.X = 600, .Y = 470, .Node = 823, .Radius = 5},
+    {.X = 620, .Y = 470, .Node = 823, .Radius = 5},
+    {.X = 640, .Y = 470, .Node = 817, .Radius = 5},
+    {.X = 660, .Y = 470, .Node = 817, .Radius = 5},
+    {.X = 600, .Y = 520, .Node = 548, .Radius = 7},
+    {.X = 630, .Y = 520, .Node = 540, .Radius = 7},
+    {.X = 660, .Y = 520, .Node = 822, .Radius = 7},
+    {.X = 690, .Y = 520, .Node = 999, .Radius = 7},
+    {.X = 720, .Y = 520, .Node = 500, .Radius = 7},
+    {.X = 750, .Y = 520, .Node = 822, .Radius = 7},
+    {.X = 780, .Y = 520, .Node = 526, .Radius = 7},
+    {.X = 810, .Y = 520, .Node = 527, .Radius = 7},
+    {.X = 600, .Y = 570, .Node = 321, .Radius = 5},
+    {.X = 620, .Y = 570, .Node = 999, .Radius = 5},
+    {.X = 640, .Y = 570, .Node = 567, .Radius = 5},
+    {.X = 660, .Y = 570, .Node = 332, .Radius = 5},
+    {.X = 680, .Y = 570, .Node = 826, .Radius = 5},
+    {.X = 700, .Y = 570, .Node = 999, .Radius = 5},
+    {.X = 600, .Y = 620, .Node = 2510, .Radius = 5},
+    {.X = 620, .Y = 620, .Node = 2520, .Radius = 5},
+    {.X = 640, .Y = 620, .Node = 559, .Radius = 5},
+    {.X = 660, .Y = 620, .Node = 560, .Radius = 5},
+    {.X = 680, .Y = 620, .Node = 564, .Radius = 5},
+    {.X = 700, .Y = 620, .Node = 559, .Radius = 5},
+    {.X = 720, .Y = 620, .Node = 560, .Radius = 5},
+    {.X = 740, .Y = 620, .Node = 562, .Radius = 5},
+    {.X = 760, .Y = 620, .Node = 321, .Radius = 5},
+    {.X = 600, .Y = 670, .Node = 2211, .Radius = 7},
+    {.X = 630, .Y = 670, .Node = 2221, .Radius = 7},
+    {.X = 660, .Y = 670, .Node = 2231, .Radius = 7},
+    {.X = 690, .Y = 670, .Node = 2241, .Radius = 7},
+    {.X = 720, .Y = 670, .Node = 2251, .Radius = 7},
+    {.X = 750, .Y = 670, .Node = 2261, .Radius = 7},
+    {.X = 780, .Y = 670, .Node = 2511, .Radius = 7},
+    {.X = 810, .Y = 670, .Node = 2521, .Radius = 7},
+    {.X = 840, .Y = 670, .Node = 2621, .Radius = 7},
+    {.X = 870, .Y = 670, .Node = 8101, .Radius = 7},
 };
 
 // Wall behind cab 2.
 constexpr TTerminalDef kWall2[] = {
-    {334, 32, 999, 12}, {334, 75, 999, 12}, {600, 40, 823, 12},  {600, 80, 822, 12},
-    {640, 40, 809, 12}, {640, 80, 811, 12}, {680, 40, 8010, 12}, {680, 80, 8130, 12},
-    {720, 40, 698, 12}, {720, 80, 660, 12}, {760, 40, 6130, 12}, {760, 80, 651, 12},
-    {800, 40, 652, 12}, {800, 80, 667, 12}, {840, 40, 661, 12},  {840, 80, 665, 12},
+    {.X = 334, .Y = 32, .Node = 999, .Radius = 12},
+    {.X = 334, .Y = 75, .Node = 999, .Radius = 12},
+    {.X = 600, .Y = 40, .Node = 823, .Radius = 12},
+    {.X = 600, .Y = 80, .Node = 822, .Radius = 12},
+    {.X = 640, .Y = 40, .Node = 809, .Radius = 12},
+    {.X = 640, .Y = 80, .Node = 811, .Radius = 12},
+    {.X = 680, .Y = 40, .Node = 8010, .Radius = 12},
+    {.X = 680, .Y = 80, .Node = 8130, .Radius = 12},
+    {.X = 720, .Y = 40, .Node = 698, .Radius = 12},
+    {.X = 720, .Y = 80, .Node = 660, .Radius = 12},
+    {.X = 760, .Y = 40, .Node = 6130, .Radius = 12},
+    {.X = 760, .Y = 80, .Node = 651, .Radius = 12},
+    {.X = 800, .Y = 40, .Node = 652, .Radius = 12},
+    {.X = 800, .Y = 80, .Node = 667, .Radius = 12},
+    {.X = 840, .Y = 40, .Node = 661, .Radius = 12},
+    {.X = 840, .Y = 80, .Node = 665, .Radius = 12},
 };
 
 // A pair of wirings, the second chosen by a draw of Random(5) giving 3.
@@ -123,10 +186,6 @@ void AddGrid(std::span<const int16_t> columns, std::span<const int16_t> rows,
             if (k < nodes.size()) AddTerminal(x, y, nodes[k++], view, 9);
 }
 
-void AddList(std::span<const TTerminalDef> list, uint8_t view) {
-    for (const TTerminalDef& t : list) AddTerminal(t.X, t.Y, t.Node, view, t.Radius);
-}
-
 constexpr int16_t kWall1Columns[] = {26, 46, 66, 88, 110, 131};
 constexpr int16_t kWall2Columns[] = {559, 583, 603, 625};
 
@@ -140,13 +199,13 @@ void Chs4_AddTerminals() {
     RandomReseed();
     const std::span<const TTerminalDef> wall1 = kWall1;
     AddExchangeable(wall1.first(4), std::to_array<int32_t>({320, 321, 551, 552}), 4);
-    AddList(wall1.subspan(4), 4);
+    AddTerminals(wall1.subspan(4), 4);
     const std::span<const TTerminalDef> pr3 = kPr3;
     AddExchangeable(pr3.first(2), std::to_array<int32_t>({817, 816}), 5);
     AddExchangeable(pr3.subspan(2, 2), std::to_array<int32_t>({484, 482}), 5);
     AddExchangeable(pr3.subspan(4, 2), std::to_array<int32_t>({397, 835}), 5);
-    AddList(pr3.subspan(6), 5);
-    AddList(kWall2, 11);
+    AddTerminals(pr3.subspan(6), 5);
+    AddTerminals(kWall2, 11);
 }
 
 void Chs4_AddCentralBoard(std::span<const TBoardChange> changes) {

@@ -10,12 +10,12 @@
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"
-#include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/node_access.h"
 
 #include <cmath>
 
-using namespace chs4;
+using namespace kit;
 
 namespace {
 
@@ -59,7 +59,7 @@ void FanSounds() {
 
 void CabLight(const TLocoSection& section) {
     if (CircuitReady.load() != 1) return;
-    double& intensity = CabAnimValues[0];
+    double& intensity = CabAnimValues[kCabLightIntensity];
     if (Minus(6200) == 1 || Minus(6210) == 1) {
         const bool white = Minus(6200) == 1;
         CabLightX = 0.0;

@@ -24,7 +24,7 @@ TCircuitCounts StatedCounts() {
 bool IsUnitControl(int32_t id) {
     const TChs4LoadTables& t = *Chs4Unit->Tables;
     for (const auto* list : {&t.Controls, &t.LateControls})
-        for (const TChs4ControlDef& control : *list)
+        for (const TControlDef& control : *list)
             if (control.Id == id) return true;
     return false;
 }

@@ -30,6 +30,8 @@ TRelayTiming Chs4_DrawFanRelayTiming(bool drawHold);
 void Chs4_SetupPneumatics();
 void Chs4_AddPanelRelays();
 void Chs4_AddFaultCandidates();
+// The unit's own draws right after control 36 (emergency notching, feed 8191).
+void Chs4_DrawEmergencyNotching();
 // The jumper terminals of each unit.
 void Chs4_AddTerminals();
 void Chs4kvr_AddTerminals();

@@ -18,48 +18,16 @@
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"
-#include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/cab_parts.h"
+#include "units/kit/node_access.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace chs4;
+using namespace kit;
 
 namespace {
-
-constexpr int32_t kWhite = 0xFFFFFF;
-
-// A displayed value follows its target by the frame's share; at a low frame rate, or
-// where a step would overshoot, it takes the target.
-void Follow(double& value, double target, double rate = 1.0) {
-    if (FrameStepFactor > 25.0f) {
-        value = target;
-        return;
-    }
-    const double d = target - value;
-    if (d == 0.0) return;
-    value += FrameStepFactor * d * rate / ProcessTicksPerSecond;
-    if (std::fabs(target - value) > std::fabs(d)) value = target;
-}
-
-void Part(int32_t model, int32_t picture, double x, double y, double z, double rotX, double rotY,
-          double rotZ, double scale, int32_t frame, int32_t alpha, int32_t colour) {
-    BeginObj3D();
-    Position3D(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-    RotateZ(static_cast<float>(rotZ));
-    RotateY(static_cast<float>(rotY));
-    RotateX(static_cast<float>(rotX));
-    if (scale != 1.0) Scale3D(static_cast<float>(scale));
-    SetTexture(picture);
-    Color3D(colour, alpha, 0, 0.0f);
-    DrawModel(model, frame, 1);
-    EndObj3D();
-}
-
-int32_t Alpha(double fade) {
-    return static_cast<int32_t>(std::clamp(fade, 0.0, 255.0));
-}
 
 double HandleTarget(int32_t p) {
     const TChs4CabLayout& cab = *Chs4Unit->Cab;
@@ -200,7 +168,8 @@ void Chs4EptLampStep() {
     const bool on = Plus(8963) == 1;
     EptEnabled = on ? 1 : 0;
     for (int i = 0; i < cab.LampCount && i < 20; ++i)
-        if (IsEptLamp(cab.Lamps[i])) Follow(Chs4.LampFade[i], on ? LampTarget(cab.Lamps[i]) : 0.0);
+        if (IsEptLamp(cab.Lamps[i]))
+            FollowShown(Chs4.LampFade[i], on ? LampTarget(cab.Lamps[i]) : 0.0);
 }
 
 void Chs4_DrawCab() {
@@ -211,15 +180,15 @@ void Chs4_DrawCab() {
     // The drawing's state steps come first, so a run without a window keeps them.
     Chs4EptLampStep();
     const int32_t controller = Control(34021);
-    Follow(Chs4.HandleAngle, HandleTarget(controller));
+    FollowShown(Chs4.HandleAngle, HandleTarget(controller));
     PositionNeedleStep();
     if (CircuitReady.load() != 0) {
         for (int i = 0; i < cab.LampCount && i < 20; ++i)
-            if (!IsEptLamp(cab.Lamps[i])) Follow(Chs4.LampFade[i], LampTarget(cab.Lamps[i]));
-        Follow(Chs4.BacklightFade, 255.0 * Plus(698));
+            if (!IsEptLamp(cab.Lamps[i])) FollowShown(Chs4.LampFade[i], LampTarget(cab.Lamps[i]));
+        FollowShown(Chs4.BacklightFade, 255.0 * Plus(698));
     }
-    Follow(Chs4.VigilanceAlarmFade, 255.0 * VigilanceAlarm);
-    Follow(Chs4.VigilanceLateFade, 255.0 * VigilanceLate);
+    FollowShown(Chs4.VigilanceAlarmFade, 255.0 * VigilanceAlarm);
+    FollowShown(Chs4.VigilanceLateFade, 255.0 * VigilanceLate);
     if (BeginObj3D == nullptr || DrawModel == nullptr) return;
 
     const double tilt = std::clamp(AccelTilt / 30.0, -0.05, 0.05);
@@ -230,14 +199,25 @@ void Chs4_DrawCab() {
     CabSway(CurrentUnitFacts().CabSway, Odometer, TrainSpeedAbsMs);
     Position3D(0.0f, static_cast<float>(tilt), 0.3f);
     if (MirrorTexture != 0 && CommonModels.size() > 44) {
-        Part(CommonModels[43], MirrorTexture, cab.MirrorX, 8.58, cab.MirrorZ, 0, 0, 30, 1,
-             cab.MirrorFrame, 255, kWhite);
-        Part(CommonModels[44], 0, cab.MirrorX, 8.587, cab.MirrorZ, 0, 0, 30, 1, cab.MirrorFrame,
-             255, 0);
+        DrawCabPart({.Model = CommonModels[43],
+                     .Picture = MirrorTexture,
+                     .X = cab.MirrorX,
+                     .Y = 8.58,
+                     .Z = cab.MirrorZ,
+                     .RotZ = 30,
+                     .Frame = cab.MirrorFrame});
+        DrawCabPart({.Model = CommonModels[44],
+                     .X = cab.MirrorX,
+                     .Y = 8.587,
+                     .Z = cab.MirrorZ,
+                     .RotZ = 30,
+                     .Frame = cab.MirrorFrame,
+                     .Colour = 0});
     }
     if (cab.HeadlightGlow) HeadlightGlow();
     SetSceneLights(CabLightColor, static_cast<float>(CabLightX), static_cast<float>(CabLightY),
-                   static_cast<float>(CabLightZ), static_cast<float>(CabAnimValues[0]));
+                   static_cast<float>(CabLightZ),
+                   static_cast<float>(CabAnimValues[kCabLightIntensity]));
     const bool outside = ViewOffsetX > 2.0 || ViewOffsetX < -0.8 || CameraMode > 0;
     if (cab.BodyAlways || outside) {
         SetTexture(h.BodyPicture);
@@ -275,29 +255,63 @@ void Chs4_DrawCab() {
     RotarySwitches();
 
     const bool running = controller >= 5;
-    Part(h.Controller, h.DeskPicture, 0.727, 0.057, running ? -0.62 : -0.585, 0, 0,
-         std::nearbyint(Chs4.HandleAngle), 1, running ? 1 : 0, 255, kWhite);
-    Part(h.Dial, h.DeskPicture, 0.926, 0.55, -0.592, 0, 0, 0, 1, Chs4.LimbFrame, 255, kWhite);
+    DrawCabPart({.Model = h.Controller,
+                 .Picture = h.DeskPicture,
+                 .X = 0.727,
+                 .Y = 0.057,
+                 .Z = running ? -0.62 : -0.585,
+                 .RotZ = std::nearbyint(Chs4.HandleAngle),
+                 .Frame = running ? 1 : 0});
+    DrawCabPart({.Model = h.Dial,
+                 .Picture = h.DeskPicture,
+                 .X = 0.926,
+                 .Y = 0.55,
+                 .Z = -0.592,
+                 .Frame = Chs4.LimbFrame});
     for (int i = 0; i < cab.NeedleCount; ++i) {
         const TChs4Needle& n = cab.Needles[i];
-        Part(NeedleModel(n.Model), h.DeskPicture, n.X, n.Y, n.Z, NeedleAngle(n), -20, 0, 1, 1, 255,
-             kWhite);
+        DrawCabPart({.Model = NeedleModel(n.Model),
+                     .Picture = h.DeskPicture,
+                     .X = n.X,
+                     .Y = n.Y,
+                     .Z = n.Z,
+                     .RotX = NeedleAngle(n),
+                     .RotY = -20,
+                     .Frame = 1});
     }
     DrawAlsnHead2(static_cast<int8_t>(CabSignalLight), static_cast<float>(cab.AlsnHead[0]),
                   static_cast<float>(cab.AlsnHead[1]), static_cast<float>(cab.AlsnHead[2]),
                   static_cast<float>(cab.AlsnHead[3]), static_cast<float>(cab.AlsnHead[4]),
                   static_cast<float>(cab.AlsnHead[5]));
     for (int i = 0; i < cab.LampCount && i < 20; ++i)
-        Part(h.Lamp, h.LampPictures[cab.Lamps[i].Picture], 0, cab.Lamps[i].Y, 0, 0, 0, 0, 1, 1,
-             Alpha(Chs4.LampFade[i]), kWhite);
+        DrawCabPart({.Model = h.Lamp,
+                     .Picture = h.LampPictures[cab.Lamps[i].Picture],
+                     .Y = cab.Lamps[i].Y,
+                     .Frame = 1,
+                     .Alpha = FadeAlpha(Chs4.LampFade[i])});
     for (double y : cab.BacklightY)
-        Part(h.Backlight, h.BacklightPicture, 0, y, 0, 0, 0, 0, 1, 1, Alpha(Chs4.BacklightFade),
-             kWhite);
+        DrawCabPart({.Model = h.Backlight,
+                     .Picture = h.BacklightPicture,
+                     .Y = y,
+                     .Frame = 1,
+                     .Alpha = FadeAlpha(Chs4.BacklightFade)});
     const int32_t vigilance = CabModels.size() > 1 ? CabModels[1] : 0;
     for (double y : cab.VigilanceAlarmY)
-        Part(vigilance, h.DeskPicture, cab.VigilanceX, y, cab.VigilanceZ, 0, -18, 0, 1, 1,
-             Alpha(Chs4.VigilanceAlarmFade), kWhite);
-    Part(vigilance, h.DeskPicture, cab.VigilanceX, cab.VigilanceLateY, cab.VigilanceZ, 0, -18, 0, 1,
-         1, Alpha(Chs4.VigilanceLateFade), kWhite);
+        DrawCabPart({.Model = vigilance,
+                     .Picture = h.DeskPicture,
+                     .X = cab.VigilanceX,
+                     .Y = y,
+                     .Z = cab.VigilanceZ,
+                     .RotY = -18,
+                     .Frame = 1,
+                     .Alpha = FadeAlpha(Chs4.VigilanceAlarmFade)});
+    DrawCabPart({.Model = vigilance,
+                 .Picture = h.DeskPicture,
+                 .X = cab.VigilanceX,
+                 .Y = cab.VigilanceLateY,
+                 .Z = cab.VigilanceZ,
+                 .RotY = -18,
+                 .Frame = 1,
+                 .Alpha = FadeAlpha(Chs4.VigilanceLateFade)});
     EndObj3D();
 }

@@ -18,6 +18,8 @@
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_load_tables.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/panel_registration.h"
+#include "units/kit/running_gear_registration.h"
 #include "world/windscreen.h"
 
 namespace {
@@ -34,151 +36,168 @@ std::string CabFile(const char* name) {
     return folder + name;
 }
 
-void AddControls(std::span<const TChs4ControlDef> controls) {
-    for (const TChs4ControlDef& c : controls) {
-        int32_t start = c.Start;
-        if (c.Rule == TChs4Start::Random20) start = Random(20);
-        if (c.Rule == TChs4Start::Coin) start = Random(2);
-        if (c.Max > 0 && start > c.Max) start = c.Max;
-        AddCabControl(c.Id, static_cast<int8_t>(start), c.Key, c.Max, c.View, c.X, c.Y, c.Scale);
-        TCabControl& added = CabControls[static_cast<size_t>(CabControlCount)];
-        if (added.Id != c.Id) continue; // refused by a full registry
-        added.ClickKind = c.Click;
-        for (int p = 0; p < 3; ++p)
-            if (c.Pictures[p] != nullptr)
-                added.Textures[p] =
-                    static_cast<uint16_t>(PanelEngineLoadTexture(c.Pictures[p], 0, c.ColourKey));
-        // Switch 330 of the emergency notching is found at 1 one load in forty; 8191
-        // always starts off, whatever its registration drew.
-        if (c.Id == 36) {
-            TCabControl* emergency = FindCabControl(330);
-            if (emergency != nullptr) {
-                const int32_t draw = Random(20);
-                emergency->Position = static_cast<int8_t>(draw > 0 ? 0 : Random(2));
-            }
-            if (TCabControl* feed = FindCabControl(8191)) feed->Position = 0;
-            RandomReseed();
-        }
+} // namespace
+
+// Switch 330 of the emergency notching is found at 1 one load in forty; 8191 always
+// starts off, whatever its registration drew. Made right after control 36.
+void Chs4_DrawEmergencyNotching() {
+    TCabControl* emergency = FindCabControl(330);
+    if (emergency != nullptr) {
+        const int32_t draw = Random(20);
+        emergency->Position = static_cast<int8_t>(draw > 0 ? 0 : Random(2));
     }
+    if (TCabControl* feed = FindCabControl(8191)) feed->Position = 0;
+    RandomReseed();
 }
 
-void AddPanelViews() {
-    std::string previous;
-    for (size_t k = 0; k < kChs4Views.size(); ++k) {
-        const TChs4ViewDef& v = kChs4Views[k];
-        AddPanelView(k == 0 ? 0 : 1, v.X1, v.Y1, v.X2, v.Y2,
-                     v.Picture != nullptr ? Chs4DataFile(v.Picture) : std::string(), v.Caption);
-    }
-}
+namespace {
 
-void AddAnimatedDevices() {
-    for (const TChs4DeviceDef& d : kChs4Devices)
-        AddAnimatedDevice(d.Minus ? NodeMinusRef(d.Node) : NodePlusRef(d.Node), d.X, d.Y, d.View,
-                          d.Base != nullptr ? Chs4DataFile(d.Base) : std::string(), d.Scale, 255);
-}
-
-// A picture of the unit's panel folder unless its name gives a folder.
-std::string PanelPicture(const char* name) {
-    return std::string(name).find('\\') == std::string::npos ? Chs4DataFile(name) : name;
-}
-
-void AddSwitches(std::span<const TChs4SwitchDef> switches, bool& reseeded) {
-    for (const TChs4SwitchDef& s : switches) {
-        if (s.MayStartOff && !reseeded) {
-            RandomReseed();
-            reseeded = true;
-        }
-        AddPanelSwitch(s.Id, s.View, s.HasOn, s.HasOff, s.ClosesNode, s.X, s.Y, s.Scale);
-        TPanelSwitch& added = PanelSwitches[static_cast<size_t>(PanelSwitchCount)];
-        for (int k = 0; k < kSwitchTextureCount; ++k)
-            if (s.Pictures[k] != nullptr)
-                added.Textures[k] = static_cast<uint16_t>(
-                    PanelEngineLoadTexture(PanelPicture(s.Pictures[k]), 0, s.ColourKey));
-        if (s.MayStartOff && Random(20) == 0) added.State = kSwitchOff;
-    }
-}
-
-void AddDoors() {
-    uint16_t picture = 0;
-    for (const TChs4DoorDef& d : Tables().Doors) {
-        const uint8_t state = d.Start == TChs4DoorStart::Random20 ? Random(20) : 1;
-        AddPanelDoor(state, d.View, d.X1, d.Y1, d.X2, d.Y2, d.Node, d.Sliding);
-        if (d.Picture != nullptr) picture = LoadTextureAuto(d.Picture, 0, d.ColourKey);
-        PanelDoors[static_cast<size_t>(PanelDoorCount)].Texture = picture;
-    }
-}
-
-struct TAxleDef {
-    int16_t X, OverloadCurrent;
-    int32_t MotorNode, OverloadNode, BrakeCylinder;
-    uint8_t Bogie;
+constexpr TSectionDef kSection{
+    .Kind = 2,
+    .BatteryNode = 809,
+    .ChargerNode = 80312,
+    .BatteryCapacity = 5760000,
+    .PantographNode = {1, 2},
+    .PantographAirVolume = {3980, 3990},
+    .PantographPictureX = {182, 757},
+    .PantographPictureY = {245, 245},
+    .PantographPictureScale = {2.0f, 2.0f},
+    .ControllerPosition = 0.25f, // the servo's start angle 15
+    .AuxReservoirLitres = 57.0f,
+    .BrakeCylinderLitres = 15.0f,
 };
 
-constexpr TAxleDef kAxles[] = {
-    {82, 1860, 50, 250112, 9111, 1},  {222, 1840, 51, 260112, 9111, 1},
-    {362, 1820, 52, 270112, 9111, 1}, {653, 1800, 53, 270212, 9116, 2},
-    {795, 1780, 54, 260212, 9116, 2}, {934, 1760, 55, 250212, 9116, 2},
+constexpr TWheelsetDef kAxles[] = {
+    {.X = 82,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1860,
+     .MotorNode = 50,
+     .OverloadNode = 250112,
+     .BrakeCylinder = 9111,
+     .Bogie = 1,
+     .Picture = "koleso.bmp",
+     .Scale = 0.625},
+    {.X = 222,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1840,
+     .MotorNode = 51,
+     .OverloadNode = 260112,
+     .BrakeCylinder = 9111,
+     .Bogie = 1,
+     .Scale = 0.625},
+    {.X = 362,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1820,
+     .MotorNode = 52,
+     .OverloadNode = 270112,
+     .BrakeCylinder = 9111,
+     .Bogie = 1,
+     .Scale = 0.625},
+    {.X = 653,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1800,
+     .MotorNode = 53,
+     .OverloadNode = 270212,
+     .BrakeCylinder = 9116,
+     .Bogie = 2,
+     .Scale = 0.625},
+    {.X = 795,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1780,
+     .MotorNode = 54,
+     .OverloadNode = 260212,
+     .BrakeCylinder = 9116,
+     .Bogie = 2,
+     .Scale = 0.625},
+    {.X = 934,
+     .Y = 533,
+     .MotorType = 202,
+     .OverloadCurrent = 1760,
+     .MotorNode = 55,
+     .OverloadNode = 250212,
+     .BrakeCylinder = 9116,
+     .Bogie = 2,
+     .Scale = 0.625},
+};
+
+constexpr THandbrakeDef kHandbrakes[] = {
+    {.Start = THandbrakeStart::Random3,
+     .Wheelset = 1,
+     .X = 0,
+     .Y = 433,
+     .Released = "handbrake0.bmp",
+     .Applied = "handbrake1.bmp"},
+    {.Start = THandbrakeStart::Random3, .Wheelset = 6, .X = 991, .Y = 433},
 };
 
 void AddRunningGear() {
-    AddLocoSection(2, 809, 80312, 5760000, 1, 2);
-    TLocoSection& section = LocoSections[0];
-    section.PantographAirVolume[0] = 3980;
-    section.PantographAirVolume[1] = 3990;
-    section.PantographPictureX[0] = 182;
-    section.PantographPictureX[1] = 757;
-    section.PantographPictureY[0] = section.PantographPictureY[1] = 245;
-    section.PantographPictureScale[0] = section.PantographPictureScale[1] = 2.0f;
-    section.ControllerPosition = 0.25f; // the servo's start angle 15
-    section.BrakeUnit.AuxReservoir.Volume = 57.0f;
-    section.BrakeUnit.BrakeCylinder.Volume = 15.0f;
-
+    AddSections(std::span(&kSection, 1));
+    // A bogie's over-voltage limit is the unit's base and a draw of up to 99 more.
+    const int16_t base = Tables().OverVoltageBase;
+    const TBogieDef bogies[] = {
+        {.X = 21,
+         .Y = 472,
+         .Axles = 3,
+         .Section = 1,
+         .Picture = "telega.bmp",
+         .OverVoltageLimit = base,
+         .OverVoltageSpread = 100,
+         .ProtectionNode = 190},
+        {.X = 593,
+         .Y = 472,
+         .Axles = 3,
+         .Section = 1,
+         .OverVoltageLimit = base,
+         .OverVoltageSpread = 100,
+         .ProtectionNode = 191},
+    };
     RandomReseed();
-    const std::string bogie = Chs4DataFile("telega.bmp");
-    AddBogie(21, 472, 3, 1, bogie, 1.0f,
-             static_cast<int16_t>(Tables().OverVoltageBase + Random(100)), 190);
-    AddBogie(593, 472, 3, 1, "", 1.0f, static_cast<int16_t>(Tables().OverVoltageBase + Random(100)),
-             191);
-    for (const TAxleDef& a : kAxles)
-        AddWheelset(a.X, 533, 202, a.OverloadCurrent, a.MotorNode, a.OverloadNode, a.BrakeCylinder,
-                    a.Bogie, a.X == 82 ? Chs4DataFile("koleso.bmp") : "", 0.625);
-
+    AddBogies(bogies, Tables().Folder);
+    AddWheelsets(kAxles, Tables().Folder);
     RandomReseed();
-    AddHandbrake(static_cast<int8_t>(-Random(3)), 1, 0, 433, 1.0f, 1);
-    if (HandbrakeCount >= 1) {
-        Handbrakes[HandbrakeCount].TextureReleased =
-            LoadTextureAuto(Chs4DataFile("handbrake0.bmp"), 0, kNoKey);
-        Handbrakes[HandbrakeCount].TextureApplied =
-            LoadTextureAuto(Chs4DataFile("handbrake1.bmp"), 0, kNoKey);
-    }
-    AddHandbrake(static_cast<int8_t>(-Random(3)), 6, 991, 433, 1.0f, 1);
+    AddHandbrakes(kHandbrakes, Tables().Folder);
 }
-
-struct THeatDef {
-    int32_t Node;
-    int16_t X1, Y1, X2, Y2;
-    float Heat, Cool;
-    int32_t Fan; // 0 none
-};
 
 constexpr THeatDef kHeated[] = {
-    {50, 42, 466, 146, 532, 2, 2, 2390},        {51, 201, 466, 305, 532, 2, 2, 2390},
-    {52, 333, 466, 438, 532, 2, 2, 2390},       {53, 577, 466, 682, 532, 2, 2, 2440},
-    {54, 714, 466, 819, 532, 2, 2, 2440},       {55, 851, 466, 956, 532, 2, 2, 2440},
-    {8012, 346, 415, 429, 469, 2, 2, 2400},     {8034, 346, 415, 429, 469, 2, 2, 2400},
-    {8056, 346, 415, 429, 469, 2, 2, 2400},     {8156, 600, 415, 677, 469, 2, 2, 2450},
-    {8134, 600, 415, 677, 469, 2, 2, 2450},     {81120, 600, 415, 677, 469, 2, 2, 2450},
-    {15, 477, 402, 558, 469, 0.05f, 0, 15},     {20, 199, 381, 235, 426, 0.03f, 0, 20},
-    {22, 793, 383, 828, 426, 0.03f, 0, 22},     {823, 450, 516, 564, 550, 1, 1, 823},
-    {2430, 241, 362, 367, 490, 0.12f, 0, 2430}, {2480, 691, 362, 820, 490, 0.12f, 0, 2480},
-    {153, 485, 339, 512, 364, 0, 0, 0},
+    {.Node = 50, .X1 = 42, .Y1 = 466, .X2 = 146, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2390},
+    {.Node = 51, .X1 = 201, .Y1 = 466, .X2 = 305, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2390},
+    {.Node = 52, .X1 = 333, .Y1 = 466, .X2 = 438, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2390},
+    {.Node = 53, .X1 = 577, .Y1 = 466, .X2 = 682, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2440},
+    {.Node = 54, .X1 = 714, .Y1 = 466, .X2 = 819, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2440},
+    {.Node = 55, .X1 = 851, .Y1 = 466, .X2 = 956, .Y2 = 532, .Heat = 2, .Cool = 2, .Fan = 2440},
+    {.Node = 8012, .X1 = 346, .Y1 = 415, .X2 = 429, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2400},
+    {.Node = 8034, .X1 = 346, .Y1 = 415, .X2 = 429, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2400},
+    {.Node = 8056, .X1 = 346, .Y1 = 415, .X2 = 429, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2400},
+    {.Node = 8156, .X1 = 600, .Y1 = 415, .X2 = 677, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2450},
+    {.Node = 8134, .X1 = 600, .Y1 = 415, .X2 = 677, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2450},
+    {.Node = 81120, .X1 = 600, .Y1 = 415, .X2 = 677, .Y2 = 469, .Heat = 2, .Cool = 2, .Fan = 2450},
+    {.Node = 15, .X1 = 477, .Y1 = 402, .X2 = 558, .Y2 = 469, .Heat = 0.05f, .Cool = 0, .Fan = 15},
+    {.Node = 20, .X1 = 199, .Y1 = 381, .X2 = 235, .Y2 = 426, .Heat = 0.03f, .Cool = 0, .Fan = 20},
+    {.Node = 22, .X1 = 793, .Y1 = 383, .X2 = 828, .Y2 = 426, .Heat = 0.03f, .Cool = 0, .Fan = 22},
+    {.Node = 823, .X1 = 450, .Y1 = 516, .X2 = 564, .Y2 = 550, .Heat = 1, .Cool = 1, .Fan = 823},
+    {.Node = 2430,
+     .X1 = 241,
+     .Y1 = 362,
+     .X2 = 367,
+     .Y2 = 490,
+     .Heat = 0.12f,
+     .Cool = 0,
+     .Fan = 2430},
+    {.Node = 2480,
+     .X1 = 691,
+     .Y1 = 362,
+     .X2 = 820,
+     .Y2 = 490,
+     .Heat = 0.12f,
+     .Cool = 0,
+     .Fan = 2480},
+    {.Node = 153, .X1 = 485, .Y1 = 339, .X2 = 512, .Y2 = 364, .Heat = 0, .Cool = 0},
 };
-
-void AddHeatedElements() {
-    for (const THeatDef& h : kHeated)
-        AddHeatedElement(1, h.X1, h.Y1, h.X2, h.Y2, h.Heat, h.Cool, h.Node,
-                         h.Fan != 0 ? NodePlusRef(h.Fan) : TByteRef{});
-}
 
 } // namespace
 
@@ -229,7 +248,7 @@ void Chs4_LoadModels() {
 }
 
 void Chs4_LoadSounds() {
-    for (const TChs4SoundDef& s : Tables().Sounds) SoundLoadWav(s.File, s.Slot, s.Loop, s.Gain);
+    LoadSounds(Tables().Sounds);
     // The first logic step asks for the main switch's opening sound while it is open
     // already; remembered as on, it does not play.
     SoundSlotState[21] = 1.0f;
@@ -265,19 +284,19 @@ void LoadUnit(const TChs4Constants& unit) {
     }
     for (int angle = 10; angle <= 45; angle += 5)
         AddCabTexture(Chs4DataFile(("p157_" + std::to_string(angle) + ".bmp").c_str()), kNoKey);
-    AddControls(t.Controls);
+    AddControls(t.Controls, t.Folder);
     PlanCabZone = {t.PlanCabZone[0], t.PlanCabZone[1], t.PlanCabZone[2], t.PlanCabZone[3]};
     PlanLeanOutZone = {127, 340, 148, 453};
-    AddPanelViews();
-    AddAnimatedDevices();
-    bool reseeded = false; // once, before the first motor isolator
-    AddSwitches(t.Switches, reseeded);
-    AddSwitches(kChs4CommonSwitches, reseeded);
-    AddSwitches(t.LateSwitches, reseeded);
-    AddControls(t.LateControls);
-    AddDoors();
+    AddPanelViews(kChs4Views, t.Folder);
+    AddAnimatedDevices(kChs4Devices, t.Folder);
+    AddSwitches(t.Switches, t.Folder);
+    RandomReseed(); // for the motor isolators' draws
+    AddSwitches(kChs4CommonSwitches, t.Folder);
+    AddSwitches(t.LateSwitches, t.Folder);
+    AddControls(t.LateControls, t.Folder);
+    AddDoors(t.Doors, t.Folder);
     AddRunningGear();
-    AddHeatedElements();
+    AddHeatedElements(kHeated);
 }
 
 } // namespace

@@ -9,14 +9,14 @@
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"
-#include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/node_access.h"
 #include "world/svetofor.h"
 
 #include <cmath>
 #include <initializer_list>
 
-using namespace chs4;
+using namespace kit;
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"
-#include "units/chs4/chs4_nodes.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/node_access.h"
 
 #include <string>
 
-using namespace chs4;
+using namespace kit;
 
 namespace {
 

@@ -1,6 +1,6 @@
-// Short reads and writes of the unit's circuit nodes, air volumes and controls by id.
-// A write to an id that names no node is dropped: element 0 of the table is never
-// written (the ChS4 lacks some nodes of the ChS4KVR that the shared steps name).
+// Short reads and writes of the running unit's circuit nodes, air volumes and cab
+// controls by id. A write to an id that names no node or control is dropped: a family's
+// shared steps may name nodes one of its units lacks.
 #pragma once
 
 #include "equipment/cab_controls.h"
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace chs4 {
+namespace kit {
 
 inline uint8_t Plus(int32_t id) {
     return CircuitNodeById(id).Plus;
@@ -35,4 +35,4 @@ inline void SetControl(int32_t id, int32_t position) {
     if (TCabControl* c = FindCabControl(id)) c->Position = static_cast<int8_t>(position);
 }
 
-} // namespace chs4
+} // namespace kit

@@ -1,0 +1,40 @@
+# What a unit's folder declares of its demo content, from its own CMakeLists.txt, so a
+# new unit lists itself nowhere else.
+
+# scheme_sheets: the sheets of every unit that has them, written to
+# ${CMAKE_BINARY_DIR}/demo/Data/<unit>/ (bitmaps and sheets.dat), with the circuit table
+# the unit loads. The layout tool is tools/scheme_layout.
+add_custom_target(scheme_sheets ALL)
+
+# add_scheme_sheets(<unit> <bitmap>...): lays out units/<unit>/sheets.txt over
+# units/<unit>/circuit.txt; the bitmaps are the names the sheet description gives.
+function(add_scheme_sheets unit)
+  set(src ${CMAKE_SOURCE_DIR}/units/${unit})
+  if(NOT EXISTS ${src}/circuit.txt OR NOT EXISTS ${src}/sheets.txt)
+    message(STATUS "No schematic sheets for ${unit}: its circuit.txt or sheets.txt is missing")
+    return()
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/demo/Data/${unit})
+  set(outputs ${out}/sheets.dat ${out}/circuit.txt)
+  foreach(bitmap ${ARGN})
+    list(APPEND outputs ${out}/${bitmap})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND scheme_layout --circuit ${src}/circuit.txt --sheets ${src}/sheets.txt --out ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src}/circuit.txt ${out}/circuit.txt
+    DEPENDS scheme_layout ${src}/circuit.txt ${src}/sheets.txt
+    COMMENT "Laying out the ${unit} schematic sheets"
+    VERBATIM)
+  add_custom_target(scheme_sheets_${unit} DEPENDS ${outputs})
+  add_dependencies(scheme_sheets scheme_sheets_${unit})
+endfunction()
+
+# add_unit_demo_tests(<target>...): tests that load a unit from the generated demo folder
+# need its content and sheets first.
+function(add_unit_demo_tests)
+  foreach(target ${ARGN})
+    add_dependencies(${target} demo scheme_sheets)
+  endforeach()
+endfunction()

@@ -1,0 +1,36 @@
+#include "units/kit/cab_parts.h"
+
+#include "base/morvane_header.h"
+#include "base/run_values.h"
+#include "base/sim_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+void FollowShown(double& value, double target, double rate) {
+    if (FrameStepFactor > 25.0f) {
+        value = target;
+        return;
+    }
+    const double d = target - value;
+    if (d == 0.0) return;
+    value += FrameStepFactor * d * rate / ProcessTicksPerSecond;
+    if (std::fabs(target - value) > std::fabs(d)) value = target;
+}
+
+int32_t FadeAlpha(double fade) {
+    return static_cast<int32_t>(std::clamp(fade, 0.0, 255.0));
+}
+
+void DrawCabPart(const TCabPart& p) {
+    BeginObj3D();
+    Position3D(static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z));
+    RotateZ(static_cast<float>(p.RotZ));
+    RotateY(static_cast<float>(p.RotY));
+    RotateX(static_cast<float>(p.RotX));
+    if (p.Scale != 1.0) Scale3D(static_cast<float>(p.Scale));
+    SetTexture(p.Picture);
+    Color3D(p.Colour, p.Alpha, 0, 0.0f);
+    DrawModel(p.Model, p.Frame, 1);
+    EndObj3D();
+}
