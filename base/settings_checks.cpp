@@ -55,6 +55,10 @@ int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
     } else if (value < rule.SaneLow || value > rule.SaneHigh) {
         Add(reasons, *rule.SaneWhy ? rule.SaneWhy : "вне " + Range(rule.SaneLow, rule.SaneHigh));
     }
+    if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
+        Add(reasons, "не помещается в 16 бит");
+        value &= 0xFFFF;
+    }
     if (!reasons.empty()) Report(key, written, reasons, std::to_string(value));
     return static_cast<int32_t>(value);
 }
@@ -98,5 +102,5 @@ void CheckLaterSettings() {
     if ((GetSetting("Freight").IntValue & 0xFF) == 1)
         CheckedIntSetting("FreightWeight", {.SaneLow = 0, .SaneHigh = 20000}); // tonnes
     CheckedRealSetting("TMPressure", {.SaneLow = 0.0, .SaneHigh = 10.0});
-    CheckedIntSetting("TrainNum", {.SaneLow = 0, .SaneHigh = 65535}); // sent in 16 bits
+    CheckedIntSetting("TrainNum", {.Low16 = true}); // sent in 16 bits
 }

@@ -174,8 +174,9 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
          "Settings.ini: FreightWeight=-3000 вне 0..20000, взято -3000"},
         {"Freight=0\r\nFreightWeight=1e9", ""}, // not read for a passenger train
         {"TMPressure=NaN", "Settings.ini: TMPressure=NaN не конечное число, взято 0"},
-        {"TrainNum=70000", "Settings.ini: TrainNum=70000 вне 0..65535, взято 70000"},
-        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 вне 0..65535, взято 66560"},
+        {"TrainNum=70000", "Settings.ini: TrainNum=70000 не помещается в 16 бит, взято 4464"},
+        {"ScreenWidth=$10400",
+         "Settings.ini: ScreenWidth=$10400 не помещается в 16 бит, взято 1024"},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();
