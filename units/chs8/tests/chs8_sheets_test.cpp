@@ -110,12 +110,19 @@ TEST_F(Chs8Sheets, GivenSegmentsKeepTheirPlaces) {
     EXPECT_EQ(square, 4);
 }
 
-TEST_F(Chs8Sheets, SymbolsOfLampsAndMachines) {
+TEST_F(Chs8Sheets, SymbolsOfRelaysLampsAndMachines) {
     std::set<int32_t> lamps, machines;
+    std::map<int32_t, int> relays;
     for (const TSchemeWire& w : layout_.Wires) {
         if (w.Kind == kWireLamp) lamps.insert(w.NodeId);
         if (w.Kind == kWireMachine) machines.insert(w.NodeId);
+        if (w.Kind == kWireCoil) ++relays[w.NodeId];
     }
+    // 166 relay boxes on 163 nodes, 157 of which carry a load.
+    int loaded = 0;
+    for (const TLayoutNode& node : nodes_) loaded += relays.count(node.Id) && node.R > 0;
+    EXPECT_EQ(relays.size(), 163u);
+    EXPECT_EQ(loaded, 157);
     EXPECT_EQ(lamps, (std::set<int32_t>{62501, 63301, 63401, 63501, 63601, 306, 307, 308, 309}));
     EXPECT_EQ(machines, (std::set<int32_t>{511,   521,   531,   541,   512,   522,   532,   542,
                                            22201, 22301, 22401, 22501, 26001, 26101, 22202, 22302,
