@@ -172,6 +172,7 @@ struct CabNames {
     const char *walls, *desk, *meterNeedle, *cabSignal;
     std::vector<const char*> extra; // the cab models of the registry
     std::vector<Dial> dials;
+    std::vector<float> lamps; // where the unit moves its lamp model sideways (y)
 };
 
 // Pressures in kgf/cm2; the position indicator; motor currents (x 100 A), line voltage
@@ -193,7 +194,9 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                          {1.034f, 0.756f, -0.457f, 115, -1.5f, 0, 150, 10, 50},
                          {1.034f, 0.855f, -0.457f, 0, -1.5f, -75, 75, 5, 50},
                          {1.034f, 1.049f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
-                         {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+                         {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
+                        {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0, 0.412f,
+                         0.265f, 0.466f, 1.035f, 1.091f, 1.145f}};
 const CabNames kChs4kvrCab{"cab_stenki.mvm",
                            "pult_only.mvm",
                            "strelka_amp.mvm",
@@ -212,13 +215,16 @@ const CabNames kChs4kvrCab{"cab_stenki.mvm",
                             {1.034f, 0.853f, -0.455f, 115, -1.5f, 0, 150, 10, 50},
                             {1.034f, 0.955f, -0.455f, 0, -1.5f, -75, 75, 5, 50},
                             {1.034f, 1.148f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
-                            {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+                            {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
+                           {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0,
+                            0.412f, 0.265f, 0.32f, 0.466f, 1.035f, 1.091f, 1.145f}};
 
 // The instrument panel leans back 20 degrees, as the needles turn: its face is the
 // plane of the needles' pivots. Directions in the desk frame: up the face, and into it.
 constexpr Vec3 kFaceUp{0.342f, 0, 0.940f};
 constexpr Vec3 kFaceIn{0.940f, 0, -0.342f};
 constexpr Vec3 kFaceTurn{-20, 0, -90}; // a disc or panel lying in the face, read by the driver
+constexpr float kLampUp = 0.075f;      // the lamps' row, above the dials' centres
 // The dial faces are 128-pixel squares in the top quarter of the desk picture (1024
 // square), eight in a row.
 constexpr int kDeskPicture = 1024, kDialCell = 128;
@@ -270,6 +276,14 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
         desk.parts.push_back(MakeDisc({d.x, d.y, d.z}, d.diameter, DialUv(k), kFaceTurn));
         desk.parts.back().segments = 32;
     }
+    // Every lamp has its socket, so an unlit lamp shows where it is: a light bezel
+    // round dark glass, just behind the lit picture.
+    for (float y : names.lamps) {
+        desk.parts.push_back(
+            MakePanel(OnFace(first, y, kLampUp, -0.001f), 0.048f, 0.034f, Cell(7), kFaceTurn));
+        desk.parts.push_back(
+            MakePanel(OnFace(first, y, kLampUp, -0.002f), 0.042f, 0.028f, Cell(6), kFaceTurn));
+    }
     m.push_back(desk);
     Part handle = MakeBox({0.09f, 0, 0.06f}, {0.18f, 0.025f, 0.02f}, Cell(6));
     m.push_back({dir + "cab_chs_kontroller.mvm",
@@ -317,7 +331,7 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     // A lamp lies on the board above the dials; the unit moves it sideways to its place.
     m.push_back({dir + "lamp.mvm",
                  2,
-                 {MakePanel(OnFace(first, 0, 0.075f, -0.003f), 0.044f, 0.03f, UvRect{0, 0, 1, 1},
+                 {MakePanel(OnFace(first, 0, kLampUp, -0.003f), 0.044f, 0.03f, UvRect{0, 0, 1, 1},
                             kFaceTurn)}});
     if (names.cabSignal != nullptr)
         m.push_back({dir + names.cabSignal,
