@@ -100,18 +100,16 @@ void ReadSettings() {
         {.Low = 0, .High = 5999, .SaneLow = 0, .SaneHigh = 59, .SaneWhy = "не минута часа 0..59"});
     ClockSeconds += 60.0 * ClockMinute;
     PublishClock();
-    const TIntRule screen{.SaneLow = 0, .SaneHigh = 65535};
-    ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth", screen) & 0xFFFF);
-    ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight", screen) & 0xFFFF);
-    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", screen) & 0xFFFF);
+    const TIntRule screen{.Low16 = true};
+    ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth", screen));
+    ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight", screen));
+    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", screen));
     StartMeter = CheckedIntSetting("StartMeter", {.SaneLow = 0});
     ChargingPressure = static_cast<float>(
         CheckedRealSetting("ChargingPressure", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     // A unit code is decimal: 0x20B is no way to write 523.
     LocomotiveType = static_cast<uint16_t>(
-        CheckedIntSetting("LocomotiveType",
-                          {.SaneLow = 0, .SaneHigh = 65535, .DecimalOnly = true}) &
-        0xFFFF);
+        CheckedIntSetting("LocomotiveType", {.DecimalOnly = true, .Low16 = true}));
     Route = CheckedIntSetting("Route", {});
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");

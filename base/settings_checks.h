@@ -18,6 +18,7 @@ struct TIntRule {
     int64_t SaneHigh = std::numeric_limits<int64_t>::max();
     const char* SaneWhy = "";
     bool DecimalOnly = false; // a code written in hexadecimal is reported
+    bool Low16 = false;       // only the low 16 bits are used; more is reported
 };
 
 // A real key; Single: stored as a 32-bit float. A value that is no finite number (NaN,

@@ -48,10 +48,11 @@ int32_t CommonTexture(size_t k) {
     return k < CommonTextures.size() ? CommonTextures[k] : 0;
 }
 
+// Display alphas (rain, fire, tints) are kept within what the engine takes.
 void DrawPicture(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha,
                  int32_t tint) {
     if (DrawTexture2D != nullptr && texture > 0)
-        DrawTexture2D(texture, x, y, w, h, 0.0f, alpha, tint, 0, 0, 0);
+        DrawTexture2D(texture, x, y, w, h, 0.0f, std::clamp(alpha, 0, 255), tint, 0, 0, 0);
 }
 
 MorvanePoint Mouse() {
@@ -216,8 +217,9 @@ void MessageLine() {
             std::max<int32_t>(ScreenHeight / 2, 150 * InfoPanelShown + 5 + 20 * TimetableCount);
         const int32_t w = GetTextWidth(MainFont, MessageText.c_str(), MessageScale);
         const int32_t h = GetTextHeight(MainFont, MessageText.c_str(), MessageScale);
-        DrawRectangle2D(0, y, w + 3, h + 1, 0, MessageTimer / 2, 1);
-        DrawText2D(MainFont, 0, y, MessageText.c_str(), 0xEEFF9D, MessageTimer, MessageScale);
+        const int32_t alpha = std::clamp<int32_t>(MessageTimer, 0, 255);
+        DrawRectangle2D(0, y, w + 3, h + 1, 0, alpha / 2, 1);
+        DrawText2D(MainFont, 0, y, MessageText.c_str(), 0xEEFF9D, alpha, MessageScale);
     } else {
         MessageScale = 0.75;
     }

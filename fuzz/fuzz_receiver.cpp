@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetClipboardHooks(hooks);
     ResetReceiver();
     clipboard = frame;
+    ReceiverExchange(); // nothing to send yet: the clipboard is left alone
+    if (ReceiverText != (taken ? frame : "") || clipboard != frame) std::abort();
     ReceiverReply = "zs=1";
     ReceiverExchange();
     if (ReceiverText != (taken ? frame : "") || clipboard != "zs=1") std::abort();

@@ -156,6 +156,8 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято -33"},
         {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 не больше 0, взято 1200"},
         {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 не больше 0, взято 1200"},
+        {"WheelDiametr=12000", "Settings.ini: WheelDiametr=12000 больше 3000, взято 12000"},
+        {"StartMeter=-7", "Settings.ini: StartMeter=-7 отрицательное, взято -7"},
         {"WagonsAmount=-5", "Settings.ini: WagonsAmount=-5 вне 0..100, взято 0"},
         {"WagonsAmount=101", "Settings.ini: WagonsAmount=101 вне 0..100, взято 100"},
         {"WagonsAmount=99999999999",
@@ -174,8 +176,9 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
          "Settings.ini: FreightWeight=-3000 вне 0..20000, взято -3000"},
         {"Freight=0\r\nFreightWeight=1e9", ""}, // not read for a passenger train
         {"TMPressure=NaN", "Settings.ini: TMPressure=NaN не конечное число, взято 0"},
-        {"TrainNum=70000", "Settings.ini: TrainNum=70000 вне 0..65535, взято 70000"},
-        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 вне 0..65535, взято 66560"},
+        {"TrainNum=70000", "Settings.ini: TrainNum=70000 не помещается в 16 бит, взято 4464"},
+        {"ScreenWidth=$10400",
+         "Settings.ini: ScreenWidth=$10400 не помещается в 16 бит, взято 1024"},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();

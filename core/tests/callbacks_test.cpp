@@ -11,6 +11,7 @@
 #include "core/init.h"
 #include "core/worker.h"
 #include "equipment/brake_valves.h"
+#include "equipment/panel_registries.h"
 #include "equipment/sound.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
@@ -18,6 +19,7 @@
 #include "world/svetofor.h"
 #include "world/track.h"
 #include "world/traffic.h"
+#include "world/windscreen.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,34 @@ TEST_F(EngineFakeTest, CabPitchTipsTheViewInEveryCameraMode) {
     CameraMode = 0;
     AccelTilt = 0.0;
     CrashLevel = 0.0f;
+    Begin2D = End2D = DrawConsole = nullptr;
+}
+
+std::vector<int32_t> pictureAlphas;
+void FakePicture(int32_t, int32_t, int32_t, int32_t, int32_t, float, int32_t alpha, int32_t,
+                 int32_t, int32_t, int32_t) {
+    pictureAlphas.push_back(alpha);
+}
+
+// Heavy rain (its level reaches 320) and a long message stay within alpha 255.
+TEST_F(EngineFakeTest, DisplayAlphasStopAt255) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    DrawTexture2D = FakePicture;
+    CommonTextures.assign(30, 7);
+    pictureAlphas.clear();
+    RainLevel = 320;
+    MessageText = "x";
+    MessageTimer = 400;
+    DrawProc();
+    ASSERT_FALSE(pictureAlphas.empty());
+    for (int32_t a : pictureAlphas) EXPECT_LE(a, 255);
+    bool message = false;
+    for (const TCall& c : calls)
+        if (c.What == "text x") message = c.Alpha == 255;
+    EXPECT_TRUE(message);
+    RainLevel = 0;
+    MessageTimer = 0;
+    CommonTextures.clear();
     Begin2D = End2D = DrawConsole = nullptr;
 }
 

@@ -35,6 +35,30 @@ ModelDef SignalHead(const std::string& path) {
              MakePanel({0, -0.001f, 0.055f}, 0.03f, 0.1f, Corner(3))}};
 }
 
+// The cab signal head whose lenses carry their own places: five lenses one above the
+// other, green at the top, then yellow, red-yellow, red and white, each lit alone, big
+// enough to tell from the driver's seat.
+// Swatches 0..4 (white, red, red-yellow, yellow, green) are also the rows from the bottom.
+constexpr float kLensPitch = 0.036f;
+
+ModelDef LargeSignalHead(const std::string& path) {
+    ModelDef m{path,
+               1,
+               {MakeBox({0, 0.025f, 0.095f}, {0.075f, 0.05f, 0.2f}, Corner(0)),
+                MakePanel({0, -0.001f, 0.095f}, 0.06f, 0.19f, Corner(2))}};
+    for (int row = 0; row < 5; ++row) // the unlit glasses
+        m.parts.push_back(MakeDisc({0, -0.003f, 0.023f + kLensPitch * static_cast<float>(row)},
+                                   0.03f, Corner(0)));
+    return m;
+}
+
+ModelDef PlacedLens(const std::string& path, int swatch) {
+    return {path,
+            1,
+            {MakeDisc({0, -0.006f, 0.023f + kLensPitch * static_cast<float>(swatch)}, 0.032f,
+                      Swatch(swatch))}};
+}
+
 ModelDef CockHandle(const std::string& path) {
     return {path,
             1,
@@ -127,10 +151,12 @@ std::vector<ModelDef> DeviceModels() {
         {Loc("skor_privod2.mvm"), 1, {MakeCylinder({0, 0, 0}, {0.015f, 0.015f, 0.2f}, Corner(2))}});
     // Cab signal heads and their lit lenses (white, red, red-yellow, yellow, green).
     const char* lenses[] = {"_b", "_k", "_kzh", "_zh", "_z"};
-    for (const std::string prefix : {"klub_ls", "ls"}) {
-        m.push_back(SignalHead(Loc(prefix + ".mvm")));
-        for (int k = 0; k < 5; ++k) m.push_back(LensModel(Loc(prefix + lenses[k] + ".mvm"), k));
-    }
+    m.push_back(SignalHead(Loc("klub_ls.mvm")));
+    for (int k = 0; k < 5; ++k)
+        m.push_back(LensModel(Loc(std::string("klub_ls") + lenses[k] + ".mvm"), k));
+    m.push_back(LargeSignalHead(Loc("ls.mvm")));
+    for (int k = 0; k < 5; ++k)
+        m.push_back(PlacedLens(Loc(std::string("ls") + lenses[k] + ".mvm"), k));
     m.push_back(CockHandle(Loc("raz_kran.mvm")));
     Pantograph(m, "tp", 1.18f, 1.79f);
     Pantograph(m, "l13u", 1.2f, 1.8f);

@@ -2,6 +2,8 @@
 // engine and the loaders read.
 #include "tools/demo_content/tests/demo_folder.h"
 
+#include "base/tests/mesh_ray.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,30 +253,6 @@ TEST_F(DemoFolder, ModelsAreValidAndCarryTheFramesTheCodeAsksFor) {
 
 // Seen from its centre (where the sky is drawn: at the eye) the sky model covers every
 // direction, down to straight below: beyond the ground's edge there is no empty view.
-bool RayHits(const MvmModel& m, double dx, double dy, double dz) {
-    const std::vector<float>& p = m.Frames[0].Positions;
-    for (size_t t = 0; t + 2 < m.Indices.size(); t += 3) {
-        double v[3][3];
-        for (int k = 0; k < 3; ++k)
-            for (int c = 0; c < 3; ++c) v[k][c] = p[3 * m.Indices[t + k] + c];
-        const double e1[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
-        const double e2[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
-        const double h[3] = {dy * e2[2] - dz * e2[1], dz * e2[0] - dx * e2[2],
-                             dx * e2[1] - dy * e2[0]};
-        const double a = e1[0] * h[0] + e1[1] * h[1] + e1[2] * h[2];
-        if (std::fabs(a) < 1e-12) continue;
-        const double s[3] = {-v[0][0], -v[0][1], -v[0][2]};
-        const double u = (s[0] * h[0] + s[1] * h[1] + s[2] * h[2]) / a;
-        if (u < 0 || u > 1) continue;
-        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
-                             s[0] * e1[1] - s[1] * e1[0]};
-        const double w = (dx * q[0] + dy * q[1] + dz * q[2]) / a;
-        if (w < 0 || u + w > 1) continue;
-        if ((e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / a > 0) return true;
-    }
-    return false;
-}
-
 TEST_F(DemoFolder, SkyClosesUnderTheHorizon) {
     MvmModel sky;
     std::string error;
@@ -283,8 +261,8 @@ TEST_F(DemoFolder, SkyClosesUnderTheHorizon) {
     for (int elevation = -89; elevation <= 89; elevation += 4)
         for (int azimuth = 7; azimuth < 360; azimuth += 30) {
             const double e = elevation * M_PI / 180.0, a = azimuth * M_PI / 180.0;
-            EXPECT_TRUE(
-                RayHits(sky, std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)))
+            const TRayPoint d{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+            EXPECT_TRUE(std::isfinite(NearestHit(sky, {}, d)))
                 << "elevation " << elevation << " azimuth " << azimuth;
         }
 }

@@ -425,6 +425,30 @@ TEST_P(Vl80tRelayTest, UntimedContactFollowsItsCoilInTheSameSolve) {
     EXPECT_EQ(World.Clicks.size(), clicks); // 11 is silent
 }
 
+// The power sheet's machine 231801, fed from the line through the pantograph contact 11
+// and contact 125134 of coil 12501, has no timing: its break contact 249112 opens in the
+// solve the machine takes current and closes in the solve it loses it. The relay contacts
+// that change on the way click at full gain.
+TEST_P(Vl80tRelayTest, BreakContactFollowsTheMachineInTheSameSolve) {
+    World.LineLive = true;
+    World.Controls[2241] = 1; // feeds coils 11901 and 12501
+    N(41).Closed = 1;         // an open node of the power sheet that the unit closes
+    const size_t clicks = World.Clicks.size();
+    for (int step = 0; step < 8 && !Energised(231801); ++step) {
+        CircuitStep();
+        EXPECT_EQ(N(249112).Closed, Energised(231801) ? 0 : 1) << step;
+    }
+    ASSERT_TRUE(Energised(231801));
+    EXPECT_EQ(N(125134).Closed, 1);
+    ASSERT_GT(World.Clicks.size(), clicks);
+    for (size_t k = clicks; k < World.Clicks.size(); ++k) EXPECT_EQ(World.Clicks[k], 1.0);
+
+    World.LineLive = false;
+    CircuitStep();
+    EXPECT_FALSE(Energised(231801));
+    EXPECT_EQ(N(249112).Closed, 1);
+}
+
 // The self-parented battery node has no links: without the battery nothing reaches it or
 // its children; 3158 is fed only through its links from 124112 and 124212.
 TEST_P(Vl80tSolvedTest, SelfParentedNodesAreReachedOnlyFromOutside) {
