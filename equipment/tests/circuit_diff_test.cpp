@@ -1,6 +1,6 @@
 // The fast solver against the literal one: every step runs twice from the same state,
 // once each way, and everything a step writes must come out the same. Runs long random
-// and scripted sequences on the ChS4KVR table and on random fixture circuits.
+// and scripted sequences on every built unit's table and on random fixture circuits.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
