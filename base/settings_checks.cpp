@@ -17,6 +17,14 @@ std::string Range(int64_t low, int64_t high) {
     return std::to_string(low) + ".." + std::to_string(high);
 }
 
+// What a value outside low..high is, for a range that may be open on one side.
+std::string Outside(int64_t low, int64_t high) {
+    if (low == std::numeric_limits<int64_t>::min()) return "больше " + std::to_string(high);
+    if (high == std::numeric_limits<int64_t>::max())
+        return low == 0 ? "отрицательное" : "меньше " + std::to_string(low);
+    return "вне " + Range(low, high);
+}
+
 // The reals of the report as a person would write them: 0.25, 1e+09.
 std::string RealText(double value) {
     char buffer[32];
@@ -53,7 +61,7 @@ int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
         Add(reasons, "не больше 0");
         value = rule.Fallback;
     } else if (value < rule.SaneLow || value > rule.SaneHigh) {
-        Add(reasons, *rule.SaneWhy ? rule.SaneWhy : "вне " + Range(rule.SaneLow, rule.SaneHigh));
+        Add(reasons, *rule.SaneWhy ? rule.SaneWhy : Outside(rule.SaneLow, rule.SaneHigh));
     }
     if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
         Add(reasons, "не помещается в 16 бит");

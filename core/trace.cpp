@@ -37,11 +37,13 @@ std::string Quoted(const std::optional<std::string>& v) {
 
 } // namespace
 
+// The motor current is that of wheelset 1, the leading axle: it slips first, and while
+// it spins its current reads low whatever the others pull.
 std::string TraceHeader() {
     return "time,segment,odometer,speed,acceleration,brake_pipe,equalising_reservoir,main_"
            "reservoir,"
            "brake_cylinder,line_voltage,supply_voltage,controller_position,alsn_code,cab_signal,"
-           "permitted_speed,epk_chamber,motor_current,score,hint";
+           "permitted_speed,epk_chamber,motor_current_axle1,score,hint";
 }
 
 std::string TraceLine(double seconds) {

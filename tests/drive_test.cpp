@@ -163,7 +163,7 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
         const int segment = static_cast<int>(Num(row, "segment"));
         top = std::max(top, v);
         topController = std::max(topController, Num(row, "controller_position"));
-        topCurrent = std::max(topCurrent, Num(row, "motor_current"));
+        topCurrent = std::max(topCurrent, Num(row, "motor_current_axle1"));
         EXPECT_LE(v, SpeedLimit(segment) + 1.0) << "at " << t << " s on segment " << segment;
         if (t >= 10) {
             EXPECT_GT(Num(row, "epk_chamber"), 1.5) << "EPK released at " << t << " s";

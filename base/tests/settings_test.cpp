@@ -156,6 +156,8 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято -33"},
         {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 не больше 0, взято 1200"},
         {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 не больше 0, взято 1200"},
+        {"WheelDiametr=12000", "Settings.ini: WheelDiametr=12000 больше 3000, взято 12000"},
+        {"StartMeter=-7", "Settings.ini: StartMeter=-7 отрицательное, взято -7"},
         {"WagonsAmount=-5", "Settings.ini: WagonsAmount=-5 вне 0..100, взято 0"},
         {"WagonsAmount=101", "Settings.ini: WagonsAmount=101 вне 0..100, взято 100"},
         {"WagonsAmount=99999999999",

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,6 +221,32 @@ TEST(Trace, LineHasAColumnForEveryHeaderName) {
     EXPECT_EQ(std::count(header.begin(), header.end(), ','),
               std::count(line.begin(), line.end(), ','));
     EXPECT_EQ(line.substr(0, 26), "3.0,12,100.50,36.00,0.0000");
+}
+
+// The trace's motor current is the leading axle's, and says so: while it slips (here at
+// 450 A) the others may pull at 1000 A.
+TEST(Trace, MotorCurrentColumnIsTheLeadingAxles) {
+    ResetSimState();
+    ResetVehicleRegistries();
+    WheelsetCount = 2;
+    Wheelsets[1].MotorCurrent = 450.0f;
+    Wheelsets[2].MotorCurrent = 1000.0f;
+    const auto fields = [](const std::string& text) {
+        std::vector<std::string> out(1);
+        for (char c : text) {
+            if (c == ',')
+                out.emplace_back();
+            else
+                out.back() += c;
+        }
+        return out;
+    };
+    const std::vector<std::string> names = fields(TraceHeader());
+    const std::vector<std::string> values = fields(TraceLine(1.0));
+    const auto column = std::find(names.begin(), names.end(), "motor_current_axle1");
+    ASSERT_NE(column, names.end());
+    EXPECT_EQ(values.at(static_cast<size_t>(column - names.begin())), "450");
+    ResetVehicleRegistries();
 }
 
 // The reservoir columns read the volumes the unit's row names, for every unit: a row

@@ -2,6 +2,7 @@
 // follow the places the units register their controls and views at: view backgrounds
 // are 1024 x 768, controls are drawn at their natural size times their scale.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/unit_painters.h"
 
 #include <cmath>
 #include <numbers>
@@ -11,13 +12,9 @@ namespace demo {
 
 namespace {
 
-constexpr uint32_t kBlue = 0x0000FF; // pixels the loader key 0xFF0000 makes clear
-
-// The unit whose panel pictures are being made ("chs4" or "chs4kvr").
-std::string PanelFolder = "chs4";
-
-std::string Panel(const std::string& name) {
-    return "Data\\" + PanelFolder + "\\" + name;
+// A picture of the unit's panel folder ("chs4" or "chs4kvr").
+std::string Panel(const std::string& folder, const std::string& name) {
+    return "Data\\" + folder + "\\" + name;
 }
 
 // ---- machine-room pictures ------------------------------------------------------
@@ -38,8 +35,8 @@ const PlanBox kPlanBoxes[] = {
     {241, 362, 367, 490, 0x4A4A4A}, {691, 362, 820, 490, 0x4A4A4A},
 };
 
-PictureDef MachineRoomPlan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
+PictureDef MachineRoomPlan(const std::string& folder) {
+    PictureDef p{Panel(folder, "machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
     p.strokes.push_back(Box(0, 300, 1024, 200, 0x8C8A80)); // floor of the body
     p.strokes.push_back(Box(0, 300, 1024, 8, 0x3A3A3A));   // side walls
     p.strokes.push_back(Box(0, 492, 1024, 8, 0x3A3A3A));
@@ -53,102 +50,9 @@ PictureDef MachineRoomPlan() {
     return p;
 }
 
-// A cabinet wall full of apparatus; `seed` varies the layout.
-PictureDef Cabinet(const std::string& name, uint32_t wall, int seed) {
-    PictureDef p{Panel(name), 1024, 768, {Fill(wall), Spots(0, 0, 1024, 768, 6, seed)}};
-    uint32_t h = static_cast<uint32_t>(seed) * 2654435761u;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 6; ++col) {
-            h = h * 1664525u + 1013904223u;
-            const int w = 90 + static_cast<int>(h >> 27) * 3,
-                      hh = 80 + static_cast<int>((h >> 22) & 31) * 2;
-            const int x = 30 + col * 165, y = 40 + row * 180;
-            p.strokes.push_back(Box(x, y, w, hh, 0x3C4048));
-            p.strokes.push_back(Outline(x, y, w, hh, 2, 0x15171A));
-            p.strokes.push_back(Box(x + 8, y + 8, w - 16, 14, 0xD8D4C0));
-            p.strokes.push_back(
-                Round(x + w / 2.0, y + hh * 0.65, 9, (h & 1) ? 0xB08A30 : 0x8A9098));
-            p.strokes.push_back(Stripe(x + w / 2.0, y + hh, x + w / 2.0, y + 180, 3, 0x1A1A1A));
-        }
-    return p;
-}
-
-// A fan impeller turned a third of a blade pitch per frame.
-PictureDef Fan(const std::string& name, int size, int frame) {
-    const double c = size / 2.0;
-    PictureDef p{Panel(name), size, size, {Fill(0x2A2C30), Round(c, c, c * 0.95, 0x50545A)}};
-    for (int k = 0; k < 6; ++k) {
-        const double a = (k * 60 + frame * 20) * std::numbers::pi / 180;
-        p.strokes.push_back(Stripe(c, c, c + std::cos(a) * c * 0.85, c + std::sin(a) * c * 0.85,
-                                   c * 0.2, 0xA0A4AA));
-    }
-    p.strokes.push_back(Round(c, c, c * 0.15, 0x202020));
-    return p;
-}
-
-// A lever on a round base; angle in degrees from up, clockwise.
-PictureDef Lever(const std::string& name, int w, int h, double angle, uint32_t back,
-                 uint32_t handle) {
-    const double cx = w / 2.0, cy = h * 0.6, len = std::min(w, h) * 0.45;
-    const double a = angle * std::numbers::pi / 180;
-    return {
-        name,
-        w,
-        h,
-        {Fill(back), Round(cx, cy, std::min(w, h) * 0.3, 0x3A3A3A),
-         Stripe(cx, cy, cx + std::sin(a) * len, cy - std::cos(a) * len, std::max(3.0, w * 0.12),
-                handle),
-         Round(cx + std::sin(a) * len, cy - std::cos(a) * len, std::max(3.0, w * 0.1), handle)}};
-}
-
-PictureDef Button(const std::string& name, int size, uint32_t colour, bool pressed) {
-    const double c = size / 2.0;
-    return {name,
-            size,
-            size,
-            {Fill(kBlue), Round(c, c, c * 0.95, 0x2A2A2A),
-             Round(c, c, c * (pressed ? 0.6 : 0.72), colour),
-             Round(c - c * 0.2, c - c * 0.2, c * 0.15, pressed ? colour : 0xFFFFFF, 120)}};
-}
-
-// A knife switch or disconnector: blade closed (0), open (1) or earthed (2).
-PictureDef Knife(const std::string& name, int w, int h, int state, uint32_t back) {
-    PictureDef p{name,
-                 w,
-                 h,
-                 {Fill(back), Box(w * 0.1, h * 0.75, w * 0.8, h * 0.12, 0x404040),
-                  Box(w * 0.15, h * 0.2, w * 0.1, h * 0.6, 0x202020),
-                  Box(w * 0.75, h * 0.2, w * 0.1, h * 0.6, 0x202020)}};
-    const double x0 = w * 0.2, y0 = h * 0.25;
-    const double end = state == 0 ? 0 : (state == 1 ? -50 : 40);
-    const double a = end * std::numbers::pi / 180;
-    p.strokes.push_back(Stripe(x0, y0, x0 + std::cos(a) * w * 0.62, y0 - std::sin(a) * w * 0.62,
-                               h * 0.06, 0xC08A40));
-    return p;
-}
-
-PictureDef Fuse(const std::string& name, int state) {
-    PictureDef p{name, 48, 96, {Fill(kBlue), Box(14, 4, 20, 88, 0x303030)}};
-    if (state == 0) p.strokes.push_back(Box(10, 20, 28, 56, 0xD8D0B8)); // in place
-    if (state == 2) p.strokes.push_back(Box(10, 20, 28, 56, 0x8A3020)); // blown
-    return p;
-}
-
-// Dial of the servo drive pointing at its angle.
-PictureDef ServoDial(int angle) {
-    const double a = (angle * 5.0 - 110) * std::numbers::pi / 180;
-    return {Panel("p157_" + std::to_string(angle) + ".bmp"),
-            120,
-            120,
-            {Fill(0xC8C4B8), Round(60, 60, 56, 0x303030), Round(60, 60, 50, 0xF0ECE0),
-             Stroke{Paint::Ticks, 60, 60, 40, 48, -110, 110, 8, 0x101010, 0, 255, {}, {}},
-             Stripe(60, 60, 60 + std::sin(a) * 42, 60 - std::cos(a) * 42, 4, 0xB01818),
-             Round(60, 60, 5, 0x101010), Label(46, 88, 2, std::to_string(angle), 0x101010)}};
-}
-
-std::vector<PictureDef> PanelPictures() {
+std::vector<PictureDef> PanelPictures(const std::string& folder) {
     std::vector<PictureDef> p;
-    p.push_back(MachineRoomPlan());
+    p.push_back(MachineRoomPlan(folder));
     const char* views[] = {"down_of_cab.bmp", "stenka_kab1.bmp", "zad_kab1.bmp",     "pr3.bmp",
                            "pr1.bmp",         "pr2.bmp",         "ks_proh.bmp",      "vvk.bmp",
                            "pnevmo.bmp",      "zad_kab2.bmp",    "stenka_kab2.bmp",  "vent_vu.bmp",
@@ -156,101 +60,100 @@ std::vector<PictureDef> PanelPictures() {
                            "blok270.bmp"};
     int seed = 1;
     for (const char* v : views) {
-        p.push_back(Cabinet(v, seed % 2 ? 0x5E6A5E : 0x68685E, seed));
+        p.push_back(CabinetPicture(Panel(folder, v), seed % 2 ? 0x5E6A5E : 0x68685E, seed));
         ++seed;
     }
     for (const char* base : {"vent_vu", "vent_td", "vent_reak", "compr", "compressor", "vspom"})
         for (int f = 1; f <= 3; ++f) {
             const std::string b = base;
             const int size = b == "vspom" ? 100 : (b.rfind("comp", 0) == 0 ? 210 : 200);
-            p.push_back(Fan(b + std::to_string(f) + ".bmp", size, f));
+            p.push_back(FanPicture(Panel(folder, b + std::to_string(f) + ".bmp"), size, f));
         }
     // Controls of the panel views.
     const std::pair<const char*, double> paks[] = {
         {"pak0.bmp", -60}, {"pak1.bmp", 0}, {"pak2.bmp", 60}, {"pak7.bmp", 120}};
     for (const auto& [name, angle] : paks)
-        p.push_back(Lever(Panel(name), 64, 64, angle, kBlue, 0xC02020));
-    p.push_back(Knife(Panel("p201_0.bmp"), 48, 80, 1, kBlue));
-    p.push_back(Knife(Panel("p201_1.bmp"), 48, 80, 0, kBlue));
-    p.push_back(Knife(Panel("shunt0.bmp"), 64, 64, 1, 0x5E6A5E));
-    p.push_back(Knife(Panel("shunt1.bmp"), 64, 64, 0, 0x5E6A5E));
-    p.push_back(Lever(Panel("rog1.bmp"), 48, 64, -30, kBlue, 0x303030));
-    p.push_back(Lever(Panel("rog2.bmp"), 48, 64, 30, kBlue, 0x303030));
-    p.push_back(Button(Panel("knopka1.bmp"), 40, 0x2A7A2A, false));
-    p.push_back(Button(Panel("knopka2.bmp"), 40, 0x2A7A2A, true));
-    p.push_back(Lever(Panel("otkl_tp0.bmp"), 48, 48, -40, kBlue, 0xE0E0E0));
-    p.push_back(Lever(Panel("otkl_tp1.bmp"), 48, 48, 40, kBlue, 0xE0E0E0));
+        p.push_back(LeverPicture(Panel(folder, name), 64, 64, angle, kKeyBlue, 0xC02020));
+    p.push_back(KnifePicture(Panel(folder, "p201_0.bmp"), 48, 80, 1, kKeyBlue));
+    p.push_back(KnifePicture(Panel(folder, "p201_1.bmp"), 48, 80, 0, kKeyBlue));
+    p.push_back(KnifePicture(Panel(folder, "shunt0.bmp"), 64, 64, 1, 0x5E6A5E));
+    p.push_back(KnifePicture(Panel(folder, "shunt1.bmp"), 64, 64, 0, 0x5E6A5E));
+    p.push_back(LeverPicture(Panel(folder, "rog1.bmp"), 48, 64, -30, kKeyBlue, 0x303030));
+    p.push_back(LeverPicture(Panel(folder, "rog2.bmp"), 48, 64, 30, kKeyBlue, 0x303030));
+    p.push_back(ButtonPicture(Panel(folder, "knopka1.bmp"), 40, 0x2A7A2A, false));
+    p.push_back(ButtonPicture(Panel(folder, "knopka2.bmp"), 40, 0x2A7A2A, true));
+    p.push_back(LeverPicture(Panel(folder, "otkl_tp0.bmp"), 48, 48, -40, kKeyBlue, 0xE0E0E0));
+    p.push_back(LeverPicture(Panel(folder, "otkl_tp1.bmp"), 48, 48, 40, kKeyBlue, 0xE0E0E0));
     // Panel switches by state.
     for (int s = -1; s <= 2; ++s)
-        p.push_back(Knife(Panel("rn" + std::to_string(s) + ".bmp"), 64, 96,
-                          s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5E6A5E));
-    const bool kvr = PanelFolder == "chs4kvr";
+        p.push_back(KnifePicture(Panel(folder, "rn" + std::to_string(s) + ".bmp"), 64, 96,
+                                 s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5E6A5E));
+    const bool kvr = folder == "chs4kvr";
     for (int s = -1; s <= 1; ++s) {
-        p.push_back(Lever(Panel((kvr ? "v40e" : "v3c") + std::to_string(s) + ".bmp"), 48, 48,
-                          s * 45, kBlue, 0x202020));
+        p.push_back(LeverPicture(Panel(folder, (kvr ? "v40e" : "v3c") + std::to_string(s) + ".bmp"),
+                                 48, 48, s * 45, kKeyBlue, 0x202020));
         if (s <= 0 || !kvr)
-            p.push_back(Lever(Panel((kvr ? "tyco" : "tlb") + std::to_string(s) + ".bmp"), 48, 48,
-                              s * 45, kBlue, 0xC0A020));
-        p.push_back(Knife(Panel("sm" + std::to_string(s) + ".bmp"), 128, 160,
-                          s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5A5E66));
+            p.push_back(
+                LeverPicture(Panel(folder, (kvr ? "tyco" : "tlb") + std::to_string(s) + ".bmp"), 48,
+                             48, s * 45, kKeyBlue, 0xC0A020));
+        p.push_back(KnifePicture(Panel(folder, "sm" + std::to_string(s) + ".bmp"), 128, 160,
+                                 s < 0 ? 2 : (s == 0 ? 1 : 0), 0x5A5E66));
     }
     for (int s : {-1, 0, 2}) {
-        p.push_back(Knife(Panel("td_otkl" + std::to_string(s) + ".bmp"), 180, 140,
-                          s < 0 ? 2 : (s == 0 ? 0 : 1), 0x5E6A5E));
-        p.push_back(Fuse(Panel("fuse" + std::to_string(s) + ".bmp"), s));
+        p.push_back(KnifePicture(Panel(folder, "td_otkl" + std::to_string(s) + ".bmp"), 180, 140,
+                                 s < 0 ? 2 : (s == 0 ? 0 : 1), 0x5E6A5E));
+        p.push_back(FusePicture(Panel(folder, "fuse" + std::to_string(s) + ".bmp"), s));
     }
-    p.push_back({Panel("limb.bmp"),
+    p.push_back({Panel(folder, "limb.bmp"),
                  96,
                  96,
                  {Fill(0xC8C4B8), Round(48, 48, 44, 0x303030), Round(48, 48, 38, 0xE8E4D8),
                   Stroke{Paint::Ticks, 48, 48, 28, 36, -90, 90, 3, 0x101010, 0, 255, {}, {}}}});
-    p.push_back(Knife(Panel("nozh1.bmp"), 160, 120, 2, 0x5E6A5E));
-    p.push_back({Panel("blinker.bmp"),
+    p.push_back(KnifePicture(Panel(folder, "nozh1.bmp"), 160, 120, 2, 0x5E6A5E));
+    p.push_back({Panel(folder, "blinker.bmp"),
                  32,
                  32,
-                 {Fill(kBlue), Round(16, 16, 14, 0x202020), Round(16, 16, 10, 0xFF5020)}});
-    p.push_back({Panel("wire-1.bmp"), 64, 16, {Fill(kBlue), Stripe(4, 8, 60, 8, 4, 0xC02020)}});
-    p.push_back({Panel("wire2.bmp"), 64, 16, {Fill(kBlue), Stripe(4, 8, 60, 8, 4, 0x202020)}});
+                 {Fill(kKeyBlue), Round(16, 16, 14, 0x202020), Round(16, 16, 10, 0xFF5020)}});
+    p.push_back(
+        {Panel(folder, "wire-1.bmp"), 64, 16, {Fill(kKeyBlue), Stripe(4, 8, 60, 8, 4, 0xC02020)}});
+    p.push_back(
+        {Panel(folder, "wire2.bmp"), 64, 16, {Fill(kKeyBlue), Stripe(4, 8, 60, 8, 4, 0x202020)}});
     // Doors, the running gear and the hand brakes.
     p.push_back(
-        {Panel("door_pr.tga"),
+        {Panel(folder, "door_pr.tga"),
          256,
          512,
          {Fill(0x5E6A5E), Outline(0, 0, 256, 512, 6, 0x2A2E2A), Box(210, 240, 20, 40, 0x202020)}});
     if (kvr) {
-        p.push_back(Knife(Panel("cable0.bmp"), 80, 64, 1, 0x5E6A5E));
-        p.push_back(Knife(Panel("cable1.bmp"), 80, 64, 0, 0x5E6A5E));
+        p.push_back(KnifePicture(Panel(folder, "cable0.bmp"), 80, 64, 1, 0x5E6A5E));
+        p.push_back(KnifePicture(Panel(folder, "cable1.bmp"), 80, 64, 0, 0x5E6A5E));
     }
     for (const char* d : {"door2.bmp", "door3.bmp", "door4.bmp", "door5.bmp"})
-        p.push_back({Panel(d),
+        p.push_back({Panel(folder, d),
                      256,
                      384,
                      {Fill(0x646E64), Outline(0, 0, 256, 384, 5, 0x2A2E2A),
                       Box(20, 170, 14, 44, 0x202020), Spots(0, 0, 256, 384, 5, 61)}});
     p.push_back(
-        {Panel("telega.bmp"),
+        {Panel(folder, "telega.bmp"),
          410,
          50,
          {Fill(0x2A2A2A), Box(0, 20, 410, 12, 0x505050), Outline(0, 0, 410, 50, 3, 0x101010)}});
-    p.push_back({Panel("koleso.bmp"),
+    p.push_back({Panel(folder, "koleso.bmp"),
                  96,
                  96,
-                 {Fill(kBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
+                 {Fill(kKeyBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
                   Round(48, 48, 8, 0x202020)}});
-    p.push_back(Lever(Panel("handbrake0.bmp"), 32, 48, -45, 0x5E6A5E, 0xC0A020));
-    p.push_back(Lever(Panel("handbrake1.bmp"), 32, 48, 45, 0x5E6A5E, 0xC02020));
-    for (int a = 10; a <= 45; a += 5) p.push_back(ServoDial(a));
+    p.push_back(LeverPicture(Panel(folder, "handbrake0.bmp"), 32, 48, -45, 0x5E6A5E, 0xC0A020));
+    p.push_back(LeverPicture(Panel(folder, "handbrake1.bmp"), 32, 48, 45, 0x5E6A5E, 0xC02020));
+    for (int a = 10; a <= 45; a += 5)
+        p.push_back(ServoDialPicture(Panel(folder, "p157_" + std::to_string(a) + ".bmp"), a));
     return p;
 }
 
 // ---- the cab, in the desk frame: x forward, y to the left, z up; the origin is
 // 0.55 m right of the centre line, 7.8 m ahead of the section's middle and 3.75 m
 // above the rail. --------------------------------------------------------------
-
-Part Wall(Vec3 from, Vec3 to, UvRect uv) {
-    return MakeBox({(from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2},
-                   {std::abs(to.x - from.x), std::abs(to.y - from.y), std::abs(to.z - from.z)}, uv);
-}
 
 // One instrument of the desk: where the unit pivots its needle (desk frame), the
 // needle's angle for a value (base + factor x value, degrees counter-clockwise from
@@ -269,6 +172,7 @@ struct CabNames {
     const char *walls, *desk, *meterNeedle, *cabSignal;
     std::vector<const char*> extra; // the cab models of the registry
     std::vector<Dial> dials;
+    std::vector<float> lamps; // where the unit moves its lamp model sideways (y)
 };
 
 // Pressures in kgf/cm2; the position indicator; motor currents (x 100 A), line voltage
@@ -290,7 +194,9 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                          {1.034f, 0.756f, -0.457f, 115, -1.5f, 0, 150, 10, 50},
                          {1.034f, 0.855f, -0.457f, 0, -1.5f, -75, 75, 5, 50},
                          {1.034f, 1.049f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
-                         {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+                         {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
+                        {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0, 0.412f,
+                         0.265f, 0.466f, 1.035f, 1.091f, 1.145f}};
 const CabNames kChs4kvrCab{"cab_stenki.mvm",
                            "pult_only.mvm",
                            "strelka_amp.mvm",
@@ -309,13 +215,16 @@ const CabNames kChs4kvrCab{"cab_stenki.mvm",
                             {1.034f, 0.853f, -0.455f, 115, -1.5f, 0, 150, 10, 50},
                             {1.034f, 0.955f, -0.455f, 0, -1.5f, -75, 75, 5, 50},
                             {1.034f, 1.148f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
-                            {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}}};
+                            {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
+                           {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0,
+                            0.412f, 0.265f, 0.32f, 0.466f, 1.035f, 1.091f, 1.145f}};
 
 // The instrument panel leans back 20 degrees, as the needles turn: its face is the
 // plane of the needles' pivots. Directions in the desk frame: up the face, and into it.
 constexpr Vec3 kFaceUp{0.342f, 0, 0.940f};
 constexpr Vec3 kFaceIn{0.940f, 0, -0.342f};
 constexpr Vec3 kFaceTurn{-20, 0, -90}; // a disc or panel lying in the face, read by the driver
+constexpr float kLampUp = 0.075f;      // the lamps' row, above the dials' centres
 // The dial faces are 128-pixel squares in the top quarter of the desk picture (1024
 // square), eight in a row.
 constexpr int kDeskPicture = 1024, kDialCell = 128;
@@ -337,35 +246,43 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     // enough to show the rear-view mirror outside them.
     m.push_back({dir + names.walls,
                  1,
-                 {Wall({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
-                  Wall({-1.6f, -0.95f, 0.6f}, {1.75f, 2.05f, 0.65f}, ceiling),
-                  Wall({1.7f, -0.95f, -1.85f}, {1.75f, 2.05f, -0.45f}, wall),
-                  Wall({1.7f, -0.95f, 0.5f}, {1.75f, 2.05f, 0.6f}, wall),
-                  Wall({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
-                  Wall({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
-                  Wall({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
-                  Wall({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
-                  Wall({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
-                  Wall({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
-                  Wall({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
-                  Wall({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.55f}, wall),
-                  Wall({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
-                  Wall({-1.6f, 2.05f, -0.55f}, {0.0f, 2.1f, 0.4f}, wall),
-                  Wall({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
-                  Wall({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
-                  Wall({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
+                 {MakeSlab({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
+                  MakeSlab({-1.6f, -0.95f, 0.6f}, {1.75f, 2.05f, 0.65f}, ceiling),
+                  MakeSlab({1.7f, -0.95f, -1.85f}, {1.75f, 2.05f, -0.45f}, wall),
+                  MakeSlab({1.7f, -0.95f, 0.5f}, {1.75f, 2.05f, 0.6f}, wall),
+                  MakeSlab({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
+                  MakeSlab({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
+                  MakeSlab({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
+                  MakeSlab({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
+                  MakeSlab({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
+                  MakeSlab({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
+                  MakeSlab({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
+                  MakeSlab({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.55f}, wall),
+                  MakeSlab({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
+                  MakeSlab({-1.6f, 2.05f, -0.55f}, {0.0f, 2.1f, 0.4f}, wall),
+                  MakeSlab({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
+                  MakeSlab({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
+                  MakeSlab({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
     // Desk across the front with the instrument panel before the driver: a board in
     // the plane of the needles' pivots, a dial under every needle, the lamps in a row
     // above the dials.
     const Dial& first = names.dials.front();
     ModelDef desk{
-        dir + names.desk, 2, {Wall({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4))}};
+        dir + names.desk, 2, {MakeSlab({0.75f, -0.95f, -1.85f}, {1.45f, 2.05f, -0.6f}, Cell(4))}};
     desk.parts.push_back(MakeBox(OnFace(first, 0.365f, -0.025f, 0.033f), {0.06f, 1.69f, 0.35f},
                                  Cell(5), {0, 20, 0}));
     for (size_t k = 0; k < names.dials.size(); ++k) {
         const Dial& d = names.dials[k];
         desk.parts.push_back(MakeDisc({d.x, d.y, d.z}, d.diameter, DialUv(k), kFaceTurn));
         desk.parts.back().segments = 32;
+    }
+    // Every lamp has its socket, so an unlit lamp shows where it is: a light bezel
+    // round dark glass, just behind the lit picture.
+    for (float y : names.lamps) {
+        desk.parts.push_back(
+            MakePanel(OnFace(first, y, kLampUp, -0.001f), 0.048f, 0.034f, Cell(7), kFaceTurn));
+        desk.parts.push_back(
+            MakePanel(OnFace(first, y, kLampUp, -0.002f), 0.042f, 0.028f, Cell(6), kFaceTurn));
     }
     m.push_back(desk);
     Part handle = MakeBox({0.09f, 0, 0.06f}, {0.18f, 0.025f, 0.02f}, Cell(6));
@@ -414,7 +331,7 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     // A lamp lies on the board above the dials; the unit moves it sideways to its place.
     m.push_back({dir + "lamp.mvm",
                  2,
-                 {MakePanel(OnFace(first, 0, 0.075f, -0.003f), 0.044f, 0.03f, UvRect{0, 0, 1, 1},
+                 {MakePanel(OnFace(first, 0, kLampUp, -0.003f), 0.044f, 0.03f, UvRect{0, 0, 1, 1},
                             kFaceTurn)}});
     if (names.cabSignal != nullptr)
         m.push_back({dir + names.cabSignal,
@@ -442,7 +359,7 @@ ModelDef Body(const std::string& path) {
     const UvRect frame{0.52f, 0.02f, 0.73f, 0.23f}, bogie{0.77f, 0.02f, 0.98f, 0.23f};
     const UvRect side{0.089f, 0.26f, 0.911f, 0.49f}, front{0.02f, 0.51f, 0.48f, 0.74f};
     const UvRect band{0.0f, 0.39f, 1.0f, 0.42f};
-    auto shell = [&](Vec3 from, Vec3 to) { m.parts.push_back(Wall(from, to, body)); };
+    auto shell = [&](Vec3 from, Vec3 to) { m.parts.push_back(MakeSlab(from, to, body)); };
     constexpr float kX = 1.55f, kT = 0.03f, kEnd = 9.8f, kFloor = 1.4f, kTop = 4.3f;
     // Windows of the front cab, as the cab's walls have them: the windscreens either
     // side of the centre post, and one side window each side.
@@ -477,14 +394,6 @@ ModelDef Body(const std::string& path) {
             MakePanel({x, 0, 3.3f}, 15.2f, 1.2f, side, {0, 0, x > 0 ? 90.0f : -90.0f}));
     m.parts.push_back(MakePanel({0, -kEnd - kT - 0.01f, 3.3f}, 2.9f, 1.6f, front));
     return m;
-}
-
-PictureDef Lamp(const std::string& path, uint32_t colour) {
-    return {
-        path,
-        64,
-        32,
-        {Fill(colour), Outline(0, 0, 64, 32, 3, 0x202020), Spots(3, 3, 58, 26, 12, colour & 0xFF)}};
 }
 
 // A dial's face: light, with minor and major ticks and the numbers at the major ones,
@@ -553,12 +462,12 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
         {"lamp_ept_p.bmp", 0xFFD040},   {"lamp_ept_s.bmp", 0x40E060},
         {"lamp_zemlya.bmp", 0xFF4030},  {"lamp_zamedl_hod_ps.bmp", 0xFF4030},
     };
-    for (const auto& [name, colour] : lamps) p.push_back(Lamp(dir + name, colour));
+    for (const auto& [name, colour] : lamps) p.push_back(LampPicture(dir + name, colour));
     p.push_back(
         {dir + "podsvetka_rs.bmp",
          64,
          64,
-         {Fill(kBlue), Stroke{Paint::Glow, 32, 32, 30, 0, 0, 0, 0, 0xFFF0C0, 0, 255, {}, {}}}});
+         {Fill(kKeyBlue), Stroke{Paint::Glow, 32, 32, 30, 0, 0, 0, 0, 0xFFF0C0, 0, 255, {}, {}}}});
     return p;
 }
 
@@ -567,8 +476,7 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
 AssetSet UnitAssets() {
     AssetSet a;
     for (const char* unit : {"chs4", "chs4kvr"}) {
-        PanelFolder = unit;
-        for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
+        for (PictureDef& p : PanelPictures(unit)) a.pictures.push_back(std::move(p));
     }
     for (const UnitFolder& u : UnitFolders()) {
         if (u.folder != "chs4" && u.folder != "chs4kvr") continue;

@@ -6,60 +6,40 @@ using N = TChs4NeedleValue;
 using M = TChs4NeedleModel;
 using L = TChs4LampTarget;
 
+// clang-format off
 constexpr TChs4Needle kChs4Needles[] = {
-    {M::Pressure, N::GaugeTrembling, 1, 1.034, 0.045, -0.457, 130, -16.4},
-    {M::Pressure, N::Gauge, 2, 1.034, -0.1, -0.457, 130, -24.5},
-    {M::Pressure, N::Gauge, 3, 1.034, -0.244, -0.457, 130, -25.8},
-    {M::Pressure, N::Gauge, 4, 1.034, -0.385, -0.457, 130, -25.8},
-    {M::Position, N::PositionNeedle, 0, 1.035, 0.502, -0.457, 141, -9.9},
-    {M::Electric, N::Gauge, 8, 1.034, 0.297, -0.457, 115, -0.115},
-    {M::Electric, N::Gauge, 9, 1.034, 0.197, -0.457, 115, -0.115},
-    {M::Electric, N::Gauge, 10, 1.034, 0.598, -0.457, 115, -4.4},
-    {M::Electric, N::GaugeIfNode50, 7, 1.034, 0.399, -0.457, 115, -0.23},
-    {M::Electric, N::Ammeter, 0, 1.034, 0.756, -0.457, 115, -1.5},
-    {M::Electric, N::BatteryCurrent, 0, 1.034, 0.855, -0.457, 0, -1.5},
-    {M::Electric, N::BatteryVoltmeter, 0, 1.034, 1.049, -0.457, 115, -2.4},
-    {M::Electric, N::BatteryVoltage, 0, 1.034, 0.953, -0.457, 115, -2.3},
+    {.Model = M::Pressure, .Value = N::GaugeTrembling, .Index = 1, .X = 1.034, .Y = 0.045, .Z = -0.457, .Base = 130, .Factor = -16.4},
+    {.Model = M::Pressure, .Value = N::Gauge, .Index = 2, .X = 1.034, .Y = -0.1, .Z = -0.457, .Base = 130, .Factor = -24.5},
+    {.Model = M::Pressure, .Value = N::Gauge, .Index = 3, .X = 1.034, .Y = -0.244, .Z = -0.457, .Base = 130, .Factor = -25.8},
+    {.Model = M::Pressure, .Value = N::Gauge, .Index = 4, .X = 1.034, .Y = -0.385, .Z = -0.457, .Base = 130, .Factor = -25.8},
+    {.Model = M::Position, .Value = N::PositionNeedle, .X = 1.035, .Y = 0.502, .Z = -0.457, .Base = 141, .Factor = -9.9},
+    {.Model = M::Electric, .Value = N::Gauge, .Index = 8, .X = 1.034, .Y = 0.297, .Z = -0.457, .Base = 115, .Factor = -0.115},
+    {.Model = M::Electric, .Value = N::Gauge, .Index = 9, .X = 1.034, .Y = 0.197, .Z = -0.457, .Base = 115, .Factor = -0.115},
+    {.Model = M::Electric, .Value = N::Gauge, .Index = 10, .X = 1.034, .Y = 0.598, .Z = -0.457, .Base = 115, .Factor = -4.4},
+    {.Model = M::Electric, .Value = N::GaugeIfNode50, .Index = 7, .X = 1.034, .Y = 0.399, .Z = -0.457, .Base = 115, .Factor = -0.23},
+    {.Model = M::Electric, .Value = N::Ammeter, .X = 1.034, .Y = 0.756, .Z = -0.457, .Base = 115, .Factor = -1.5},
+    {.Model = M::Electric, .Value = N::BatteryCurrent, .X = 1.034, .Y = 0.855, .Z = -0.457, .Base = 0, .Factor = -1.5},
+    {.Model = M::Electric, .Value = N::BatteryVoltmeter, .X = 1.034, .Y = 1.049, .Z = -0.457, .Base = 115, .Factor = -2.4},
+    {.Model = M::Electric, .Value = N::BatteryVoltage, .X = 1.034, .Y = 0.953, .Z = -0.457, .Base = 115, .Factor = -2.3},
 };
-
-constexpr TChs4Needle kChs4kvrNeedles[] = {
-    {M::Pressure, N::GaugeTrembling, 1, 1.034, 0.045, -0.457, 130, -16.4},
-    {M::Pressure, N::Gauge, 2, 1.034, -0.1, -0.457, 130, -24.5},
-    {M::Pressure, N::Gauge, 3, 1.034, -0.244, -0.457, 130, -25.8},
-    {M::Pressure, N::Gauge, 4, 1.034, -0.385, -0.457, 130, -25.8},
-    {M::Position, N::PositionNeedle, 0, 1.035, 0.601, -0.457, 141, -9.9},
-    {M::Electric, N::Gauge, 8, 1.034, 0.396, -0.455, 115, -0.115},
-    {M::Electric, N::Gauge, 9, 1.034, 0.296, -0.455, 115, -0.115},
-    {M::Electric, N::EptCurrent, 0, 1.034, 0.195, -0.454, 120, -24},
-    {M::Electric, N::Gauge, 10, 1.034, 0.758, -0.455, 115, -5.8},
-    {M::Electric, N::GaugeIfNode50, 7, 1.034, 0.499, -0.455, 115, -0.23},
-    {M::Electric, N::Ammeter, 0, 1.034, 0.853, -0.455, 115, -1.5},
-    {M::Electric, N::BatteryCurrent, 0, 1.034, 0.955, -0.455, 0, -1.5},
-    {M::Electric, N::BatteryVoltmeter, 0, 1.034, 1.148, -0.457, 115, -2.4},
-    {M::Electric, N::BatteryVoltage, 0, 1.034, 1.053, -0.457, 115, -2.3},
-};
+// clang-format on
 
 constexpr TChs4Lamp kChs4Lamps[] = {
-    {kLampEptS, -0.42, L::EptSupply, 0},     {kLampEptP, -0.367, L::EptRelease, 0},
-    {kLampEptT, -0.311, L::EptBrake, 0},     {kLamp850, 0.73, L::NodeMinus, 8890},
-    {kLampZemlya, 0.78, L::NodeMinus, 8880}, {kLampBuh, 0.838, L::Buchholz, 0},
-    {kLampMvReak, 0.21, L::NodeMinus, 4860}, {kLampMvVu, 0.155, L::NodeMinus, 4870},
-    {kLampMvTd, 0, L::NodeMinus, 4850},      {kLamp0ps, 0.412, L::NodeMinus, 3490},
-    {kLampNasos, 0.265, L::NodeMinus, 4240}, {kLampPs, 0.466, L::NodeMinus, 3380},
-    {kLampBb, 1.035, L::NodeMinus, 3810},    {kLampVspom, 1.091, L::NodeMinus, 8040},
-    {kLampPesok, 1.145, L::NodeMinus, 4600},
-};
-
-// The ChS4KVR has the slow-run lamp of its tap changer as well.
-constexpr TChs4Lamp kChs4kvrLamps[] = {
-    {kLampEptS, -0.42, L::EptSupply, 0},     {kLampEptP, -0.367, L::EptRelease, 0},
-    {kLampEptT, -0.311, L::EptBrake, 0},     {kLamp850, 0.73, L::NodeMinus, 8890},
-    {kLampZemlya, 0.78, L::NodeMinus, 8880}, {kLampBuh, 0.838, L::Buchholz, 0},
-    {kLampMvReak, 0.21, L::NodeMinus, 4860}, {kLampMvVu, 0.155, L::NodeMinus, 4870},
-    {kLampMvTd, 0, L::NodeMinus, 4850},      {kLamp0ps, 0.412, L::NodeMinus, 3490},
-    {kLampNasos, 0.265, L::NodeMinus, 4240}, {kLampZamedlHodPs, 0.32, L::NodeMinus, 8740},
-    {kLampPs, 0.466, L::NodeMinus, 3380},    {kLampBb, 1.035, L::NodeMinus, 3810},
-    {kLampVspom, 1.091, L::NodeMinus, 8040}, {kLampPesok, 1.145, L::NodeMinus, 4600},
+    {.Picture = kLampEptS, .Y = -0.42, .Target = L::EptSupply},
+    {.Picture = kLampEptP, .Y = -0.367, .Target = L::EptRelease},
+    {.Picture = kLampEptT, .Y = -0.311, .Target = L::EptBrake},
+    {.Picture = kLamp850, .Y = 0.73, .Target = L::NodeMinus, .Node = 8890},
+    {.Picture = kLampZemlya, .Y = 0.78, .Target = L::NodeMinus, .Node = 8880},
+    {.Picture = kLampBuh, .Y = 0.838, .Target = L::Buchholz},
+    {.Picture = kLampMvReak, .Y = 0.21, .Target = L::NodeMinus, .Node = 4860},
+    {.Picture = kLampMvVu, .Y = 0.155, .Target = L::NodeMinus, .Node = 4870},
+    {.Picture = kLampMvTd, .Y = 0, .Target = L::NodeMinus, .Node = 4850},
+    {.Picture = kLamp0ps, .Y = 0.412, .Target = L::NodeMinus, .Node = 3490},
+    {.Picture = kLampNasos, .Y = 0.265, .Target = L::NodeMinus, .Node = 4240},
+    {.Picture = kLampPs, .Y = 0.466, .Target = L::NodeMinus, .Node = 3380},
+    {.Picture = kLampBb, .Y = 1.035, .Target = L::NodeMinus, .Node = 3810},
+    {.Picture = kLampVspom, .Y = 1.091, .Target = L::NodeMinus, .Node = 8040},
+    {.Picture = kLampPesok, .Y = 1.145, .Target = L::NodeMinus, .Node = 4600},
 };
 
 } // namespace
@@ -87,30 +67,4 @@ const TChs4CabLayout kChs4Cab{
     .VigilanceAlarmY = {0.228, 0.623},
     .VigilanceLateY = -0.012,
     .SignalHeadModel = true,
-};
-
-const TChs4CabLayout kChs4kvrCab{
-    .MirrorX = 1.485,
-    .MirrorZ = 3.12,
-    .MirrorFrame = 1,
-    .DeskX = 0.6,
-    .Windscreen = {{1.413, -0.025, -0.35, 1.03, 0.59, -30, 95},
-                   {1.413, 1.21, -0.35, 1.03, 0.59, -30, 85}},
-    .WindscreenInBodyFrame = false,
-    .BodyAlways = false,
-    .Exterior6Wheelsets = true,
-    .HeadlightGlow = true,
-    .HandleRunningBase = -70,
-    .HandleRunningFactor = 10,
-    .Needles = kChs4kvrNeedles,
-    .NeedleCount = static_cast<int>(sizeof kChs4kvrNeedles / sizeof kChs4kvrNeedles[0]),
-    .Lamps = kChs4kvrLamps,
-    .LampCount = static_cast<int>(sizeof kChs4kvrLamps / sizeof kChs4kvrLamps[0]),
-    .AlsnHead = {1.31, 0.595, -0.1, 90, 30.5, 1.1},
-    .BacklightY = {-0.015, -0.449},
-    .VigilanceX = 1.072,
-    .VigilanceZ = -0.353,
-    .VigilanceAlarmY = {-0.072, 0.866},
-    .VigilanceLateY = -0.339,
-    .SignalHeadModel = false,
 };

@@ -33,30 +33,4 @@ const TChs4Constants kChs4Constants{
     .Cab = &kChs4Cab,
 };
 
-const TChs4Constants kChs4kvrConstants{
-    .Type = kChs4kvr,
-    .Tables = &kChs4kvrLoadTables,
-    .LptSwitch538 = true,
-    .MainSwitchOnGain = 0.15f,
-    .MainSwitchOffGain = 0.4f,
-    .AuxCompressorGain = 0.075f,
-    .CompressorStep = 0.004f,
-    .Compressor2Gain = 0.2f,
-    .Compressor1Gain = 0.4f,
-    .MotorFanGain = 0.05f,
-    .RectifierFanGain = 0.07f,
-    .AmmeterNeedsCharge = false,
-    .SparkNeedsFps = true,
-    .FanThreshold = {12, 12, 12, 12, 12, 12, 19, 19},
-    .GridFaultOdds = 1000,
-    .GridFaultNeedsProfessional = true,
-    .RelayFaultOdds = 1000,
-    .RelayFaultDrawnAlways = true,
-    .MotorSoundDivisor = 10000.0f,
-    .EnergyMeterBase = 100000.0,
-    .EarthLampView = 4,
-    .LastHintText = 181,
-    .Cab = &kChs4kvrCab,
-};
-
 const TChs4Constants* Chs4Unit = &kChs4Constants;

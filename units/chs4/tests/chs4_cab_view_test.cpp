@@ -92,7 +92,8 @@ TEST(Chs4CabView, NeedlesAreWideEnoughToRead) {
         }
 }
 
-// Each lamp, moved to its place, is met first by the driver's line of sight.
+// Each lamp, moved to its place, is met first by the driver's line of sight, with its
+// socket close behind.
 TEST(Chs4CabView, LampsAreInSight) {
     for (const CabCase& c : kCabs) {
         const MvmModel desk = Model(std::string(c.folder) + c.desk);
@@ -111,7 +112,10 @@ TEST(Chs4CabView, LampsAreInSight) {
             const TRayPoint d = Toward(eye, {centre.X, centre.Y + y, centre.Z}, length);
             const double atLamp = NearestHit(lamp, eye, d, {0, y, 0});
             EXPECT_NEAR(atLamp, length, 0.002) << c.folder << " lamp at y " << y;
-            EXPECT_GT(NearestHit(desk, eye, d), atLamp) << c.folder << " lamp at y " << y;
+            // Right behind it, its socket: an unlit lamp still shows where it is.
+            const double behind = NearestHit(desk, eye, d) - atLamp;
+            EXPECT_GT(behind, 0.0) << c.folder << " lamp at y " << y;
+            EXPECT_LT(behind, 0.003) << c.folder << " lamp at y " << y;
         }
     }
 }

@@ -1,0 +1,34 @@
+// Painters of the pictures and parts a traction unit's demo assets are made of:
+// machine-room cabinets, fans, levers, buttons, knife switches, fuses, dials and cab
+// lamps, and the slabs of a cab's walls. Each takes the file path it makes.
+#pragma once
+
+#include "tools/demo_content/assets.h"
+
+#include <cstdint>
+#include <string>
+
+namespace demo {
+
+inline constexpr uint32_t kKeyBlue = 0x0000FF; // pixels the loader key 0xFF0000 makes clear
+
+// A cabinet wall full of apparatus, 1024 x 768; `seed` varies the layout.
+PictureDef CabinetPicture(const std::string& path, uint32_t wall, int seed);
+// A fan impeller turned a third of a blade pitch per frame.
+PictureDef FanPicture(const std::string& path, int size, int frame);
+// A lever on a round base; angle in degrees from up, clockwise.
+PictureDef LeverPicture(const std::string& path, int w, int h, double angle, uint32_t back,
+                        uint32_t handle);
+PictureDef ButtonPicture(const std::string& path, int size, uint32_t colour, bool pressed);
+// A knife switch or disconnector: blade closed (0), open (1) or earthed (2).
+PictureDef KnifePicture(const std::string& path, int w, int h, int state, uint32_t back);
+// A fuse holder: in place (0), taken out (-1) or blown (2).
+PictureDef FusePicture(const std::string& path, int state);
+// The dial of a servo drive pointing at its angle (10..45).
+PictureDef ServoDialPicture(const std::string& path, int angle);
+// A cab lamp's lens in its colour.
+PictureDef LampPicture(const std::string& path, uint32_t colour);
+// A box spanning two corners.
+Part MakeSlab(Vec3 from, Vec3 to, UvRect uv);
+
+} // namespace demo
