@@ -296,6 +296,7 @@ protected:
     void SetUp() override {
         Chs4tCircuitTest::SetUp();
         CircuitSolverMode = GetParam();
+        ResetLocoSections();
         AddLocoSection(1, 820, 2716, 1000000, 0, 0);
         LocoSections[0].BatteryCharge = 1000000.0f;
         World.Controls[807] = 2;
@@ -424,6 +425,7 @@ TEST_P(Chs4tSolvedTest, CurrentSensingNodes) {
 TEST_F(Chs4tCircuitTest, SolversAgree) {
     const auto run = [](TCircuitSolver solver) {
         CircuitSolverMode = solver;
+        ResetLocoSections();
         AddLocoSection(1, 820, 2716, 1000000, 0, 0);
         LocoSections[0].BatteryCharge = 1000000.0f;
         World.LineLive = true;
