@@ -167,9 +167,9 @@ void Chs4EptLampStep() {
     const TChs4CabLayout& cab = *Chs4Unit->Cab;
     const bool on = Plus(8963) == 1;
     EptEnabled = on ? 1 : 0;
-    for (int i = 0; i < cab.LampCount && i < 20; ++i)
+    for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
         if (IsEptLamp(cab.Lamps[i]))
-            FollowShown(Chs4.LampFade[i], on ? LampTarget(cab.Lamps[i]) : 0.0);
+            FollowShown(Chs4LampFade(i), on ? LampTarget(cab.Lamps[i]) : 0.0);
 }
 
 void Chs4_DrawCab() {
@@ -180,15 +180,15 @@ void Chs4_DrawCab() {
     // The drawing's state steps come first, so a run without a window keeps them.
     Chs4EptLampStep();
     const int32_t controller = Control(34021);
-    FollowShown(Chs4.HandleAngle, HandleTarget(controller));
+    FollowShown(Chs4CabValue(kChs4HandleAngle), HandleTarget(controller));
     PositionNeedleStep();
     if (CircuitReady.load() != 0) {
-        for (int i = 0; i < cab.LampCount && i < 20; ++i)
-            if (!IsEptLamp(cab.Lamps[i])) FollowShown(Chs4.LampFade[i], LampTarget(cab.Lamps[i]));
-        FollowShown(Chs4.BacklightFade, 255.0 * Plus(698));
+        for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
+            if (!IsEptLamp(cab.Lamps[i])) FollowShown(Chs4LampFade(i), LampTarget(cab.Lamps[i]));
+        FollowShown(Chs4CabValue(kChs4Backlight), 255.0 * Plus(698));
     }
-    FollowShown(Chs4.VigilanceAlarmFade, 255.0 * VigilanceAlarm);
-    FollowShown(Chs4.VigilanceLateFade, 255.0 * VigilanceLate);
+    FollowShown(Chs4CabValue(kChs4VigilanceAlarm), 255.0 * VigilanceAlarm);
+    FollowShown(Chs4CabValue(kChs4VigilanceLate), 255.0 * VigilanceLate);
     if (BeginObj3D == nullptr || DrawModel == nullptr) return;
 
     const double tilt = std::clamp(AccelTilt / 30.0, -0.05, 0.05);
@@ -260,7 +260,7 @@ void Chs4_DrawCab() {
                  .X = 0.727,
                  .Y = 0.057,
                  .Z = running ? -0.62 : -0.585,
-                 .RotZ = std::nearbyint(Chs4.HandleAngle),
+                 .RotZ = std::nearbyint(Chs4CabValue(kChs4HandleAngle)),
                  .Frame = running ? 1 : 0});
     DrawCabPart({.Model = h.Dial,
                  .Picture = h.DeskPicture,
@@ -284,18 +284,18 @@ void Chs4_DrawCab() {
                   static_cast<float>(head.Y), static_cast<float>(head.Z),
                   static_cast<float>(head.Angle), static_cast<float>(head.Tilt),
                   static_cast<float>(head.Scale));
-    for (int i = 0; i < cab.LampCount && i < 20; ++i)
+    for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
         DrawCabPart({.Model = h.Lamp,
                      .Picture = h.LampPictures[cab.Lamps[i].Picture],
                      .Y = cab.Lamps[i].Y,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.LampFade[i])});
+                     .Alpha = FadeAlpha(Chs4LampFade(i))});
     for (double y : cab.BacklightY)
         DrawCabPart({.Model = h.Backlight,
                      .Picture = h.BacklightPicture,
                      .Y = y,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.BacklightFade)});
+                     .Alpha = FadeAlpha(Chs4CabValue(kChs4Backlight))});
     const int32_t vigilance = CabModels.size() > 1 ? CabModels[1] : 0;
     for (double y : cab.VigilanceAlarmY)
         DrawCabPart({.Model = vigilance,
@@ -305,7 +305,7 @@ void Chs4_DrawCab() {
                      .Z = cab.VigilanceZ,
                      .RotY = -18,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.VigilanceAlarmFade)});
+                     .Alpha = FadeAlpha(Chs4CabValue(kChs4VigilanceAlarm))});
     DrawCabPart({.Model = vigilance,
                  .Picture = h.DeskPicture,
                  .X = cab.VigilanceX,
@@ -313,6 +313,6 @@ void Chs4_DrawCab() {
                  .Z = cab.VigilanceZ,
                  .RotY = -18,
                  .Frame = 1,
-                 .Alpha = FadeAlpha(Chs4.VigilanceLateFade)});
+                 .Alpha = FadeAlpha(Chs4CabValue(kChs4VigilanceLate))});
     EndObj3D();
 }
