@@ -60,6 +60,22 @@ struct TUnitDemo {
     TDriveFigures Drive;
 };
 
+// How another player's train of this unit looks: the vehicles it adds to its wagons,
+// the looks (object names) and spacing (m) of its first and second vehicle; a multiple
+// unit's vehicles are all cars instead, with the head's looks first and the tail's model
+// last.
+struct TRemoteLooks {
+    int8_t Vehicles = 2;
+    const char* First = nullptr;
+    double FirstSpacing = 0.0;
+    const char* Second = nullptr;
+    double SecondSpacing = 0.0;
+    const char* Cars = nullptr;
+    double CarSpacing = 0.0;
+    const char* Head = nullptr;
+    const char* Tail = nullptr;
+};
+
 // A cab screen the unit renders into a texture every fourth tick: before the frame's fog,
 // or after the lead section's drawn position and only on a computer not marked weak.
 enum class TCabScreen : uint8_t { None, BeforeFog, AfterPosition };
@@ -85,5 +101,6 @@ struct TUnitFacts {
     TLeadAirIds Air;
     TLptLamp LptLamps[2] = {};
     TCabSwayFacts CabSway;
+    TRemoteLooks Remote;
     TUnitDemo Demo;
 };

@@ -3,6 +3,7 @@
 #include "run_program.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
@@ -143,4 +144,45 @@ TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
     }
     XCloseDisplay(d);
     EXPECT_EQ(left, 0u) << "a box is left on screen";
+}
+
+// A tap as quick as a remote desktop or a test tool sends it (press and release in the
+// same instant) still reaches the simulation: the quote key takes the driver's valve
+// from I to II, so the equalising reservoir stops charging toward the main reservoir.
+TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
+    CopyDemo();
+    const pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Window window = 0;
+    const auto until = Clock::now() + std::chrono::seconds(15);
+    while (window == 0 && Clock::now() < until) {
+        window = FindTitled(d, "Magistral");
+        if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (window != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.display = d;
+            e.xkey.window = window;
+            e.xkey.root = DefaultRootWindow(d);
+            e.xkey.time = CurrentTime;
+            e.xkey.same_screen = True;
+            e.xkey.keycode = XKeysymToKeycode(d, XK_apostrophe);
+            XSendEvent(d, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(d);
+    }
+    XCloseDisplay(d);
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, 30.0, status));
+    std::filesystem::remove(dir.string() + ".stderr");
+    ASSERT_NE(window, 0u) << "no window titled Magistral";
+    const std::vector<std::string> trace = TextLines(Read("t.csv"));
+    ASSERT_GE(trace.size(), 8u);
+    // Left in position I the reservoir would pass 6 by now.
+    const std::vector<std::string> last = SplitFields(trace.back(), ',');
+    EXPECT_LT(std::stod(last.at(6)), 5.6) << trace.back();
 }

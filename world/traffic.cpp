@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
+#include "base/unit_facts.h"
 #include "engine/Morvane.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
@@ -245,14 +246,10 @@ void UpdateRemoteTrain(const TNetRemoteTrain& record) {
         RemoteTrain.Id = static_cast<int16_t>(record.Id);
         RemoteTrain.Segment = record.Segment;
         RemoteTrain.Speed = record.Speed;
-        int count;
-        const int type = static_cast<uint16_t>(record.LocomotiveType);
-        if (type == kEd4m || type == kEd9m)
-            count = record.WagonCount;
-        else if (type == kChs4 || type == kChs4kvr || type == kChs4t || type == kM62)
-            count = record.WagonCount + 1;
-        else
-            count = record.WagonCount + 2;
+        // A code without a row looks like a two-section unit with no looks of its own.
+        const TUnitFacts* unit = FindUnitFacts(static_cast<uint16_t>(record.LocomotiveType));
+        const TRemoteLooks looks = unit != nullptr ? unit->Remote : TRemoteLooks{};
+        const int count = record.WagonCount + looks.Vehicles;
         RemoteTrain.VehicleCount = static_cast<uint8_t>(std::min(count, kMaxTrainVehicles));
         const TTrackSegment& s = Tracks[track][RemoteTrain.Segment];
         for (int k = 1; k <= RemoteTrain.VehicleCount; ++k) {
@@ -270,39 +267,22 @@ void UpdateRemoteTrain(const TNetRemoteTrain& record) {
             }
         }
         const int n = RemoteTrain.VehicleCount;
-        if (type == kEd4m || type == kEd9m) {
+        std::array<TVehicle, kMaxTrainVehicles + 1>& v = RemoteTrain.Vehicles;
+        if (looks.Cars != nullptr) {
             for (int k = 1; k <= n; ++k) {
-                SetVehicleLooks(RemoteTrain.Vehicles[k], "ed4m_mot");
-                RemoteTrain.Vehicles[k].Spacing = 22.0;
+                SetVehicleLooks(v[k], looks.Cars);
+                v[k].Spacing = looks.CarSpacing;
             }
-            if (n >= 1) {
-                SetVehicleLooks(RemoteTrain.Vehicles[1], "ed4m_gol");
-                RemoteTrain.Vehicles[n].Model = ObjectModelByName("ed4m_hvost");
-            }
+            if (n >= 1 && looks.Head != nullptr) SetVehicleLooks(v[1], looks.Head);
+            if (n >= 1 && looks.Tail != nullptr) v[n].Model = ObjectModelByName(looks.Tail);
         } else {
-            struct Loco {
-                int type;
-                const char* first;
-                double spacing1;
-                const char* second;
-                double spacing2;
-            };
-            static const Loco kLocos[] = {
-                {kChs4, "chs4kvr", 22, nullptr, 0},  {kChs4kvr, "chs4kvr", 22, nullptr, 0},
-                {kChs4t, "chs4t", 22, nullptr, 0},   {kM62, "m62", 22, nullptr, 0},
-                {kChs8, "chs8a", 16.5, "chs8b", 21}, {kVl80t, "vl80t_a", 16, "vl80t_b", 20.5},
-                {kVl82, "vl82a", 16, "vl82b", 20.5}, {kTe10u, "2te10u_a", 17, "2te10u_b", 21.5},
-            };
-            for (const Loco& loco : kLocos) {
-                if (loco.type != type) continue;
-                if (n >= 1) {
-                    SetVehicleLooks(RemoteTrain.Vehicles[1], loco.first);
-                    RemoteTrain.Vehicles[1].Spacing = loco.spacing1;
-                }
-                if (loco.second != nullptr && n >= 2) {
-                    SetVehicleLooks(RemoteTrain.Vehicles[2], loco.second);
-                    RemoteTrain.Vehicles[2].Spacing = loco.spacing2;
-                }
+            if (looks.First != nullptr && n >= 1) {
+                SetVehicleLooks(v[1], looks.First);
+                v[1].Spacing = looks.FirstSpacing;
+            }
+            if (looks.Second != nullptr && n >= 2) {
+                SetVehicleLooks(v[2], looks.Second);
+                v[2].Spacing = looks.SecondSpacing;
             }
         }
     }

@@ -395,8 +395,8 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const TSheetPlan& sheet,
 }
 
 // A page drawn on the bitmap of another: each of its nodes takes the segments of its
-// counterpart there (the same node, the node the circuit derived it from, a twin the
-// description names, else the next unmatched node in builder order), on its own page.
+// counterpart there (a twin the description names, the same node, the node the circuit
+// derived it from, else the next unmatched node in builder order), on its own page.
 bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayoutNode*>>& nodesOf,
                 const TSheetDescription& d, std::map<int32_t, std::vector<TSchemeWire>>& wiresOf,
                 std::map<int32_t, std::vector<TRect>>& labelBoxes, std::string& error) {
@@ -411,7 +411,9 @@ bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayou
     for (size_t k = 0; k < here.size(); ++k) {
         const TLayoutNode& n = *here[k];
         const auto twin = d.Twins.find(n.Id);
-        int32_t other = onFrom.count(n.Id) ? n.Id : twin != d.Twins.end() ? twin->second : n.TwinOf;
+        const int32_t other = twin != d.Twins.end() ? twin->second
+                              : onFrom.count(n.Id)  ? n.Id
+                                                    : n.TwinOf;
         if (other != 0 && onFrom.count(other) != 0) {
             counterpart[k] = other;
             matched.insert(other);

@@ -139,10 +139,10 @@ void RotarySwitches() {
 
 // The two windscreens with their wipers and drops.
 void Windscreens(const TChs4CabLayout& cab) {
-    for (const auto& w : cab.Windscreen)
-        DrawWindscreen(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]),
-                       static_cast<float>(w[3]), static_cast<float>(w[4]), static_cast<float>(w[5]),
-                       static_cast<float>(w[6]));
+    for (const TChs4Windscreen& w : cab.Windscreen)
+        DrawWindscreen(static_cast<float>(w.X), static_cast<float>(w.Y), static_cast<float>(w.Z),
+                       static_cast<float>(w.Size), static_cast<float>(w.WiperScale),
+                       static_cast<float>(w.Tilt), static_cast<float>(w.Turn));
 }
 
 // The headlight's glow in front of the cab, stronger in fog and seen from outside.
@@ -167,9 +167,9 @@ void Chs4EptLampStep() {
     const TChs4CabLayout& cab = *Chs4Unit->Cab;
     const bool on = Plus(8963) == 1;
     EptEnabled = on ? 1 : 0;
-    for (int i = 0; i < cab.LampCount && i < 20; ++i)
+    for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
         if (IsEptLamp(cab.Lamps[i]))
-            FollowShown(Chs4.LampFade[i], on ? LampTarget(cab.Lamps[i]) : 0.0);
+            FollowShown(Chs4LampFade(i), on ? LampTarget(cab.Lamps[i]) : 0.0);
 }
 
 void Chs4_DrawCab() {
@@ -180,15 +180,15 @@ void Chs4_DrawCab() {
     // The drawing's state steps come first, so a run without a window keeps them.
     Chs4EptLampStep();
     const int32_t controller = Control(34021);
-    FollowShown(Chs4.HandleAngle, HandleTarget(controller));
+    FollowShown(Chs4CabValue(kChs4HandleAngle), HandleTarget(controller));
     PositionNeedleStep();
     if (CircuitReady.load() != 0) {
-        for (int i = 0; i < cab.LampCount && i < 20; ++i)
-            if (!IsEptLamp(cab.Lamps[i])) FollowShown(Chs4.LampFade[i], LampTarget(cab.Lamps[i]));
-        FollowShown(Chs4.BacklightFade, 255.0 * Plus(698));
+        for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
+            if (!IsEptLamp(cab.Lamps[i])) FollowShown(Chs4LampFade(i), LampTarget(cab.Lamps[i]));
+        FollowShown(Chs4CabValue(kChs4Backlight), 255.0 * Plus(698));
     }
-    FollowShown(Chs4.VigilanceAlarmFade, 255.0 * VigilanceAlarm);
-    FollowShown(Chs4.VigilanceLateFade, 255.0 * VigilanceLate);
+    FollowShown(Chs4CabValue(kChs4VigilanceAlarm), 255.0 * VigilanceAlarm);
+    FollowShown(Chs4CabValue(kChs4VigilanceLate), 255.0 * VigilanceLate);
     if (BeginObj3D == nullptr || DrawModel == nullptr) return;
 
     const double tilt = std::clamp(AccelTilt / 30.0, -0.05, 0.05);
@@ -260,7 +260,7 @@ void Chs4_DrawCab() {
                  .X = 0.727,
                  .Y = 0.057,
                  .Z = running ? -0.62 : -0.585,
-                 .RotZ = std::nearbyint(Chs4.HandleAngle),
+                 .RotZ = std::nearbyint(Chs4CabValue(kChs4HandleAngle)),
                  .Frame = running ? 1 : 0});
     DrawCabPart({.Model = h.Dial,
                  .Picture = h.DeskPicture,
@@ -279,22 +279,23 @@ void Chs4_DrawCab() {
                      .RotY = -20,
                      .Frame = 1});
     }
-    DrawAlsnHead2(static_cast<int8_t>(CabSignalLight), static_cast<float>(cab.AlsnHead[0]),
-                  static_cast<float>(cab.AlsnHead[1]), static_cast<float>(cab.AlsnHead[2]),
-                  static_cast<float>(cab.AlsnHead[3]), static_cast<float>(cab.AlsnHead[4]),
-                  static_cast<float>(cab.AlsnHead[5]));
-    for (int i = 0; i < cab.LampCount && i < 20; ++i)
+    const TChs4SignalHead& head = cab.AlsnHead;
+    DrawAlsnHead2(static_cast<int8_t>(CabSignalLight), static_cast<float>(head.X),
+                  static_cast<float>(head.Y), static_cast<float>(head.Z),
+                  static_cast<float>(head.Angle), static_cast<float>(head.Tilt),
+                  static_cast<float>(head.Scale));
+    for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
         DrawCabPart({.Model = h.Lamp,
                      .Picture = h.LampPictures[cab.Lamps[i].Picture],
                      .Y = cab.Lamps[i].Y,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.LampFade[i])});
+                     .Alpha = FadeAlpha(Chs4LampFade(i))});
     for (double y : cab.BacklightY)
         DrawCabPart({.Model = h.Backlight,
                      .Picture = h.BacklightPicture,
                      .Y = y,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.BacklightFade)});
+                     .Alpha = FadeAlpha(Chs4CabValue(kChs4Backlight))});
     const int32_t vigilance = CabModels.size() > 1 ? CabModels[1] : 0;
     for (double y : cab.VigilanceAlarmY)
         DrawCabPart({.Model = vigilance,
@@ -304,7 +305,7 @@ void Chs4_DrawCab() {
                      .Z = cab.VigilanceZ,
                      .RotY = -18,
                      .Frame = 1,
-                     .Alpha = FadeAlpha(Chs4.VigilanceAlarmFade)});
+                     .Alpha = FadeAlpha(Chs4CabValue(kChs4VigilanceAlarm))});
     DrawCabPart({.Model = vigilance,
                  .Picture = h.DeskPicture,
                  .X = cab.VigilanceX,
@@ -312,6 +313,6 @@ void Chs4_DrawCab() {
                  .Z = cab.VigilanceZ,
                  .RotY = -18,
                  .Frame = 1,
-                 .Alpha = FadeAlpha(Chs4.VigilanceLateFade)});
+                 .Alpha = FadeAlpha(Chs4CabValue(kChs4VigilanceLate))});
     EndObj3D();
 }

@@ -2,6 +2,7 @@
 // time). Reset by assignment: `Chs4 = {};` so no variable is forgotten.
 #pragma once
 
+#include "equipment/vehicle_registries.h"
 #include "units/chs4/chs4_cab_layout.h"
 
 #include <cstdint>
@@ -16,13 +17,26 @@ struct TChs4State {
     int32_t LimbFrame = 0;          // main switch indicator: 1 on, 2 tripped, 0 neither
     double Ammeter = 0.0;           // CircuitLoad smoothed for the cab ammeter
     float LineVoltmeter = 0.0f;     // kV shown by the cab line voltmeter
-    double HandleAngle = 0.0;       // drawn controller handle, degrees
     double PositionNeedle = 0.0;    // drawn position indicator, controller positions
-    double LampFade[20] = {};       // cab lamps, 0..255, in the layout's lamp order
-    double BacklightFade = 0.0;
-    double VigilanceAlarmFade = 0.0;
-    double VigilanceLateFade = 0.0;
-    TChs4CabHandles Cab; // filled by the load
+    TChs4CabHandles Cab;            // filled by the load
 };
 
 extern TChs4State Chs4;
+
+// The cab's smoothed handle and lamps are elements of the shared CabAnimValues, after the
+// cab light: the handle's drawn angle (degrees), then the brightness (0..255) of the
+// backlight, the two vigilance lamps and the cab lamps in the layout's order.
+inline constexpr int kChs4HandleAngle = 1;
+inline constexpr int kChs4Backlight = 2;
+inline constexpr int kChs4VigilanceAlarm = 3;
+inline constexpr int kChs4VigilanceLate = 4;
+inline constexpr int kChs4FirstLamp = 5;
+inline constexpr int kChs4CabLamps = 20;
+static_assert(kChs4FirstLamp + kChs4CabLamps <= kCabAnimValueCount);
+
+inline double& Chs4CabValue(int slot) {
+    return CabAnimValues[static_cast<size_t>(slot)];
+}
+inline double& Chs4LampFade(int lamp) {
+    return Chs4CabValue(kChs4FirstLamp + lamp);
+}

@@ -245,6 +245,8 @@ TEST_F(TrafficTest, PeerCompositionsByUnit) {
         {kEd4m, 0, 4, 4, "ed4m_gol", "ed4m_hvost", 22},
         {kEs5k, 1, 5, 7, "gondola", "gondola", 14},
         {kVl80t, 0, 60, 50, "vl80t_a", "plac_wagon", 16},
+        {kChs8, 0, 3, 5, "chs8a", "plac_wagon", 16.5},
+        {kM62, 0, 2, 3, "m62", "plac_wagon", 22},
     };
     int16_t id = 1;
     for (const Case& c : cases) {

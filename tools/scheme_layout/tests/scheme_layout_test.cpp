@@ -362,17 +362,19 @@ TEST(SheetLayout, PagesThatShareABitmapRepeatTheirCounterparts) {
         {.Id = 21, .Prev = 20, .Switched = true, .Sheets = {2}, .TwinOf = 11},
         {.Id = 22, .Prev = 21, .R = 1, .Sheets = {2}}, // by order: 12
         {.Id = 30, .Prev = 100, .Sheets = {3, 4}},     // a trainline of both sections
+        {.Id = 33, .Prev = 30, .Sheets = {3, 4}},      // two that trade places on page 4
+        {.Id = 34, .Prev = 30, .Sheets = {3, 4}},
         {.Id = 31, .Prev = 30, .Sheets = {3}},
         {.Id = 32, .Prev = 30, .Sheets = {4}}, // named a twin of 31 below
     };
     TSheetDescription d;
     std::string error;
-    ASSERT_TRUE(
-        ParseSheetDescription({"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp",
-                               "sheet 3 300 120 b.bmp", "sheet 4 300 120 b.bmp",
-                               "area 1 2 2 290 110", "area 3 2 2 290 110", "kinds 1 1 1 4 0 1 0 0",
-                               "kinds 3 0 0 3 0 0 0 0", "repeat 2 1", "repeat 4 3", "twin 32 31"},
-                              d, error))
+    ASSERT_TRUE(ParseSheetDescription(
+        {"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp", "sheet 3 300 120 b.bmp",
+         "sheet 4 300 120 b.bmp", "area 1 2 2 290 110", "area 3 2 2 290 110",
+         "kinds 1 1 1 4 0 1 0 0", "kinds 3 0 0 5 0 0 0 0", "repeat 2 1", "repeat 4 3", "twin 32 31",
+         "twin 33 34", "twin 34 33"},
+        d, error))
         << error;
     TSheetLayout layout;
     ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
@@ -386,6 +388,9 @@ TEST(SheetLayout, PagesThatShareABitmapRepeatTheirCounterparts) {
         EXPECT_EQ((wires[{here, page}]), (wires[{there, page - 1}])) << here;
     }
     EXPECT_EQ((wires[{30, 4}]), (wires[{30, 3}]));
+    EXPECT_EQ((wires[{33, 4}]), (wires[{34, 3}]));
+    EXPECT_EQ((wires[{34, 4}]), (wires[{33, 3}]));
+    EXPECT_NE((wires[{33, 3}]), (wires[{34, 3}]));
     EXPECT_FALSE((wires[{30, 3}]).empty());
     // The trainline's page-4 segments follow its page-3 ones.
     size_t first4 = 0, last3 = 0;

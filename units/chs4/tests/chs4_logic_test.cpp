@@ -212,13 +212,13 @@ TEST_F(Chs4LogicTest, CabDrawingSwitchesTheEptOnlyBetweenSolves) {
     EptCommand = 2;
     Chs4_DrawCab();
     EXPECT_EQ(EptEnabled, 1);
-    EXPECT_EQ(Chs4.LampFade[0], 255.0); // supply
-    EXPECT_EQ(Chs4.LampFade[1], 0.0);   // release
-    EXPECT_EQ(Chs4.LampFade[2], 255.0); // brake
+    EXPECT_EQ(Chs4LampFade(0), 255.0); // supply
+    EXPECT_EQ(Chs4LampFade(1), 0.0);   // release
+    EXPECT_EQ(Chs4LampFade(2), 255.0); // brake
     CircuitNodeById(8963).Plus = 0;
     Chs4_DrawCab();
     EXPECT_EQ(EptEnabled, 0);
-    EXPECT_EQ(Chs4.LampFade[0], 0.0);
+    EXPECT_EQ(Chs4LampFade(0), 0.0);
     EptCommand = 0;
     FrameStepFactor = 0.0f;
 }
@@ -229,11 +229,11 @@ TEST_F(Chs4LogicTest, HandleTurnsToItsPositionsAngle) {
     for (const auto& [position, angle] : cases) {
         FindCabControl(34021)->Position = position;
         Chs4_DrawCab();
-        EXPECT_DOUBLE_EQ(Chs4.HandleAngle, angle) << int(position);
+        EXPECT_DOUBLE_EQ(Chs4CabValue(kChs4HandleAngle), angle) << int(position);
     }
     Chs4Unit = &kChs4kvrConstants;
     Chs4_DrawCab();
-    EXPECT_DOUBLE_EQ(Chs4.HandleAngle, 20) << "the ChS4KVR's handle at 9";
+    EXPECT_DOUBLE_EQ(Chs4CabValue(kChs4HandleAngle), 20) << "the ChS4KVR's handle at 9";
     FrameStepFactor = 0.0f;
 }
 
@@ -258,7 +258,7 @@ TEST_F(Chs4LogicTest, HandleIsDrawnAtItsAngleRounded) {
     const std::pair<double, float> cases[] = {{-29.6, -30}, {7.5, 8}, {6.5, 6}, {-0.4, 0}};
     for (const auto& [angle, drawn] : cases) {
         handleTurns.clear();
-        Chs4.HandleAngle = angle;
+        Chs4CabValue(kChs4HandleAngle) = angle;
         Chs4_DrawCab();
         ASSERT_EQ(handleTurns.size(), 1u) << angle;
         EXPECT_EQ(handleTurns[0], drawn) << angle;
