@@ -551,7 +551,7 @@ bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationN
             std::string_view marks = element.substr(paren + 1, element.size() - paren - 2);
             while (true) {
                 const size_t semi = marks.find(';');
-                if (!ParseWordMarks(Words(marks.substr(0, semi)), node, closedMark, error))
+                if (!ParseWordMarks(Words(marks.substr(0, semi)), node, closedMark, error, true))
                     return false;
                 if (semi == std::string_view::npos) break;
                 marks.remove_prefix(semi + 1);

@@ -24,7 +24,7 @@
 //
 // Row and chain marks are words: open, load N, click N, on C, off C, ctl K at p,q; in a
 // chain they stand in parentheses after the node, separated by ';', and closed and
-// breaker are allowed too; a row takes the drawing marks nodraw, both and drawn p,q,
+// breaker are allowed too; rows and chains take the drawing marks nodraw, both and drawn p,q,
 // and a "page N" line among rows sets the page of the rows after it that have none. A row's node
 // starts closed unless marked open; a chain's starts closed unless it has a coil or a control (then
 // open), open and closed saying otherwise.

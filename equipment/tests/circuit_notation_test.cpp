@@ -107,9 +107,19 @@ TEST(CircuitNotationEntry, RowsAndChains) {
             EXPECT_EQ(got.ClickGain, e.gain) << c.chain << " node " << e.id;
         }
     }
+    // Chains take the drawing marks too.
+    std::vector<TCircuitNotationNode> drawn;
+    ASSERT_TRUE(ParseCircuitNodeChain("823: 15010(load 1; nodraw) > 822(drawn 2,3) > 3126(both)",
+                                      drawn, error))
+        << error;
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_TRUE(drawn[0].NoDraw);
+    EXPECT_EQ(drawn[0].R, 1);
+    EXPECT_EQ(drawn[1].Sheets, (std::vector<int>{2, 3}));
+    EXPECT_TRUE(drawn[2].BothSheets);
     const char* badChains[] = {"1 > 2",      "x: 1",           "5: 1 > ",        "5: 1(on)",
                                "5: 1(on 2",  "5: 1(ctl 3 at)", "5: 1(load 300)", "=",
-                               "5: 1(shut)", "5: 1 >> 2"};
+                               "5: 1(shut)", "5: 1 >> 2",      "5: 1(drawn)",    "5: 1(drawn 0)"};
     for (const char* chain : badChains) {
         std::vector<TCircuitNotationNode> nodes;
         EXPECT_FALSE(ParseCircuitNodeChain(chain, nodes, error)) << chain;
@@ -222,7 +232,7 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
         {{"rows:", "12 100 drawn"}, "t.txt:2: bad mark \"drawn\""},
         {{"rows:", "page x"}, "t.txt:2: bad page \"x\""},
         {{"rows: page 0"}, "t.txt:1: bad page \"0\""},
-        {{"chains:", "5: 1(nodraw)"}, "t.txt:2: bad mark \"nodraw\""},
+        {{"chains:", "5: 1(drawn 0)"}, "t.txt:2: bad mark \"drawn\""},
         {{"chains:", "1 > 2"}, "t.txt:2: bad chain \"1 > 2\", expected P: a > b or =a > b"},
         {{"timing 5"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
         {{"timing 5 300"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},

@@ -24,6 +24,9 @@ std::string UnitDir() {
 
 using Kinds = std::array<int, kWireKindCount>;
 
+const std::set<int32_t> kTrainWires = {3101, 3103, 3110, 3119, 3120, 3126, 3127,
+                                       3128, 312,  313,  314,  3141, 3142};
+
 class Es5kSheets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -57,18 +60,18 @@ protected:
     static inline std::vector<TLayoutNode> nodes_;
 };
 
-// Page 2 holds section 2's segments; the train wires, which the table cannot mark as
-// drawn on both pages, lack their 100 copies there.
+// Page 2 holds section 2's segments and the train wires' again.
 TEST_F(Es5kSheets, CountsByPageAndKind) {
-    EXPECT_EQ(layout_.Wires.size(), 1135u - 100u);
+    EXPECT_EQ(layout_.Wires.size(), 1135u);
     std::map<int, Kinds> counts;
     for (const TSchemeWire& w : layout_.Wires) ++counts[w.Page][w.Kind];
     //                             k0  k1  k2   k3  k4 k5 k6
     EXPECT_EQ(counts, (std::map<int, Kinds>{{1, {61, 89, 472, 14, 0, 3, 2}},
-                                            {2, {39, 59, 281, 10, 0, 3, 2}}}));
+                                            {2, {39, 59, 381, 10, 0, 3, 2}}}));
 }
 
-// Every node has segments, in build order: block 1 on page 1, block 2 on page 2.
+// Every node has segments, in build order: block 1 on page 1, block 2 on page 2, the
+// train wires on both.
 TEST_F(Es5kSheets, NodesInBuildOrder) {
     ASSERT_EQ(nodes_.size(), 322u);
     std::map<int32_t, size_t> order;
@@ -79,14 +82,37 @@ TEST_F(Es5kSheets, NodesInBuildOrder) {
         ASSERT_TRUE(order.count(w.NodeId)) << w.NodeId;
         EXPECT_GE(order[w.NodeId], last) << w.NodeId;
         last = order[w.NodeId];
-        EXPECT_EQ(w.Page, order[w.NodeId] <= 196 ? 1 : 2) << w.NodeId;
+        if (kTrainWires.count(w.NodeId) == 0) {
+            EXPECT_EQ(w.Page, order[w.NodeId] <= 196 ? 1 : 2) << w.NodeId;
+        }
         drawn.insert(w.NodeId);
         for (int x : {w.X1, w.X2}) EXPECT_TRUE(x >= 131 && x <= 2157) << w.NodeId;
         for (int y : {w.Y1, w.Y2}) EXPECT_TRUE(y >= 43 && y <= 1991) << w.NodeId;
     }
     EXPECT_EQ(drawn.size(), 322u);
-    EXPECT_EQ(Of(3103).size(), 44u);
-    EXPECT_EQ(Of(3119).size(), 36u);
+    EXPECT_EQ(Of(3103).size(), 88u);
+    EXPECT_EQ(Of(3119).size(), 72u);
+}
+
+// A train wire's page-1 segments are followed by the same again on page 2: 100 each.
+TEST_F(Es5kSheets, TrainWiresOnBothPages) {
+    size_t total = 0;
+    for (int32_t id : kTrainWires) {
+        const std::vector<TSchemeWire> wires = Of(id);
+        ASSERT_EQ(wires.size() % 2, 0u) << id;
+        const size_t half = wires.size() / 2;
+        total += half;
+        for (size_t k = 0; k < half; ++k) {
+            const TSchemeWire &one = wires[k], &two = wires[half + k];
+            EXPECT_EQ(one.Page, 1) << id;
+            EXPECT_EQ(two.Page, 2) << id;
+            EXPECT_EQ(one.Kind, kWireConductor) << id;
+            EXPECT_TRUE(one.Kind == two.Kind && one.X1 == two.X1 && one.Y1 == two.Y1 &&
+                        one.X2 == two.X2 && one.Y2 == two.Y2)
+                << id;
+        }
+    }
+    EXPECT_EQ(total, 100u);
 }
 
 TEST_F(Es5kSheets, GivenSegmentsKeepTheirPlaces) {
