@@ -1,6 +1,7 @@
 // The fast solver against the literal one: every step runs twice from the same state,
 // once each way, and everything a step writes must come out the same. Runs long random
-// and scripted sequences on the ChS4KVR table and on random fixture circuits.
+// and scripted sequences on every built unit's table and on random fixture circuits.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -14,11 +15,14 @@
 namespace {
 
 // The sanitizer builds run the literal solver some thirty times slower; they run a
-// shorter random sequence, the plain build the long one.
+// shorter random sequence, and the scripted run's stretches after its start a quarter as
+// long, the plain build the long ones. Every unit's table runs in every build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kRandomSteps = 150;
+constexpr int kScriptedShare = 4;
 #else
 constexpr int kRandomSteps = 1500;
+constexpr int kScriptedShare = 1;
 #endif
 
 struct State {
@@ -214,22 +218,24 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     int loadsOn = 0;
     for (const TCircuitNode& n : CircuitNodes) loadsOn += n.Minus == 1 && n.R > 0;
     EXPECT_GT(loadsOn, GetParam().Doubled ? 40 : 20);
+    // From here on the sanitizer builds take a share of each stretch.
+    auto stretch = [&](int count) { run(std::max(1, count / kScriptedShare)); };
     for (int32_t position = -2; position <= 9; ++position) {
         World.Controls[34021] = position;
         World.Controls[3401] = position & 3;
         World.Controls[414] = (position + 2) % 8;
-        run(8);
+        stretch(8);
     }
     for (uint8_t mode = 0; mode < 4; ++mode) {
         AddElementFault(mode == 3 ? 1000 : Pick(rng, in.NodeIds), mode, 0);
-        run(10);
+        stretch(10);
     }
     ClearElementFaults();
     ASSERT_TRUE(AddJumper(3, 1));
     Jumpers[1].B = 4;
-    run(20);
+    stretch(20);
     World.LineLive = false;
-    run(40);
+    stretch(40);
     // Steady stretches start their passes where the step before did, and reuse its result.
     EXPECT_GT(CircuitFastStats.Reused, 0u);
 }

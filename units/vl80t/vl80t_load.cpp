@@ -21,7 +21,6 @@
 namespace {
 
 bool IsVl80tControl(int32_t id) {
-    if (id == kVl80tEptControl.Id) return true;
     for (const auto& table : {kVl80tCabControls, kVl80tPanelControls})
         for (const TControlDef& control : table)
             if (control.Id == id) return true;
@@ -160,6 +159,5 @@ void Vl80t_Load() {
     AddAnimatedDevices(kVl80tDevices, kVl80tFolder);
     AddControls(kVl80tCabControls, kVl80tFolder);
     AddControls(kVl80tPanelControls, kVl80tFolder);
-    if (Vl80tVariant == 1) AddControls(std::span(&kVl80tEptControl, 1), kVl80tFolder);
     AddSwitches(std::span(&kVl80tGovernorSwitch, 1), kVl80tFolder);
 }

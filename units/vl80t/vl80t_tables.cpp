@@ -3,6 +3,7 @@
 #include "units/vl80t/vl80t_tables.h"
 
 #include "base/random.h"
+#include "units/vl80t/vl80t_state.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ constexpr TControlDef kPanelControls[] = {
     // The battery switches of sections 1 and 2.
     {.Id = 151, R20, .View = 8, .X = 1074, .Y = 878, .Pictures = {"rub_ab_0.bmp", "rub_ab_1.bmp"}},
     {.Id = 152, R20, .View = 9, .X = 1074, .Y = 878, .PicturesOf = 151},
+    // The EPT switch of the passenger locomotives.
+    {.Id = 8192, .Key = 'V', .Max = 2, .When = [] { return Vl80tVariant == 1; }},
 };
 #undef R20
 
@@ -209,7 +212,6 @@ const std::span<const TViewDef> kVl80tViews = kViews;
 const std::span<const TDeviceDef> kVl80tDevices = kDevices;
 const std::span<const TControlDef> kVl80tCabControls = kCabControls;
 const std::span<const TControlDef> kVl80tPanelControls = kPanelControls;
-const TControlDef kVl80tEptControl{.Id = 8192, .Key = 'V', .Max = 2};
 // Compressor governor contact of section 1: a click closes it; the governor may open it.
 const TSwitchDef kVl80tGovernorSwitch{
     .Id = 230112,

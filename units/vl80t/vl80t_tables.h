@@ -19,10 +19,9 @@ extern const std::span<const THandbrakeDef> kVl80tHandbrakes;
 extern const std::span<const TViewDef> kVl80tViews;
 extern const std::span<const TDeviceDef> kVl80tDevices;
 // Up to and including 1214, after which the generator is re-seeded; then the panel
-// controls; then the EPT switch of the passenger variant.
+// controls, the last of them the EPT switch of the passenger variant alone.
 extern const std::span<const TControlDef> kVl80tCabControls;
 extern const std::span<const TControlDef> kVl80tPanelControls;
-extern const TControlDef kVl80tEptControl;
 extern const TSwitchDef kVl80tGovernorSwitch;
 
 // A wheelset before its overload current is drawn (1400 + Random(100) at load).

@@ -1,6 +1,6 @@
-// A unit loaded from the generated demo folder, with every registry a load fills reset
-// first, the init's supply and return nodes made and the real circuit and air hooks
-// installed. The test's build folder comes from MAGISTRAL_BUILD_DIR or UNIT_BUILD_DIR.
+// A unit loaded from the generated demo folder, with every registry a unit's load fills
+// reset first (as at start, with the init's two nodes) and the real circuit and air hooks
+// installed. UNIT_BUILD_DIR names the build folder when MAGISTRAL_BUILD_DIR is unset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +34,14 @@ protected:
         std::filesystem::current_path(
             std::filesystem::path(build != nullptr ? build : UNIT_BUILD_DIR) / "demo");
         ResetSettings();
+        ResetRegistries(7);
+    }
+    void TearDown() override {
+        ResetCircuitHooks();
+        std::filesystem::current_path(previous);
+    }
+    // Every registry empty again and the generator seeded, as before a unit's load.
+    static void ResetRegistries(uint32_t seed) {
         ResetLoadErrors();
         ResetCircuit();
         ResetCircuitSolver();
@@ -47,16 +55,12 @@ protected:
         ResetSchemes();
         ResetSoundSlots();
         ResetDriverInput();
-        RandomSeed(7);
+        RandomSeed(seed);
         AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
         AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
         InstallPanelCircuitHooks();
         InstallUnitHooks();
         BindAirToCircuit();
-    }
-    void TearDown() override {
-        ResetCircuitHooks();
-        std::filesystem::current_path(previous);
     }
     std::filesystem::path previous;
 };

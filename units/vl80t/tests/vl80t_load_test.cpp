@@ -93,7 +93,7 @@ TEST_F(Vl80tLoadTest, FirstFaultCandidatesAreTheSameInBothVariants) {
         freight.push_back(FaultCandidates[static_cast<size_t>(i)].NodeId);
         EXPECT_EQ(FaultCandidates[static_cast<size_t>(i)].Mode, 0); // opens the node
     }
-    SetUp();
+    ResetRegistries(7);
     Load("1422");
     ASSERT_EQ(FaultCandidateCount, static_cast<int>(freight.size()));
     for (int i = 1; i <= FaultCandidateCount; ++i)
