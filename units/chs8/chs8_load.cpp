@@ -12,6 +12,7 @@
 #include "equipment/scheme_sheets.h"
 #include "equipment/sound.h"
 #include "equipment/vehicle_registries.h"
+#include "units/chs8/chs8_air.h"
 #include "units/chs8/chs8_state.h"
 #include "units/chs8/chs8_tables.h"
 
@@ -96,6 +97,7 @@ void Chs8_Load() {
     Chs8 = {};
     LoadModels();
     Chs8_BuildCircuit();
+    Chs8_SetupPneumatics();
     LoadSoundsOfUnit();
     CabEyeX = 0.6;
     CabEyeY = 6.5;

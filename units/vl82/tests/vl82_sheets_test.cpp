@@ -195,6 +195,16 @@ TEST_F(Vl82Sheets, Section2RepeatsSection1) {
     }
     EXPECT_EQ(wires, 389);
     EXPECT_NE(On(3, 312), On(3, 313));
+    // Section 2's symbols: its 15 breakers' bars, three boxes and the auxiliary compressor.
+    std::map<int, std::set<int32_t>> symbols;
+    for (const auto& [id, segments] : places_[4])
+        for (const Place& p : segments)
+            if (std::get<0>(p) != kWireConductor && std::get<0>(p) != kWireClosedContact)
+                symbols[std::get<0>(p)].insert(id);
+    EXPECT_EQ(symbols[0], (std::set<int32_t>{2112, 2122, 2132, 2142, 2152, 2172, 21112, 21122,
+                                             21132, 21272, 21282, 21292, 21302, 21312, 21322}));
+    EXPECT_EQ(symbols[5], (std::set<int32_t>{82234, 83234, 84234}));
+    EXPECT_EQ(symbols[6], (std::set<int32_t>{1412202}));
     // A trainline's page-4 segments follow its page-3 ones.
     size_t last3 = 0, first4 = 0;
     for (size_t i = 0; i < layout_.Wires.size(); ++i) {
