@@ -187,6 +187,8 @@ int ProgramMain(int argc, char** argv) {
     try {
         ReadSettings();
         CheckSettings();
+        // A built row without a role it needs would leave a step undone: say which.
+        CheckUnitTable(UnitRows());
         // A known code whose unit has no procedures yet would start a train nothing drives.
         const TUnitRow* unit = FindUnitRow(LocomotiveType);
         if (unit != nullptr && !UnitBuilt(*unit))

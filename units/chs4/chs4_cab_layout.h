@@ -66,11 +66,21 @@ struct TChs4Lamp {
     int32_t Node;
 };
 
+// A window of the cab frame with its wiper: place (m), width, wiper model scale, glass
+// tilt about x and turn about z (degrees).
+struct TChs4Windscreen {
+    double X, Y, Z, Size, WiperScale, Tilt, Turn;
+};
+// The cab signal head: place (m), turn and tilt (degrees), scale.
+struct TChs4SignalHead {
+    double X, Y, Z, Angle, Tilt, Scale;
+};
+
 struct TChs4CabLayout {
     double MirrorX, MirrorZ;
     int32_t MirrorFrame;
     double DeskX; // the cab frame: (DeskX, 7.8, 3.45), turned -90
-    double Windscreen[2][7];
+    TChs4Windscreen Windscreen[2];
     bool WindscreenInBodyFrame; // drawn before the desk frame is entered
     bool BodyAlways;            // drawn from inside as well
     bool Exterior6Wheelsets;
@@ -80,7 +90,7 @@ struct TChs4CabLayout {
     int NeedleCount;
     const TChs4Lamp* Lamps;
     int LampCount;
-    double AlsnHead[6];
+    TChs4SignalHead AlsnHead;
     double BacklightY[2];
     double VigilanceX, VigilanceZ;
     double VigilanceAlarmY[2], VigilanceLateY;

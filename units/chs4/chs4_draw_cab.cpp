@@ -139,10 +139,10 @@ void RotarySwitches() {
 
 // The two windscreens with their wipers and drops.
 void Windscreens(const TChs4CabLayout& cab) {
-    for (const auto& w : cab.Windscreen)
-        DrawWindscreen(static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]),
-                       static_cast<float>(w[3]), static_cast<float>(w[4]), static_cast<float>(w[5]),
-                       static_cast<float>(w[6]));
+    for (const TChs4Windscreen& w : cab.Windscreen)
+        DrawWindscreen(static_cast<float>(w.X), static_cast<float>(w.Y), static_cast<float>(w.Z),
+                       static_cast<float>(w.Size), static_cast<float>(w.WiperScale),
+                       static_cast<float>(w.Tilt), static_cast<float>(w.Turn));
 }
 
 // The headlight's glow in front of the cab, stronger in fog and seen from outside.
@@ -279,10 +279,11 @@ void Chs4_DrawCab() {
                      .RotY = -20,
                      .Frame = 1});
     }
-    DrawAlsnHead2(static_cast<int8_t>(CabSignalLight), static_cast<float>(cab.AlsnHead[0]),
-                  static_cast<float>(cab.AlsnHead[1]), static_cast<float>(cab.AlsnHead[2]),
-                  static_cast<float>(cab.AlsnHead[3]), static_cast<float>(cab.AlsnHead[4]),
-                  static_cast<float>(cab.AlsnHead[5]));
+    const TChs4SignalHead& head = cab.AlsnHead;
+    DrawAlsnHead2(static_cast<int8_t>(CabSignalLight), static_cast<float>(head.X),
+                  static_cast<float>(head.Y), static_cast<float>(head.Z),
+                  static_cast<float>(head.Angle), static_cast<float>(head.Tilt),
+                  static_cast<float>(head.Scale));
     for (int i = 0; i < cab.LampCount && i < kChs4CabLamps; ++i)
         DrawCabPart({.Model = h.Lamp,
                      .Picture = h.LampPictures[cab.Lamps[i].Picture],

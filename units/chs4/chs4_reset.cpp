@@ -8,6 +8,7 @@
 #include "equipment/pneumatic.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
+#include "units/kit/unit_reset.h"
 
 namespace {
 
@@ -26,18 +27,7 @@ constexpr int32_t kMotorSwitches[] = {710212, 710112, 710312, 1710212, 1710112, 
 
 void Chs4_Reset() {
     if (TAirVolume* reservoir = FindAirVolume(902)) reservoir->Pressure = 9.0f;
-    for (int32_t i = 1; i <= PanelRelayCount; ++i) {
-        TPanelRelay& relay = PanelRelays[static_cast<size_t>(i)];
-        relay.ContactClosed = 1;
-        relay.Latch = 1;
-    }
-    for (int32_t i = 1; i <= PanelDoorCount; ++i) {
-        TPanelDoor& door = PanelDoors[static_cast<size_t>(i)];
-        door.State = 1;
-        if (door.NodeId > 0 && FindCircuitNode(door.NodeId) != 0)
-            CircuitNodeById(door.NodeId).Closed = 1;
-    }
-    for (int i = 1; i <= HandbrakeCount; ++i) Handbrakes[static_cast<size_t>(i)].Applied = 0;
+    ReadyPanelApparatus();
     for (int32_t i = 1; i <= AirCockCount; ++i) {
         TAirCock& cock = AirCocks[static_cast<size_t>(i)];
         if (cock.Id != BrakeValveCockId && cock.Id != TrainPipeCockId) cock.State = 1;

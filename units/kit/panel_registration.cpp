@@ -7,6 +7,8 @@
 #include "equipment/panel_registries.h"
 #include "equipment/sound.h"
 
+#include <algorithm>
+
 std::string UnitPicture(std::string_view folder, const char* name) {
     if (std::string_view(name).find('\\') != std::string_view::npos) return name;
     return "data\\" + std::string(folder) + "\\" + name;
@@ -45,14 +47,18 @@ int32_t StartPosition(const TControlDef& c) {
 
 void AddControls(std::span<const TControlDef> controls, std::string_view folder) {
     for (const TControlDef& c : controls) {
+        if (c.When != nullptr && !c.When()) continue;
         const int32_t start = StartPosition(c);
         AddCabControl(c.Id, static_cast<int8_t>(start), c.Key, c.Max, c.View, c.X, c.Y, c.Scale);
         TCabControl& added = CabControls[static_cast<size_t>(CabControlCount)];
         if (added.Id != c.Id) continue; // refused by a full registry
         added.ClickKind = c.Click;
         if (c.PicturesOf != 0) {
-            if (const TCabControl* source = FindCabControl(c.PicturesOf))
-                std::copy(std::begin(source->Textures), std::end(source->Textures), added.Textures);
+            if (const TCabControl* source = FindCabControl(c.PicturesOf)) {
+                const int first = std::clamp<int>(c.PicturesOfFirst, 0, kCabControlTextureCount);
+                std::copy(std::begin(source->Textures) + first, std::end(source->Textures),
+                          added.Textures);
+            }
         }
         for (int p = 0; p < kCabControlTextureCount; ++p)
             if (c.Pictures[p] != nullptr)

@@ -49,10 +49,12 @@ struct TControlDef {
     uint8_t Click = 0; // ClickKind: a keyed step requests the switch click
     const char* Pictures[kCabControlTextureCount] = {}; // by position
     int32_t ColourKey = kNoKey;
-    int32_t PicturesOf = 0; // takes the pictures of the control registered under this id
-    int16_t RareOdds = 0;   // the Rare rule's draw
+    int32_t PicturesOf = 0;     // takes the pictures of the control registered under this id,
+    int8_t PicturesOfFirst = 0; // from this position of it on
+    int16_t RareOdds = 0;       // the Rare rule's draw
     int8_t RareDraw = 0;
     int8_t RareStart = 0;
+    bool (*When)() = nullptr; // registered only where this holds (a unit's variant)
     void (*Then)() = nullptr; // the unit's own step right after this control
 };
 

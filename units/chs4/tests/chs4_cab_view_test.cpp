@@ -130,7 +130,7 @@ TEST(Chs4CabView, CabSignalLensesAreBigAndApart) {
     std::vector<double> heights;
     for (const char* lens : {"ls_b", "ls_k", "ls_kzh", "ls_zh", "ls_z"}) {
         const MvmModel m = Model(std::string("Data/loc/") + lens + ".mvm");
-        EXPECT_GE(Extent(m, 0) * kChs4Cab.AlsnHead[5], 0.04) << lens;
+        EXPECT_GE(Extent(m, 0) * kChs4Cab.AlsnHead.Scale, 0.04) << lens;
         double z = 0;
         const std::vector<float>& p = m.Frames[0].Positions;
         for (size_t i = 2; i < p.size(); i += 3) z += p[i] / (p.size() / 3.0);

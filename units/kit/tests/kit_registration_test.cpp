@@ -98,6 +98,10 @@ int32_t SeenAtThen = -1;
 void RecordControl7() {
     SeenAtThen = CabControlPosition(7, -1);
 }
+bool VariantWithEpt = false;
+bool HasEpt() {
+    return VariantWithEpt;
+}
 
 TEST_F(KitRegistrationTest, ControlsShareNamedPicturesAndRunTheUnitsStep) {
     const TControlDef controls[] = {
@@ -252,6 +256,29 @@ TEST_F(KitRegistrationTest, RunningGearOfTwoSections) {
     EXPECT_EQ(Handbrakes[2].Applied, 0);
     EXPECT_NE(Handbrakes[1].TextureApplied, 0);
     EXPECT_EQ(Handbrakes[2].TextureApplied, Handbrakes[1].TextureApplied);
+}
+
+// A control of one variant only, and pictures taken from a later position of another
+// control's (as a switch that shows two of a three-position handle's pictures).
+TEST_F(KitRegistrationTest, ControlsOfAVariantAndPicturesFromAPosition) {
+    const TControlDef controls[] = {
+        {.Id = 3471, .Max = 2, .View = 2, .Pictures = {"pak7.bmp", "pak0.bmp", "pak1.bmp"}},
+        {.Id = 8192, .Key = 'V', .Max = 2, .When = HasEpt},
+        {.Id = 6131, .Max = 1, .View = 5, .PicturesOf = 3471, .PicturesOfFirst = 1},
+    };
+    for (const bool ept : {false, true}) {
+        ResetCabControls();
+        VariantWithEpt = ept;
+        AddControls(controls, "unit");
+        EXPECT_EQ(CabControlCount, ept ? 3 : 2);
+        EXPECT_EQ(FindCabControl(8192) != nullptr, ept);
+        const TCabControl* source = FindCabControl(3471);
+        const TCabControl* shown = FindCabControl(6131);
+        ASSERT_TRUE(source && shown);
+        EXPECT_EQ(shown->Textures[0], source->Textures[1]);
+        EXPECT_EQ(shown->Textures[1], source->Textures[2]);
+        EXPECT_EQ(shown->Textures[2], 0);
+    }
 }
 
 } // namespace

@@ -521,4 +521,92 @@ TEST_F(Vl82CircuitTest, OpenContactsAndHeads) {
     EXPECT_EQ(N(224278).Sw, 0);
 }
 
+// Section 2's control block hangs 38 nodes on its battery node, 288 on 45 trainlines of
+// section 1's block (73 of them directly) and 16 in six trees fed through links.
+TEST_F(Vl82CircuitTest, SecondControlBlockHangsOnTheTrainlines) {
+    const int32_t b2 = blocks_.SecondControl;
+    std::map<int32_t, int> roots; // where a node's parents leave the block, or its head
+    std::map<int32_t, std::vector<int32_t>> direct;
+    for (int32_t i = b2; i < blocks_.End; ++i) {
+        int32_t id = At(i).Id;
+        if (FindCircuitNode(At(i).Prev) < b2) direct[At(i).Prev].push_back(At(i).Id);
+        while (N(id).Prev != id && FindCircuitNode(N(id).Prev) >= b2) id = N(id).Prev;
+        ++roots[N(id).Prev == id ? id : N(id).Prev];
+    }
+    EXPECT_EQ(roots[15012], 38);
+    const std::map<int32_t, int> heads = {{15712, 4}, {151272, 3}, {151282, 3},
+                                          {15512, 2}, {15532, 2},  {15542, 2}};
+    int underTrainlines = 0, trainlines = 0;
+    for (const auto& [root, count] : roots) {
+        if (root == 15012) continue;
+        if (heads.count(root)) {
+            EXPECT_EQ(count, heads.at(root)) << root;
+        } else {
+            EXPECT_LT(FindCircuitNode(root), b2) << root;
+            underTrainlines += count;
+            ++trainlines;
+        }
+    }
+    EXPECT_EQ(underTrainlines, 288);
+    EXPECT_EQ(trainlines, 45);
+
+    std::map<int32_t, std::vector<int32_t>> stated = {
+        {311, {2171213}},
+        {312, {63202, 2172291, 2171217, 632212}},
+        {313, {63102, 2172278, 2171215, 631212}},
+        {319, {217102, 2171212, 1714234}},
+        {3110, {6502, 2171291}},
+        {3111, {66212}},
+        {3112, {6702}},
+        {3113, {6902}},
+        {3114, {71002}},
+        {3120, {2171278, 2172234}},
+        {3121, {1741921, 1741922, 1312421, 29212, 1741721, 1741924}},
+        {3122, {1741722, 1741923, 1220212}},
+        {3123, {1741723}},
+        {3147, {26602, 12902}},
+        {3175, {1718256}},
+        {3176, {1718278}},
+        {3177, {268212, 1831212, 1718212, 1718234, 46234, 70212}},
+        {3182, {208212, 82234, 208234, 84234}},
+        {3183, {20802}},
+        {3184, {227212}},
+        {3185, {227234}},
+        {3186, {227256, 227291}},
+        {3190, {631211, 632211}},
+        {3191, {24302}}};
+    const int32_t oneEach[] = {12102,  12202,  12302,  12402,  125020, 126020, 12702,
+                               128020, 121002, 121102, 121202, 121302, 121402, 121502,
+                               121602, 121702, 121802, 121902, 122002, 122102, 122202};
+    int32_t line = 3139;
+    for (int32_t coil : oneEach) {
+        if (line == 3147) ++line;
+        stated[line++] = {coil};
+    }
+    size_t count = 0;
+    for (const auto& [parent, ids] : direct)
+        if (parent != 15012 && !heads.count(parent)) count += ids.size();
+    EXPECT_EQ(count, 73u);
+    for (const auto& [parent, ids] : stated) EXPECT_EQ(direct[parent], ids) << parent;
+}
+
+// What section 2's block loads, and its breakers.
+TEST_F(Vl82CircuitTest, SecondControlBlockLoads) {
+    std::set<int32_t> loads;
+    for (int32_t i = blocks_.SecondControl; i < blocks_.End; ++i)
+        if (At(i).R != 0) loads.insert(At(i).Id);
+    EXPECT_EQ(
+        loads,
+        (std::set<int32_t>{
+            2112,    2122,    2132,    2142,    2152,    2172,   4102,   4202,   6502,   6602,
+            6702,    6902,    7002,    7102,    7202,    7302,   7402,   8102,   8112,   8202,
+            8302,    8402,    12102,   12202,   12302,   12402,  12502,  12602,  12702,  12802,
+            12902,   13302,   13402,   20502,   20702,   20802,  21112,  21122,  21132,  21272,
+            21282,   21292,   21302,   21312,   21322,   23502,  24102,  24202,  24302,  26002,
+            26202,   26302,   26402,   26502,   26602,   26802,  29302,  48012,  48022,  63102,
+            63202,   71002,   121002,  121102,  121202,  121302, 121402, 121502, 121602, 121702,
+            121802,  121902,  122002,  122102,  122202,  125020, 126020, 128020, 171402, 217102,
+            1312102, 1312302, 1312602, 1412202, 1741702, 1741902}));
+}
+
 } // namespace

@@ -229,6 +229,28 @@ TEST_P(Vl82SolvedTest, EptSupply) {
     }
 }
 
+// Line-voltage sensing: the AC contact 51521 feeds the AC relays, the DC contact 31431
+// the DC relays; with both open (a line voltage of exactly 10) neither system is seen.
+TEST_P(Vl82SolvedTest, LineVoltageSensing) {
+    World.LineLive = true;
+    struct Case {
+        uint8_t Ac, Dc;
+        bool AcRelays, DcRelays;
+    };
+    for (const Case& c :
+         {Case{0, 0, false, false}, Case{1, 0, true, false}, Case{0, 1, false, true}}) {
+        N(51521).Closed = c.Ac;
+        N(31431).Closed = c.Dc;
+        Solve();
+        for (int32_t relay : {18311, 18321})
+            EXPECT_EQ(Energised(relay), c.AcRelays) << relay << " " << int{c.Ac} << int{c.Dc};
+        for (int32_t relay : {18331, 18341})
+            EXPECT_EQ(Energised(relay), c.DcRelays) << relay << " " << int{c.Ac} << int{c.Dc};
+        EXPECT_EQ(Energised(10401), c.AcRelays || c.DcRelays);
+        EXPECT_FALSE(Energised(18312)); // section 2's sensing stays open
+    }
+}
+
 // Both solvers leave the same marks and states on this table, step after step, while
 // the driver works the cab's switches and handles.
 TEST_F(Vl82CircuitTest, SolversAgree) {
