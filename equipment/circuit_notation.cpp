@@ -79,10 +79,23 @@ bool ParseLinkEntry(std::string_view entry, int32_t& from, int32_t& to, uint8_t&
     return true;
 }
 
+// "p,q" written over the words from k on (a list ends at a word without a comma)
+// into numbers within [low, high]; k is left on the list's last word.
+bool ParseWordList(const std::vector<std::string_view>& words, size_t& k, int low, int high,
+                   std::vector<int>& out) {
+    std::string list = "(";
+    for (; k < words.size(); ++k) {
+        list += words[k];
+        if (words[k].back() != ',') break;
+    }
+    return ParseList(list + ")", low, high, out);
+}
+
 // Marks written as words: open, closed, breaker, load N, click N, on C, off C and
-// ctl K at p,q. `closedMark` is 0 for open, 1 for closed, -1 when neither is given.
+// ctl K at p,q, and with `drawing` the drawing marks nodraw, both and drawn p,q.
+// `closedMark` is 0 for open, 1 for closed, -1 when neither is given.
 bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotationNode& node,
-                    int& closedMark, std::string& error) {
+                    int& closedMark, std::string& error, bool drawing = false) {
     const int lowest = kLowestControlPosition;
     const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
     for (size_t k = 0; k < words.size(); ++k) {
@@ -99,12 +112,13 @@ bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotation
             ok = ParseId(words[++k], w == "on" ? node.DependZ : node.DependO);
         } else if (w == "ctl" && k + 3 < words.size() && words[k + 2] == "at") {
             ok = ParseId(words[k + 1], node.Sw);
-            std::string list = "(";
-            for (k += 3; k < words.size(); ++k) {
-                list += words[k];
-                if (words[k].back() != ',') break;
-            }
-            ok = ok && ParseList(list + ")", lowest, highest, node.Positions);
+            k += 3;
+            ok = ParseWordList(words, k, lowest, highest, node.Positions) && ok;
+        } else if (drawing && (w == "nodraw" || w == "both")) {
+            (w == "nodraw" ? node.NoDraw : node.BothSheets) = true;
+        } else if (drawing && w == "drawn" && hasNext) {
+            ++k;
+            ok = ParseWordList(words, k, 1, 255, node.Sheets);
         } else {
             ok = false;
         }
@@ -232,9 +246,22 @@ struct Loader final : TCircuitSink {
         text = Trim(text);
         if (text.empty()) return;
         std::string error;
+        const std::vector<std::string_view> words = Words(text);
+        if ((Current == Section::Rows || Current == Section::Runs) && words.size() == 2 &&
+            words[0] == "page") {
+            int64_t page = 0;
+            if (ParseNumber(words[1], 1, 255, page))
+                Page = static_cast<int>(page);
+            else
+                Fail(line, "bad page \"" + std::string(words[1]) + "\"");
+            return;
+        }
         if (Current == Section::Rows) {
             TCircuitNotationNode node;
             if (ParseCircuitNodeRow(text, node, error)) {
+                // A row without a drawing mark of its own lies on the page in force.
+                if (Page > 0 && !node.NoDraw && !node.BothSheets && node.Sheets.empty())
+                    node.Sheets.push_back(Page);
                 AddNode(node, line);
             } else {
                 Fail(line, error);
@@ -242,15 +269,6 @@ struct Loader final : TCircuitSink {
             return;
         }
         if (Current == Section::Runs) {
-            const std::vector<std::string_view> words = Words(text);
-            int64_t page = 0;
-            if (words.size() == 2 && words[0] == "page") {
-                if (ParseNumber(words[1], 1, 255, page))
-                    Page = static_cast<int>(page);
-                else
-                    Fail(line, "bad page \"" + std::string(words[1]) + "\"");
-                return;
-            }
             std::vector<TCircuitNotationNode> nodes;
             std::vector<TRunLink> links;
             if (!ParseCircuitRun(text, Page, nodes, links, error)) {
@@ -391,6 +409,7 @@ struct Loader final : TCircuitSink {
     void Open(Section section, std::string_view rest, size_t line) {
         Statement(line);
         Current = section;
+        if (section == Section::Rows) Page = 0; // rows lie on their order's page unless told
         if (section == Section::Nodes || section == Section::Links) ListLine = line;
         Entries(rest, line);
     }
@@ -488,7 +507,8 @@ bool ParseCircuitNodeRow(std::string_view row, TCircuitNotationNode& node, std::
     }
     node.Prev = static_cast<int32_t>(prev);
     int closedMark = -1;
-    if (!ParseWordMarks({words.begin() + 2, words.end()}, node, closedMark, error)) return false;
+    if (!ParseWordMarks({words.begin() + 2, words.end()}, node, closedMark, error, true))
+        return false;
     node.Closed = closedMark == 0 ? 0 : 1;
     return true;
 }

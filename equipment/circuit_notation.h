@@ -8,7 +8,7 @@
 //                                  be written in any order; all of 1..highest must exist
 //   nodes: ENTRY; ENTRY; ... .     node entries, in build order, on this and later lines,
 //                                  ended by a full stop (a group mark may stand as an entry)
-//   rows:                          then one node a line: Id Parent [marks]
+//   rows: [page N]                 then one node a line: Id Parent [marks]
 //   chains:                        then one run of nodes a line: P: a > b(marks) > c,
 //                                  =a > b (a is its own parent) or -P: a (senses P)
 //   runs:                          then one run a line in the run notation (below)
@@ -24,9 +24,10 @@
 //
 // Row and chain marks are words: open, load N, click N, on C, off C, ctl K at p,q; in a
 // chain they stand in parentheses after the node, separated by ';', and closed and
-// breaker are allowed too. A row's node starts closed unless marked open; a chain's
-// starts closed unless it has a coil or a control (then open), open and closed saying
-// otherwise.
+// breaker are allowed too. A row also takes the drawing marks nodraw, both and
+// drawn p,q, and a "page N" line among rows draws the rows after it that have none
+// on page N. A row's node starts closed unless marked open; a chain's starts closed
+// unless it has a coil or a control (then open), open and closed saying otherwise.
 //
 // After the last line every parent, coil, hold node and link end must name a node,
 // every control must be a cab control (when the caller says which are), no id may be

@@ -1,5 +1,6 @@
 // The compact circuit notation: entries, malformed input, and the ChS4KVR table.
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -113,8 +114,18 @@ TEST(CircuitNotationEntry, RowsAndChains) {
         std::vector<TCircuitNotationNode> nodes;
         EXPECT_FALSE(ParseCircuitNodeChain(chain, nodes, error)) << chain;
     }
-    const char* badRows[] = {
-        "12", "12 x", "12 1 on", "12 1 click 999", "12 1 ctl 5 at 20", "12 1 ctl 5 1", "12 1 loud"};
+    const char* badRows[] = {"12",
+                             "12 x",
+                             "12 1 on",
+                             "12 1 click 999",
+                             "12 1 ctl 5 at 20",
+                             "12 1 ctl 5 1",
+                             "12 1 loud",
+                             "12 1 drawn",
+                             "12 1 drawn 0",
+                             "12 1 drawn 3,",
+                             "12 1 drawn(3,4)",
+                             "12 1 nodraw 5"};
     for (const char* row : badRows) EXPECT_FALSE(ParseCircuitNodeRow(row, n, error)) << row;
 }
 
@@ -133,6 +144,37 @@ TEST_F(CircuitNotationTest, RowChainAndLinkListsLoadInOrder) {
     EXPECT_EQ(CircuitLinks[2].Directed, 0);
     EXPECT_EQ(CircuitLinks[3].Directed, 1);
     EXPECT_EQ(CircuitLinks[3].FromId, 24);
+}
+
+// Rows say which sheets draw them: their own marks, else the page line in force (until
+// the next rows: list), else nothing (the sheet of their order).
+TEST_F(CircuitNotationTest, RowsCarryDrawingMarksAndPages) {
+    std::map<int32_t, TCircuitNotationNode> seen;
+    ASSERT_TRUE(LoadCircuitNotationLines(
+        {"rows:", "1 100 open on 2 nodraw", "2 1 load 1 drawn 3, 4", "3 2 both", "4 3", "page 3",
+         "5 4 click 5", "6 5 drawn 4", "7 6 nodraw", "rows: page 4", "8 7", "rows:", "9 8"},
+        "t.txt", [&](const TCircuitNotationNode& node, int32_t) { seen[node.Id] = node; }))
+        << (ErrorLineCount > 0 ? ErrorLines[1] : "");
+    struct Expected {
+        int32_t id;
+        bool noDraw, both;
+        std::vector<int> sheets;
+    };
+    const Expected expected[] = {
+        {1, true, false, {}},  {2, false, false, {3, 4}}, {3, false, true, {}},
+        {4, false, false, {}}, {5, false, false, {3}},    {6, false, false, {4}},
+        {7, true, false, {}},  {8, false, false, {4}},    {9, false, false, {}}};
+    for (const Expected& e : expected) {
+        const TCircuitNotationNode& n = seen[e.id];
+        EXPECT_EQ(n.NoDraw, e.noDraw) << e.id;
+        EXPECT_EQ(n.BothSheets, e.both) << e.id;
+        EXPECT_EQ(n.Sheets, e.sheets) << e.id;
+    }
+    // The drawing marks leave the node's data as it is.
+    EXPECT_EQ(N(1).DependZ, 2);
+    EXPECT_EQ(N(1).Closed, 0);
+    EXPECT_EQ(N(2).R, 1);
+    EXPECT_EQ(N(5).ClickGain, 5);
 }
 
 TEST_F(CircuitNotationTest, FeedsBuildersInListOrder) {
@@ -176,6 +218,11 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
         {{"links: 1--2"}, "t.txt:1: bad link \"1--2\""},
         {{"rows:", "12 1 loud"}, "t.txt:2: bad mark \"loud\""},
         {{"chains:", "", "5: 1(on)"}, "t.txt:3: bad mark \"on\""},
+        {{"rows:", "11 100", "12 11 drawn 0"}, "t.txt:3: bad mark \"drawn\""},
+        {{"rows:", "12 100 drawn"}, "t.txt:2: bad mark \"drawn\""},
+        {{"rows:", "page x"}, "t.txt:2: bad page \"x\""},
+        {{"rows: page 0"}, "t.txt:1: bad page \"0\""},
+        {{"chains:", "5: 1(nodraw)"}, "t.txt:2: bad mark \"nodraw\""},
         {{"chains:", "1 > 2"}, "t.txt:2: bad chain \"1 > 2\", expected P: a > b or =a > b"},
         {{"timing 5"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
         {{"timing 5 300"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
