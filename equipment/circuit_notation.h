@@ -24,10 +24,10 @@
 //
 // Row and chain marks are words: open, load N, click N, on C, off C, ctl K at p,q; in a
 // chain they stand in parentheses after the node, separated by ';', and closed and
-// breaker are allowed too; rows and chains take the drawing marks nodraw, both and drawn p,q,
-// and a "page N" line among rows sets the page of the rows after it that have none. A row's node
-// starts closed unless marked open; a chain's starts closed unless it has a coil or a control (then
-// open), open and closed saying otherwise.
+// breaker are allowed too. Rows and chains also take the drawing marks nodraw, both and
+// drawn p,q, and a "page N" line among rows draws the rows after it that have none
+// on page N. A row's node starts closed unless marked open; a chain's starts closed
+// unless it has a coil or a control (then open), open and closed saying otherwise.
 //
 // After the last line every parent, coil, hold node and link end must name a node,
 // every control must be a cab control (when the caller says which are), no id may be

@@ -1,5 +1,4 @@
-// A ChS4 family unit loaded from the generated demo folder, with every registry the
-// load fills reset first and the real circuit and air hooks installed.
+// A ChS4 family unit loaded from the generated demo folder (the kit's load fixture).
 #pragma once
 
 #include "units/chs4/chs4_constants.h"
