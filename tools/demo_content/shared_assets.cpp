@@ -20,8 +20,10 @@ std::string Global(const std::string& name) {
 
 // ---- cab devices -----------------------------------------------------------
 
-ModelDef Needle(const std::string& path, float length) {
-    return {path, 1, {MakeBox({0, -0.004f, length * 0.4f}, {0.005f, 0.003f, length}, Corner(1))}};
+// A centimetre wide, so it reads against the light dial from the driver's seat: red for a
+// measured value, the housing's dark colour for the clock's hands.
+ModelDef Needle(const std::string& path, float length, UvRect colour = Swatch(1)) {
+    return {path, 1, {MakeBox({0, -0.004f, length * 0.4f}, {0.01f, 0.003f, length}, colour)}};
 }
 
 ModelDef LensModel(const std::string& path, int swatch) {
@@ -141,7 +143,7 @@ std::vector<ModelDef> DeviceModels() {
                   MakePanel({0, -0.001f, 0.01f}, 0.28f, 0.18f, Face())}});
     m.push_back(Needle(Loc("klub_bil_v_pss.mvm"), 0.07f));
     m.push_back(Needle(Loc("strelka_skor.mvm"), 0.075f));
-    m.push_back(Needle(Loc("strelka_skor_time.mvm"), 0.03f));
+    m.push_back(Needle(Loc("strelka_skor_time.mvm"), 0.03f, Corner(0)));
     m.push_back({Loc("pisec1.mvm"), 1, {MakeBox({0, 0, 0}, {0.004f, 0.02f, 0.004f}, Corner(3))}});
     m.push_back({Loc("pisec2.mvm"), 1, {MakeBox({0, 0, 0}, {0.004f, 0.02f, 0.004f}, Swatch(3))}});
     m.push_back({Loc("skor_privod1.mvm"),

@@ -90,6 +90,10 @@ TEST(Chs4CabView, NeedlesAreWideEnoughToRead) {
             EXPECT_GE(Extent(needle, 1), 0.005) << c.folder << name;
             EXPECT_GE(Extent(needle, 2), 0.04) << c.folder << name;
         }
+    // The speedometer every unit shares: its needle turns about y, so x is its width.
+    const MvmModel speed = Model("Data/loc/strelka_skor.mvm");
+    EXPECT_GE(Extent(speed, 0), 0.008);
+    EXPECT_GE(Extent(speed, 2), 0.06);
 }
 
 // Each lamp, moved to its place, is met first by the driver's line of sight, with its
