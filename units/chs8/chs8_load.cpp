@@ -13,6 +13,7 @@
 #include "equipment/sound.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs8/chs8_air.h"
+#include "units/chs8/chs8_apparatus.h"
 #include "units/chs8/chs8_state.h"
 #include "units/chs8/chs8_tables.h"
 
@@ -97,6 +98,9 @@ void Chs8_Load() {
     Chs8 = {};
     LoadModels();
     Chs8_BuildCircuit();
+    Chs8_AddPanelRelays();
+    Chs8_AddTerminals();
+    Chs8_AddFaultCandidates();
     Chs8_SetupPneumatics();
     LoadSoundsOfUnit();
     CabEyeX = 0.6;
