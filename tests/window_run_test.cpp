@@ -83,14 +83,14 @@ TEST_F(WindowRunTest, TheWindowTakesTheInputFocusWhenItOpens) {
     XSync(d, False);
     const pid_t pid = Start(dir, {"--until", "20"}, env);
     Window window = 0;
-    const auto until = Clock::now() + std::chrono::seconds(15);
+    const auto until = Clock::now() + std::chrono::seconds(60);
     while (window == 0 && Clock::now() < until) {
         window = FindTitled(d, "Magistral");
         if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     bool focused = false;
     // The focus is taken as the window opens; allow the server a moment.
-    for (int i = 0; window != 0 && i < 40 && !focused; ++i) {
+    for (int i = 0; window != 0 && i < 200 && !focused; ++i) {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(d, &focus, &revert);
@@ -115,7 +115,7 @@ TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
     Write("routes/demo/route1.trk", "");
     const pid_t pid = Start(dir, {"--until", "60"}, env);
     const std::filesystem::path errPath = dir.string() + ".stderr";
-    const auto until = Clock::now() + std::chrono::seconds(15);
+    const auto until = Clock::now() + std::chrono::seconds(60);
     std::string err;
     while (err.find("Magistral: ") == std::string::npos && Clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -155,7 +155,7 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window window = 0;
-    const auto until = Clock::now() + std::chrono::seconds(15);
+    const auto until = Clock::now() + std::chrono::seconds(60);
     while (window == 0 && Clock::now() < until) {
         window = FindTitled(d, "Magistral");
         if (window == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -12,6 +12,7 @@
 #include "equipment/circuit_notation.h"
 #include "equipment/panel_registries.h"
 #include "equipment/scheme.h"
+#include "equipment/scheme_sheets.h"
 #include "equipment/vehicle_registries.h"
 
 #include <algorithm>
@@ -82,9 +83,17 @@ void AddRunningGear(const std::string& locNum) {
 
 } // namespace
 
+// The table, with each node's schematic segments added as the node is.
 void Vl80t_BuildCircuit() {
     const bool variant = Vl80tVariant == 1;
-    LoadUnitCircuit("data\\vl80t\\circuit.txt", {},
+    TSchemeSheetData sheets;
+    const bool haveSheets = LoadSchemeSheetData("data\\vl80t\\sheets.dat", sheets);
+    if (haveSheets)
+        for (int32_t id : {SupplyNode, ReturnNode}) AddSchemeWiresOfNode(sheets, id);
+    LoadUnitCircuit("data\\vl80t\\circuit.txt",
+                    [&](const TCircuitNotationNode& node, int32_t) {
+                        if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
+                    },
                     {.IsControl = IsVl80tControl,
                      .Counts = {.Nodes = variant ? 1086 : 1077,
                                 .Links = variant ? 310 : 308,

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "equipment/scheme_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 #include "units/vl80t/vl80t_state.h"
 
@@ -102,6 +103,34 @@ TEST_F(Vl80tLoadTest, FirstFaultCandidatesAreTheSameInBothVariants) {
     // The table's end is no load error: the unit leaves out the offers past it.
     for (const std::string& line : LoadErrorsSnapshot())
         EXPECT_EQ(line.find("fault"), std::string::npos) << line;
+}
+
+// Every node brings its laid-out segments, so every segment of the sheets lands; the
+// variant's nodes have none, and the unit registers no labels.
+TEST_F(Vl80tLoadTest, SegmentsOfTheRegisteredNodesOnTheFourSheets) {
+    TSchemeSheetData sheets;
+    ASSERT_TRUE(LoadSchemeSheetData("data\\vl80t\\sheets.dat", sheets));
+    size_t all = 0;
+    for (const auto& [node, wires] : sheets.WiresOf) all += wires.size();
+    for (const char* locNum : {"1155", "1422"}) {
+        ResetRegistries(7);
+        Load(locNum);
+        size_t expected = 0;
+        for (int32_t k = 1; k <= CircuitNodeCount; ++k) {
+            const auto found = sheets.WiresOf.find(CircuitNodes[static_cast<size_t>(k)].Id);
+            if (found != sheets.WiresOf.end()) expected += found->second.size();
+        }
+        EXPECT_GT(SchemeWireCount, 0);
+        EXPECT_EQ(static_cast<size_t>(SchemeWireCount), expected) << locNum;
+        EXPECT_EQ(static_cast<size_t>(SchemeWireCount), all) << locNum;
+        for (int32_t w = 1; w <= SchemeWireCount; ++w) {
+            const TSchemeWire& wire = SchemeWires[static_cast<size_t>(w)];
+            EXPECT_NE(FindCircuitNode(wire.NodeId), 0) << wire.NodeId;
+            EXPECT_GE(wire.Page, 1);
+            EXPECT_LE(wire.Page, 4);
+        }
+        EXPECT_EQ(SchemeLabelCount, 0);
+    }
 }
 
 TEST_F(Vl80tLoadTest, WeakComputerGetsNoSchematicPages) {
