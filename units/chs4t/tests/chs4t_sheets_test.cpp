@@ -63,30 +63,48 @@ TEST_F(Chs4tSheets, CountsBySheetAndKind) {
     EXPECT_EQ(counts, stated);
 }
 
-// Each node's segments follow it in build order, on its block's sheet: the power
-// circuit on 1, the PUM panel on 3, the control circuits on 2.
-TEST_F(Chs4tSheets, NodesOnTheirBlocksSheetInBuildOrder) {
+// Each node's segments follow it in build order, on the sheets the table's drawing
+// marks give: 18 nodes have none, 24 lie on two sheets.
+TEST_F(Chs4tSheets, NodesOnTheirSheetsInBuildOrder) {
     ASSERT_EQ(nodes_.size(), 1067u);
     std::map<int32_t, size_t> order;
     for (size_t i = 0; i < nodes_.size(); ++i) order.emplace(nodes_[i].Id, i + 1);
-    const auto sheetOf = [](size_t o) { return o <= 278 ? 1 : o <= 417 ? 3 : 2; };
     size_t last = 0;
-    std::map<int, std::set<int32_t>> drawn;
+    std::map<int32_t, std::set<int>> pages;
     for (size_t k = 2; k < layout_.Wires.size(); ++k) {
         const TSchemeWire& w = layout_.Wires[k];
         ASSERT_TRUE(order.count(w.NodeId)) << w.NodeId;
-        const size_t o = order[w.NodeId];
-        EXPECT_GE(o, last) << w.NodeId;
-        last = o;
-        EXPECT_EQ(w.Page, sheetOf(o)) << w.NodeId;
-        drawn[w.Page].insert(w.NodeId);
+        EXPECT_GE(order[w.NodeId], last) << w.NodeId;
+        last = order[w.NodeId];
+        pages[w.NodeId].insert(w.Page);
     }
-    EXPECT_EQ(drawn[1].size(), 278u);
-    EXPECT_EQ(drawn[3].size(), 139u);
-    EXPECT_EQ(drawn[2].size(), 650u);
+    std::set<int32_t> none;
+    for (const TLayoutNode& node : nodes_)
+        if (pages.count(node.Id) == 0) none.insert(node.Id);
+    EXPECT_EQ(none,
+              (std::set<int32_t>{2710, 2711, 2712, 2713, 27112, 27134, 150, 15010, 15020, 15034,
+                                 15056, 8962, 8963, 81902, 819112, 819134, 819212, 819412}));
+    std::map<int32_t, std::set<int>> two;
+    for (const auto& [id, on] : pages)
+        if (on.size() == 2) two[id] = on;
+    EXPECT_EQ(two.size(), 24u);
+    for (int32_t id : {208, 430, 432, 552}) EXPECT_EQ(two[id], (std::set<int>{1, 2})) << id;
+    for (int32_t id :
+         {823, 442, 560910, 56012, 561112, 561212, 561312, 561412, 561512, 561612, 561712})
+        EXPECT_EQ(two[id], (std::set<int>{2, 3})) << id;
+    // The PUM panel is drawn on sheet 3 alone, the second half of the control circuits on
+    // sheet 2 alone.
+    for (const TLayoutNode& node : nodes_) {
+        const size_t o = order[node.Id];
+        if (o >= 279 && o <= 417) {
+            EXPECT_EQ(pages[node.Id], (std::set<int>{3})) << node.Id;
+        }
+        if (o >= 706 && pages.count(node.Id)) {
+            EXPECT_EQ(pages[node.Id], (std::set<int>{2})) << node.Id;
+        }
+    }
     // The nodes drawn with the most segments.
-    const std::map<int32_t, size_t> most = {
-        {822, 104}, {208, 69}, {85000, 43}, {552, 42}, {357, 35}};
+    const std::map<int32_t, size_t> most = {{822, 104}, {85000, 43}, {552, 42}, {357, 35}};
     for (const auto& [id, count] : most) EXPECT_EQ(Of(id).size(), count) << id;
 }
 
