@@ -116,6 +116,25 @@ void SetReturnNode() {
     NodeAt(index).Minus = 2;
 }
 
+// A battery node that is itself a switch's contact feeds only while the switch closes
+// it, and none feeds while a fault holds it open: otherwise the switch would be closed
+// by the feed and a section could never be switched dead.
+bool BatterySwitchedIn(int32_t id) {
+    const int32_t index = FindCircuitNode(id);
+    if (index == 0) return false;
+    for (int32_t i = 1; i <= ElementFaultCount; ++i) {
+        const TElementFault& fault = ElementFaults[static_cast<size_t>(i)];
+        if (fault.Delay <= 0 && fault.Mode == 0 && fault.Id == id) return false;
+    }
+    const TCircuitNode& n = NodeAt(index);
+    int32_t position = 0;
+    if (n.Sw <= 0 || !CircuitHooks.ControlPosition ||
+        !CircuitHooks.ControlPosition(n.Sw, position))
+        return true;
+    const int32_t entry = position - kLowestControlPosition;
+    return entry >= 0 && entry < kClosedInPositionCount && n.ClosedInPosition[entry] == 1;
+}
+
 void FeedBatteries() {
     for (int s = 0; s < LocoSectionCount; ++s) {
         TLocoSection& section = LocoSections[static_cast<size_t>(s)];
@@ -124,7 +143,7 @@ void FeedBatteries() {
             voltage = 56.0 * section.BatteryCharge / section.BatteryCapacity;
         if (section.BatteryCurrent < 0.0) voltage += section.BatteryCurrent / 5.0;
         section.BatteryVoltage = voltage;
-        if (voltage > 24.0) FeedNode(section.BatteryNode);
+        if (voltage > 24.0 && BatterySwitchedIn(section.BatteryNode)) FeedNode(section.BatteryNode);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/vl80t/vl80t_state.h"
 
 #include <set>
 #include <stdexcept>
@@ -28,6 +29,20 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+constexpr TUnitRoles kVl80tRoles{
+    .Load = Vl80t_Load,
+    .Reset = Vl80t_Reset,
+    .Input = Vl80t_Input,
+    .Logic = Vl80t_Logic,
+    .Update = Vl80t_Update,
+    .AirStep = Vl80t_AirStep,
+    .AuxStep = Vl80t_AuxStep,
+    .DrawCab = Vl80t_DrawCab,
+    .DrawPanel = Vl80t_DrawPanel,
+    .DrawVehicle = Vl80t_DrawVehicle,
+    .Free = Vl80t_Free,
+};
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
 constexpr TUnitRow kUnits[] = {

@@ -1,0 +1,22 @@
+// What the receiver exchange hands the units and takes from them: the last frame taken
+// from the companion receiver, whether its window is there, and the units' reply. The
+// core's exchange (core/receiver.h) writes the first two and posts the third.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern uint8_t ReceiverPresent;   // the window was there at the last exchange
+extern std::string ReceiverText;  // the last frame taken; never cleared
+extern std::string ReceiverReply; // what the units want posted; nothing while empty
+
+// A clipboard text the units read: 11 characters or more, beginning "d9" or "rc"
+// (case and position exact).
+bool IsReceiverFrame(const std::string& text);
+
+// A frame's one-character field at `offset` (0 = first) as a decimal digit, a
+// character that is no digit counting 0. False, leaving `value` alone, when the frame
+// is too short or the digit lies outside low..high: a field is outside input and is
+// never used beyond the range its reader allows.
+bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t high,
+                   int32_t& value);
