@@ -128,8 +128,7 @@ bool BatterySwitchedIn(int32_t id) {
     }
     const TCircuitNode& n = NodeAt(index);
     int32_t position = 0;
-    if (n.Sw <= 0 || !CircuitHooks.ControlPosition ||
-        !CircuitHooks.ControlPosition(n.Sw, position))
+    if (n.Sw <= 0 || !CircuitHooks.ControlPosition || !CircuitHooks.ControlPosition(n.Sw, position))
         return true;
     const int32_t entry = position - kLowestControlPosition;
     return entry >= 0 && entry < kClosedInPositionCount && n.ClosedInPosition[entry] == 1;

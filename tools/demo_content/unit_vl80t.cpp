@@ -23,11 +23,13 @@ PictureDef Wall(const std::string& path, int w, int h, uint32_t wall, int seed) 
     for (int y = 40; y + 120 < h; y += 200)
         for (int x = 30; x + 110 < w; x += 170) {
             s = s * 1664525u + 1013904223u;
-            const int bw = 100 + static_cast<int>(s >> 28) * 4, bh = 90 + static_cast<int>((s >> 23) & 15) * 3;
+            const int bw = 100 + static_cast<int>(s >> 28) * 4,
+                      bh = 90 + static_cast<int>((s >> 23) & 15) * 3;
             p.strokes.push_back(Box(x, y, bw, bh, 0x3C4048));
             p.strokes.push_back(Outline(x, y, bw, bh, 2, 0x15171A));
             p.strokes.push_back(Box(x + 8, y + 8, bw - 16, 12, 0xD8D4C0));
-            p.strokes.push_back(Round(x + bw / 2.0, y + bh * 0.65, 8, (s & 1) ? 0xB08A30 : 0x8A9098));
+            p.strokes.push_back(
+                Round(x + bw / 2.0, y + bh * 0.65, 8, (s & 1) ? 0xB08A30 : 0x8A9098));
         }
     return p;
 }
@@ -39,12 +41,11 @@ PictureDef Plan() {
     p.strokes.push_back(Box(970, 130, 930, 180, 0x8C8A80));
     p.strokes.push_back(Box(20, 130, 90, 180, 0x4A6A8A)); // the cabs
     p.strokes.push_back(Box(1810, 130, 90, 180, 0x4A6A8A));
-    const int boxes[][4] = {{106, 204, 181, 264},   {1771, 204, 1846, 264}, {208, 179, 292, 298},
-                            {1661, 179, 1744, 298}, {292, 209, 406, 298},   {1547, 209, 1661, 298},
-                            {408, 179, 493, 298},   {1460, 179, 1545, 298}, {494, 179, 652, 298},
-                            {1301, 179, 1459, 298}, {653, 179, 758, 298},   {1195, 179, 1300, 298},
-                            {759, 179, 900, 298},   {1052, 179, 1193, 298}, {901, 179, 950, 298},
-                            {1006, 179, 1051, 298}};
+    const int boxes[][4] = {
+        {106, 204, 181, 264}, {1771, 204, 1846, 264}, {208, 179, 292, 298}, {1661, 179, 1744, 298},
+        {292, 209, 406, 298}, {1547, 209, 1661, 298}, {408, 179, 493, 298}, {1460, 179, 1545, 298},
+        {494, 179, 652, 298}, {1301, 179, 1459, 298}, {653, 179, 758, 298}, {1195, 179, 1300, 298},
+        {759, 179, 900, 298}, {1052, 179, 1193, 298}, {901, 179, 950, 298}, {1006, 179, 1051, 298}};
     int k = 0;
     for (const auto& b : boxes) {
         const uint32_t colour = (k++ / 2) % 2 ? 0x6A7A6A : 0x7A6A5A;
@@ -61,9 +62,10 @@ std::vector<PictureDef> PanelPictures(bool withVl82Handbrakes) {
     const struct {
         const char* Name;
         int W, H;
-    } walls[] = {{"azv215.bmp", 1280, 1216},   {"tambur.bmp", 1664, 1344}, {"revers1.bmp", 1024, 896},
-                 {"korridor1.bmp", 1792, 1856}, {"vvk.bmp", 1024, 1312},    {"korridor2.bmp", 1280, 1024},
-                 {"revers2.bmp", 1024, 768},   {"pneumo.bmp", 1664, 768}};
+    } walls[] = {{"azv215.bmp", 1280, 1216}, {"tambur.bmp", 1664, 1344},
+                 {"revers1.bmp", 1024, 896}, {"korridor1.bmp", 1792, 1856},
+                 {"vvk.bmp", 1024, 1312},    {"korridor2.bmp", 1280, 1024},
+                 {"revers2.bmp", 1024, 768}, {"pneumo.bmp", 1664, 768}};
     int seed = 11;
     for (const auto& w : walls) {
         p.push_back(Wall(Panel(w.Name), w.W, w.H, seed % 2 ? 0x5E6A5E : 0x68685E, seed));
@@ -118,12 +120,12 @@ struct Face {
     float base, factor, to, major;
 };
 const Face kFaces[] = {
-    {0.5335f, 6.923f, 3.103f, 134, -26.8f, 10, 1},  // locomotive brake cylinders
-    {0.6815f, 6.923f, 3.103f, 130, -16.4f, 16, 2},  // main reservoir
-    {0.8325f, 6.923f, 3.103f, 134, -26.8f, 10, 1},  // brake pipe
-    {0.9795f, 6.923f, 3.103f, 134, -26.8f, 10, 1},  // equalising reservoir
+    {0.5335f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // locomotive brake cylinders
+    {0.6815f, 6.923f, 3.103f, 130, -16.4f, 16, 2}, // main reservoir
+    {0.8325f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // brake pipe
+    {0.9795f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // equalising reservoir
     {1.126f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
-    {0.979f, 7.004f, 3.224f, 0, -9.0f, 38, 2},      // tap changer position
+    {0.979f, 7.004f, 3.224f, 0, -9.0f, 38, 2}, // tap changer position
     {0.831f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
     {0.681f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
     {0.532f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
@@ -150,9 +152,19 @@ PictureDef DeskPicture(const std::string& path) {
         // Marks from 0 to the end of the scale, where the needle stands for them.
         const double a0 = f.base, a1 = f.base + f.factor * f.to;
         const int count = static_cast<int>(f.to / f.major) + 1;
-        p.strokes.push_back(Stroke{Paint::Ticks, cx, cy, kFace / 2 - 22.0, kFace / 2 - 8.0,
-                                   -std::max(a0, a1), -std::min(a0, a1), static_cast<double>(count),
-                                   0x101010, 0, 255, {}, {}});
+        p.strokes.push_back(Stroke{Paint::Ticks,
+                                   cx,
+                                   cy,
+                                   kFace / 2 - 22.0,
+                                   kFace / 2 - 8.0,
+                                   -std::max(a0, a1),
+                                   -std::min(a0, a1),
+                                   static_cast<double>(count),
+                                   0x101010,
+                                   0,
+                                   255,
+                                   {},
+                                   {}});
         p.strokes.push_back(Round(cx, cy, 5, 0x303030));
         ++k;
     }
@@ -194,12 +206,17 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     int k = 0;
     for (const Face& f : kFaces) {
         // Just behind the needle's pivot, in the board's lean.
-        desk.parts.push_back(MakeDisc({f.x, f.y + 0.012f, f.z - 0.008f}, 0.13f, FaceUv(k++), kBoardTurn));
+        desk.parts.push_back(
+            MakeDisc({f.x, f.y + 0.012f, f.z - 0.008f}, 0.13f, FaceUv(k++), kBoardTurn));
         desk.parts.back().segments = 28;
     }
     for (float x : {0.278f, 0.229f, 0.179f})
-        for (auto [y, z] : {std::pair{7.02f, 3.281f}, {6.988f, 3.232f}, {6.957f, 3.184f},
-                            {6.926f, 3.137f}, {6.895f, 3.088f}, {6.864f, 3.041f}})
+        for (auto [y, z] : {std::pair{7.02f, 3.281f},
+                            {6.988f, 3.232f},
+                            {6.957f, 3.184f},
+                            {6.926f, 3.137f},
+                            {6.895f, 3.088f},
+                            {6.864f, 3.041f}})
             desk.parts.push_back(MakeDisc({x, y + 0.008f, z}, 0.04f, Cell(3), kBoardTurn));
     m.push_back(desk);
     m.push_back({dir + "kontroller.mvm",
@@ -219,18 +236,21 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     };
     toggle("tumbler.mvm", 7);
     const auto needle = [&](const std::string& name, float length, int cell) {
-        m.push_back({dir + name, 1, {MakeBox({0, -0.006f, length * 0.4f}, {0.004f, 0.002f, length}, Cell(cell))}});
+        m.push_back({dir + name,
+                     1,
+                     {MakeBox({0, -0.006f, length * 0.4f}, {0.004f, 0.002f, length}, Cell(cell))}});
     };
     needle("strelka_amp.mvm", 0.05f, 3);
     needle("strelka_man.mvm", 0.05f, 3);
     m.push_back({dir + "lamp.mvm", 1, {MakeDisc({0, -0.002f, 0}, 0.036f, Cell(7))}});
     needle("strelka_up.mvm", 0.05f, 4);
-    m.push_back({dir + "lights.mvm",
-                 1,
-                 {MakeBox({0.6f, 6.75f, 2.96f}, {1.6f, 0.4f, 0.005f}, Cell(15))}});
+    m.push_back(
+        {dir + "lights.mvm", 1, {MakeBox({0.6f, 6.75f, 2.96f}, {1.6f, 0.4f, 0.005f}, Cell(15))}});
     toggle("tumbler2.mvm", 4);
-    m.push_back({dir + "ept.mvm", 1, {MakeBox({0, 0, 0}, {0.3f, 0.06f, 0.12f}, {0.0f, 0.0f, 1.0f, 1.0f})}});
-    m.push_back({dir + "_395ept.mvm", 1, {MakeBox({0, 0.05f, 0.12f}, {0.08f, 0.06f, 0.08f}, Cell(3))}});
+    m.push_back(
+        {dir + "ept.mvm", 1, {MakeBox({0, 0, 0}, {0.3f, 0.06f, 0.12f}, {0.0f, 0.0f, 1.0f, 1.0f})}});
+    m.push_back(
+        {dir + "_395ept.mvm", 1, {MakeBox({0, 0.05f, 0.12f}, {0.08f, 0.06f, 0.08f}, Cell(3))}});
     needle("strelka_amp2.mvm", 0.03f, 3);
     // The headlight's light on the track ahead.
     m.push_back({dir + "lights_proj.mvm",
@@ -258,21 +278,24 @@ ModelDef Body(const std::string& path, bool cabAhead) {
     m.parts.push_back(MakePanel({0, -s * kEnd, (kFloor + kTop) / 2}, 2 * kX, kTop - kFloor, face));
     m.parts.push_back(MakeBox({0, 0, kTop + 0.05f}, {2.9f, 2 * kEnd - 0.2f, 0.1f}, roof));
     m.parts.push_back(MakeBox({0, 0, 1.3f}, {3.0f, 2 * kEnd, 0.35f}, frame));
-    for (float y : {-3.8f, 3.8f}) m.parts.push_back(MakeBox({0, y, 0.75f}, {2.5f, 4.2f, 0.55f}, frame));
+    for (float y : {-3.8f, 3.8f})
+        m.parts.push_back(MakeBox({0, y, 0.75f}, {2.5f, 4.2f, 0.55f}, frame));
     return m;
 }
 
 std::vector<PictureDef> CabPictures(const std::string& dir) {
     std::vector<PictureDef> p;
-    p.push_back({dir + "kab.tga",
-                 256,
-                 256,
-                 {Swatches({0x7A8A80, 0x4A4440, 0xD8D8D0, 0x3A3E40}), Spots(0, 0, 256, 256, 5, 31)}});
+    p.push_back(
+        {dir + "kab.tga",
+         256,
+         256,
+         {Swatches({0x7A8A80, 0x4A4440, 0xD8D8D0, 0x3A3E40}), Spots(0, 0, 256, 256, 5, 31)}});
     p.push_back(DeskPicture(dir + "pult.bmp"));
-    p.push_back({dir + "ept.bmp",
-                 128,
-                 64,
-                 {Fill(0x3A4A5A), Outline(0, 0, 128, 64, 3, 0x101010), Label(10, 24, 2, "EPT", 0xF0F0F0)}});
+    p.push_back(
+        {dir + "ept.bmp",
+         128,
+         64,
+         {Fill(0x3A4A5A), Outline(0, 0, 128, 64, 3, 0x101010), Label(10, 24, 2, "EPT", 0xF0F0F0)}});
     // Body: green sides with the light band and windows, grey roof and frame.
     p.push_back({dir + "kuzov.tga",
                  256,

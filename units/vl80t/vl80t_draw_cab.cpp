@@ -97,8 +97,8 @@ const TDeskLamp kDeskLamps[] = {
     {0.229, 6.926, 3.137, 13, LampMinus<31501>, kLampRed},
     {0.179, 6.926, 3.137, 14, Never, kWhite},
     {0.278, 6.895, 3.088, 15, LampMinus<30901>, kLampRed},
-    {0.229, 6.895, 3.088, 16,
-     [] { return 196.0 * (1 - Plus(181111) * Plus(181112)) * Plus(3155); }, kLampRed},
+    {0.229, 6.895, 3.088, 16, [] { return 196.0 * (1 - Plus(181111) * Plus(181112)) * Plus(3155); },
+     kLampRed},
     {0.179, 6.895, 3.088, 17, LampMinus<31001>, kLampRed},
     {0.278, 6.864, 3.041, 18, LampMinus<31901>, kLampRed},
     {0.229, 6.864, 3.041, 19, LampMinus<313001>, kLampGreen},
@@ -167,7 +167,8 @@ void Needles(int32_t desk) {
         {electric, 0.385, 7.004, 3.224, 116 - 0.156 * Gauge(8), 1},
         {electric, 0.386, 6.923, 3.102, 112 - (1 + 0.0001 * Gauge(7)) * 0.00189 * Gauge(7), 1},
     };
-    for (const auto& n : needles) DrawPart(n.Model, desk, n.X, n.Y, n.Z, 33, n.RotY, 0, n.Scale, 255, kWhite);
+    for (const auto& n : needles)
+        DrawPart(n.Model, desk, n.X, n.Y, n.Z, 33, n.RotY, 0, n.Scale, 255, kWhite);
     if (Vl80tVariant == 1)
         DrawPart(Entry(CabModels, 14), desk, 0.167, 7.053, 3.342, 0, 40 - 5 * EptCurrent, 0, 1, 255,
                  kWhite);
@@ -180,17 +181,27 @@ void Toggles(int32_t desk) {
     const struct {
         double X, Y, RotX, RotZ;
     } toggles[] = {
-        {1.157, 6.782, tilt(2231), 0},          {1.107, 6.782, tilt(2233), 0},
-        {1.06, 6.782, tilt(2235), 0},           {1.014, 6.782, tilt(2237), 0},
-        {0.966, 6.782, tilt(2239), 0},          {0.914, 6.782, tilt(22311), 0},
-        {0.866, 6.782, -30, 0},                 {0.818, 6.782, k22315 > 0 ? 0.0 : -30.0, 0},
-        {0.771, 6.782, k22315 == 2 ? 0.0 : -30.0, 0}, {1.157, 6.704, tilt(2241), 0},
-        {1.109, 6.704, tilt(2243), 1},          {1.059, 6.704, tilt(2245), 1},
-        {1.015, 6.704, tilt(2247), 1},          {0.967, 6.704, tilt(2249), 1},
-        {0.915, 6.704, tilt(22411), 1},         {0.872, 6.704, tilt(22413), 1},
-        {0.818, 6.704, -30, 1},                 {0.771, 6.704, -30, 1},
+        {1.157, 6.782, tilt(2231), 0},
+        {1.107, 6.782, tilt(2233), 0},
+        {1.06, 6.782, tilt(2235), 0},
+        {1.014, 6.782, tilt(2237), 0},
+        {0.966, 6.782, tilt(2239), 0},
+        {0.914, 6.782, tilt(22311), 0},
+        {0.866, 6.782, -30, 0},
+        {0.818, 6.782, k22315 > 0 ? 0.0 : -30.0, 0},
+        {0.771, 6.782, k22315 == 2 ? 0.0 : -30.0, 0},
+        {1.157, 6.704, tilt(2241), 0},
+        {1.109, 6.704, tilt(2243), 1},
+        {1.059, 6.704, tilt(2245), 1},
+        {1.015, 6.704, tilt(2247), 1},
+        {0.967, 6.704, tilt(2249), 1},
+        {0.915, 6.704, tilt(22411), 1},
+        {0.872, 6.704, tilt(22413), 1},
+        {0.818, 6.704, -30, 1},
+        {0.771, 6.704, -30, 1},
     };
-    for (const auto& t : toggles) DrawPart(model, desk, t.X, t.Y, 2.949, t.RotX, 0, t.RotZ, 1, 255, kWhite);
+    for (const auto& t : toggles)
+        DrawPart(model, desk, t.X, t.Y, 2.949, t.RotX, 0, t.RotZ, 1, 255, kWhite);
     if (Vl80tVariant != 1) return;
     const int32_t ept = Entry(CabModels, 11), p = Control(8192);
     DrawPart(ept, desk, 0.241, 7.065, 3.371, p > 0 ? 30 : -30, 0, 0, 1, 255, kWhite);
@@ -206,9 +217,10 @@ void Lamps(int32_t desk) {
                  kWhite);
     if (VigilanceLate == 1) DrawPart(lamp, desk, 1.069, 7.056, 3.338, 0, 0, 0, 1, 255, kWhite);
     if (VigilanceAlarm == 1)
-        DrawPart(lamp, desk, 0.5, 7.056, 3.342, 0, 0, 0, 1,
-                 static_cast<int32_t>(RoundHalfEven(255.0 * std::fabs(std::cos(6.0 * ClockSeconds)))),
-                 kWhite);
+        DrawPart(
+            lamp, desk, 0.5, 7.056, 3.342, 0, 0, 0, 1,
+            static_cast<int32_t>(RoundHalfEven(255.0 * std::fabs(std::cos(6.0 * ClockSeconds)))),
+            kWhite);
     for (const TDeskLamp& l : kDeskLamps)
         DrawPart(lamp, desk, l.X, l.Y, l.Z, 33, 0, 0, 1, static_cast<int32_t>(Slot(l.Slot)),
                  l.Colour);
@@ -236,7 +248,8 @@ void Vl80t_DrawCab() {
     CabSway(CurrentUnitFacts().CabSway, Odometer, TrainSpeedAbsMs);
     Position3D(0.0f, static_cast<float>(t), 0.0f);
     if (MirrorTexture > 0) {
-        DrawPart(Entry(CommonModels, 43), MirrorTexture, 1.555, 6.52, 3.43, 0, 0, 30, 1, 255, kWhite);
+        DrawPart(Entry(CommonModels, 43), MirrorTexture, 1.555, 6.52, 3.43, 0, 0, 30, 1, 255,
+                 kWhite);
         DrawPart(Entry(CommonModels, 44), 0, 1.555, 6.527, 3.43, 0, 0, 30, 1, 255, 0);
     }
     HeadlightBeam();

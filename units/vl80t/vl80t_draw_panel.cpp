@@ -45,9 +45,8 @@ void Vl80tPanelOps(TDrawList& ops) {
     const std::string notch = std::to_string(RoundHalfEven(Vl80t_RunningNotch(position)));
     if (LptCabMode == 1 || ReceiverPresent != 0) {
         Text(ops, 150, 2,
-             " Поз=" + notch + " " + " Напр=" + std::to_string(Closed(41)) +
-                 " Рев=" + std::to_string(Bogies[1].Direction) + " OstrelReceiver=" +
-                 Vl80t.ReceiverShown);
+             " Поз=" + notch + " " + " Напр=" + std::to_string(Closed(41)) + " Рев=" +
+                 std::to_string(Bogies[1].Direction) + " OstrelReceiver=" + Vl80t.ReceiverShown);
     } else if (CurrentView == 0) {
         const int32_t c = Control(kVl80tController), r = Control(kVl80tReverseSelector);
         if (c >= -1 && c <= 6) Text(ops, 250, 2, kControllerNames[c + 1]);

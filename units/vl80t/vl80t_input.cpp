@@ -61,7 +61,7 @@ void Keyboard() {
 
 void CabDesk() {
     constexpr std::pair<int, int32_t> kSwitches[] = {
-        {18, 2231}, {17, 2233}, {16, 2235}, {21, 2237}, {19, 2239}, {26, 22311}, {20, 2241},
+        {18, 2231}, {17, 2233}, {16, 2235}, {21, 2237}, {19, 2239},  {26, 22311}, {20, 2241},
         {25, 2243}, {27, 2245}, {24, 2247}, {28, 2249}, {29, 22411}, {30, 22413}};
     for (const auto& [input, control] : kSwitches) SetControl(control, In(input) ? 1 : 0);
     const int32_t r = In(6) ? 1 : In(0) ? -1 : 0;

@@ -84,11 +84,14 @@ const TTapRow kTapRows[] = {
 };
 // Rows taken for section 1 whole, then for section 2.
 const TTapRow kTapGroupRows[] = {
-    {[](double, int64_t r, double) { return InList(r, {0, 2, 6, 10, 14, 18, 26, 30, 34, 38}); },
+    {[](double, int64_t r, double) {
+         return InList(r, {0, 2, 6, 10, 14, 18, 26, 30, 34, 38});
+     },
      {{4170191}, {4170291}}},
     {[](double, int64_t r, double) { return (r - 1) % 3 == 0; },
      {{4174112, 4172112, 4172134}, {4174212, 4172212, 4172234}}},
-    {[](double, int64_t r, double) { return r % 3 == 0; }, {{4171112, 4171134}, {4171212, 4171234}}},
+    {[](double, int64_t r, double) { return r % 3 == 0; },
+     {{4171112, 4171134}, {4171212, 4171234}}},
     {[](double, int64_t r, double) { return (r + 1) % 3 == 0; },
      {{4173112, 4173134}, {4173212, 4173234}}},
 };
@@ -109,8 +112,7 @@ void TapContacts() {
         TapRow(row, 1, p2);
     }
     for (int section = 0; section < 2; ++section)
-        for (const TTapRow& row : kTapGroupRows)
-            TapRow(row, section, section == 0 ? p1 : p2);
+        for (const TTapRow& row : kTapGroupRows) TapRow(row, section, section == 0 ? p1 : p2);
 }
 
 // The auxiliary machines in the order of their spin states.
@@ -227,7 +229,8 @@ void Vl80t_Logic() {
     Vl80tLineVoltmeter = static_cast<float>(Minus(9701) * LoadedLineVoltage);
     TapDrive(kTapDrives[0], s1.ControllerPosition);
     TapDrive(kTapDrives[1], s2.ControllerPosition);
-    for (TLocoSection* s : {&s1, &s2}) s->ControllerPosition = std::max(s->ControllerPosition, 0.0f);
+    for (TLocoSection* s : {&s1, &s2})
+        s->ControllerPosition = std::max(s->ControllerPosition, 0.0f);
     for (TLocoSection* s : {&s1, &s2})
         s->ControllerPosition = std::min(s->ControllerPosition, 38.0f);
     TapContacts();

@@ -10,8 +10,8 @@
 #include "equipment/cab_controls.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
-#include "equipment/train_brake.h"
 #include "equipment/safety.h"
+#include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/kit/node_access.h"
 #include "units/vl80t/vl80t_state.h"
@@ -47,8 +47,8 @@ void Mute(int32_t id) {
 }
 
 // A digit of the frame within low..high into `target`; anything else leaves it.
-template <typename T> void Take(const std::string& frame, size_t offset, int32_t low, int32_t high,
-                                T& target) {
+template <typename T>
+void Take(const std::string& frame, size_t offset, int32_t low, int32_t high, T& target) {
     int32_t value = 0;
     if (ReceiverDigit(frame, offset, low, high, value)) target = static_cast<T>(value);
 }
@@ -100,12 +100,13 @@ void BuildReply() {
 }
 
 void TakeRcFrame(const std::string& frame) {
-    constexpr int32_t kDesk[] = {2231, 2233,  2235, 2237, 2239, 22311, 22315,
+    constexpr int32_t kDesk[] = {2231, 2233, 2235, 2237, 2239, 22311, 22315,
                                  2241, 2243, 2245, 2247, 2249, 22411, 22413};
     for (size_t k = 0; k < std::size(kDesk); ++k)
         TakeControl(frame, 3 + 2 * k, kDesk[k], kDesk[k] == 22315 ? 2 : 1);
     int32_t r = 0;
-    if (ReceiverDigit(frame, 31, 0, 5, r)) SetControl(kVl80tReverseSelector, r == 2 ? -1 : r > 2 ? r - 1 : r);
+    if (ReceiverDigit(frame, 31, 0, 5, r))
+        SetControl(kVl80tReverseSelector, r == 2 ? -1 : r > 2 ? r - 1 : r);
     TakeControl(frame, 33, kVl80tController, 6);
     DriverValveRing(frame, 35, 51);
     Take(frame, 37, 0, 4, LocoValvePosition);
@@ -127,7 +128,8 @@ void TakeD9Frame(const std::string& frame) {
     int32_t direction = 0;
     if (ReceiverDigit(frame, 9, 0, 4, direction))
         for (int b = 1; b <= std::min<int>(BogieCount, 4); ++b)
-            Bogies[static_cast<size_t>(b)].Direction = static_cast<int8_t>(direction == 0 ? -1 : direction);
+            Bogies[static_cast<size_t>(b)].Direction =
+                static_cast<int8_t>(direction == 0 ? -1 : direction);
     if (LocoSectionCount >= 1) Take(frame, 15, 0, 1, LocoSections[0].Sanding);
     TakeControl(frame, 17, 1505, 1);
     Take(frame, 47, 0, 1, VigilanceButton2);

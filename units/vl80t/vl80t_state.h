@@ -28,7 +28,7 @@ inline uint8_t& Vl80tVariant = Vl80t.Variant;
 inline float& Vl80tLineVoltmeter = Vl80t.LineVoltmeter;
 
 // Cab controls and nodes the roles share.
-inline constexpr int32_t kVl80tController = 1214;    // handle -1..6
+inline constexpr int32_t kVl80tController = 1214;      // handle -1..6
 inline constexpr int32_t kVl80tReverseSelector = 1212; // -1..4
 
 // The load of the unit and its registration steps, in the order the load makes them.
