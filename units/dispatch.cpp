@@ -1,6 +1,7 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 
@@ -28,6 +29,22 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
 constexpr TUnitRow kUnits[] = {

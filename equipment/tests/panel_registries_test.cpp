@@ -82,14 +82,14 @@ TEST_F(PanelRegistries, RelayStoresContactAsFlagAndLoadsItsNode) {
 }
 
 TEST_F(PanelRegistries, IdsOutsideTheirMapsStayReachableByNumberOnly) {
-    AddPanelRelay(250000, 0, 0, 1, 1, kRelayBreaker, 1.0f);
+    AddPanelRelay(kMaxPanelRelayId + 1, 0, 0, 1, 1, kRelayBreaker, 1.0f);
     AddPanelRelay(-7, 0, 0, 1, 1, kRelayPlain, 1.0f);
     AddHeatedElement(1, 0, 0, 10, 10, 1.0f, 0.0f, 2000001, {});
     AddCabControl(900001, 0, 0, 1, 0, 0, 0, 1.0f);
     EXPECT_EQ(PanelRelayCount, 2);
     EXPECT_EQ(HeatedElementCount, 1);
     EXPECT_EQ(CabControlCount, 1);
-    EXPECT_EQ(FindPanelRelay(250000), 0);
+    EXPECT_EQ(FindPanelRelay(kMaxPanelRelayId + 1), 0);
     EXPECT_EQ(FindPanelRelay(-7), 0);
     EXPECT_EQ(FindHeatedElement(2000001), 0);
     EXPECT_EQ(FindCabControl(900001), nullptr);
