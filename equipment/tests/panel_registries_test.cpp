@@ -119,7 +119,7 @@ TEST_F(PanelRegistries, MapEdgesAndRepeatedIds) {
     EXPECT_EQ(ErrorLineCount, 0);
 }
 
-// The maps end at relay node 100,000, heated node 2,000,000 and control 900,000; the
+// The maps end at relay node 2,000,000, heated node 2,000,000 and control 900,000; the
 // next id is outside (registered by number only, with a load error).
 TEST_F(PanelRegistries, MapsEndAtTheirLastId) {
     struct Case {
@@ -130,7 +130,7 @@ TEST_F(PanelRegistries, MapsEndAtTheirLastId) {
     };
     const Case cases[] = {
         {"relay", [](int32_t id) { AddPanelRelay(id, 0, 0, 1, 1, kRelayPlain, 1.0f); },
-         FindPanelRelay, 100000},
+         FindPanelRelay, 2000000},
         {"heated element", [](int32_t id) { AddHeatedElement(1, 0, 0, 1, 1, 1.0f, 0.0f, id, {}); },
          FindHeatedElement, 2000000},
         {"cab control", [](int32_t id) { AddCabControl(id, 0, 0, 1, 0, 0, 0, 1.0f); },
