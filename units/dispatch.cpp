@@ -4,6 +4,7 @@
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs7/chs7.h"
 
 #include <set>
 #include <stdexcept>
@@ -44,6 +45,22 @@ constexpr TUnitRoles kEs5kRoles{
     .DrawVehicle = Es5k_DrawVehicle,
     .RenderToTexture = Es5k_RenderToTexture,
     .Free = Es5k_Free,
+};
+
+// The ChS7: no circuit; its logic is its ten-per-second step.
+constexpr TUnitRoles kChs7Roles{
+    .Load = Chs7_Load,
+    .Reset = Chs7_Reset,
+    .Input = Chs7_Input,
+    .Logic = Chs7_Logic,
+    .Update = Chs7_Update,
+    .AirStep = Chs7_AirStep,
+    .AuxStep = Chs7_AuxStep,
+    .DrawCab = Chs7_DrawCab,
+    .DrawPanel = Chs7_DrawPanel,
+    .DrawVehicle = Chs7_DrawVehicle,
+    .RenderToTexture = Chs7_RenderToTexture,
+    .Free = Chs7_Free,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
