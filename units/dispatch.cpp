@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/diesel/diesel_roles.h"
 
 #include <set>
 #include <stdexcept>
@@ -26,6 +27,27 @@ constexpr TUnitRoles kChs4Roles{
 constexpr TUnitRoles kChs4kvrRoles = [] {
     TUnitRoles roles = kChs4Roles;
     roles.Load = Chs4kvr_Load;
+    return roles;
+}();
+
+// The diesel family: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kM62Roles{
+    .Load = M62_Load,
+    .Reset = Diesel_Reset,
+    .Input = Diesel_Input,
+    .Logic = Diesel_Logic,
+    .Update = Diesel_Update,
+    .AirStep = Diesel_AirStep,
+    .AuxStep = Diesel_AuxStep,
+    .DrawCab = Diesel_DrawCab,
+    .DrawPanel = Diesel_DrawPanel,
+    .Free = Diesel_Free,
+    .RunningLevel = Diesel_RunningLevel,
+};
+constexpr TUnitRoles kTe10uRoles = [] {
+    TUnitRoles roles = kM62Roles;
+    roles.Load = Te10u_Load;
+    roles.DrawVehicle = Diesel_DrawVehicle;
     return roles;
 }();
 
@@ -161,4 +183,10 @@ void UnitRenderToTexture() {
 }
 void UnitFree() {
     Call(Roles().Free);
+}
+std::optional<double> UnitRunningLevel(uint8_t section) {
+    if (Roles().RunningLevel == nullptr) return std::nullopt;
+    const float level = Roles().RunningLevel(section);
+    if (level < 0.0f) return std::nullopt;
+    return level;
 }
