@@ -235,6 +235,15 @@ std::vector<PictureDef> PlanPictures() {
                            Box(10, 10, w - 20, 8, 0x505050), Outline(0, 20, w, 20, 2, 0x101010)}};
     };
     p.push_back(bogie("Data\\m62\\tel.bmp", 520));
+    // The M62's sheet (the 2TE10U shows it too): a drawing sheet with its frame, title
+    // block and the box its one node's wires lie in.
+    p.push_back(
+        {"Data\\m62\\sch_m62.bmp",
+         1024,
+         1536,
+         {Fill(0xF4F1E6), Outline(20, 20, 984, 1496, 3, 0x202020),
+          Outline(100, 1330, 160, 150, 2, 0x606060), Box(660, 1400, 344, 116, 0xE8E4D8),
+          Outline(660, 1400, 344, 116, 2, 0x202020), Label(680, 1440, 3, "М62", 0x202020)}});
     p.push_back(bogie("Data\\2te10u\\tel1.bmp", 460));
     p.push_back(bogie("Data\\2te10u\\tel2.bmp", 460));
     // Hand brake wheels: the VL82's (no key) for the M62, the ChS4T's (keyed) for the

@@ -71,6 +71,11 @@ struct TDieselCabLayout {
     int16_t ArrowX, ArrowY;   // the coupling lever on the plan
 };
 
+// A wire of the M62's one node on its sheet, in pixels of the sheet's picture.
+struct TDieselWire {
+    int16_t X1, Y1, X2, Y2;
+};
+
 struct TDieselConstants {
     uint16_t Type; // LocomotiveType
     const char* Folder;
@@ -93,7 +98,8 @@ struct TDieselConstants {
     std::span<const THandbrakeDef> Handbrakes;
     const char* Plan;
     std::span<const TControlDef> Controls;
-    bool OneNodeCircuit; // the M62's node 4051 with its wires
+    int32_t OwnNode;                    // the M62's one node, 0 none
+    std::span<const TDieselWire> Wires; // its wires on sheet 1
 
     // Control.
     int32_t PumpSwitch[kDieselMaxSections];

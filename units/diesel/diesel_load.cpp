@@ -9,11 +9,9 @@
 #include "base/settings.h"
 #include "base/unit_io.h"
 #include "equipment/circuit.h"
-#include "equipment/circuit_notation.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/scheme.h"
-#include "equipment/scheme_sheets.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "platform/clipboard.h"
@@ -63,17 +61,11 @@ void SetupPneumatics() {
     AddGauges(kGauges);
 }
 
-// Node 4051 is its own parent and nothing links to it: it is never fed, and its wires
-// on the sheet always show the unpowered colour.
+// The M62's one node and its wires on the sheet the load adds next.
 void BuildOneNodeCircuit() {
-    TSchemeSheetData sheets;
-    const std::string folder = std::string("data\\") + Unit().Folder + "\\";
-    const bool haveSheets = LoadSchemeSheetData(folder + "sheets.dat", sheets);
-    LoadUnitCircuit(folder + "circuit.txt",
-                    [&](const TCircuitNotationNode& node, int32_t) {
-                        if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
-                    },
-                    {.Counts = {.Nodes = 1, .Links = 0}});
+    const int32_t node = Unit().OwnNode;
+    AddCircuitNode(node, node, 0, 1, 0, 0, 0, 0);
+    for (const TDieselWire& w : Unit().Wires) AddWire(node, 1, w.X1, w.Y1, w.X2, w.Y2, 2);
 }
 
 void LoadCab() {
@@ -118,7 +110,7 @@ void LoadUnit(const TDieselConstants& unit) {
     DieselUnit = &unit;
     Diesel = {};
     SetupPneumatics();
-    if (unit.OneNodeCircuit) BuildOneNodeCircuit();
+    if (unit.OwnNode != 0) BuildOneNodeCircuit();
     CabLightColor = 0xDDFFFF;
     CabLightX = unit.CabLightX;
     CabLightY = unit.CabLightY;

@@ -84,6 +84,13 @@ constexpr TControlDef kControls[] = {
     {.Id = 5, .Key = 'J', .Max = 1}, {.Id = 1505, .Key = 'N', .Max = 1},
 };
 
+// Node 4051 is its own parent and nothing links to it: it is never fed, so its wires
+// always show the unpowered colour.
+constexpr TDieselWire kWires[] = {
+    {133, 1376, 148, 1376}, {141, 1376, 141, 1365}, {180, 1365, 141, 1365},
+    {180, 1365, 180, 1441}, {180, 1441, 203, 1441},
+};
+
 constexpr TDieselBand kBands[] = {{0, 18}, {5, 19}, {10, 24}};
 
 constexpr TDieselCabLayout kCab{
@@ -145,7 +152,8 @@ const TDieselConstants kM62Constants{
     .Handbrakes = kHandbrakes,
     .Plan = "machinnoe.bmp",
     .Controls = kControls,
-    .OneNodeCircuit = true,
+    .OwnNode = 4051,
+    .Wires = kWires,
     .PumpSwitch = {1, 0},
     .StartButton = {2, 0},
     .CabLightSwitch = 5,
