@@ -13,9 +13,3 @@ void ReceiverExchange() {
     // Until a unit has something to send, what the user copied stays on the clipboard.
     if (!ReceiverReply.empty()) SetClipboardText(ReceiverReply);
 }
-
-void ResetReceiver() {
-    ReceiverPresent = 0;
-    ReceiverText.clear();
-    ReceiverReply.clear();
-}

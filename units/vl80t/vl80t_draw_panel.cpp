@@ -5,7 +5,7 @@
 
 #include "base/driver_input.h"
 #include "base/morvane_header.h"
-#include "base/receiver_io.h"
+#include "base/receiver_frames.h"
 #include "base/run_values.h"
 #include "base/text.h"
 #include "base/unit_io.h"

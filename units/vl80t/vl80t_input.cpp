@@ -3,7 +3,7 @@
 // receiver desk's frames while its window is there.
 #include "base/driver_input.h"
 #include "base/morvane_header.h"
-#include "base/receiver_io.h"
+#include "base/receiver_frames.h"
 #include "base/unit_io.h"
 #include "equipment/vehicle_registries.h"
 #include "units/kit/node_access.h"

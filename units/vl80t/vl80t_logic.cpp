@@ -4,7 +4,7 @@
 #include "units/vl80t/vl80t_state.h"
 
 #include "base/driver_input.h"
-#include "base/receiver_io.h"
+#include "base/receiver_frames.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
 #include "base/text.h"

@@ -4,7 +4,7 @@
 #include "units/vl80t/vl80t_receiver.h"
 
 #include "base/driver_input.h"
-#include "base/receiver_io.h"
+#include "base/receiver_frames.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "equipment/cab_controls.h"

@@ -1,10 +1,12 @@
-// What the receiver exchange hands the units and takes from them: the last frame taken
-// from the companion receiver, whether its window is there, and the units' reply. The
-// core's exchange (core/receiver.h) writes the first two and posts the third.
+// The frames of the companion receiver program: what the core's exchange takes from the
+// clipboard and what the units want posted back. The core's exchange (core/receiver.h)
+// fills them every 0.1 s on the engine thread; the units that read frames read them.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+inline constexpr const char* kReceiverWindowTitle = "OstrelReceiver";
 
 extern uint8_t ReceiverPresent;   // the window was there at the last exchange
 extern std::string ReceiverText;  // the last frame taken; never cleared
@@ -20,3 +22,5 @@ bool IsReceiverFrame(const std::string& text);
 // never used beyond the range its reader allows.
 bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t high,
                    int32_t& value);
+
+void ResetReceiver();

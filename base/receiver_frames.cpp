@@ -1,4 +1,4 @@
-#include "base/receiver_io.h"
+#include "base/receiver_frames.h"
 
 #include "base/text.h"
 
@@ -18,4 +18,10 @@ bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t
     if (digit < low || digit > high) return false;
     value = digit;
     return true;
+}
+
+void ResetReceiver() {
+    ReceiverPresent = 0;
+    ReceiverText.clear();
+    ReceiverReply.clear();
 }
