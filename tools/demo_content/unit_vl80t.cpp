@@ -56,7 +56,7 @@ PictureDef Plan() {
     return p;
 }
 
-std::vector<PictureDef> PanelPictures(bool withVl82Handbrakes) {
+std::vector<PictureDef> PanelPictures() {
     std::vector<PictureDef> p;
     p.push_back(Plan());
     const struct {
@@ -94,12 +94,6 @@ std::vector<PictureDef> PanelPictures(bool withVl82Handbrakes) {
                  96,
                  {Fill(kKeyBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
                   Round(48, 48, 8, 0x202020)}});
-    if (withVl82Handbrakes)
-        for (int k = 1; k <= 2; ++k)
-            for (int s = 0; s <= 1; ++s)
-                p.push_back(LeverPicture("Data\\vl82\\handbrake" + std::to_string(k) + "_" +
-                                             std::to_string(s) + ".bmp",
-                                         32, 48, s ? 45 : -45, 0x5E6A5E, s ? 0xC02020 : 0xC0A020));
     return p;
 }
 
@@ -311,10 +305,8 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 
 AssetSet Vl80tAssets() {
     AssetSet a;
-    bool vl82InDemo = false;
-    for (const UnitFolder& u : UnitFolders()) vl82InDemo = vl82InDemo || u.folder == "vl82";
-    // The hand brakes are the VL82's; while that unit is not in the demo they are made here.
-    for (PictureDef& p : PanelPictures(!vl82InDemo)) a.pictures.push_back(std::move(p));
+    // The hand brakes' pictures are the VL82's, which the demo makes with the M62's.
+    for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
     for (const UnitFolder& u : UnitFolders()) {
         if (u.folder != "vl80t") continue;
         const std::string dir = "Data\\vl80t\\" + u.locNum + "\\";
