@@ -1,9 +1,11 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 #include "units/chs4t/chs4t_state.h"
+#include "units/chs7/chs7.h"
 
 #include <set>
 #include <stdexcept>
@@ -42,6 +44,38 @@ constexpr TUnitRoles kChs4tRoles{
     .DrawPanel = Chs4t_DrawPanel,
     .DrawSchematic = Chs4t_DrawSchematic,
     .Free = Chs4t_Free,
+};
+
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
+
+// The ChS7: no circuit; its logic is its ten-per-second step.
+constexpr TUnitRoles kChs7Roles{
+    .Load = Chs7_Load,
+    .Reset = Chs7_Reset,
+    .Input = Chs7_Input,
+    .Logic = Chs7_Logic,
+    .Update = Chs7_Update,
+    .AirStep = Chs7_AirStep,
+    .AuxStep = Chs7_AuxStep,
+    .DrawCab = Chs7_DrawCab,
+    .DrawPanel = Chs7_DrawPanel,
+    .DrawVehicle = Chs7_DrawVehicle,
+    .RenderToTexture = Chs7_RenderToTexture,
+    .Free = Chs7_Free,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
