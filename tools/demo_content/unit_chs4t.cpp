@@ -133,10 +133,7 @@ std::vector<PictureDef> PanelPictures() {
          430,
          50,
          {Fill(0x2A2A2A), Box(0, 20, 430, 12, 0x505050), Outline(0, 0, 430, 50, 3, 0x101010)}});
-    p.push_back(LeverPicture(Panel("handbrake1_0.bmp"), 32, 48, -45, kKeyBlue, 0xC0A020));
-    p.push_back(LeverPicture(Panel("handbrake1_1.bmp"), 32, 48, 45, kKeyBlue, 0xC02020));
-    p.push_back(LeverPicture(Panel("handbrake2_0.bmp"), 32, 48, -45, kKeyBlue, 0xC0A020));
-    p.push_back(LeverPicture(Panel("handbrake2_1.bmp"), 32, 48, 45, kKeyBlue, 0xC02020));
+    // The hand brake pictures are written with the 2TE10U's, which borrows them.
     PictureDef louvres{Panel("zhalusi.bmp"), 120, 60, {Fill(0x303438)}};
     for (int y = 6; y < 60; y += 10) louvres.strokes.push_back(Box(4, y, 112, 5, 0x9AA0A6));
     p.push_back(std::move(louvres));
