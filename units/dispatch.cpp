@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/vl82/vl82_state.h"
 
 #include <set>
 #include <stdexcept>
@@ -28,6 +29,20 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+constexpr TUnitRoles kVl82Roles{
+    .Load = Vl82_Load,
+    .Reset = Vl82_Reset,
+    .Input = Vl82_Input,
+    .Logic = Vl82_Logic,
+    .Update = Vl82_Update,
+    .AirStep = Vl82_AirStep,
+    .AuxStep = Vl82_AuxStep,
+    .DrawCab = Vl82_DrawCab,
+    .DrawPanel = Vl82_DrawPanel,
+    .DrawVehicle = Vl82_DrawVehicle,
+    .Free = Vl82_Free,
+};
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
 constexpr TUnitRow kUnits[] = {
