@@ -65,10 +65,11 @@ std::vector<PictureDef> PanelPictures() {
         for (int f = 1; f <= 3; ++f)
             p.push_back(FanPicture(Panel(base + std::to_string(f) + ".bmp"),
                                    std::string(base) == "vent" ? 100 : 120, f));
-    p.push_back({Panel("bogie.bmp"),
-                 380,
-                 44,
-                 {Fill(0x2A2A2A), Box(0, 18, 380, 10, 0x505050), Outline(0, 0, 380, 44, 3, 0x101010)}});
+    p.push_back(
+        {Panel("bogie.bmp"),
+         380,
+         44,
+         {Fill(0x2A2A2A), Box(0, 18, 380, 10, 0x505050), Outline(0, 0, 380, 44, 3, 0x101010)}});
     for (int k = 1; k <= 2; ++k) {
         const std::string n = "handbrake" + std::to_string(k);
         p.push_back(LeverPicture(Panel(n + "_0.bmp"), 32, 48, -45, 0x8C8A80, 0xC0A020));
@@ -76,8 +77,10 @@ std::vector<PictureDef> PanelPictures() {
     }
     // Panel controls: off, then on.
     const std::pair<const char*, const char*> levers[] = {
-        {"tumb0.bmp", "tumb1.bmp"},         {"pr_otkl.bmp", "pr_norm.bmp"},
-        {"blok_shtor0.bmp", "blok_shtor1.bmp"}, {"raz_sec_otkl.bmp", "raz_sec_vkl.bmp"},
+        {"tumb0.bmp", "tumb1.bmp"},
+        {"pr_otkl.bmp", "pr_norm.bmp"},
+        {"blok_shtor0.bmp", "blok_shtor1.bmp"},
+        {"raz_sec_otkl.bmp", "raz_sec_vkl.bmp"},
         {"otkl_tp_0.bmp", "otkl_tp_1.bmp"},
     };
     for (const auto& [off, on] : levers) {
@@ -147,12 +150,12 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     m.push_back({dir + "meters_light.mvm",
                  2,
                  {MakeBox({0.8f, 6.9f, 3.17f}, {1.0f, 0.02f, 0.4f}, Cell(8), {33, 0, 0})}});
-    m.push_back({dir + "ept.mvm",
-                 2,
-                 {MakeSlab({0.55f, 7.0f, 3.25f}, {0.95f, 7.12f, 3.45f}, Cell(0))}});
+    m.push_back(
+        {dir + "ept.mvm", 2, {MakeSlab({0.55f, 7.0f, 3.25f}, {0.95f, 7.12f, 3.45f}, Cell(0))}});
     const auto needle = [&](const char* name, float length) {
-        m.push_back(
-            {dir + name, 2, {MakeBox({0, -0.004f, length * 0.4f}, {0.004f, 0.004f, length}, Cell(14))}});
+        m.push_back({dir + name,
+                     2,
+                     {MakeBox({0, -0.004f, length * 0.4f}, {0.004f, 0.004f, length}, Cell(14))}});
     };
     needle("strelka_man.mvm", 0.04f);
     m.push_back({dir + "tumbler.mvm",
@@ -164,9 +167,11 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                  {MakeCylinder({0, 0, 0.03f}, {0.04f, 0.04f, 0.06f}, Cell(7)),
                   MakeBox({0.07f, 0, 0.07f}, {0.14f, 0.02f, 0.02f}, Cell(11))}});
     needle("strelka_amp.mvm", 0.045f);
-    m.push_back({dir + "_395ept.mvm", 2, {MakeBox({0.05f, 0, 0.1f}, {0.06f, 0.06f, 0.05f}, Cell(0))}});
+    m.push_back(
+        {dir + "_395ept.mvm", 2, {MakeBox({0.05f, 0, 0.1f}, {0.06f, 0.06f, 0.05f}, Cell(0))}});
     m.push_back({dir + "lamp.mvm", 2, {MakeDisc({0, -0.01f, 0}, 0.03f, Cell(8), {0, 0, 0})}});
-    m.push_back({dir + "lights_proj.mvm", 1, {MakeBox({0, 40.0f, 1.6f}, {3.0f, 60.0f, 2.0f}, Cell(8))}});
+    m.push_back(
+        {dir + "lights_proj.mvm", 1, {MakeBox({0, 40.0f, 1.6f}, {3.0f, 60.0f, 2.0f}, Cell(8))}});
     m.push_back({dir + "tumbler2.mvm",
                  2,
                  {MakeBox({0, 0, 0.01f}, {0.02f, 0.02f, 0.02f}, Cell(7)),
@@ -213,10 +218,11 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
                  256,
                  {Fill(0x3A6B3A), Box(64, 0, 64, 64, 0x6A6E72), Box(128, 0, 64, 64, 0x262626),
                   Box(0, 98, 256, 12, 0xE0C040)}});
-    p.push_back({dir + "cab.tga",
-                 128,
-                 128,
-                 {Swatches({0x8A9A8E, 0x4A4440, 0xD8D8D0, 0x303030}), Spots(0, 0, 128, 128, 6, 71)}});
+    p.push_back(
+        {dir + "cab.tga",
+         128,
+         128,
+         {Swatches({0x8A9A8E, 0x4A4440, 0xD8D8D0, 0x303030}), Spots(0, 0, 128, 128, 6, 71)}});
     p.push_back({dir + "pult.bmp",
                  256,
                  256,

@@ -34,7 +34,7 @@ constexpr int32_t kRed = 0x9999FF, kGreen = 0xBBEE33, kWhite = 0xFFFFFF;
 
 int32_t Model(int k) {
     return k >= 1 && static_cast<size_t>(k) < CabModels.size() ? CabModels[static_cast<size_t>(k)]
-                                                                : 0;
+                                                               : 0;
 }
 int32_t Picture(int k) {
     return k >= 1 && static_cast<size_t>(k) < CabTextures.size()
@@ -126,7 +126,8 @@ void Beam() {
 
 void Exterior(const TLocoSection& s) {
     const float y[4] = {5.28f, 2.32f, -2.27f, -5.23f};
-    for (int8_t k = 0; k < 4; ++k) DrawWheelset(static_cast<int8_t>(k + 1), 0.0f, y[k], 0.925f, 0.0f);
+    for (int8_t k = 0; k < 4; ++k)
+        DrawWheelset(static_cast<int8_t>(k + 1), 0.0f, y[k], 0.925f, 0.0f);
     Color3D(-1, 254, 0, 0.0f);
     SetTexture(s.BodyTexture);
     DrawModel(s.BodyModel, 0, 1);
@@ -158,10 +159,10 @@ void Needles() {
         int Gauge;
     };
     constexpr TNeedle kNeedles[] = {
-        {7, 0.95, 0.672, 6.922, 3.095, 130, -26, 4},  {7, 0.95, 0.823, 6.922, 3.095, 130, -16.4, 3},
-        {7, 0.95, 0.972, 6.922, 3.095, 130, -26, 2},  {7, 0.95, 1.119, 6.922, 3.095, 130, -26, 1},
-        {10, 1, 1.117, 7.001, 3.219, 112, -0.31, 7},  {10, 1, 0.973, 7.001, 3.219, 112, -0.31, 8},
-        {10, 1, 0.824, 7.001, 3.219, 112, 0, 0},      {10, 1, 0.673, 7.001, 3.219, 112, -55, 9},
+        {7, 0.95, 0.672, 6.922, 3.095, 130, -26, 4}, {7, 0.95, 0.823, 6.922, 3.095, 130, -16.4, 3},
+        {7, 0.95, 0.972, 6.922, 3.095, 130, -26, 2}, {7, 0.95, 1.119, 6.922, 3.095, 130, -26, 1},
+        {10, 1, 1.117, 7.001, 3.219, 112, -0.31, 7}, {10, 1, 0.973, 7.001, 3.219, 112, -0.31, 8},
+        {10, 1, 0.824, 7.001, 3.219, 112, 0, 0},     {10, 1, 0.673, 7.001, 3.219, 112, -55, 9},
         {10, 1, 0.522, 7.001, 3.219, 112, -7.2, 10},
     };
     for (const TNeedle& n : kNeedles)
@@ -198,8 +199,8 @@ void Levers() {
 
 void Lamps() {
     const double light = CabAnimValues[kCabLightIntensity];
-    Part(Model(5), Picture(2), 0, 0, 0, 0, 0, 0, 1.0, static_cast<int32_t>(std::lround(
-                                                         std::clamp(196.0 * light, 0.0, 255.0))));
+    Part(Model(5), Picture(2), 0, 0, 0, 0, 0, 0, 1.0,
+         static_cast<int32_t>(std::lround(std::clamp(196.0 * light, 0.0, 255.0))));
     if (VigilanceLate == 1) Part(Model(12), Picture(2), 1.069, 7.054, 3.338, 0, 0, 0);
     if (VigilanceAlarm == 1)
         Part(Model(12), Picture(2), 0.47, 7.054, 3.342, 0, 0, 0, 1.0,

@@ -39,5 +39,6 @@ void Vl82_DrawVehicle(uint8_t section) {
     DrawPantograph(0.0f, -4.25f, 4.55f, 0.0f,
                    static_cast<float>(1.35 * LocoSections[1].PantographLift[0]), 1.0f);
     const float y[4] = {5.23f, 2.27f, -2.32f, -5.28f};
-    for (int8_t k = 0; k < 4; ++k) DrawWheelset(static_cast<int8_t>(5 + k), 0.0f, y[k], 0.925f, 0.0f);
+    for (int8_t k = 0; k < 4; ++k)
+        DrawWheelset(static_cast<int8_t>(5 + k), 0.0f, y[k], 0.925f, 0.0f);
 }

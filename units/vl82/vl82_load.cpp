@@ -81,7 +81,8 @@ bool IsTrainline(int32_t id) {
 void Vl82_BuildCircuit() {
     const bool variant = Vl82.Variant == 1;
     TSchemeSheetData sheets;
-    const bool haveSheets = WeakComputer == 0 && LoadSchemeSheetData("data\\vl82\\sheets.dat", sheets);
+    const bool haveSheets =
+        WeakComputer == 0 && LoadSchemeSheetData("data\\vl82\\sheets.dat", sheets);
     if (haveSheets)
         for (int32_t id : {SupplyNode, ReturnNode}) AddSchemeWiresOfNode(sheets, id);
     LoadUnitCircuit("data\\vl82\\circuit.txt",
@@ -106,9 +107,9 @@ void Vl82_AddTerminals() {
         std::vector<TTerminalDef> terminals;
         int k = 0;
         for (const TVl82TerminalRun& run : block.Runs) {
-            const int32_t node =
-                block.Section2 && !IsTrainline(run.Node) && run.Node != ReturnNode ? run.Node + 1
-                                                                                   : run.Node;
+            const int32_t node = block.Section2 && !IsTrainline(run.Node) && run.Node != ReturnNode
+                                     ? run.Node + 1
+                                     : run.Node;
             const int x = block.X + k / block.Rows * block.ColumnStep;
             const int y = block.Y + k % block.Rows * kRowStep;
             for (int screw = 0; screw < run.Count; ++screw)

@@ -24,9 +24,9 @@ constexpr TSoundDef kSounds[] = {
 
 // The cab view addresses models 1 to 15 and textures 1 to 3 by this order.
 constexpr const char* kCabModels[] = {
-    "cab.mvm",         "kontroller.mvm", "reversivka.mvm", "pult.mvm",       "meters_light.mvm",
-    "ept.mvm",         "strelka_man.mvm", "tumbler.mvm",   "kontr_op.mvm",   "strelka_amp.mvm",
-    "_395ept.mvm",     "lamp.mvm",       "lights_proj.mvm", "tumbler2.mvm",  "strelka_amp2.mvm",
+    "cab.mvm",     "kontroller.mvm",  "reversivka.mvm",  "pult.mvm",     "meters_light.mvm",
+    "ept.mvm",     "strelka_man.mvm", "tumbler.mvm",     "kontr_op.mvm", "strelka_amp.mvm",
+    "_395ept.mvm", "lamp.mvm",        "lights_proj.mvm", "tumbler2.mvm", "strelka_amp2.mvm",
 };
 constexpr const char* kCabTextures[] = {"cab.tga", "pult.bmp", "ept.bmp"};
 
@@ -111,14 +111,29 @@ constexpr TControlDef Key(int32_t id, int16_t key, int16_t max, uint8_t click) {
     return {.Id = id, .Key = key, .Max = max, .Click = click};
 }
 constexpr TControlDef kCabControls[] = {
-    Key(22314, 'U', 1, 1),   Key(22312, 'I', 1, 1),  Key(22310, 'O', 1, 1),
-    Key(1505, 'N', 1, 0),    Key(22316, 'K', 0, 1),  Key(22318, 'P', 1, 1),
-    Key(22414, 'C', 1, 1),   Key(22412, 'F', 1, 1),  Key(22410, 'R', 1, 1),
-    Key(22418, 'T', 1, 1),   Key(22416, 'Y', 0, 1),  Key(2238, 'J', 1, 1),
-    Key(2248, 'G', 1, 1),    Key(2244, '5', 1, 1),   Key(22517, 0xDC, 2, 0),
-    Key(2282, 'X', 0, 0),    Key(2284, ' ', 0, 0),   Key(2286, 'B', 0, 0),
-    Key(12158, '1', 1, 1),   Key(12159, '2', 1, 1),  Key(121511, '3', 1, 1),
-    Key(121510, '4', 1, 1),  Key(2234, 'H', 2, 1),
+    Key(22314, 'U', 1, 1),
+    Key(22312, 'I', 1, 1),
+    Key(22310, 'O', 1, 1),
+    Key(1505, 'N', 1, 0),
+    Key(22316, 'K', 0, 1),
+    Key(22318, 'P', 1, 1),
+    Key(22414, 'C', 1, 1),
+    Key(22412, 'F', 1, 1),
+    Key(22410, 'R', 1, 1),
+    Key(22418, 'T', 1, 1),
+    Key(22416, 'Y', 0, 1),
+    Key(2238, 'J', 1, 1),
+    Key(2248, 'G', 1, 1),
+    Key(2244, '5', 1, 1),
+    Key(22517, 0xDC, 2, 0),
+    Key(2282, 'X', 0, 0),
+    Key(2284, ' ', 0, 0),
+    Key(2286, 'B', 0, 0),
+    Key(12158, '1', 1, 1),
+    Key(12159, '2', 1, 1),
+    Key(121511, '3', 1, 1),
+    Key(121510, '4', 1, 1),
+    Key(2234, 'H', 2, 1),
     {.Id = 8192, .Key = 'V', .Max = 2, .Click = 1, .When = WithEpt},
     {.Id = kVl82Reverser, .Start = 1, .Max = 2},
     {.Id = kVl82Auxiliary, .Max = 4},
@@ -163,9 +178,9 @@ constexpr TControlDef kPanelControls[] = {
 };
 
 constexpr TVl82ControlPosition kWorkingPositions[] = {
-    {22712, 1}, {22722, 1}, {22714, 1}, {22724, 1}, {22716, 1}, {22726, 1}, {227110, 1},
-    {227210, 1}, {17181, 1}, {17182, 1}, {461, 0},   {462, 0},   {1101, 1},   {1102, 1},
-    {1512, 1},  {21, 1},    {22, 1},    {15011, 1}, {15012, 1},
+    {22712, 1},  {22722, 1}, {22714, 1}, {22724, 1}, {22716, 1}, {22726, 1}, {227110, 1},
+    {227210, 1}, {17181, 1}, {17182, 1}, {461, 0},   {462, 0},   {1101, 1},  {1102, 1},
+    {1512, 1},   {21, 1},    {22, 1},    {15011, 1}, {15012, 1},
 };
 
 // Pictures by shown state: closed with current, closed, open, state 1, state 2.
@@ -198,31 +213,52 @@ constexpr TSwitchDef Copy(TSwitchDef s) {
     return s;
 }
 constexpr TSwitchDef kSwitches[] = {
-    Shows(7112, 12, "prt_perem.bmp"), Copy(Shows(7212, 13, nullptr)),
-    Shows(7113, 12, "prt_post.bmp"), Copy(Shows(7213, 13, nullptr)),
-    Shows(70112, 12, "prt_0.bmp"), Copy(Shows(70212, 13, nullptr)),
+    Shows(7112, 12, "prt_perem.bmp"),
+    Copy(Shows(7212, 13, nullptr)),
+    Shows(7113, 12, "prt_post.bmp"),
+    Copy(Shows(7213, 13, nullptr)),
+    Shows(70112, 12, "prt_0.bmp"),
+    Copy(Shows(70212, 13, nullptr)),
     CyclePictures(205112, 4, 1720, 453, 1.1f, "relay1_0.bmp", "relay1_-1.bmp", "relay1_2.bmp",
                   "relay1_1.bmp"),
-    Cycle(205212, 5, 1720, 453, 1.1f), Cycle(267112, 4, 1882, 782, 1.1f),
-    Cycle(271112, 4, 1602, 1113), Cycle(268112, 4, 1606, 1404), Cycle(268212, 5, 1606, 1404),
-    Cycle(1831112, 4, 318, 1104), Cycle(1831212, 5, 318, 1104),
-    Cycle(1832112, 4, 468, 1104), Cycle(1832212, 5, 468, 1104),
-    Cycle(1833112, 4, 616, 1104), Cycle(1833212, 5, 616, 1104),
-    Cycle(1833156, 4, 616, 1104), Cycle(1833256, 5, 616, 1104),
-    Cycle(1834112, 4, 762, 1104), Cycle(1834212, 5, 762, 1104),
+    Cycle(205212, 5, 1720, 453, 1.1f),
+    Cycle(267112, 4, 1882, 782, 1.1f),
+    Cycle(271112, 4, 1602, 1113),
+    Cycle(268112, 4, 1606, 1404),
+    Cycle(268212, 5, 1606, 1404),
+    Cycle(1831112, 4, 318, 1104),
+    Cycle(1831212, 5, 318, 1104),
+    Cycle(1832112, 4, 468, 1104),
+    Cycle(1832212, 5, 468, 1104),
+    Cycle(1833112, 4, 616, 1104),
+    Cycle(1833212, 5, 616, 1104),
+    Cycle(1833156, 4, 616, 1104),
+    Cycle(1833256, 5, 616, 1104),
+    Cycle(1834112, 4, 762, 1104),
+    Cycle(1834212, 5, 762, 1104),
     CyclePictures(272112, 4, 1729, 790, 1.1f, "relay1_-1.bmp", "relay1_0.bmp", "relay1_1.bmp",
                   "relay1_2.bmp"),
     Cycle(271134, 4, 1602, 1113),
-    Cycle(208112, 4, 1448, 1427), Cycle(208212, 5, 1448, 1427),
-    Cycle(208134, 4, 1448, 1427), Cycle(208234, 5, 1448, 1427),
-    Cycle(268134, 4, 1606, 1404), Cycle(268234, 5, 1606, 1404),
-    Cycle(1831134, 4, 318, 1104), Cycle(1831234, 5, 318, 1104),
-    Cycle(1831156, 4, 318, 1104), Cycle(1831256, 5, 318, 1104),
-    Cycle(1832134, 4, 468, 1104), Cycle(1832234, 5, 468, 1104),
-    Cycle(1832156, 4, 468, 1104), Cycle(1832256, 5, 468, 1104),
-    Cycle(1833134, 4, 616, 1104), Cycle(1833234, 5, 616, 1104),
-    Cycle(1834134, 4, 762, 1104), Cycle(1834234, 5, 762, 1104),
-    Cycle(1834156, 4, 762, 1104), Cycle(1834256, 5, 762, 1104),
+    Cycle(208112, 4, 1448, 1427),
+    Cycle(208212, 5, 1448, 1427),
+    Cycle(208134, 4, 1448, 1427),
+    Cycle(208234, 5, 1448, 1427),
+    Cycle(268134, 4, 1606, 1404),
+    Cycle(268234, 5, 1606, 1404),
+    Cycle(1831134, 4, 318, 1104),
+    Cycle(1831234, 5, 318, 1104),
+    Cycle(1831156, 4, 318, 1104),
+    Cycle(1831256, 5, 318, 1104),
+    Cycle(1832134, 4, 468, 1104),
+    Cycle(1832234, 5, 468, 1104),
+    Cycle(1832156, 4, 468, 1104),
+    Cycle(1832256, 5, 468, 1104),
+    Cycle(1833134, 4, 616, 1104),
+    Cycle(1833234, 5, 616, 1104),
+    Cycle(1834134, 4, 762, 1104),
+    Cycle(1834234, 5, 762, 1104),
+    Cycle(1834156, 4, 762, 1104),
+    Cycle(1834256, 5, 762, 1104),
     {.Id = 23012,
      .View = 2,
      .ClosesNode = 1,
@@ -236,7 +272,12 @@ constexpr TSwitchDef kSwitches[] = {
 // with chance 19/20, the tambour panels' off.
 constexpr TRelayDef Breaker(int32_t id, int16_t x, int16_t y, uint8_t view, bool random,
                             float scale) {
-    return {.Node = id, .X = x, .Y = y, .Random = random, .View = view, .Kind = kRelayBreaker,
+    return {.Node = id,
+            .X = x,
+            .Y = y,
+            .Random = random,
+            .View = view,
+            .Kind = kRelayBreaker,
             .Scale = scale};
 }
 #define VL82_CAB_BREAKER(id, x)                                                                    \
@@ -244,15 +285,17 @@ constexpr TRelayDef Breaker(int32_t id, int16_t x, int16_t y, uint8_t view, bool
 #define VL82_TAMBOUR_BREAKER(id, x)                                                                \
     Breaker(id##1, x, 86, 4, false, 0.6f), Breaker(id##2, x, 86, 5, false, 0.6f)
 constexpr TRelayDef kBreakers[] = {
-    VL82_CAB_BREAKER(211, 13),     VL82_CAB_BREAKER(212, 59),     VL82_CAB_BREAKER(213, 106),
-    VL82_CAB_BREAKER(214, 154),    VL82_CAB_BREAKER(215, 201),    VL82_CAB_BREAKER(217, 297),
-    VL82_CAB_BREAKER(218, 344),    VL82_CAB_BREAKER(219, 394),    VL82_CAB_BREAKER(2110, 442),
-    VL82_CAB_BREAKER(2111, 490),   VL82_CAB_BREAKER(2112, 538),   VL82_CAB_BREAKER(2113, 585),
-    VL82_CAB_BREAKER(2114, 634),   VL82_CAB_BREAKER(2116, 731),   VL82_CAB_BREAKER(2117, 780),
-    VL82_CAB_BREAKER(2118, 828),   VL82_TAMBOUR_BREAKER(2132, 1798),
-    VL82_TAMBOUR_BREAKER(2131, 1838), VL82_TAMBOUR_BREAKER(2130, 1878),
-    VL82_TAMBOUR_BREAKER(2129, 1916), VL82_TAMBOUR_BREAKER(2128, 1954),
-    VL82_TAMBOUR_BREAKER(2127, 1992),
+    VL82_CAB_BREAKER(211, 13),        VL82_CAB_BREAKER(212, 59),
+    VL82_CAB_BREAKER(213, 106),       VL82_CAB_BREAKER(214, 154),
+    VL82_CAB_BREAKER(215, 201),       VL82_CAB_BREAKER(217, 297),
+    VL82_CAB_BREAKER(218, 344),       VL82_CAB_BREAKER(219, 394),
+    VL82_CAB_BREAKER(2110, 442),      VL82_CAB_BREAKER(2111, 490),
+    VL82_CAB_BREAKER(2112, 538),      VL82_CAB_BREAKER(2113, 585),
+    VL82_CAB_BREAKER(2114, 634),      VL82_CAB_BREAKER(2116, 731),
+    VL82_CAB_BREAKER(2117, 780),      VL82_CAB_BREAKER(2118, 828),
+    VL82_TAMBOUR_BREAKER(2132, 1798), VL82_TAMBOUR_BREAKER(2131, 1838),
+    VL82_TAMBOUR_BREAKER(2130, 1878), VL82_TAMBOUR_BREAKER(2129, 1916),
+    VL82_TAMBOUR_BREAKER(2128, 1954), VL82_TAMBOUR_BREAKER(2127, 1992),
 };
 #undef VL82_CAB_BREAKER
 #undef VL82_TAMBOUR_BREAKER

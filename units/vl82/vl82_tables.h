@@ -38,9 +38,9 @@ struct TVl82TerminalRun {
 // A block of a view: ids down columns of Rows ids, a pair's screws side by side.
 struct TVl82TerminalView {
     uint8_t View;
-    bool Section2;   // the section-1 list with each id's section-2 twin
-    int16_t X, Y;    // the first terminal
-    int16_t Rows;    // ids in a column
+    bool Section2; // the section-1 list with each id's section-2 twin
+    int16_t X, Y;  // the first terminal
+    int16_t Rows;  // ids in a column
     int16_t ColumnStep;
     std::span<const TVl82TerminalRun> Runs;
 };

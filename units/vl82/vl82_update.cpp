@@ -157,8 +157,8 @@ void Vl82_AuxStep() {
             intensity = 0.0;
         }
     }
-    const double level = 0.4 * Plus(142101) + 0.3 * Plus(142201) + 0.2 * Plus(142202) +
-                         0.1 * Plus(142102);
+    const double level =
+        0.4 * Plus(142101) + 0.3 * Plus(142201) + 0.2 * Plus(142202) + 0.1 * Plus(142102);
     SoundFade(kSlotFans, level, 0.02f);
     if (ClickSound != 0) {
         ClickSound = 0;
