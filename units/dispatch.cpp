@@ -1,8 +1,10 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs7/chs7.h"
 #include "units/vl82/vl82_state.h"
 
 #include <set>
@@ -30,6 +32,39 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     return roles;
 }();
 
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
+
+// The ChS7: no circuit; its logic is its ten-per-second step.
+constexpr TUnitRoles kChs7Roles{
+    .Load = Chs7_Load,
+    .Reset = Chs7_Reset,
+    .Input = Chs7_Input,
+    .Logic = Chs7_Logic,
+    .Update = Chs7_Update,
+    .AirStep = Chs7_AirStep,
+    .AuxStep = Chs7_AuxStep,
+    .DrawCab = Chs7_DrawCab,
+    .DrawPanel = Chs7_DrawPanel,
+    .DrawVehicle = Chs7_DrawVehicle,
+    .RenderToTexture = Chs7_RenderToTexture,
+    .Free = Chs7_Free,
+};
+
+// The VL82: both sections' circuits, the change of system between AC and DC.
 constexpr TUnitRoles kVl82Roles{
     .Load = Vl82_Load,
     .Reset = Vl82_Reset,

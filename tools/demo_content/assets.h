@@ -40,6 +40,10 @@ AssetSet SharedAssets(const std::string& routeFolder);
 AssetSet SceneryAssets(const std::string& routeFolder);
 // The ChS4's own cab, exterior and machine-room pictures (the unit in the demo).
 AssetSet UnitAssets();
+// The 2ES5K's cab, bodies, screen pages and machine-room pictures.
+AssetSet Es5kAssets();
+// The ChS7's cab, bodies, plan view and running-gear pictures.
+AssetSet Chs7Assets();
 // The VL82's panel views, controls, cab and bodies.
 AssetSet Vl82Assets();
 

@@ -58,6 +58,8 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, SharedAssets(route.folder));
     WriteAssets(out, SceneryAssets(route.folder));
     WriteAssets(out, UnitAssets());
+    WriteAssets(out, Es5kAssets());
+    WriteAssets(out, Chs7Assets());
     WriteAssets(out, Vl82Assets());
     for (const SoundRecipe& s : SoundTable())
         out.WriteBytes(s.name, EncodeWav(SynthesiseSound(s), kSampleRate));
