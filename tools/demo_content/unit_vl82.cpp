@@ -70,11 +70,7 @@ std::vector<PictureDef> PanelPictures() {
          380,
          44,
          {Fill(0x2A2A2A), Box(0, 18, 380, 10, 0x505050), Outline(0, 0, 380, 44, 3, 0x101010)}});
-    for (int k = 1; k <= 2; ++k) {
-        const std::string n = "handbrake" + std::to_string(k);
-        p.push_back(LeverPicture(Panel(n + "_0.bmp"), 32, 48, -45, 0x8C8A80, 0xC0A020));
-        p.push_back(LeverPicture(Panel(n + "_1.bmp"), 32, 48, 45, 0x8C8A80, 0xC02020));
-    }
+    // The hand brake pictures are written with the M62's, which borrows them.
     // Panel controls: off, then on.
     const std::pair<const char*, const char*> levers[] = {
         {"tumb0.bmp", "tumb1.bmp"},
