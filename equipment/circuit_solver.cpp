@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"
@@ -116,22 +117,15 @@ void SetReturnNode() {
     NodeAt(index).Minus = 2;
 }
 
-// A battery node that is itself a switch's contact feeds only while the switch closes
-// it, and none feeds while a fault holds it open: otherwise the switch would be closed
-// by the feed and a section could never be switched dead.
+// A battery node that is itself a cab control's contact (the battery switch) feeds only
+// while the last solve left it closed: by its control's position, and not opened by a
+// fault since. Battery nodes without a control always feed.
 bool BatterySwitchedIn(int32_t id) {
     const int32_t index = FindCircuitNode(id);
-    if (index == 0) return false;
-    for (int32_t i = 1; i <= ElementFaultCount; ++i) {
-        const TElementFault& fault = ElementFaults[static_cast<size_t>(i)];
-        if (fault.Delay <= 0 && fault.Mode == 0 && fault.Id == id) return false;
-    }
+    if (index == 0) return true;
     const TCircuitNode& n = NodeAt(index);
-    int32_t position = 0;
-    if (n.Sw <= 0 || !CircuitHooks.ControlPosition || !CircuitHooks.ControlPosition(n.Sw, position))
-        return true;
-    const int32_t entry = position - kLowestControlPosition;
-    return entry >= 0 && entry < kClosedInPositionCount && n.ClosedInPosition[entry] == 1;
+    if (n.Sw == 0 || FindCabControl(n.Sw) == nullptr) return true;
+    return n.Closed == 1;
 }
 
 void FeedBatteries() {
