@@ -7,6 +7,7 @@
 #include "base/unit_facts.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,10 +22,14 @@ struct TUnitRoles {
     void (*AuxStep)() = nullptr;
     void (*DrawCab)() = nullptr;
     void (*DrawPanel)() = nullptr;
+    void (*DrawSchematic)() = nullptr; // marks over the schematic sheets, after them
     void (*DrawVehicle)(uint8_t section) = nullptr;
     void (*DrawPantographs)() = nullptr; // the multiple units' cars
     void (*RenderToTexture)() = nullptr; // the units with a rendered cab display
     void (*Free)() = nullptr;
+    // A diesel's running level of section 1.. (0 stopped .. 1 running), below 0 for a
+    // section it lacks; the trace shows it.
+    float (*RunningLevel)(uint8_t section) = nullptr;
 };
 
 struct TUnitRow {
@@ -56,7 +61,11 @@ void UnitAirStep();
 void UnitAuxStep();
 void UnitDrawCab();
 void UnitDrawPanel();
+void UnitDrawSchematic();
 void UnitDrawVehicle(uint8_t section);
 void UnitDrawPantographs();
 void UnitRenderToTexture();
 void UnitFree();
+// The running level of the unit's diesel in `section`; empty for a unit or section
+// without one.
+std::optional<double> UnitRunningLevel(uint8_t section);
