@@ -4,6 +4,7 @@
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
 #include "units/vl82/vl82_state.h"
@@ -32,6 +33,20 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+constexpr TUnitRoles kChs4tRoles{
+    .Load = Chs4t_Load,
+    .Reset = Chs4t_Reset,
+    .Input = Chs4t_Input,
+    .Logic = Chs4t_Logic,
+    .Update = Chs4t_Update,
+    .AirStep = Chs4t_AirStep,
+    .AuxStep = Chs4t_AuxStep,
+    .DrawCab = Chs4t_DrawCab,
+    .DrawPanel = Chs4t_DrawPanel,
+    .DrawSchematic = Chs4t_DrawSchematic,
+    .Free = Chs4t_Free,
+};
 
 // The diesel family: one set of procedures, the unit's constants chosen by its load.
 constexpr TUnitRoles kM62Roles{
@@ -137,8 +152,8 @@ const TUnitRow* FindUnitRow(uint16_t type) {
 bool UnitBuilt(const TUnitRow& row) {
     const TUnitRoles& r = row.Roles;
     return r.Load || r.Reset || r.Input || r.Logic || r.Update || r.AirStep || r.AuxStep ||
-           r.DrawCab || r.DrawPanel || r.DrawVehicle || r.DrawPantographs || r.RenderToTexture ||
-           r.Free;
+           r.DrawCab || r.DrawPanel || r.DrawSchematic || r.DrawVehicle || r.DrawPantographs ||
+           r.RenderToTexture || r.Free;
 }
 
 std::vector<const TUnitRow*> BuiltUnitRows() {
@@ -220,6 +235,9 @@ void UnitDrawCab() {
 }
 void UnitDrawPanel() {
     Call(Roles().DrawPanel);
+}
+void UnitDrawSchematic() {
+    Call(Roles().DrawSchematic);
 }
 void UnitDrawVehicle(uint8_t section) {
     Call(Roles().DrawVehicle, section);
