@@ -35,113 +35,122 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     return roles;
 }();
 
-constexpr TUnitRoles kVl80tRoles {
-    .Load = Vl80t_Load, .Reset = Vl80t_Reset, .Input = Vl80t_Input, .Logic = Vl80t_Logic,
-    .Update = Vl80t_Update, .AirStep = Vl80t_AirStep, .AuxStep = Vl80t_AuxStep,
-    .DrawCab = Vl80t_DrawCab, .DrawPanel = Vl80t_DrawPanel, .DrawVehicle = Vl80t_DrawVehicle,
+constexpr TUnitRoles kVl80tRoles{
+    .Load = Vl80t_Load,
+    .Reset = Vl80t_Reset,
+    .Input = Vl80t_Input,
+    .Logic = Vl80t_Logic,
+    .Update = Vl80t_Update,
+    .AirStep = Vl80t_AirStep,
+    .AuxStep = Vl80t_AuxStep,
+    .DrawCab = Vl80t_DrawCab,
+    .DrawPanel = Vl80t_DrawPanel,
+    .DrawVehicle = Vl80t_DrawVehicle,
     .Free = Vl80t_Free,
-    constexpr TUnitRoles kChs4tRoles{
-        .Load = Chs4t_Load,
-        .Reset = Chs4t_Reset,
-        .Input = Chs4t_Input,
-        .Logic = Chs4t_Logic,
-        .Update = Chs4t_Update,
-        .AirStep = Chs4t_AirStep,
-        .AuxStep = Chs4t_AuxStep,
-        .DrawCab = Chs4t_DrawCab,
-        .DrawPanel = Chs4t_DrawPanel,
-        .DrawSchematic = Chs4t_DrawSchematic,
-        .Free = Chs4t_Free,
-    };
+};
 
-    // The diesel family: one set of procedures, the unit's constants chosen by its load.
-    constexpr TUnitRoles kM62Roles{
-        .Load = M62_Load,
-        .Reset = Diesel_Reset,
-        .Input = Diesel_Input,
-        .Logic = Diesel_Logic,
-        .Update = Diesel_Update,
-        .AirStep = Diesel_AirStep,
-        .AuxStep = Diesel_AuxStep,
-        .DrawCab = Diesel_DrawCab,
-        .DrawPanel = Diesel_DrawPanel,
-        .Free = Diesel_Free,
-        .RunningLevel = Diesel_RunningLevel,
-    };
-    constexpr TUnitRoles kTe10uRoles = [] {
-        TUnitRoles roles = kM62Roles;
-        roles.Load = Te10u_Load;
-        roles.DrawVehicle = Diesel_DrawVehicle;
-        return roles;
-    }();
-    // The 2ES5K: its speed regulator and screen.
-    constexpr TUnitRoles kEs5kRoles{
-        .Load = Es5k_Load,
-        .Reset = Es5k_Reset,
-        .Input = Es5k_Input,
-        .Logic = Es5k_Logic,
-        .Update = Es5k_Update,
-        .AirStep = Es5k_AirStep,
-        .AuxStep = Es5k_AuxStep,
-        .DrawCab = Es5k_DrawCab,
-        .DrawPanel = Es5k_DrawPanel,
-        .DrawVehicle = Es5k_DrawVehicle,
-        .RenderToTexture = Es5k_RenderToTexture,
-        .Free = Es5k_Free,
-    };
+constexpr TUnitRoles kChs4tRoles{
+    .Load = Chs4t_Load,
+    .Reset = Chs4t_Reset,
+    .Input = Chs4t_Input,
+    .Logic = Chs4t_Logic,
+    .Update = Chs4t_Update,
+    .AirStep = Chs4t_AirStep,
+    .AuxStep = Chs4t_AuxStep,
+    .DrawCab = Chs4t_DrawCab,
+    .DrawPanel = Chs4t_DrawPanel,
+    .DrawSchematic = Chs4t_DrawSchematic,
+    .Free = Chs4t_Free,
+};
 
-    // The ChS7: no circuit; its logic is its ten-per-second step.
-    constexpr TUnitRoles kChs7Roles{
-        .Load = Chs7_Load,
-        .Reset = Chs7_Reset,
-        .Input = Chs7_Input,
-        .Logic = Chs7_Logic,
-        .Update = Chs7_Update,
-        .AirStep = Chs7_AirStep,
-        .AuxStep = Chs7_AuxStep,
-        .DrawCab = Chs7_DrawCab,
-        .DrawPanel = Chs7_DrawPanel,
-        .DrawVehicle = Chs7_DrawVehicle,
-        .RenderToTexture = Chs7_RenderToTexture,
-        .Free = Chs7_Free,
-    };
+// The diesel family: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kM62Roles{
+    .Load = M62_Load,
+    .Reset = Diesel_Reset,
+    .Input = Diesel_Input,
+    .Logic = Diesel_Logic,
+    .Update = Diesel_Update,
+    .AirStep = Diesel_AirStep,
+    .AuxStep = Diesel_AuxStep,
+    .DrawCab = Diesel_DrawCab,
+    .DrawPanel = Diesel_DrawPanel,
+    .Free = Diesel_Free,
+    .RunningLevel = Diesel_RunningLevel,
+};
+constexpr TUnitRoles kTe10uRoles = [] {
+    TUnitRoles roles = kM62Roles;
+    roles.Load = Te10u_Load;
+    roles.DrawVehicle = Diesel_DrawVehicle;
+    return roles;
+}();
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
 
-    // The VL82: both sections' circuits, the change of system between AC and DC.
-    constexpr TUnitRoles kVl82Roles{
-        .Load = Vl82_Load,
-        .Reset = Vl82_Reset,
-        .Input = Vl82_Input,
-        .Logic = Vl82_Logic,
-        .Update = Vl82_Update,
-        .AirStep = Vl82_AirStep,
-        .AuxStep = Vl82_AuxStep,
-        .DrawCab = Vl82_DrawCab,
-        .DrawPanel = Vl82_DrawPanel,
-        .DrawVehicle = Vl82_DrawVehicle,
-        .Free = Vl82_Free,
-    };
+// The ChS7: no circuit; its logic is its ten-per-second step.
+constexpr TUnitRoles kChs7Roles{
+    .Load = Chs7_Load,
+    .Reset = Chs7_Reset,
+    .Input = Chs7_Input,
+    .Logic = Chs7_Logic,
+    .Update = Chs7_Update,
+    .AirStep = Chs7_AirStep,
+    .AuxStep = Chs7_AuxStep,
+    .DrawCab = Chs7_DrawCab,
+    .DrawPanel = Chs7_DrawPanel,
+    .DrawVehicle = Chs7_DrawVehicle,
+    .RenderToTexture = Chs7_RenderToTexture,
+    .Free = Chs7_Free,
+};
+
+// The VL82: both sections' circuits, the change of system between AC and DC.
+constexpr TUnitRoles kVl82Roles{
+    .Load = Vl82_Load,
+    .Reset = Vl82_Reset,
+    .Input = Vl82_Input,
+    .Logic = Vl82_Logic,
+    .Update = Vl82_Update,
+    .AirStep = Vl82_AirStep,
+    .AuxStep = Vl82_AuxStep,
+    .DrawCab = Vl82_DrawCab,
+    .DrawPanel = Vl82_DrawPanel,
+    .DrawVehicle = Vl82_DrawVehicle,
+    .Free = Vl82_Free,
+};
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
-    constexpr TUnitRow kUnits[] = {
+constexpr TUnitRow kUnits[] = {
 #include "base/unit_table.inc"
-    };
+};
 #undef MAGISTRAL_UNIT
 
-    const TUnitRoles& Roles() {
-        static const TUnitRoles none{};
-        const TUnitRow* row = FindUnitRow(LocomotiveType);
-        return row != nullptr ? row->Roles : none;
-    }
+const TUnitRoles& Roles() {
+    static const TUnitRoles none{};
+    const TUnitRow* row = FindUnitRow(LocomotiveType);
+    return row != nullptr ? row->Roles : none;
+}
 
-    template <typename... A> void Call(void (*role)(A...), A... args) {
-        if (role != nullptr) role(args...);
-    }
+template <typename... A> void Call(void (*role)(A...), A... args) {
+    if (role != nullptr) role(args...);
+}
 
-    bool HasLeadAirIds(const TLeadAirIds& a) {
-        return a.MainReservoir > 0 && a.EqualisingReservoir > 0 && a.LocoValveOutput > 0 &&
-               a.LocoValveCutIn > 0 && a.LocoValveFeed > 0 && a.DriverValveFeed > 0 &&
-               a.DistributorCock > 0;
-    }
+bool HasLeadAirIds(const TLeadAirIds& a) {
+    return a.MainReservoir > 0 && a.EqualisingReservoir > 0 && a.LocoValveOutput > 0 &&
+           a.LocoValveCutIn > 0 && a.LocoValveFeed > 0 && a.DriverValveFeed > 0 &&
+           a.DistributorCock > 0;
+}
 
 } // namespace
 
