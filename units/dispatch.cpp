@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/emu/emu_roles.h"
 
 #include <set>
 #include <stdexcept>
@@ -26,6 +27,26 @@ constexpr TUnitRoles kChs4Roles{
 constexpr TUnitRoles kChs4kvrRoles = [] {
     TUnitRoles roles = kChs4Roles;
     roles.Load = Chs4kvr_Load;
+    return roles;
+}();
+
+// The multiple units: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kEd4mRoles{
+    .Load = Ed4m_Load,
+    .Reset = Emu_Reset,
+    .Input = Emu_Input,
+    .Logic = Emu_Logic,
+    .Update = Emu_Update,
+    .AirStep = Emu_AirStep,
+    .AuxStep = Emu_AuxStep,
+    .DrawCab = Emu_DrawCab,
+    .DrawPanel = Emu_DrawPanel,
+    .DrawPantographs = Emu_DrawPantographs,
+    .Free = Emu_Free,
+};
+constexpr TUnitRoles kEd9mRoles = [] {
+    TUnitRoles roles = kEd4mRoles;
+    roles.Load = Ed9m_Load;
     return roles;
 }();
 
