@@ -42,6 +42,8 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The multiple units' cab, desk, handles, needles and car bodies.
 AssetSet EmuAssets();
+// The ChS7's cab, bodies, plan view and running-gear pictures.
+AssetSet Chs7Assets();
 
 // UV helpers for device pictures: corners 0..3 (housing, pointer, metal, accent),
 // swatches 0..5 (white, red, red-yellow, yellow, green, blue) and the face.
