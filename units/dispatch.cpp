@@ -1,9 +1,11 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 #include "units/chs7/chs7.h"
+#include "units/diesel/diesel_roles.h"
 #include "units/emu/emu_roles.h"
 
 #include <set>
@@ -50,6 +52,42 @@ constexpr TUnitRoles kEd9mRoles = [] {
     roles.Load = Ed9m_Load;
     return roles;
 }();
+
+// The diesel family: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kM62Roles{
+    .Load = M62_Load,
+    .Reset = Diesel_Reset,
+    .Input = Diesel_Input,
+    .Logic = Diesel_Logic,
+    .Update = Diesel_Update,
+    .AirStep = Diesel_AirStep,
+    .AuxStep = Diesel_AuxStep,
+    .DrawCab = Diesel_DrawCab,
+    .DrawPanel = Diesel_DrawPanel,
+    .Free = Diesel_Free,
+    .RunningLevel = Diesel_RunningLevel,
+};
+constexpr TUnitRoles kTe10uRoles = [] {
+    TUnitRoles roles = kM62Roles;
+    roles.Load = Te10u_Load;
+    roles.DrawVehicle = Diesel_DrawVehicle;
+    return roles;
+}();
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
 
 // The ChS7: no circuit; its logic is its ten-per-second step.
 constexpr TUnitRoles kChs7Roles{
@@ -199,4 +237,10 @@ void UnitRenderToTexture() {
 }
 void UnitFree() {
     Call(Roles().Free);
+}
+std::optional<double> UnitRunningLevel(uint8_t section) {
+    if (Roles().RunningLevel == nullptr) return std::nullopt;
+    const float level = Roles().RunningLevel(section);
+    if (level < 0.0f) return std::nullopt;
+    return level;
 }

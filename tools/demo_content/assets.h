@@ -42,6 +42,10 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The multiple units' cab, desk, handles, needles and car bodies.
 AssetSet EmuAssets();
+// The M62's and the 2TE10U's cabs, bodies and plan views.
+AssetSet DieselAssets();
+// The 2ES5K's cab, bodies, screen pages and machine-room pictures.
+AssetSet Es5kAssets();
 // The ChS7's cab, bodies, plan view and running-gear pictures.
 AssetSet Chs7Assets();
 
