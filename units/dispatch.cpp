@@ -4,8 +4,11 @@
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
+#include "units/emu/emu_roles.h"
+#include "units/vl82/vl82_state.h"
 
 #include <set>
 #include <stdexcept>
@@ -32,6 +35,39 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     return roles;
 }();
 
+// The multiple units: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kEd4mRoles{
+    .Load = Ed4m_Load,
+    .Reset = Emu_Reset,
+    .Input = Emu_Input,
+    .Logic = Emu_Logic,
+    .Update = Emu_Update,
+    .AirStep = Emu_AirStep,
+    .AuxStep = Emu_AuxStep,
+    .DrawCab = Emu_DrawCab,
+    .DrawPanel = Emu_DrawPanel,
+    .DrawPantographs = Emu_DrawPantographs,
+    .Free = Emu_Free,
+};
+constexpr TUnitRoles kEd9mRoles = [] {
+    TUnitRoles roles = kEd4mRoles;
+    roles.Load = Ed9m_Load;
+    return roles;
+}();
+constexpr TUnitRoles kChs4tRoles{
+    .Load = Chs4t_Load,
+    .Reset = Chs4t_Reset,
+    .Input = Chs4t_Input,
+    .Logic = Chs4t_Logic,
+    .Update = Chs4t_Update,
+    .AirStep = Chs4t_AirStep,
+    .AuxStep = Chs4t_AuxStep,
+    .DrawCab = Chs4t_DrawCab,
+    .DrawPanel = Chs4t_DrawPanel,
+    .DrawSchematic = Chs4t_DrawSchematic,
+    .Free = Chs4t_Free,
+};
+
 // The diesel family: one set of procedures, the unit's constants chosen by its load.
 constexpr TUnitRoles kM62Roles{
     .Load = M62_Load,
@@ -52,6 +88,7 @@ constexpr TUnitRoles kTe10uRoles = [] {
     roles.DrawVehicle = Diesel_DrawVehicle;
     return roles;
 }();
+
 // The 2ES5K: its speed regulator and screen.
 constexpr TUnitRoles kEs5kRoles{
     .Load = Es5k_Load,
@@ -82,6 +119,21 @@ constexpr TUnitRoles kChs7Roles{
     .DrawVehicle = Chs7_DrawVehicle,
     .RenderToTexture = Chs7_RenderToTexture,
     .Free = Chs7_Free,
+};
+
+// The VL82: both sections' circuits, the change of system between AC and DC.
+constexpr TUnitRoles kVl82Roles{
+    .Load = Vl82_Load,
+    .Reset = Vl82_Reset,
+    .Input = Vl82_Input,
+    .Logic = Vl82_Logic,
+    .Update = Vl82_Update,
+    .AirStep = Vl82_AirStep,
+    .AuxStep = Vl82_AuxStep,
+    .DrawCab = Vl82_DrawCab,
+    .DrawPanel = Vl82_DrawPanel,
+    .DrawVehicle = Vl82_DrawVehicle,
+    .Free = Vl82_Free,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
@@ -121,8 +173,8 @@ const TUnitRow* FindUnitRow(uint16_t type) {
 bool UnitBuilt(const TUnitRow& row) {
     const TUnitRoles& r = row.Roles;
     return r.Load || r.Reset || r.Input || r.Logic || r.Update || r.AirStep || r.AuxStep ||
-           r.DrawCab || r.DrawPanel || r.DrawVehicle || r.DrawPantographs || r.RenderToTexture ||
-           r.Free;
+           r.DrawCab || r.DrawPanel || r.DrawSchematic || r.DrawVehicle || r.DrawPantographs ||
+           r.RenderToTexture || r.Free;
 }
 
 std::vector<const TUnitRow*> BuiltUnitRows() {
@@ -204,6 +256,9 @@ void UnitDrawCab() {
 }
 void UnitDrawPanel() {
     Call(Roles().DrawPanel);
+}
+void UnitDrawSchematic() {
+    Call(Roles().DrawSchematic);
 }
 void UnitDrawVehicle(uint8_t section) {
     Call(Roles().DrawVehicle, section);

@@ -40,12 +40,18 @@ AssetSet SharedAssets(const std::string& routeFolder);
 AssetSet SceneryAssets(const std::string& routeFolder);
 // The ChS4's own cab, exterior and machine-room pictures (the unit in the demo).
 AssetSet UnitAssets();
+// The multiple units' cab, desk, handles, needles and car bodies.
+AssetSet EmuAssets();
+// The ChS4T's own cab, exterior and machine-room pictures.
+AssetSet Chs4tAssets();
 // The M62's and the 2TE10U's cabs, bodies and plan views.
 AssetSet DieselAssets();
 // The 2ES5K's cab, bodies, screen pages and machine-room pictures.
 AssetSet Es5kAssets();
 // The ChS7's cab, bodies, plan view and running-gear pictures.
 AssetSet Chs7Assets();
+// The VL82's panel views, controls, cab and bodies.
+AssetSet Vl82Assets();
 
 // UV helpers for device pictures: corners 0..3 (housing, pointer, metal, accent),
 // swatches 0..5 (white, red, red-yellow, yellow, green, blue) and the face.

@@ -58,9 +58,12 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, SharedAssets(route.folder));
     WriteAssets(out, SceneryAssets(route.folder));
     WriteAssets(out, UnitAssets());
+    WriteAssets(out, EmuAssets());
+    WriteAssets(out, Chs4tAssets());
     WriteAssets(out, DieselAssets());
     WriteAssets(out, Es5kAssets());
     WriteAssets(out, Chs7Assets());
+    WriteAssets(out, Vl82Assets());
     for (const SoundRecipe& s : SoundTable())
         out.WriteBytes(s.name, EncodeWav(SynthesiseSound(s), kSampleRate));
     out.WriteText("lang\\russian.txt", LanguageLines(sourceDir + "/lang/russian.txt"));
