@@ -42,6 +42,8 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The VL80T's cab, bodies and machine-room pictures.
 AssetSet Vl80tAssets();
+// The multiple units' cab, desk, handles, needles and car bodies.
+AssetSet EmuAssets();
 // The ChS4T's own cab, exterior and machine-room pictures.
 AssetSet Chs4tAssets();
 // The M62's and the 2TE10U's cabs, bodies and plan views.
