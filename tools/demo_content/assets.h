@@ -40,6 +40,10 @@ AssetSet SharedAssets(const std::string& routeFolder);
 AssetSet SceneryAssets(const std::string& routeFolder);
 // The ChS4's own cab, exterior and machine-room pictures (the unit in the demo).
 AssetSet UnitAssets();
+// The VL80T's cab, bodies and machine-room pictures.
+AssetSet Vl80tAssets();
+// The multiple units' cab, desk, handles, needles and car bodies.
+AssetSet EmuAssets();
 // The ChS4T's own cab, exterior and machine-room pictures.
 AssetSet Chs4tAssets();
 // The M62's and the 2TE10U's cabs, bodies and plan views.
