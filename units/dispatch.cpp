@@ -3,6 +3,9 @@
 #include "base/settings.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs8/chs8_air.h"
+#include "units/chs8/chs8_load.h"
+#include "units/chs8/chs8_roles.h"
 
 #include <set>
 #include <stdexcept>
@@ -28,6 +31,20 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+constexpr TUnitRoles kChs8Roles{
+    .Load = Chs8_Load,
+    .Reset = Chs8_Reset,
+    .Input = Chs8_Input,
+    .Logic = Chs8_Logic,
+    .Update = Chs8_Update,
+    .AirStep = Chs8_AirStep,
+    .AuxStep = Chs8_AuxStep,
+    .DrawCab = Chs8_DrawCab,
+    .DrawPanel = Chs8_DrawPanel,
+    .DrawVehicle = Chs8_DrawVehicle,
+    .Free = Chs8_Free,
+};
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
 constexpr TUnitRow kUnits[] = {

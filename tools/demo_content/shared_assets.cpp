@@ -508,8 +508,11 @@ const std::vector<UnitFolder>& UnitFolders() {
     static const std::vector<UnitFolder> units = [] {
         std::vector<UnitFolder> list;
 #define MAGISTRAL_UNIT(facts, roles)                                                               \
-    if (const TUnitFacts f = facts; f.Demo.Settings != nullptr)                                    \
-        list.push_back({f.Folder, f.Demo.LocNum, f.Valve367, f.Valve013});
+    if (const TUnitFacts f = facts; f.Demo.Settings != nullptr) {                                  \
+        list.push_back({f.Folder, f.Demo.LocNum, f.Valve367, f.Valve013});                         \
+        if (f.Demo.KlubLocNum != nullptr)                                                          \
+            list.push_back({f.Folder, f.Demo.KlubLocNum, f.Valve367, f.Valve013});                 \
+    }
 #include "base/unit_table.inc"
 #undef MAGISTRAL_UNIT
         return list;
