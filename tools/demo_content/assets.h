@@ -40,6 +40,8 @@ AssetSet SharedAssets(const std::string& routeFolder);
 AssetSet SceneryAssets(const std::string& routeFolder);
 // The ChS4's own cab, exterior and machine-room pictures (the unit in the demo).
 AssetSet UnitAssets();
+// The ChS8's cab, bodies and panel pictures.
+AssetSet Chs8Assets();
 
 // UV helpers for device pictures: corners 0..3 (housing, pointer, metal, accent),
 // swatches 0..5 (white, red, red-yellow, yellow, green, blue) and the face.

@@ -58,6 +58,7 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, SharedAssets(route.folder));
     WriteAssets(out, SceneryAssets(route.folder));
     WriteAssets(out, UnitAssets());
+    WriteAssets(out, Chs8Assets());
     for (const SoundRecipe& s : SoundTable())
         out.WriteBytes(s.name, EncodeWav(SynthesiseSound(s), kSampleRate));
     out.WriteText("lang\\russian.txt", LanguageLines(sourceDir + "/lang/russian.txt"));
