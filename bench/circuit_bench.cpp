@@ -26,14 +26,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSettleSteps = 40; // into the driving state before the capture
 constexpr int kStepsPerPosition = 10;
-constexpr int kControllerFirst = -2;
-constexpr int kControllerLast = 9;
-constexpr int kSteps = (kControllerLast - kControllerFirst + 1) * kStepsPerPosition;
 // The literal run is timed once; the fast one, far shorter, this many times.
 constexpr int kFastRuns = 30;
 constexpr int kLiteralRuns = 3;
 
 std::map<int32_t, int32_t> Controls;
+TDrivingState State;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0.0;
@@ -49,7 +47,7 @@ bool LoadTable(const TCircuitTableCase& c) {
     ResetCircuitHooks();
     AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
     AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
-    if (!LoadDrivingTable(MAGISTRAL_SOURCE_DIR, c, Controls)) return false;
+    if (!LoadDrivingTable(MAGISTRAL_SOURCE_DIR, c, State, Controls)) return false;
     CircuitHooks.LineLive = [] { return true; };
     CircuitHooks.ControlPosition = [](int32_t id, int32_t& position) {
         auto it = Controls.find(id);
@@ -60,15 +58,22 @@ bool LoadTable(const TCircuitTableCase& c) {
     return true;
 }
 
-// The inputs of step k of the run, set before it.
+// The inputs of step k of the run, set before it: the controller through its range.
 void Drive(int step) {
-    Controls[34021] = kControllerFirst + step / kStepsPerPosition;
+    const TDrivingState::TStep& controller = State.Steps.front();
+    Controls[controller.Control] = SteppedPosition(controller, step / kStepsPerPosition);
     RandomSeed(static_cast<uint64_t>(step) + 1);
+}
+
+int Steps() {
+    const TDrivingState::TStep& controller = State.Steps.front();
+    return (controller.Last - controller.First + 1) * kStepsPerPosition;
 }
 
 struct TStart {
     TCircuitSnapshot Circuit;
     std::map<int32_t, int32_t> Controls;
+    TDrivingState State;
 };
 
 // No solver keeps anything from an earlier run. What the step builds once per table (the
@@ -95,7 +100,7 @@ TSpent Run(TCircuitSolver mode, std::vector<TCircuitSnapshot>* results,
            const std::vector<TCircuitSnapshot>* expected, const char* table) {
     CircuitSolverMode = mode;
     TSpent spent;
-    for (int step = 0; step < kSteps; ++step) {
+    for (int step = 0; step < Steps(); ++step) {
         Drive(step);
         const uint64_t reused = CircuitFastStats.Reused;
         const auto t0 = Clock::now();
@@ -137,19 +142,19 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
     };
     std::vector<double> literalUs, fastUs, solvedUs, prepareUs;
     std::vector<TCircuitSnapshot> literalResults;
-    literalResults.reserve(kSteps);
+    literalResults.reserve(static_cast<size_t>(Steps()));
     for (int run = 0; run < kLiteralRuns; ++run) {
         Restore(start);
         const bool first = run == 0;
         const TSpent spent = Run(TCircuitSolver::Literal, first ? &literalResults : nullptr,
                                  first ? nullptr : &literalResults, name.c_str());
-        literalUs.push_back(microseconds(spent.All) / kSteps);
+        literalUs.push_back(microseconds(spent.All) / Steps());
     }
     int64_t solvedSteps = 0;
     for (auto _ : state) {
         prepareUs.push_back(microseconds(Restore(start)));
         const TSpent run = Run(TCircuitSolver::Fast, nullptr, &literalResults, name.c_str());
-        fastUs.push_back(microseconds(run.All) / kSteps);
+        fastUs.push_back(microseconds(run.All) / Steps());
         if (run.SolvedSteps > 0)
             solvedUs.push_back(microseconds(run.Solved) / static_cast<double>(run.SolvedSteps));
         solvedSteps += run.SolvedSteps;
@@ -162,7 +167,7 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
             supplied += n.Plus;
             loadsOn += n.Minus == 1 && n.R > 0;
         }
-    const double steps = static_cast<double>(kSteps);
+    const double steps = static_cast<double>(Steps());
     const double literal = Median(literalUs);
     const double fast = Median(fastUs);
     const double solved = Median(solvedUs);
@@ -188,7 +193,7 @@ void BM_CircuitSolvers(benchmark::State& state, TCircuitTableCase table) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const TCircuitTableCase& table : CircuitTableCases())
+    for (const TCircuitTableCase& table : CircuitTableCases(MAGISTRAL_SOURCE_DIR))
         benchmark::RegisterBenchmark(("BM_CircuitSolvers/" + CircuitTableName(table)).c_str(),
                                      BM_CircuitSolvers, table)
             ->Unit(benchmark::kMillisecond)

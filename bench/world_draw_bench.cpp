@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "base/morvane_header.h"
 #include "base/random.h"
@@ -19,6 +22,7 @@
 #include "core/callbacks.h"
 #include "core/init.h"
 #include "core/worker.h"
+#include "units/dispatch.h"
 
 namespace {
 
@@ -51,25 +55,28 @@ void StartedInit() {
     ConsoleSpeed = 90;
 }
 
-// The demo run folder, copied, at 1280x720 without vsync at noon.
-fs::path RunFolder() {
+// The demo run folder, copied, with the unit's settings variant, at 1280x720 without
+// vsync at noon.
+fs::path RunFolder(const std::string& settings) {
     const fs::path demo = fs::path(MAGISTRAL_BUILD_DIR) / "demo";
     const fs::path dir = fs::temp_directory_path() / "magistral_world_bench";
     fs::remove_all(dir);
     fs::copy(demo, dir, fs::copy_options::recursive);
+    if (settings != "Settings.ini")
+        fs::copy_file(dir / settings, dir / "Settings.ini", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "Settings.ini", std::ios::app | std::ios::binary)
         << "ScreenWidth=1280\r\nScreenHeight=720\r\nVsync=0\r\nHour=12\r\nMinute=0\r\n"
            "Mirrors=1\r\n";
     return dir;
 }
 
-void WorldDrawWindow(benchmark::State& state) {
+void WorldDrawWindow(benchmark::State& state, const TUnitRow* unit) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
     for (auto _ : state) {
-        const fs::path dir = RunFolder();
+        const fs::path dir = RunFolder(unit->Facts.Demo.Settings);
         fs::current_path(dir);
         RandomSeed(1);
         ProcessTicksPerSecond = 40.0;
@@ -103,8 +110,44 @@ void WorldDrawWindow(benchmark::State& state) {
     state.counters["lock_ms_max"] = 1000 * Stats.LongestDraw;
     state.counters["lock_share"] = wall > 0 ? Stats.DrawSeconds / wall : 0;
 }
-BENCHMARK(WorldDrawWindow)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-
 } // namespace
 
-BENCHMARK_MAIN();
+// One case per built unit, each in its demo settings variant: a unit's cab beside the
+// ChS4's, the same path and scenery. A unit's run leaves its registries behind, so without
+// a filter each case runs in a process of its own.
+int main(int argc, char** argv) {
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered |= std::string(argv[i]).starts_with("--benchmark_filter");
+    if (!filtered) {
+        int worst = 0;
+        for (const TUnitRow* unit : BuiltUnitRows()) {
+            std::vector<std::string> args(argv, argv + argc);
+            args.push_back(std::string("--benchmark_filter=^WorldDrawWindow/") + unit->Facts.Name +
+                           "/");
+            std::vector<char*> cargs;
+            for (std::string& a : args) cargs.push_back(a.data());
+            cargs.push_back(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                execv("/proc/self/exe", cargs.data());
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            worst = std::max(worst, WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
+        return worst;
+    }
+    for (const TUnitRow* unit : BuiltUnitRows())
+        benchmark::RegisterBenchmark((std::string("WorldDrawWindow/") + unit->Facts.Name).c_str(),
+                                     WorldDrawWindow, unit)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

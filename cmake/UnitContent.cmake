@@ -38,3 +38,17 @@ function(add_unit_demo_tests)
     add_dependencies(${target} demo scheme_sheets)
   endforeach()
 endfunction()
+
+# add_unit_drive_test(<target> <source>...): a unit's own drive and misstep tests, run
+# through the built program on the demo folder (tests/unit_drive.h). Under the
+# sanitizers a drive stops at MAGISTRAL_DRIVE_HORIZON seconds, as the shared drive test's.
+function(add_unit_drive_test target)
+  magistral_test(${target} ${ARGN})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE MAGISTRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(MAGISTRAL_SANITIZE OR MAGISTRAL_TSAN)
+    target_compile_definitions(${target} PRIVATE MAGISTRAL_DRIVE_HORIZON=160)
+  endif()
+  add_dependencies(${target} magistral Morvane)
+  add_unit_demo_tests(${target})
+endfunction()

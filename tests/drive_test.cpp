@@ -5,7 +5,7 @@
 // against the row's figures. Under the sanitizers the drive stops at
 // MAGISTRAL_DRIVE_HORIZON seconds, after the train is under way with the controller at
 // its top, and only the stages before it are checked.
-#include "run_program.h"
+#include "unit_drive.h"
 #include "units/dispatch.h"
 
 #include <algorithm>
@@ -14,70 +14,6 @@
 #include <sstream>
 
 namespace {
-
-// One trace line by column name; the hint is the quoted last field.
-using TRow = std::map<std::string, std::string>;
-
-std::vector<std::string> CsvFields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-std::vector<TRow> ReadTrace(const std::string& text) {
-    std::vector<TRow> rows;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line)) return rows;
-    const std::vector<std::string> names = CsvFields(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> fields = CsvFields(line);
-        if (fields.size() != names.size()) continue;
-        TRow row;
-        for (size_t i = 0; i < names.size(); ++i) row[names[i]] = fields[i];
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-double Num(const TRow& row, const std::string& name) {
-    const std::string& text = row.at(name);
-    return text.empty() ? 0.0 : std::stod(text);
-}
-
-// The first line at or after `seconds`, or the last line.
-const TRow& At(const std::vector<TRow>& trace, double seconds) {
-    for (const TRow& row : trace)
-        if (Num(row, "time") >= seconds) return row;
-    return trace.back();
-}
-
-// The demo route's limits on track 1 (demo/README.md), later lines winning.
-double SpeedLimit(int segment) {
-    if (segment >= 83 && segment <= 86) return 60;
-    if (segment >= 73 && segment <= 90) return 80;
-    if (segment >= 61 && segment <= 72) return 100;
-    if (segment >= 1 && segment <= 25) return 60;
-    return 120;
-}
-
-#ifndef MAGISTRAL_DRIVE_HORIZON
-#define MAGISTRAL_DRIVE_HORIZON 0 // the whole script
-#endif
-constexpr double kHorizon = MAGISTRAL_DRIVE_HORIZON;
 
 // The hint line's steps of a drive script's preparation, in order.
 struct TScriptHints {
@@ -97,31 +33,19 @@ const TScriptHints kScriptHints[] = {
      }},
 };
 
-class DriveTest : public RunFolderTest, public ::testing::WithParamInterface<const TUnitRow*> {
+class DriveTest : public UnitDriveTest, public ::testing::WithParamInterface<const TUnitRow*> {
 protected:
     const TUnitFacts& Unit() const { return GetParam()->Facts; }
-    // The demo folder with the unit's settings variant as Settings.ini.
-    void PrepareRun() {
-        CopyDemo();
-        if (std::string(Unit().Demo.Settings) != "Settings.ini")
-            std::filesystem::copy_file(dir / Unit().Demo.Settings, dir / "Settings.ini",
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::path Script() const {
-        return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / Unit().Demo.DriveScript;
-    }
+    void PrepareRun() { UnitDriveTest::PrepareRun(Unit().Demo.Settings); }
+    std::filesystem::path Script() const { return SourcePath(Unit().Demo.DriveScript); }
     const std::vector<std::string>* Hints() const {
         for (const TScriptHints& h : kScriptHints)
             if (std::string(h.Script) == Unit().Demo.DriveScript) return &h.Hints;
         return nullptr;
     }
-    // Runs `script` headless and reads its trace.
-    std::vector<TRow> Run(const std::filesystem::path& script, std::vector<std::string> options) {
-        options.insert(options.end(), {"--headless", "--seed", "1", "--input", script.string(),
-                                       "--trace", (dir / "t.csv").string()});
-        const TRunResult run = Wait(Start(dir, options), dir);
-        EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
-        return ReadTrace(Read("t.csv"));
+    std::vector<TTraceRow> Run(const std::filesystem::path& script,
+                               const std::vector<std::string>& options) {
+        return RunScript(script, options);
     }
 };
 
@@ -130,23 +54,21 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     ASSERT_NE(Hints(), nullptr) << "no hint steps for " << Unit().Demo.DriveScript;
     ASSERT_GT(figures.TopController, 0) << Unit().Name << " names no drive figures";
     PrepareRun();
-    const bool whole = kHorizon <= 0;
-    const std::vector<TRow> trace =
+    const bool whole = kDriveHorizon <= 0;
+    const std::vector<TTraceRow> trace =
         Run(Script(), whole ? std::vector<std::string>{}
-                            : std::vector<std::string>{"--until", std::to_string(kHorizon)});
-    ASSERT_GT(trace.size(), whole ? 500u : static_cast<size_t>(kHorizon) - 5);
-    auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
+                            : std::vector<std::string>{"--until", std::to_string(kDriveHorizon)});
+    ASSERT_GT(trace.size(), whole ? 500u : static_cast<size_t>(kDriveHorizon) - 5);
+    auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
 
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string>& hints = *Hints();
-    size_t next = 0;
-    for (const TRow& row : trace)
-        if (next < hints.size() && row.at("hint") == hints[next]) ++next;
+    const size_t next = HintsInOrder(trace, hints);
     EXPECT_EQ(next, hints.size()) << "missing hint: " << hints[std::min(next, hints.size() - 1)];
 
     // Ready at the platform: line and supply at 27.5 kV, the pipe charged, the
     // controller at zero, standing on the closed exit signal (red-yellow code).
-    const TRow& ready = at(30);
+    const TTraceRow& ready = at(30);
     EXPECT_NEAR(Num(ready, "line_voltage"), 27.5, 0.01);
     EXPECT_NEAR(Num(ready, "supply_voltage"), 27.5, 0.01);
     EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.1);
@@ -158,13 +80,13 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     // Under way: notched up to 16 within the motor current, up to 60 km/h, within every
     // limit, the EPK never released, the supply never lost.
     double top = 0, topController = 0, topCurrent = 0;
-    for (const TRow& row : trace) {
+    for (const TTraceRow& row : trace) {
         const double t = Num(row, "time"), v = Num(row, "speed");
         const int segment = static_cast<int>(Num(row, "segment"));
         top = std::max(top, v);
         topController = std::max(topController, Num(row, "controller_position"));
         topCurrent = std::max(topCurrent, Num(row, "motor_current_axle1"));
-        EXPECT_LE(v, SpeedLimit(segment) + 1.0) << "at " << t << " s on segment " << segment;
+        EXPECT_LE(v, DemoSpeedLimit(segment) + 1.0) << "at " << t << " s on segment " << segment;
         if (t >= 10) {
             EXPECT_GT(Num(row, "epk_chamber"), 1.5) << "EPK released at " << t << " s";
             EXPECT_GT(Num(row, "supply_voltage"), 25.0) << "supply lost at " << t << " s";
@@ -178,7 +100,7 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     EXPECT_LE(topCurrent, figures.PeakCurrentMax);
     // The departure whistle earns its point; the score never falls.
     double score = 0;
-    for (const TRow& row : trace) {
+    for (const TTraceRow& row : trace) {
         EXPECT_GE(Num(row, "score"), score) << "score fell at " << row.at("time") << " s";
         score = Num(row, "score");
     }
@@ -186,14 +108,14 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     if (!whole) return;
 
     EXPECT_GE(top, figures.TopSpeed);
-    const TRow& cruising = at(300);
+    const TTraceRow& cruising = at(300);
     EXPECT_GT(Num(cruising, "speed"), 50.0);
     EXPECT_NEAR(Num(cruising, "brake_pipe"), 5.0, 0.1);
     EXPECT_EQ(Num(cruising, "brake_cylinder"), 0.0);
 
     // The service application: the pipe reduced by about 0.6, the locomotive's cylinders
     // filled, the train standing at Озёрная's stop segment short of its exit signal.
-    const TRow& end = trace.back();
+    const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
     // Within a segment of the stop mark: the heavier ChS4KVR stops some 30 m shorter.
     EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
@@ -202,11 +124,14 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
 }
 
-// The first minute of the drive with the jobs on the worker, unpaced as in a window: the
-// ThreadSanitizer tree runs this for every unit (the run's exit code is TSan's on a race).
-TEST_P(DriveTest, WithTheWorkerAsInAWindowEndsNormally) {
+// The first minute of each built unit's drive with the jobs on the worker, unpaced as in
+// a window: the ThreadSanitizer tree runs this for every unit (the run's exit code is
+// TSan's on a race).
+class WorkerRunTest : public DriveTest {};
+
+TEST_P(WorkerRunTest, WithTheWorkerAsInAWindowEndsNormally) {
     PrepareRun();
-    const std::vector<TRow> trace = Run(Script(), {"--until", "60", "--jobs", "free"});
+    const std::vector<TTraceRow> trace = Run(Script(), {"--until", "60", "--jobs", "free"});
     EXPECT_EQ(trace.size(), 60u);
 }
 
@@ -236,8 +161,6 @@ std::string InstructorFault(double t, const std::string& digits) {
 
 TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     // The cases below are the ChS4 family's, from the preparation of its script.
-    ASSERT_EQ(std::string(Unit().Demo.DriveScript), "demo/scripts/drive.txt")
-        << "no missteps for " << Unit().Name;
     const std::string zeroController =
         "Главный выключатель отключён: верните контроллер в нулевую позицию E";
     const char* ready = "Локомотив готов к движению";
@@ -317,24 +240,14 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
          "Установите реверсивную рукоятку в положение «Вперёд» W"},
     };
     PrepareRun();
-    std::ifstream in(Script());
-    std::vector<std::string> drive;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') drive.push_back(line);
     for (const TMisstep& c : cases) {
-        std::string script;
-        for (const std::string& line : drive)
-            if (std::stod(line) < c.From &&
-                (*c.Drop == '\0' || line.find(c.Drop) == std::string::npos))
-                script += line + "\n";
+        std::string script = ScriptBefore(Script(), c.From, c.Drop);
         for (int t = 50; t < static_cast<int>(c.Until); t += 2)
             script += std::to_string(t) + ".3 hold Z 0.2\n";
         for (const std::string& line : c.Lines) script += line + "\n";
-        Write("misstep.txt", script);
-        const std::vector<TRow> trace =
-            Run(dir / "misstep.txt", {"--until", std::to_string(c.Until)});
+        const std::vector<TTraceRow> trace = RunLines(script, c.Until);
         ASSERT_FALSE(trace.empty()) << c.Name;
-        auto at = [&](double seconds) -> const TRow& { return At(trace, seconds); };
+        auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
         const double before = Num(at(c.Before), "supply_voltage");
         const double after = Num(at(c.After), "supply_voltage");
         EXPECT_EQ(before > 20.0, c.OnBefore)
@@ -344,7 +257,21 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltUnits, DriveTest, ::testing::ValuesIn(BuiltUnitRows()),
-                         [](const auto& param) { return std::string(param.param->Facts.Name); });
+// The ChS4 family's rows drive the shared script; every other unit's drive test lives in
+// its own folder (add_unit_drive_test).
+std::vector<const TUnitRow*> FamilyRows() {
+    std::vector<const TUnitRow*> rows;
+    for (const TUnitRow* row : BuiltUnitRows())
+        if (std::string(row->Facts.Demo.DriveScript) == "demo/scripts/drive.txt")
+            rows.push_back(row);
+    return rows;
+}
+
+std::string RowName(const ::testing::TestParamInfo<const TUnitRow*>& param) {
+    return param.param->Facts.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, DriveTest, ::testing::ValuesIn(FamilyRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, WorkerRunTest, ::testing::ValuesIn(BuiltUnitRows()), RowName);
 
 } // namespace

@@ -155,13 +155,17 @@ void Furnish(std::mt19937& rng, const Inputs& in) {
 
 class CircuitDiffTest : public CircuitTest {};
 
+std::string SourceDir() {
+    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
+    return dir != nullptr ? dir : CIRCUIT_SOURCE_DIR;
+}
+
 // The built units' tables, and the last doubled under new ids.
 class CircuitTableDiffTest : public CircuitTest,
                              public ::testing::WithParamInterface<TCircuitTableCase> {
 protected:
     void LoadTable() {
-        const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-        ASSERT_TRUE(LoadDrivingTable(dir ? dir : CIRCUIT_SOURCE_DIR, GetParam(), Driving, &Copies));
+        ASSERT_TRUE(LoadDrivingTable(SourceDir(), GetParam(), State, Driving, &Copies));
     }
     // Both halves of a doubled table.
     std::vector<int32_t> Halves(int32_t id) {
@@ -169,13 +173,14 @@ protected:
         if (GetParam().Doubled) ids.push_back(CopyId(Copies, id));
         return ids;
     }
+    TDrivingState State;
     std::map<int32_t, int32_t> Driving; // control positions of the driving state
     std::map<int32_t, int32_t> Copies;
 };
 
 TEST_P(CircuitTableDiffTest, RandomSequence) {
     LoadTable();
-    RelayTimingOf(3710) = {5, 0, 660};
+    for (const auto& [coil, timing] : State.RandomTimings) RelayTimingOf(coil) = timing;
     std::mt19937 rng(20261214);
     const Inputs in = Collect();
     Furnish(rng, in);
@@ -198,9 +203,14 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     const Inputs in = Collect();
     Furnish(rng, in);
     for (int32_t control : in.Controls) World.Controls[control] = 0;
-    for (int32_t id : Halves(6)) N(id).Closed = 0;
-    World.Terminals[3] = 823;
-    World.Terminals[4] = 3750;
+    // The main switch, when the state names one, opens for the start and closes after.
+    const std::vector<int32_t> mainSwitch =
+        State.Closed.empty() ? std::vector<int32_t>{} : Halves(State.Closed.front());
+    for (int32_t id : mainSwitch) N(id).Closed = 0;
+    if (State.TerminalA > 0) {
+        World.Terminals[3] = State.TerminalA;
+        World.Terminals[4] = State.TerminalB;
+    }
     int step = 0;
     auto run = [&](int count) {
         for (int k = 0; k < count; ++k, ++step) {
@@ -212,18 +222,18 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     run(10);
     for (const auto& [control, position] : Driving) World.Controls[control] = position;
     run(20);
-    for (int32_t id : Halves(6)) N(id).Closed = 1;
+    for (int32_t id : mainSwitch) N(id).Closed = 1;
     run(20);
     // The sequence drives a live circuit, not an idle one.
     int loadsOn = 0;
     for (const TCircuitNode& n : CircuitNodes) loadsOn += n.Minus == 1 && n.R > 0;
-    EXPECT_GT(loadsOn, GetParam().Doubled ? 40 : 20);
+    EXPECT_GE(loadsOn, GetParam().Doubled ? 2 * State.Loads : State.Loads);
     // From here on the sanitizer builds take a share of each stretch.
     auto stretch = [&](int count) { run(std::max(1, count / kScriptedShare)); };
-    for (int32_t position = -2; position <= 9; ++position) {
-        World.Controls[34021] = position;
-        World.Controls[3401] = position & 3;
-        World.Controls[414] = (position + 2) % 8;
+    const TDrivingState::TStep& controller = State.Steps.front();
+    for (int k = 0; k <= controller.Last - controller.First; ++k) {
+        for (const TDrivingState::TStep& s : State.Steps)
+            World.Controls[s.Control] = SteppedPosition(s, k);
         stretch(8);
     }
     for (uint8_t mode = 0; mode < 4; ++mode) {
@@ -240,7 +250,8 @@ TEST_P(CircuitTableDiffTest, ScriptedDrive) {
     EXPECT_GT(CircuitFastStats.Reused, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest, ::testing::ValuesIn(CircuitTableCases()),
+INSTANTIATE_TEST_SUITE_P(Units, CircuitTableDiffTest,
+                         ::testing::ValuesIn(CircuitTableCases(SourceDir())),
                          [](const ::testing::TestParamInfo<TCircuitTableCase>& param) {
                              return CircuitTableName(param.param);
                          });

@@ -3,9 +3,14 @@
 // with the first difference between two snapshots. Shared by the tests and the benchmark.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,11 +32,13 @@ inline std::string CircuitTableName(const TCircuitTableCase& c) {
     return std::string(c.Unit) + (c.Doubled ? "_doubled" : "");
 }
 
-// Every built unit's table (units/<folder>/circuit.txt), and the last one doubled: two
-// sections of the largest table.
-inline std::vector<TCircuitTableCase> CircuitTableCases() {
+// Every built unit's table (units/<folder>/circuit.txt, for a unit that has one), and
+// the last one doubled: two sections of the largest table.
+inline std::vector<TCircuitTableCase> CircuitTableCases(const std::string& sourceDir) {
     std::vector<TCircuitTableCase> cases;
-    for (const TUnitRow* row : BuiltUnitRows()) cases.push_back({row->Facts.Folder, false});
+    for (const TUnitRow* row : BuiltUnitRows())
+        if (std::filesystem::exists(sourceDir + "/units/" + row->Facts.Folder + "/circuit.txt"))
+            cases.push_back({row->Facts.Folder, false});
     if (!cases.empty()) cases.push_back({cases.back().Unit, true});
     return cases;
 }
@@ -85,33 +92,120 @@ inline std::map<int32_t, int32_t> DoubleCircuitTable() {
     return ids;
 }
 
-// Loads a unit's table over the two fixed nodes (which the caller added), doubled if
-// asked, and puts it in a driving state: battery charged and switched on, pantograph
-// up, main switch closed, auxiliaries and controller on, the controller at 0. The
-// caller makes the line live and answers the controls from `controls`.
-// `copies` receives the ids of the copy when asked for.
-inline bool LoadDrivingTable(const std::string& sourceDir, const TCircuitTableCase& c,
-                             std::map<int32_t, int32_t>& controls,
-                             std::map<int32_t, int32_t>* copies = nullptr) {
-    const std::string unit = c.Unit;
-    // The driving state below is the ChS4 family's (battery node 809, the controls it
-    // turns on, the main switch's cylinder); a unit of another shape adds its own here.
-    if (unit != "chs4" && unit != "chs4kvr") {
-        std::fprintf(stderr, "no driving state for the %s table\n", c.Unit);
+// A unit's driving state, units/<folder>/tests/driving_state.txt, one entry a line
+// ('#' starts a comment):
+//   section <kind> <battery node> <charger node> <capacity> <pantograph>...  one per section
+//   on <control>...          controls at position 1 in the driving state
+//   closed <node>...         nodes closed in it (the main switch first: the scripted
+//                            drive opens and closes it)
+//   timing <coil> <release> <countdown> <hold node>   a relay timing the unit sets itself
+//   random-timing <coil> <release> <countdown> <hold node>   set for the random sequence
+//   step <control> <first> <last>   worked through its range as the controller moves; the
+//                            first such line is the controller (the benchmark moves it
+//                            alone), the others cycle with it in the scripted drive
+//   terminals <node> <node>  two jumper terminals for the scripted drive
+//   loads <n>                loads the driven table has on at least (a section)
+struct TDrivingState {
+    struct TSection {
+        int32_t Kind = 2, Battery = 0, Charger = 0, Capacity = 0;
+        std::vector<int32_t> Pantographs;
+    };
+    struct TStep {
+        int32_t Control = 0, First = 0, Last = 0;
+    };
+    std::vector<TSection> Sections;
+    std::vector<int32_t> On, Closed;
+    std::vector<std::pair<int32_t, TRelayTiming>> Timings, RandomTimings;
+    std::vector<TStep> Steps;
+    int32_t TerminalA = 0, TerminalB = 0;
+    int Loads = 1;
+};
+
+// Reads a driving state file; false with a message on stderr when it is missing or wrong.
+inline bool ReadDrivingState(const std::string& path, TDrivingState& state) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "no driving state: %s\n", path.c_str());
         return false;
     }
-    if (!LoadCircuitNotation(sourceDir + "/units/" + unit + "/circuit.txt")) return false;
-    // The fan relay's usual draw; only the ChS4KVR's holds on node 822.
-    RelayTimingOf(3710) = {50, 0, unit == "chs4kvr" ? 822 : 0};
+    state = {};
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key)) continue;
+        std::vector<int32_t> v;
+        for (int32_t x; words >> x;) v.push_back(x);
+        const bool trailing = !words.eof();
+        auto bad = [&] {
+            std::fprintf(stderr, "%s:%d: bad driving state line\n", path.c_str(), lineNo);
+            return false;
+        };
+        if (trailing) return bad();
+        if (key == "section" && v.size() >= 4) {
+            state.Sections.push_back({v[0], v[1], v[2], v[3], {v.begin() + 4, v.end()}});
+        } else if (key == "on" && !v.empty()) {
+            state.On.insert(state.On.end(), v.begin(), v.end());
+        } else if (key == "closed" && !v.empty()) {
+            state.Closed.insert(state.Closed.end(), v.begin(), v.end());
+        } else if ((key == "timing" || key == "random-timing") && v.size() == 4 && v[1] >= 0 &&
+                   v[1] <= 255 && v[2] >= 0 && v[2] <= 255) {
+            const TRelayTiming t{static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]), v[3]};
+            (key == "timing" ? state.Timings : state.RandomTimings).emplace_back(v[0], t);
+        } else if (key == "step" && v.size() == 3 && v[1] <= v[2]) {
+            state.Steps.push_back({v[0], v[1], v[2]});
+        } else if (key == "terminals" && v.size() == 2) {
+            state.TerminalA = v[0];
+            state.TerminalB = v[1];
+        } else if (key == "loads" && v.size() == 1) {
+            state.Loads = v[0];
+        } else {
+            return bad();
+        }
+    }
+    if (state.Sections.empty() || state.Steps.empty()) {
+        std::fprintf(stderr, "%s: a driving state needs a section and a step\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Position of stepped control `s` at the k-th position of the controller's sweep: the
+// controller runs its range once, the others cycle through theirs.
+inline int32_t SteppedPosition(const TDrivingState::TStep& s, int k) {
+    return s.First + k % (s.Last - s.First + 1);
+}
+
+// Loads a unit's table over the two fixed nodes (which the caller added), doubled if
+// asked, and puts it in its driving state (battery charged and switched on, pantograph
+// up, main switch closed, auxiliaries on, the controller at its first position). The
+// caller makes the line live and answers the controls from `controls`. `copies` receives
+// the ids of the copy when asked for.
+inline bool LoadDrivingTable(const std::string& sourceDir, const TCircuitTableCase& c,
+                             TDrivingState& state, std::map<int32_t, int32_t>& controls,
+                             std::map<int32_t, int32_t>* copies = nullptr) {
+    const std::string folder = sourceDir + "/units/" + c.Unit;
+    if (!ReadDrivingState(folder + "/tests/driving_state.txt", state)) return false;
+    if (!LoadCircuitNotation(folder + "/circuit.txt")) return false;
+    for (const auto& [coil, timing] : state.Timings) RelayTimingOf(coil) = timing;
     std::map<int32_t, int32_t> ids;
     if (c.Doubled) ids = DoubleCircuitTable();
-    AddLocoSection(2, 809, 80312, 5760000, 1, 2);
-    LocoSections[0].BatteryCharge = 5000000.0f;
+    auto addSections = [&](auto id) {
+        for (const TDrivingState::TSection& s : state.Sections) {
+            const size_t pantographs = s.Pantographs.size();
+            AddLocoSection(static_cast<uint8_t>(s.Kind), id(s.Battery), id(s.Charger), s.Capacity,
+                           pantographs > 0 ? s.Pantographs[0] : 0,
+                           pantographs > 1 ? s.Pantographs[1] : 0);
+            LocoSections[LocoSectionCount - 1].BatteryCharge = 0.87f * s.Capacity;
+        }
+    };
+    addSections([](int32_t id) { return id; });
     if (c.Doubled) {
-        AddLocoSection(2, CopyId(ids, 809), CopyId(ids, 80312), 5760000, 1, 2);
-        LocoSections[1].BatteryCharge = 5000000.0f;
-        // Two sections share the load, as a two-section unit divides it.
-        CircuitLoadDivisor = 2;
+        addSections([&](int32_t id) { return CopyId(ids, id); });
+        // Two halves share the load, as a two-section unit divides it.
+        CircuitLoadDivisor = static_cast<uint8_t>(2 * std::max<int>(1, CircuitLoadDivisor));
     }
     if (copies != nullptr) *copies = ids;
     controls.clear();
@@ -119,9 +213,9 @@ inline bool LoadDrivingTable(const std::string& sourceDir, const TCircuitTableCa
         const int32_t sw = CircuitNodes[static_cast<size_t>(i)].Sw;
         if (sw > 0 && sw != 5) controls[sw] = 0;
     }
-    for (int32_t control : {31, 35, 36, 201, 402, 396, 611, 608, 414, 418, 420})
-        controls[control] = 1;
-    for (int32_t id : {8010, 6}) {
+    for (int32_t control : state.On) controls[control] = 1;
+    controls[state.Steps.front().Control] = state.Steps.front().First;
+    for (int32_t id : state.Closed) {
         CircuitNodeById(id).Closed = 1;
         if (c.Doubled) CircuitNodeById(CopyId(ids, id)).Closed = 1;
     }

@@ -12,37 +12,22 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/scheme_layout/scheme_layout.h"
-#include "tools/scheme_layout/scheme_layout_io.h"
+#include "units/kit/tests/unit_sheets_fixture.h"
 
 namespace {
-
-std::string UnitDir() {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : ES5K_SOURCE_DIR) + "/units/2es5k/";
-}
 
 using Kinds = std::array<int, kWireKindCount>;
 
 const std::set<int32_t> kTrainWires = {3101, 3103, 3110, 3119, 3120, 3126, 3127,
                                        3128, 312,  313,  314,  3141, 3142};
 
-class Es5kSheets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ok_ = LayOutUnitSheets(UnitDir() + "circuit.txt", UnitDir() + "sheets.txt", description_,
-                               layout_, error_);
-        std::string nodeError;
-        ReadLayoutNodes(UnitDir() + "circuit.txt", nodes_, nodeError);
-    }
-    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
+struct Es5k {
+    static constexpr const char* kFolder = "2es5k";
+    static constexpr const char* kSourceDir = ES5K_SOURCE_DIR;
+};
 
-    static std::vector<TSchemeWire> Of(int32_t node) {
-        std::vector<TSchemeWire> wires;
-        for (const TSchemeWire& w : layout_.Wires)
-            if (w.NodeId == node) wires.push_back(w);
-        return wires;
-    }
+class Es5kSheets : public UnitSheetsTest<Es5k> {
+protected:
     static Kinds KindsOf(int32_t node) {
         Kinds kinds{};
         for (const TSchemeWire& w : Of(node)) ++kinds[w.Kind];
@@ -52,12 +37,6 @@ protected:
         return w.Kind == kind && w.Page == 1 && w.X1 == x1 && w.Y1 == y1 && w.X2 == x2 &&
                w.Y2 == y2;
     }
-
-    static inline bool ok_ = false;
-    static inline std::string error_;
-    static inline TSheetDescription description_;
-    static inline TSheetLayout layout_;
-    static inline std::vector<TLayoutNode> nodes_;
 };
 
 // Page 2 holds section 2's segments and the train wires' again.

@@ -12,39 +12,23 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/scheme_layout/scheme_layout.h"
-#include "tools/scheme_layout/scheme_layout_io.h"
+#include "units/kit/tests/unit_sheets_fixture.h"
 
 namespace {
 
-std::string UnitDir() {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : CHS8_SOURCE_DIR) + "/units/chs8/";
-}
+struct Chs8 {
+    static constexpr const char* kFolder = "chs8";
+    static constexpr const char* kSourceDir = CHS8_SOURCE_DIR;
+};
 
-// Laid out once for the whole suite.
-class Chs8Sheets : public ::testing::Test {
+class Chs8Sheets : public UnitSheetsTest<Chs8> {
 protected:
-    static void SetUpTestSuite() {
-        ok_ = LayOutUnitSheets(UnitDir() + "circuit.txt", UnitDir() + "sheets.txt", description_,
-                               layout_, error_);
-        std::string nodeError;
-        ReadLayoutNodes(UnitDir() + "circuit.txt", nodes_, nodeError);
-    }
-    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
-
     static bool Has(int32_t node, uint8_t kind, uint8_t page, int x1, int y1, int x2, int y2) {
         return std::any_of(layout_.Wires.begin(), layout_.Wires.end(), [&](const TSchemeWire& w) {
             return w.NodeId == node && w.Kind == kind && w.Page == page && w.X1 == x1 &&
                    w.Y1 == y1 && w.X2 == x2 && w.Y2 == y2;
         });
     }
-
-    static inline bool ok_ = false;
-    static inline std::string error_;
-    static inline TSheetDescription description_;
-    static inline TSheetLayout layout_;
-    static inline std::vector<TLayoutNode> nodes_;
 };
 
 TEST_F(Chs8Sheets, CountsBySheetAndKind) {

@@ -13,45 +13,16 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/scheme_layout/scheme_layout.h"
-#include "tools/scheme_layout/scheme_layout_io.h"
+#include "units/kit/tests/unit_sheets_fixture.h"
 
 namespace {
 
-std::string UnitDir() {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : VL80T_SOURCE_DIR) + "/units/vl80t/";
-}
-
-using Place = std::tuple<int, int, int, int, int>; // kind and the two ends
-
-// Laid out once for the whole suite.
-class Vl80tSheets : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ok_ = LayOutUnitSheets(UnitDir() + "circuit.txt", UnitDir() + "sheets.txt", description_,
-                               layout_, error_);
-        std::string nodeError;
-        ReadLayoutNodes(UnitDir() + "circuit.txt", nodes_, nodeError);
-        for (const TSchemeWire& w : layout_.Wires)
-            placesOf_[w.Page][w.NodeId].push_back({w.Kind, w.X1, w.Y1, w.X2, w.Y2});
-    }
-    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
-
-    static std::vector<Place> Places(int page, int32_t node) {
-        const auto on = placesOf_.find(page);
-        if (on == placesOf_.end()) return {};
-        const auto it = on->second.find(node);
-        return it != on->second.end() ? it->second : std::vector<Place>{};
-    }
-
-    static inline bool ok_ = false;
-    static inline std::string error_;
-    static inline TSheetDescription description_;
-    static inline TSheetLayout layout_;
-    static inline std::vector<TLayoutNode> nodes_;
-    static inline std::map<int, std::map<int32_t, std::vector<Place>>> placesOf_;
+struct Vl80t {
+    static constexpr const char* kFolder = "vl80t";
+    static constexpr const char* kSourceDir = VL80T_SOURCE_DIR;
 };
+
+class Vl80tSheets : public UnitSheetsTest<Vl80t> {};
 
 // The section-1 sheets carry the unit's counts exactly; the section-2 sheets are what
 // their repeats give (see PowerSheetsShareTheirPlaces and ControlSheetsShareTheirPlaces).
@@ -106,7 +77,7 @@ TEST_F(Vl80tSheets, NodesDrawnOnEachSheetInBuildOrder) {
     for (int32_t id : drawn[3])
         if (drawn[4].count(id)) onBoth.insert(id);
     EXPECT_EQ(onBoth, both);
-    for (int32_t id : both) EXPECT_EQ(Places(3, id), Places(4, id)) << id;
+    for (int32_t id : both) EXPECT_EQ(On(3, id), On(4, id)) << id;
 
     // The nodes without a segment.
     std::set<int32_t> any;
@@ -129,12 +100,12 @@ TEST_F(Vl80tSheets, GivenSegmentsKeepTheirPlaces) {
         {1, 19, 28, 11, 35}, {1, 11, 35, 19, 44}, {0, 19, 44, 8, 39},
         {0, 8, 39, 20, 34},  {2, 10, 45, 28, 45}, {2, 19, 45, 19, 103},
         {2, 19, 56, 40, 56}, {2, 64, 56, 76, 56}, {2, 40, 52, 65, 52}};
-    EXPECT_EQ(Places(1, 11), pantograph);
-    EXPECT_EQ(Places(3, 20401), (std::vector<Place>{{3, 669, 260, 682, 285}}));
-    EXPECT_EQ(Places(3, 30101), (std::vector<Place>{{4, 1910, 871, 1930, 890}}));
-    EXPECT_EQ(Places(1, 143101),
+    EXPECT_EQ(On(1, 11), pantograph);
+    EXPECT_EQ(On(3, 20401), (std::vector<Place>{{3, 669, 260, 682, 285}}));
+    EXPECT_EQ(On(3, 30101), (std::vector<Place>{{4, 1910, 871, 1930, 890}}));
+    EXPECT_EQ(On(1, 143101),
               (std::vector<Place>{{6, 906, 345, 949, 387}, {6, 913, 351, 943, 381}}));
-    EXPECT_EQ(Places(1, 12101),
+    EXPECT_EQ(On(1, 12101),
               (std::vector<Place>{{5, 1036, 746, 1060, 755}, {1, 1036, 751, 1059, 751}}));
 }
 
@@ -168,24 +139,24 @@ TEST_F(Vl80tSheets, PowerSheetsShareTheirPlaces) {
     ASSERT_GE(nodes_.size(), 240u);
     for (size_t row = 0; row < 120; ++row) {
         const int32_t one = nodes_[row].Id, two = nodes_[row + 120].Id;
-        EXPECT_EQ(Places(1, one), Places(2, two)) << one << " and " << two;
+        EXPECT_EQ(On(1, one), On(2, two)) << one << " and " << two;
     }
-    EXPECT_FALSE(Places(2, 12).empty());
-    EXPECT_EQ(Places(1, 3551).size(), 9u); // a wire with a stated count, and its twin
-    EXPECT_EQ(Places(2, 3552).size(), 9u);
-    EXPECT_TRUE(Places(2, 100).empty());
+    EXPECT_FALSE(On(2, 12).empty());
+    EXPECT_EQ(On(1, 3551).size(), 9u); // a wire with a stated count, and its twin
+    EXPECT_EQ(On(2, 3552).size(), 9u);
+    EXPECT_TRUE(On(2, 100).empty());
 }
 
 // Page 4 lies on page 3's picture: section 2's apparatus where its section-1 twin lies.
 TEST_F(Vl80tSheets, ControlSheetsShareTheirPlaces) {
     const std::pair<int32_t, int32_t> twins[] = {{20401, 20402}, {191411, 191412}, {31281, 31282}};
     for (const auto& [one, two] : twins) {
-        ASSERT_FALSE(Places(3, one).empty()) << one;
-        EXPECT_EQ(Places(3, one), Places(4, two)) << one << " and " << two;
+        ASSERT_FALSE(On(3, one).empty()) << one;
+        EXPECT_EQ(On(3, one), On(4, two)) << one << " and " << two;
     }
     std::multiset<Place> three, four;
-    for (const auto& [id, places] : placesOf_[3]) three.insert(places.begin(), places.end());
-    for (const auto& [id, places] : placesOf_[4])
+    for (const auto& [id, places] : places_[3]) three.insert(places.begin(), places.end());
+    for (const auto& [id, places] : places_[4])
         for (const Place& p : places) EXPECT_TRUE(three.count(p)) << id;
 }
 

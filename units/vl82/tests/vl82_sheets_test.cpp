@@ -12,51 +12,22 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/scheme_layout/scheme_layout.h"
-#include "tools/scheme_layout/scheme_layout_io.h"
+#include "units/kit/tests/unit_sheets_fixture.h"
 
 namespace {
 
-std::string UnitDir() {
-    const char* dir = std::getenv("MAGISTRAL_SOURCE_DIR");
-    return std::string(dir != nullptr ? dir : VL82_SOURCE_DIR) + "/units/vl82/";
-}
+struct Vl82 {
+    static constexpr const char* kFolder = "vl82";
+    static constexpr const char* kSourceDir = VL82_SOURCE_DIR;
+};
 
-using Place = std::tuple<int, int, int, int, int>; // kind and the two ends
-
-// Laid out once for the whole suite.
-class Vl82Sheets : public ::testing::Test {
+class Vl82Sheets : public UnitSheetsTest<Vl82> {
 protected:
-    static void SetUpTestSuite() {
-        ok_ = LayOutUnitSheets(UnitDir() + "circuit.txt", UnitDir() + "sheets.txt", description_,
-                               layout_, error_);
-        std::string nodeError;
-        ReadLayoutNodes(UnitDir() + "circuit.txt", nodes_, nodeError);
-        for (const TSchemeWire& w : layout_.Wires)
-            places_[w.Page][w.NodeId].push_back({w.Kind, w.X1, w.Y1, w.X2, w.Y2});
-    }
-    void SetUp() override { ASSERT_TRUE(ok_) << error_; }
-
-    // A node's segments on a page, in order.
-    static const std::vector<Place>& On(int page, int32_t node) {
-        static const std::vector<Place> none;
-        const auto sheet = places_.find(page);
-        if (sheet == places_.end()) return none;
-        const auto found = sheet->second.find(node);
-        return found != sheet->second.end() ? found->second : none;
-    }
     static int Kinds(int page, int32_t node, int kind) {
         int count = 0;
         for (const Place& p : On(page, node)) count += std::get<0>(p) == kind;
         return count;
     }
-
-    static inline bool ok_ = false;
-    static inline std::string error_;
-    static inline TSheetDescription description_;
-    static inline TSheetLayout layout_;
-    static inline std::vector<TLayoutNode> nodes_;
-    static inline std::map<int, std::map<int32_t, std::vector<Place>>> places_;
 };
 
 TEST_F(Vl82Sheets, CountsBySheetAndKind) {

@@ -1,0 +1,135 @@
+// A unit's drive through the program: the demo folder with a settings variant in place,
+// a scripted headless run with its trace, and the trace read by column name. Shared by the
+// drive tests of tests/ and those in the units' own folders.
+#pragma once
+
+#include "run_program.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// One trace line by column name; the hint is the quoted last field.
+using TTraceRow = std::map<std::string, std::string>;
+
+inline std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+inline std::vector<TTraceRow> ReadTrace(const std::string& text) {
+    std::vector<TTraceRow> rows;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line)) return rows;
+    const std::vector<std::string> names = CsvFields(line);
+    while (std::getline(in, line)) {
+        const std::vector<std::string> fields = CsvFields(line);
+        if (fields.size() != names.size()) continue;
+        TTraceRow row;
+        for (size_t i = 0; i < names.size(); ++i) row[names[i]] = fields[i];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A column's value; an empty field reads 0. A column the trace lacks fails the test.
+inline double Num(const TTraceRow& row, const std::string& name) {
+    const auto it = row.find(name);
+    if (it == row.end()) {
+        ADD_FAILURE() << "no trace column " << name;
+        return 0.0;
+    }
+    return it->second.empty() ? 0.0 : std::stod(it->second);
+}
+
+// The first line at or after `seconds`, or the last line.
+inline const TTraceRow& At(const std::vector<TTraceRow>& trace, double seconds) {
+    for (const TTraceRow& row : trace)
+        if (Num(row, "time") >= seconds) return row;
+    return trace.back();
+}
+
+// How many of `hints` the trace's hint line showed in this order.
+inline size_t HintsInOrder(const std::vector<TTraceRow>& trace,
+                           const std::vector<std::string>& hints) {
+    size_t next = 0;
+    for (const TTraceRow& row : trace)
+        if (next < hints.size() && row.at("hint") == hints[next]) ++next;
+    return next;
+}
+
+// The demo route's limits on track 1 (demo/README.md), later lines winning.
+inline double DemoSpeedLimit(int segment) {
+    if (segment >= 83 && segment <= 86) return 60;
+    if (segment >= 73 && segment <= 90) return 80;
+    if (segment >= 61 && segment <= 72) return 100;
+    if (segment >= 1 && segment <= 25) return 60;
+    return 120;
+}
+
+#ifndef MAGISTRAL_DRIVE_HORIZON
+#define MAGISTRAL_DRIVE_HORIZON 0 // the whole script
+#endif
+// Under the sanitizers a drive stops at this many simulated seconds (0: the whole script).
+inline constexpr double kDriveHorizon = MAGISTRAL_DRIVE_HORIZON;
+
+class UnitDriveTest : public RunFolderTest {
+protected:
+    // The demo folder with `settings` (a file of demo/settings) as Settings.ini.
+    void PrepareRun(const std::string& settings = "Settings.ini") {
+        CopyDemo();
+        if (settings != "Settings.ini")
+            std::filesystem::copy_file(dir / settings, dir / "Settings.ini",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    static std::filesystem::path SourcePath(const std::string& relative) {
+        return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / relative;
+    }
+    // Runs `script` headless with seed 1 and reads its trace; the run must end normally.
+    std::vector<TTraceRow> RunScript(const std::filesystem::path& script,
+                                     std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"--headless", "--seed", "1", "--input", script.string(),
+                                       "--trace", (dir / "t.csv").string()});
+        const TRunResult run = Wait(Start(dir, options), dir);
+        EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
+        return ReadTrace(Read("t.csv"));
+    }
+    // Runs a script given as text (written into the run folder) until `until` seconds.
+    std::vector<TTraceRow> RunLines(const std::string& lines, double until) {
+        Write("lines.txt", lines);
+        return RunScript(dir / "lines.txt", {"--until", std::to_string(until)});
+    }
+    // The lines of a drive script before `from` seconds, less comments and those holding
+    // `drop`: the preparation a misstep starts from.
+    static std::string ScriptBefore(const std::filesystem::path& script, double from,
+                                    const std::string& drop = "") {
+        std::ifstream in(script);
+        std::string lines;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            if (std::stod(line) >= from) continue;
+            if (!drop.empty() && line.find(drop) != std::string::npos) continue;
+            lines += line + "\n";
+        }
+        return lines;
+    }
+};
