@@ -38,6 +38,8 @@ extern std::string LoadError;
 extern std::atomic<bool> QuitRequested;
 extern std::atomic<int64_t> TickCount;
 extern std::atomic<int32_t> FramesPerSecond;
+// The window's viewport, kept while a render target is drawn into.
+extern int SavedViewport[4];
 extern bool GlActive; // a GL context is current on the engine thread
 
 // A texture slot; element 0 of Textures is unused.
@@ -72,7 +74,7 @@ int32_t VkFromScancode(int scancode);        // SDL scancode to VK code, 0 none
 void SetKey(int32_t vk, bool down);
 bool KeyDown(int32_t vk);
 bool TakePressed(int32_t vk); // went down since last taken
-void ReleaseAllKeys(); // queued input too
+void ReleaseAllKeys();        // queued input too
 // Window input is queued with its event time (ms) and applied before each tick up to
 // that tick's time, one change of a key or button per tick: a press shorter than a
 // frame reaches exactly one tick, and a frame that runs several ticks sees a held key

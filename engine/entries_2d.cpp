@@ -89,8 +89,11 @@ void Begin2D() {
     const int32_t target = Render.RenderTarget;
     const bool flipped =
         target > 0 && static_cast<size_t>(target) < Textures.size() && !Textures[target].Shadow;
+    // Inside a colour target the window's coordinates span the whole target, so a page
+    // drawn for the screen fills the texture whatever its size.
     if (flipped)
-        glOrtho(0, vp[2], 0, vp[3], -1, 1);
+        glOrtho(0, SavedViewport[2] > 0 ? SavedViewport[2] : vp[2], 0,
+                SavedViewport[3] > 0 ? SavedViewport[3] : vp[3], -1, 1);
     else
         glOrtho(0, vp[2], vp[3], 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);

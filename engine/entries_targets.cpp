@@ -9,10 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+int SavedViewport[4] = {0, 0, 0, 0};
+
 namespace {
 
 std::vector<uint32_t> Programs(1); // ARB program names by shader id; 0 unused
-GLint SavedViewport[4] = {0, 0, 0, 0};
 MorvaneCamera ProjectorCamera{};
 
 bool ValidTexture(int32_t id) {

@@ -15,7 +15,8 @@
 
 // Id map ranges (inclusive). An id outside its map's range still registers the item,
 // which is then reachable by number only, and is reported as a load error.
-inline constexpr int32_t kMaxPanelRelayId = 100000;
+// Relays and breakers are keyed by their node: the 2ES5K's breakers have seven-digit ids.
+inline constexpr int32_t kMaxPanelRelayId = 2000000;
 inline constexpr int32_t kMaxHeatedElementId = 2000000;
 inline constexpr int32_t kMaxAnimatedDevices = 15;
 // The id maps hold 16-bit numbers, so a registry with a map holds at most this many.

@@ -1,11 +1,13 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 #include "units/chs8/chs8_air.h"
 #include "units/chs8/chs8_load.h"
 #include "units/chs8/chs8_roles.h"
+#include "units/chs7/chs7.h"
 
 #include <set>
 #include <stdexcept>
@@ -32,6 +34,7 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     return roles;
 }();
 
+// The ChS8: two sections with their pneumatic cam drives.
 constexpr TUnitRoles kChs8Roles{
     .Load = Chs8_Load,
     .Reset = Chs8_Reset,
@@ -44,6 +47,38 @@ constexpr TUnitRoles kChs8Roles{
     .DrawPanel = Chs8_DrawPanel,
     .DrawVehicle = Chs8_DrawVehicle,
     .Free = Chs8_Free,
+};
+
+// The 2ES5K: its speed regulator and screen.
+constexpr TUnitRoles kEs5kRoles{
+    .Load = Es5k_Load,
+    .Reset = Es5k_Reset,
+    .Input = Es5k_Input,
+    .Logic = Es5k_Logic,
+    .Update = Es5k_Update,
+    .AirStep = Es5k_AirStep,
+    .AuxStep = Es5k_AuxStep,
+    .DrawCab = Es5k_DrawCab,
+    .DrawPanel = Es5k_DrawPanel,
+    .DrawVehicle = Es5k_DrawVehicle,
+    .RenderToTexture = Es5k_RenderToTexture,
+    .Free = Es5k_Free,
+};
+
+// The ChS7: no circuit; its logic is its ten-per-second step.
+constexpr TUnitRoles kChs7Roles{
+    .Load = Chs7_Load,
+    .Reset = Chs7_Reset,
+    .Input = Chs7_Input,
+    .Logic = Chs7_Logic,
+    .Update = Chs7_Update,
+    .AirStep = Chs7_AirStep,
+    .AuxStep = Chs7_AuxStep,
+    .DrawCab = Chs7_DrawCab,
+    .DrawPanel = Chs7_DrawPanel,
+    .DrawVehicle = Chs7_DrawVehicle,
+    .RenderToTexture = Chs7_RenderToTexture,
+    .Free = Chs7_Free,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},

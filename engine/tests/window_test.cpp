@@ -65,11 +65,12 @@ void Process() {}
 
 void Draw() {
     MorvaneLibrary& e = Engine();
-    // The render target: yellow (red + green) at the top, green at the bottom.
+    // The render target: yellow (red + green) at the top, green at the bottom, drawn in
+    // the window's coordinates, which span the whole target.
     e.StartRenderToTexture(Target);
     e.Begin2D();
-    e.DrawRectangle2D(0, 0, 64, 32, 0x00FFFF, 255, 1);
-    e.DrawRectangle2D(0, 32, 64, 32, 0x00FF00, 255, 1);
+    e.DrawRectangle2D(0, 0, 320, 120, 0x00FFFF, 255, 1);
+    e.DrawRectangle2D(0, 120, 320, 120, 0x00FF00, 255, 1);
     e.End2D();
     e.EndRenderToTexture();
 

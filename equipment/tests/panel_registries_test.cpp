@@ -82,14 +82,14 @@ TEST_F(PanelRegistries, RelayStoresContactAsFlagAndLoadsItsNode) {
 }
 
 TEST_F(PanelRegistries, IdsOutsideTheirMapsStayReachableByNumberOnly) {
-    AddPanelRelay(250000, 0, 0, 1, 1, kRelayBreaker, 1.0f);
+    AddPanelRelay(kMaxPanelRelayId + 1, 0, 0, 1, 1, kRelayBreaker, 1.0f);
     AddPanelRelay(-7, 0, 0, 1, 1, kRelayPlain, 1.0f);
     AddHeatedElement(1, 0, 0, 10, 10, 1.0f, 0.0f, 2000001, {});
     AddCabControl(900001, 0, 0, 1, 0, 0, 0, 1.0f);
     EXPECT_EQ(PanelRelayCount, 2);
     EXPECT_EQ(HeatedElementCount, 1);
     EXPECT_EQ(CabControlCount, 1);
-    EXPECT_EQ(FindPanelRelay(250000), 0);
+    EXPECT_EQ(FindPanelRelay(kMaxPanelRelayId + 1), 0);
     EXPECT_EQ(FindPanelRelay(-7), 0);
     EXPECT_EQ(FindHeatedElement(2000001), 0);
     EXPECT_EQ(FindCabControl(900001), nullptr);
@@ -119,7 +119,7 @@ TEST_F(PanelRegistries, MapEdgesAndRepeatedIds) {
     EXPECT_EQ(ErrorLineCount, 0);
 }
 
-// The maps end at relay node 100,000, heated node 2,000,000 and control 900,000; the
+// The maps end at relay node 2,000,000, heated node 2,000,000 and control 900,000; the
 // next id is outside (registered by number only, with a load error).
 TEST_F(PanelRegistries, MapsEndAtTheirLastId) {
     struct Case {
@@ -130,7 +130,7 @@ TEST_F(PanelRegistries, MapsEndAtTheirLastId) {
     };
     const Case cases[] = {
         {"relay", [](int32_t id) { AddPanelRelay(id, 0, 0, 1, 1, kRelayPlain, 1.0f); },
-         FindPanelRelay, 100000},
+         FindPanelRelay, 2000000},
         {"heated element", [](int32_t id) { AddHeatedElement(1, 0, 0, 1, 1, 1.0f, 0.0f, id, {}); },
          FindHeatedElement, 2000000},
         {"cab control", [](int32_t id) { AddCabControl(id, 0, 0, 1, 0, 0, 0, 1.0f); },

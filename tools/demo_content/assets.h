@@ -42,6 +42,10 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The ChS8's cab, bodies and panel pictures.
 AssetSet Chs8Assets();
+// The 2ES5K's cab, bodies, screen pages and machine-room pictures.
+AssetSet Es5kAssets();
+// The ChS7's cab, bodies, plan view and running-gear pictures.
+AssetSet Chs7Assets();
 
 // UV helpers for device pictures: corners 0..3 (housing, pointer, metal, accent),
 // swatches 0..5 (white, red, red-yellow, yellow, green, blue) and the face.
