@@ -9,6 +9,7 @@
 #include "equipment/safety.h"
 #include "equipment/score.h"
 #include "equipment/vehicle_registries.h"
+#include "units/dispatch.h"
 #include "world/svetofor.h"
 #include "world/track.h"
 
@@ -68,6 +69,8 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.LineVoltage = LineVoltage;
     r.Score = DriverScore;
     r.HintText = HintText;
+    r.DieselLevel1 = UnitRunningLevel(1);
+    r.DieselLevel2 = UnitRunningLevel(2);
     if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;
     if (WheelsetCount >= 1) {
         r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;

@@ -1,29 +1,10 @@
 // The receiver exchange: while the companion receiver's window exists, a frame it left
-// on the clipboard is taken in and the units' reply put in its place, every 0.1 s.
+// on the clipboard is taken in and the units' reply put in its place, every 0.1 s. The
+// frames themselves are in base/receiver_frames.h, where the units read them.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-inline constexpr const char* kReceiverWindowTitle = "OstrelReceiver";
-
-extern uint8_t ReceiverPresent;   // the window was there at the last exchange
-extern std::string ReceiverText;  // the last frame taken; never cleared
-extern std::string ReceiverReply; // what the units want posted; nothing while empty
-
-// A clipboard text the units read: 11 characters or more, beginning "d9" or "rc"
-// (case and position exact).
-bool IsReceiverFrame(const std::string& text);
-
-// A frame's one-character field at `offset` (0 = first) as a decimal digit, a
-// character that is no digit counting 0. False, leaving `value` alone, when the frame
-// is too short or the digit lies outside low..high: a field is outside input and is
-// never used beyond the range its reader allows.
-bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t high,
-                   int32_t& value);
+#include "base/receiver_frames.h"
 
 // One exchange (the process callback's 0.1 s block, engine thread). Without the window
 // the clipboard is neither read nor written.
 void ReceiverExchange();
-
-void ResetReceiver();

@@ -43,7 +43,7 @@ std::string TraceHeader() {
     return "time,segment,odometer,speed,acceleration,brake_pipe,equalising_reservoir,main_"
            "reservoir,"
            "brake_cylinder,line_voltage,supply_voltage,controller_position,alsn_code,cab_signal,"
-           "permitted_speed,epk_chamber,motor_current_axle1,score,hint";
+           "permitted_speed,epk_chamber,motor_current_axle1,score,diesel_1,diesel_2,hint";
 }
 
 std::string TraceLine(double seconds) {
@@ -59,6 +59,7 @@ std::string TraceLine(double seconds) {
     line += "," + Field(r.AlsnCode) + "," + Field(r.CabSignal);
     line += "," + Field(r.PermittedSpeed, 1) + "," + Field(r.EpkChamber, 2) + "," +
             Field(r.MotorCurrent, 0) + "," + Field(r.Score, 0);
+    line += "," + Field(r.DieselLevel1, 2) + "," + Field(r.DieselLevel2, 2);
     line += "," + Quoted(r.HintText);
     return line;
 }

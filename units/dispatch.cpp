@@ -8,6 +8,7 @@
 #include "units/chs8/chs8_load.h"
 #include "units/chs8/chs8_roles.h"
 #include "units/chs7/chs7.h"
+#include "units/diesel/diesel_roles.h"
 
 #include <set>
 #include <stdexcept>
@@ -49,6 +50,26 @@ constexpr TUnitRoles kChs8Roles{
     .Free = Chs8_Free,
 };
 
+// The diesel family: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kM62Roles{
+    .Load = M62_Load,
+    .Reset = Diesel_Reset,
+    .Input = Diesel_Input,
+    .Logic = Diesel_Logic,
+    .Update = Diesel_Update,
+    .AirStep = Diesel_AirStep,
+    .AuxStep = Diesel_AuxStep,
+    .DrawCab = Diesel_DrawCab,
+    .DrawPanel = Diesel_DrawPanel,
+    .Free = Diesel_Free,
+    .RunningLevel = Diesel_RunningLevel,
+};
+constexpr TUnitRoles kTe10uRoles = [] {
+    TUnitRoles roles = kM62Roles;
+    roles.Load = Te10u_Load;
+    roles.DrawVehicle = Diesel_DrawVehicle;
+    return roles;
+}();
 // The 2ES5K: its speed regulator and screen.
 constexpr TUnitRoles kEs5kRoles{
     .Load = Es5k_Load,
@@ -213,4 +234,10 @@ void UnitRenderToTexture() {
 }
 void UnitFree() {
     Call(Roles().Free);
+}
+std::optional<double> UnitRunningLevel(uint8_t section) {
+    if (Roles().RunningLevel == nullptr) return std::nullopt;
+    const float level = Roles().RunningLevel(section);
+    if (level < 0.0f) return std::nullopt;
+    return level;
 }

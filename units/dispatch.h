@@ -7,6 +7,7 @@
 #include "base/unit_facts.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct TUnitRoles {
     void (*DrawPantographs)() = nullptr; // the multiple units' cars
     void (*RenderToTexture)() = nullptr; // the units with a rendered cab display
     void (*Free)() = nullptr;
+    // A diesel's running level of section 1.. (0 stopped .. 1 running), below 0 for a
+    // section it lacks; the trace shows it.
+    float (*RunningLevel)(uint8_t section) = nullptr;
 };
 
 struct TUnitRow {
@@ -60,3 +64,6 @@ void UnitDrawVehicle(uint8_t section);
 void UnitDrawPantographs();
 void UnitRenderToTexture();
 void UnitFree();
+// The running level of the unit's diesel in `section`; empty for a unit or section
+// without one.
+std::optional<double> UnitRunningLevel(uint8_t section);

@@ -42,6 +42,8 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The ChS8's cab, bodies and panel pictures.
 AssetSet Chs8Assets();
+// The M62's and the 2TE10U's cabs, bodies and plan views.
+AssetSet DieselAssets();
 // The 2ES5K's cab, bodies, screen pages and machine-room pictures.
 AssetSet Es5kAssets();
 // The ChS7's cab, bodies, plan view and running-gear pictures.

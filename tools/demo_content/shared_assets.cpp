@@ -604,12 +604,11 @@ AssetSet SharedAssets(const std::string& routeFolder) {
     a.texts.push_back(
         {"Data\\PixelShader.txt",
          {"!!ARBfp1.0", "OPTION ARB_fragment_program_shadow;",
-          "# Texture times the lit colour; where the shadow map projected on layer 1 hides",
-          "# the sun, darker by the parameter's w (how much brighter the sunlit side is).",
-          "PARAM k = program.local[0];", "TEMP base, lit, dark;",
-          "TEX base, fragment.texcoord[0], texture[0], 2D;", "MUL base, base, fragment.color;",
-          "TXP lit, fragment.texcoord[1], texture[1], SHADOW2D;", "RCP dark.x, k.w;",
-          "LRP lit, lit.x, 1.0, dark.x;", "MUL result.color.xyz, base, lit;",
+          "# Texture times the lit colour; where the shadow map projected on layer 1 lets",
+          "# the sun in, brighter by the parameter's w.", "PARAM k = program.local[0];",
+          "TEMP base, lit;", "TEX base, fragment.texcoord[0], texture[0], 2D;",
+          "MUL base, base, fragment.color;", "TXP lit, fragment.texcoord[1], texture[1], SHADOW2D;",
+          "LRP lit, lit.x, k.w, 1.0;", "MUL result.color.xyz, base, lit;",
           "MOV result.color.w, base.w;", "END"},
          true});
     return a;

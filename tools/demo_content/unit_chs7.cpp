@@ -97,8 +97,8 @@ ModelDef CabShell(const std::string& path) {
 }
 
 // The window frames: the only model the shadow pass draws, so its bars are what throws
-// the shadow on the desk. Bars round both windscreens, the centre post, a cross bar and
-// a sun visor over the driver's glass.
+// the shadow on the desk. Bars round both windscreens, the centre post and a sun visor
+// over the driver's glass.
 ModelDef Windows(const std::string& path) {
     ModelDef m{path, 1, {}};
     const UvRect frame{0.05f, 0.05f, 0.2f, 0.2f};
@@ -109,7 +109,6 @@ ModelDef Windows(const std::string& path) {
         const float x0 = std::min(in, out), x1 = std::max(in, out);
         bar({x0, kY, kGlassLow}, {x1, kY + 0.04f, kGlassLow + kB});
         bar({x0, kY, kGlassHigh - kB}, {x1, kY + 0.04f, kGlassHigh});
-        bar({x0, kY, 3.62f}, {x1, kY + 0.04f, 3.66f});
         bar({s > 0 ? x1 - kB : x0, kY, kGlassLow}, {s > 0 ? x1 : x0 + kB, kY + 0.04f, kGlassHigh});
     }
     bar({-kPost - 0.03f, kY, kGlassLow}, {kPost + 0.03f, kY + 0.04f, kGlassHigh});
@@ -282,7 +281,8 @@ std::vector<PictureDef> PanelPictures() {
         {d + "bogie.bmp",
          300,
          60,
-         {Fill(0x2A2A2A), Box(0, 24, 300, 12, 0x505050), Outline(0, 0, 300, 60, 3, 0x101010)}});
+         {Fill(kKeyBlue), Box(0, 4, 300, 10, 0x3A3A3A), Box(0, 46, 300, 10, 0x3A3A3A),
+          Box(130, 4, 40, 52, 0x505050)}}); // the frame; the key colour lets the wheels show
     p.push_back({d + "koleso.bmp",
                  96,
                  96,

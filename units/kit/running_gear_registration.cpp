@@ -59,8 +59,9 @@ void AddHandbrakes(std::span<const THandbrakeDef> handbrakes, std::string_view f
         if (HandbrakeCount == before) continue; // refused
         THandbrake& added = Handbrakes[HandbrakeCount];
         if (h.Released != nullptr)
-            added.TextureReleased = LoadTextureAuto(UnitPicture(folder, h.Released), 0, -1);
+            added.TextureReleased =
+                LoadTextureAuto(UnitPicture(folder, h.Released), 0, h.ColourKey);
         if (h.Applied != nullptr)
-            added.TextureApplied = LoadTextureAuto(UnitPicture(folder, h.Applied), 0, -1);
+            added.TextureApplied = LoadTextureAuto(UnitPicture(folder, h.Applied), 0, h.ColourKey);
     }
 }

@@ -54,8 +54,9 @@ struct THandbrakeDef {
     int16_t X, Y;
     float Scale = 1.0f;
     uint8_t View = 1;
-    const char* Released = nullptr; // pictures, loaded without a colour key
+    const char* Released = nullptr; // pictures
     const char* Applied = nullptr;
+    int32_t ColourKey = -1; // the pictures' transparent colour, -1 none
 };
 
 void AddSections(std::span<const TSectionDef> sections);
