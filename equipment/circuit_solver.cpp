@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"
@@ -116,6 +117,17 @@ void SetReturnNode() {
     NodeAt(index).Minus = 2;
 }
 
+// A battery node that is itself a cab control's contact (the battery switch) feeds only
+// while the last solve left it closed: by its control's position, and not opened by a
+// fault since. Battery nodes without a control always feed.
+bool BatterySwitchedIn(int32_t id) {
+    const int32_t index = FindCircuitNode(id);
+    if (index == 0) return true;
+    const TCircuitNode& n = NodeAt(index);
+    if (n.Sw == 0 || FindCabControl(n.Sw) == nullptr) return true;
+    return n.Closed == 1;
+}
+
 void FeedBatteries() {
     for (int s = 0; s < LocoSectionCount; ++s) {
         TLocoSection& section = LocoSections[static_cast<size_t>(s)];
@@ -124,7 +136,7 @@ void FeedBatteries() {
             voltage = 56.0 * section.BatteryCharge / section.BatteryCapacity;
         if (section.BatteryCurrent < 0.0) voltage += section.BatteryCurrent / 5.0;
         section.BatteryVoltage = voltage;
-        if (voltage > 24.0) FeedNode(section.BatteryNode);
+        if (voltage > 24.0 && BatterySwitchedIn(section.BatteryNode)) FeedNode(section.BatteryNode);
     }
 }
 

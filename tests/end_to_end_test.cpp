@@ -1,4 +1,5 @@
 #include "run_program.h"
+#include "units/dispatch.h"
 
 #include <algorithm>
 #include <fstream>
@@ -41,6 +42,14 @@ TEST_F(RunFolderTest, WithoutItsRouteTheRunDoesNotStart) {
 }
 
 TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
+    // A unit still to come: the first row of the table without roles.
+    const TUnitRow* toCome = nullptr;
+    for (const TUnitRow& row : UnitRows())
+        if (toCome == nullptr && !UnitBuilt(row)) toCome = &row;
+    ASSERT_NE(toCome, nullptr) << "every unit is built: this case has nothing to start";
+    const std::string toComeType = std::to_string(toCome->Facts.Type);
+    const std::string toComeMessage =
+        "LocomotiveType " + toComeType + " (" + toCome->Facts.Name + ") is not built yet.";
     struct Case {
         const char* what;
         std::string settings; // empty: no Settings.ini
@@ -53,8 +62,8 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
          "Morvane.so", 1, "File not found: lang\\none.txt"},
         {"route 3", "LocomotiveType=523\r\nRoute=3\r\nLang=ru.txt\r\n", "Morvane.so", 1,
          "Route must be 1 or 2"},
-        {"unit not built yet", "LocomotiveType=882\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
-         "LocomotiveType 882 (VL82) is not built yet."},
+        {"unit not built yet", "LocomotiveType=" + toComeType + "\r\nRoute=1\r\nLang=ru.txt\r\n",
+         "Morvane.so", 1, toComeMessage.c_str()},
         {"unknown unit", "LocomotiveType=999\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
          "unknown LocomotiveType 999"},
         {"no engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n", nullptr, 0,

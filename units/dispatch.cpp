@@ -9,6 +9,7 @@
 #include "units/chs8/chs8_roles.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
+#include "units/vl82/vl82_state.h"
 
 #include <set>
 #include <stdexcept>
@@ -100,6 +101,21 @@ constexpr TUnitRoles kChs7Roles{
     .DrawVehicle = Chs7_DrawVehicle,
     .RenderToTexture = Chs7_RenderToTexture,
     .Free = Chs7_Free,
+};
+
+// The VL82: both sections' circuits, the change of system between AC and DC.
+constexpr TUnitRoles kVl82Roles{
+    .Load = Vl82_Load,
+    .Reset = Vl82_Reset,
+    .Input = Vl82_Input,
+    .Logic = Vl82_Logic,
+    .Update = Vl82_Update,
+    .AirStep = Vl82_AirStep,
+    .AuxStep = Vl82_AuxStep,
+    .DrawCab = Vl82_DrawCab,
+    .DrawPanel = Vl82_DrawPanel,
+    .DrawVehicle = Vl82_DrawVehicle,
+    .Free = Vl82_Free,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},

@@ -48,6 +48,8 @@ AssetSet DieselAssets();
 AssetSet Es5kAssets();
 // The ChS7's cab, bodies, plan view and running-gear pictures.
 AssetSet Chs7Assets();
+// The VL82's panel views, controls, cab and bodies.
+AssetSet Vl82Assets();
 
 // UV helpers for device pictures: corners 0..3 (housing, pointer, metal, accent),
 // swatches 0..5 (white, red, red-yellow, yellow, green, blue) and the face.

@@ -62,6 +62,7 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, DieselAssets());
     WriteAssets(out, Es5kAssets());
     WriteAssets(out, Chs7Assets());
+    WriteAssets(out, Vl82Assets());
     for (const SoundRecipe& s : SoundTable())
         out.WriteBytes(s.name, EncodeWav(SynthesiseSound(s), kSampleRate));
     out.WriteText("lang\\russian.txt", LanguageLines(sourceDir + "/lang/russian.txt"));
