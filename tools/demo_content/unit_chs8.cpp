@@ -142,11 +142,7 @@ std::vector<PictureDef> PanelPictures() {
          300,
          50,
          {Fill(0x2A2A2A), Box(0, 20, 300, 12, 0x505050), Outline(0, 0, 300, 50, 3, 0x101010)}});
-    p.push_back({Panel("koleso.bmp"),
-                 96,
-                 96,
-                 {Fill(kKeyBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
-                  Round(48, 48, 8, 0x202020)}});
+    // The wheel of the plan, koleso.bmp, is written with the VL82's pictures, which use it too.
     return p;
 }
 
