@@ -301,6 +301,7 @@ void DrawProc() {
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
     DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    UnitDrawSchematic();
     DrawOps(BuildDebugOverlay());
     DrawConsole();
     DrawOps(BuildScore(measure));

@@ -56,7 +56,7 @@ struct TDriveFigures {
 struct TUnitDemo {
     const char* Settings = nullptr; // under demo/settings; nullptr: the unit is not in the demo
     const char* LocNum = "001";
-    const char* KlubLocNum = nullptr; // a second number folder, of a variant with the KLUB
+    const char* OtherLocNum = nullptr; // a second number a variant drives, with its own folder
     const char* DriveScript = "demo/scripts/drive.txt"; // under the source folder
     TDriveFigures Drive;
 };

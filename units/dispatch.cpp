@@ -7,6 +7,7 @@
 #include "units/chs8/chs8_air.h"
 #include "units/chs8/chs8_load.h"
 #include "units/chs8/chs8_roles.h"
+#include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
 #include "units/vl82/vl82_state.h"
@@ -49,6 +50,20 @@ constexpr TUnitRoles kChs8Roles{
     .DrawPanel = Chs8_DrawPanel,
     .DrawVehicle = Chs8_DrawVehicle,
     .Free = Chs8_Free,
+};
+
+constexpr TUnitRoles kChs4tRoles{
+    .Load = Chs4t_Load,
+    .Reset = Chs4t_Reset,
+    .Input = Chs4t_Input,
+    .Logic = Chs4t_Logic,
+    .Update = Chs4t_Update,
+    .AirStep = Chs4t_AirStep,
+    .AuxStep = Chs4t_AuxStep,
+    .DrawCab = Chs4t_DrawCab,
+    .DrawPanel = Chs4t_DrawPanel,
+    .DrawSchematic = Chs4t_DrawSchematic,
+    .Free = Chs4t_Free,
 };
 
 // The diesel family: one set of procedures, the unit's constants chosen by its load.
@@ -155,8 +170,8 @@ const TUnitRow* FindUnitRow(uint16_t type) {
 bool UnitBuilt(const TUnitRow& row) {
     const TUnitRoles& r = row.Roles;
     return r.Load || r.Reset || r.Input || r.Logic || r.Update || r.AirStep || r.AuxStep ||
-           r.DrawCab || r.DrawPanel || r.DrawVehicle || r.DrawPantographs || r.RenderToTexture ||
-           r.Free;
+           r.DrawCab || r.DrawPanel || r.DrawSchematic || r.DrawVehicle || r.DrawPantographs ||
+           r.RenderToTexture || r.Free;
 }
 
 std::vector<const TUnitRow*> BuiltUnitRows() {
@@ -238,6 +253,9 @@ void UnitDrawCab() {
 }
 void UnitDrawPanel() {
     Call(Roles().DrawPanel);
+}
+void UnitDrawSchematic() {
+    Call(Roles().DrawSchematic);
 }
 void UnitDrawVehicle(uint8_t section) {
     Call(Roles().DrawVehicle, section);

@@ -22,6 +22,7 @@ struct TUnitRoles {
     void (*AuxStep)() = nullptr;
     void (*DrawCab)() = nullptr;
     void (*DrawPanel)() = nullptr;
+    void (*DrawSchematic)() = nullptr; // marks over the schematic sheets, after them
     void (*DrawVehicle)(uint8_t section) = nullptr;
     void (*DrawPantographs)() = nullptr; // the multiple units' cars
     void (*RenderToTexture)() = nullptr; // the units with a rendered cab display
@@ -60,6 +61,7 @@ void UnitAirStep();
 void UnitAuxStep();
 void UnitDrawCab();
 void UnitDrawPanel();
+void UnitDrawSchematic();
 void UnitDrawVehicle(uint8_t section);
 void UnitDrawPantographs();
 void UnitRenderToTexture();

@@ -42,6 +42,8 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The ChS8's cab, bodies and panel pictures.
 AssetSet Chs8Assets();
+// The ChS4T's own cab, exterior and machine-room pictures.
+AssetSet Chs4tAssets();
 // The M62's and the 2TE10U's cabs, bodies and plan views.
 AssetSet DieselAssets();
 // The 2ES5K's cab, bodies, screen pages and machine-room pictures.

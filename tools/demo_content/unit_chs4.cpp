@@ -473,6 +473,10 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
 
 } // namespace
 
+ModelDef Chs4FamilyBody(const std::string& path) {
+    return Body(path);
+}
+
 AssetSet UnitAssets() {
     AssetSet a;
     for (const char* unit : {"chs4", "chs4kvr"}) {

@@ -28,6 +28,8 @@ PictureDef FusePicture(const std::string& path, int state);
 PictureDef ServoDialPicture(const std::string& path, int angle);
 // A cab lamp's lens in its colour.
 PictureDef LampPicture(const std::string& path, uint32_t colour);
+// The ChS4 family's 20 m double-cab body, its front cab at +y (the ChS4T's too).
+ModelDef Chs4FamilyBody(const std::string& path);
 // A box spanning two corners.
 Part MakeSlab(Vec3 from, Vec3 to, UvRect uv);
 

@@ -35,12 +35,15 @@ constexpr TServoContact kServoContacts[] = {
     {1571314, {1, 0, 1, 1, 1, 0, 1, 1}}, {1571920, {1, 0, 1, 0, 1, 0, 1, 0}},
 };
 
-void ServoContacts() {
-    const int32_t s = Chs4.ServoPosition;
+} // namespace
+
+void Chs4ServoContacts(int32_t s) {
     if (s < 10 || s > 45 || s % 5 != 0) return; // no angle: the contacts stay
     const size_t k = static_cast<size_t>((s - 10) / 5);
     for (const TServoContact& c : kServoContacts) SetClosed(c.Node, c.ClosedAt[k] == 1);
 }
+
+namespace {
 
 bool FanRuns(int32_t node, float threshold) {
     return Plus(node) == 1 && LocoSections[0].SupplyVoltage > threshold;
@@ -92,7 +95,7 @@ void Spark(const TLocoSection& section) {
 void Chs4_AuxStep() {
     if (LocoSectionCount < 1) return;
     TLocoSection& section = LocoSections[0];
-    ServoContacts();
+    Chs4ServoContacts(Chs4.ServoPosition);
     const double target =
         !Chs4Unit->AmmeterNeedsCharge || section.BatteryCurrent > 0.0 ? CircuitLoad : 0.0;
     const double d = target - Chs4.Ammeter;

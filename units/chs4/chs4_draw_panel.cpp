@@ -41,14 +41,16 @@ void TextureSize(int32_t texture, int32_t& w, int32_t& h) {
     h = info.Height;
 }
 
-void HighVoltageChamber(TDrawList& ops, int32_t mouseX, int32_t mouseY) {
-    const int32_t s = Chs4.ServoPosition;
+} // namespace
+
+void Chs4ServoDriveOps(TDrawList& ops, int32_t mouseX, int32_t mouseY, int32_t s,
+                       size_t firstPicture) {
     if (s >= 10 && s <= 45 && s % 5 == 0) {
-        const size_t k = static_cast<size_t>((s - 10) / 5 + 1);
+        const size_t k = static_cast<size_t>((s - 10) / 5) + firstPicture;
         if (k < CabTextures.size()) {
             int32_t w = 0, h = 0;
             // Every angle's picture is drawn at the size of the first.
-            TextureSize(CabTextures.size() > 1 ? CabTextures[1] : 0, w, h);
+            TextureSize(CabTextures.size() > firstPicture ? CabTextures[firstPicture] : 0, w, h);
             AddTexture(ops, CabTextures[k], 50, 578, w, h);
         }
     }
@@ -75,6 +77,8 @@ void HighVoltageChamber(TDrawList& ops, int32_t mouseX, int32_t mouseY) {
                 255, 2);
 }
 
+namespace {
+
 void EnergyCounter(TDrawList& ops) {
     const double value =
         Chs4Unit->EnergyMeterBase + (LocoSectionCount >= 1 ? LocoSections[0].EnergyMeter : 0.0f);
@@ -88,7 +92,7 @@ void EnergyCounter(TDrawList& ops) {
 
 // The view's operations; the coupling lever is left to the caller (it acts as well).
 void Chs4PanelOps(TDrawList& ops, int32_t mouseX, int32_t mouseY) {
-    if (CurrentView == 9) HighVoltageChamber(ops, mouseX, mouseY);
+    if (CurrentView == 9) Chs4ServoDriveOps(ops, mouseX, mouseY, Chs4.ServoPosition, 1);
     if (CurrentView == 1 && Closed(6) == 0) AddFilledRectangle(ops, 448, 238, 39, 3, kDarkRed, 255);
     if (CurrentView == Chs4Unit->EarthLampView) {
         if (Closed(860212) == 1) AddFilledCircle(ops, 86, 15, 5, kRed);

@@ -5,6 +5,7 @@
 
 #include "equipment/draw_list.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Once per process tick, engine thread: keys, the crank of drive 157, the desk matrix.
@@ -22,3 +23,23 @@ void Chs4_DrawCab();
 void Chs4_DrawPanel();
 // The 2-D overlay of the shown view as a draw list, without the coupling lever.
 void Chs4PanelOps(TDrawList& ops, int32_t mouseX, int32_t mouseY);
+
+// Pieces the ChS4T shares with the family.
+// One step of the servo from its two valves' pressures (1580, 1590): at most one eighth
+// of a turn and a quarter of a controller position.
+void Chs4ServoStep(int32_t& servo, float& controllerPosition);
+// The servo's contacts at its angle; an angle between the eighths leaves them.
+void Chs4ServoContacts(int32_t servo);
+// The desk matrix and the keys on the controller (34021), the main switch handle (368),
+// the reverser (3401) and the desk switches.
+void Chs4MatrixController();
+void Chs4KeyboardController();
+void Chs4KeyboardMainSwitch();
+void Chs4KeyboardReverser();
+void Chs4MatrixDesk();
+// One step of the hand crank: a quarter of a position and an eighth of a servo turn.
+void Chs4Crank(int32_t& servo, int32_t direction);
+// The servo's picture (CabTextures from `firstPicture` on, by angle), the controller
+// position, the crank's hints and the transformer thermometer of the servo's view.
+void Chs4ServoDriveOps(TDrawList& ops, int32_t mouseX, int32_t mouseY, int32_t servo,
+                       size_t firstPicture);

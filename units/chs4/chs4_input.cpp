@@ -35,7 +35,9 @@ void MatrixSwitches() {
     SetControl(456, In(24) ? 0 : 1);
 }
 
-void MatrixController() {
+} // namespace
+
+void Chs4MatrixController() {
     const bool a = In(35), b = In(30), c = In(15);
     int32_t p = Control(kController);
     if (a && !b && !c)
@@ -64,7 +66,7 @@ void MatrixController() {
     SetControl(kController, p);
 }
 
-void KeyboardController() {
+void Chs4KeyboardController() {
     TCabControl* c = FindCabControl(kController);
     if (c == nullptr || Control(kReverser) == 1) return;
     const bool a = Held('A'), d = Held('D'), shift = Held(VK_SHIFT);
@@ -88,7 +90,7 @@ void KeyboardController() {
     }
 }
 
-void KeyboardMainSwitch() {
+void Chs4KeyboardMainSwitch() {
     TCabControl* c = FindCabControl(kMainSwitchHandle);
     if (c == nullptr) return;
     const bool p = Held('P');
@@ -108,7 +110,7 @@ void KeyboardMainSwitch() {
     if (c->RepeatLock == 0 && c->Position == 2 && !p) c->Position = 1;
 }
 
-void KeyboardReverser() {
+void Chs4KeyboardReverser() {
     TCabControl* c = FindCabControl(kReverser);
     if (c == nullptr || c->RepeatLock != 0 || Minus(3403) != 1 || Control(kController) != 0) return;
     if (Held('W') && c->Position > 0) {
@@ -120,7 +122,7 @@ void KeyboardReverser() {
     }
 }
 
-void MatrixDesk() {
+void Chs4MatrixDesk() {
     SetControl(396, In(18) ? 1 : 0);
     SetControl(402, In(28) ? 1 : 0);
     SetControl(420, In(12) ? 2 : In(16) ? 1 : 0);
@@ -132,24 +134,21 @@ void MatrixDesk() {
     SetControl(331, a && !b ? 1 : a && b ? 2 : !a && b ? 3 : 0);
 }
 
-// One step of the hand crank: a quarter of a position and an eighth of a servo turn.
-void Crank(int32_t direction) {
+void Chs4Crank(int32_t& servo, int32_t direction) {
     HandleRepeatDelay = 10;
     LocoSections[0].ControllerPosition += 0.25f * static_cast<float>(direction);
-    Chs4.ServoPosition += 5 * direction;
-    if (Chs4.ServoPosition < 10) Chs4.ServoPosition = 45;
-    if (Chs4.ServoPosition > 45) Chs4.ServoPosition = 10;
+    servo += 5 * direction;
+    if (servo < 10) servo = 45;
+    if (servo > 45) servo = 10;
 }
-
-} // namespace
 
 void Chs4_Input() {
     const bool matrix = LptCabMode == 1;
     if (matrix) {
         MatrixSwitches();
-        MatrixController();
+        Chs4MatrixController();
     } else {
-        KeyboardController();
+        Chs4KeyboardController();
     }
     SetClosed(340134, Control(kController) >= 5);
     const bool ctrl = Held(VK_CONTROL);
@@ -158,10 +157,10 @@ void Chs4_Input() {
     if (matrix) {
         SetControl(kMainSwitchHandle, In(1) ? 2 : In(5) ? 1 : 0);
         SetControl(kReverser, In(3) ? 0 : In(6) ? 2 : 1);
-        MatrixDesk();
+        Chs4MatrixDesk();
     } else {
-        KeyboardMainSwitch();
-        KeyboardReverser();
+        Chs4KeyboardMainSwitch();
+        Chs4KeyboardReverser();
     }
 
     if (IsLeftMouseButtonPressed == nullptr || !IsLeftMouseButtonPressed()) return;
@@ -170,9 +169,9 @@ void Chs4_Input() {
     if (CurrentView == 9 && mouse.Y > 577 && mouse.Y < 657 && HandleRepeatDelay == 0 &&
         AirCockState(996) == 0 && LocoSectionCount >= 1) {
         if (mouse.X > 50 && mouse.X < 93)
-            Crank(-1);
+            Chs4Crank(Chs4.ServoPosition, -1);
         else if (mouse.X > 93 && mouse.X < 136)
-            Crank(+1);
+            Chs4Crank(Chs4.ServoPosition, +1);
     }
     if (Control(860) == 1) {
         SetClosed(860212, false);

@@ -46,18 +46,6 @@ constexpr int32_t kSlotAuxCompressor = 24;
 constexpr int32_t kSlotCompressors = 26;
 constexpr int32_t kSlotHorn = 27;
 
-void DriveServo(TLocoSection& section) {
-    const float a = Pressure(1580), b = Pressure(1590);
-    if (a == 2.0f || b == 2.0f) return; // exactly 2.0 is neither high nor low
-    for (const TServoMove& m : kServoMoves) {
-        if (m.From == Chs4.ServoPosition && m.A == (a > 2.0f) && m.B == (b > 2.0f)) {
-            Chs4.ServoPosition = m.To;
-            section.ControllerPosition += m.Step;
-            return;
-        }
-    }
-}
-
 // The transformer's heating winding warms only while the tap changer stands between
 // positions 0 and 1 with the winding fed; the ChS4's circuit has no such node.
 void HeatingWinding(float cp) {
@@ -172,13 +160,25 @@ void MainSwitchAir() {
 
 } // namespace
 
+void Chs4ServoStep(int32_t& servo, float& controllerPosition) {
+    const float a = Pressure(1580), b = Pressure(1590);
+    if (a == 2.0f || b == 2.0f) return; // exactly 2.0 is neither high nor low
+    for (const TServoMove& m : kServoMoves) {
+        if (m.From == servo && m.A == (a > 2.0f) && m.B == (b > 2.0f)) {
+            servo = m.To;
+            controllerPosition += m.Step;
+            return;
+        }
+    }
+}
+
 void Chs4_Logic() {
     if (LocoSectionCount < 1) return;
     TLocoSection& section = LocoSections[0];
     const TChs4Constants& k = *Chs4Unit;
 
     if (AirCockState(996) == 1) {
-        DriveServo(section);
+        Chs4ServoStep(Chs4.ServoPosition, section.ControllerPosition);
         if (Chs4.ServoPosition != Chs4.ServoLastPosition) {
             Chs4.ServoLastPosition = Chs4.ServoPosition;
             if (Chs4.ServoPosition == 20 || Chs4.ServoPosition == 40) SoundPlay(kSlotServoHiss);

@@ -71,7 +71,7 @@ void AddControls(std::span<const TControlDef> controls, std::string_view folder)
 void AddPanelViews(std::span<const TViewDef> views, std::string_view folder) {
     for (size_t k = 0; k < views.size(); ++k) {
         const TViewDef& v = views[k];
-        AddPanelView(k == 0 ? 0 : 1, v.X1, v.Y1, v.X2, v.Y2,
+        AddPanelView(k == 0 ? 0 : v.Parent, v.X1, v.Y1, v.X2, v.Y2,
                      v.Picture != nullptr ? UnitPicture(folder, v.Picture) : std::string(),
                      v.Caption);
     }
@@ -115,8 +115,11 @@ void AddDoors(std::span<const TDoorDef> doors, std::string_view folder) {
 
 void AddPanelRelays(std::span<const TRelayDef> relays) {
     for (const TRelayDef& r : relays)
-        AddPanelRelay(r.Node, r.X, r.Y, static_cast<uint8_t>(r.Random ? Random(20) : 0), r.View,
-                      r.Kind, r.Scale);
+        AddPanelRelay(r.Node, r.X, r.Y,
+                      static_cast<uint8_t>(r.Random     ? Random(20)
+                                           : r.StartsOn ? 1
+                                                        : 0),
+                      r.View, r.Kind, r.Scale);
 }
 
 void AddFaultCandidates(std::span<const TFaultDef> faults, bool withOptional) {
@@ -127,7 +130,9 @@ void AddFaultCandidates(std::span<const TFaultDef> faults, bool withOptional) {
 void AddHeatedElements(std::span<const THeatDef> elements) {
     for (const THeatDef& h : elements)
         AddHeatedElement(h.View, h.X1, h.Y1, h.X2, h.Y2, h.Heat, h.Cool, h.Node,
-                         h.Fan != 0 ? NodePlusRef(h.Fan) : TByteRef{});
+                         h.Fan == 0   ? TByteRef{}
+                         : h.FanMinus ? NodeMinusRef(h.Fan)
+                                      : NodePlusRef(h.Fan));
 }
 
 void AddTerminals(std::span<const TTerminalDef> terminals, uint8_t view) {

@@ -62,6 +62,7 @@ struct TViewDef {
     int16_t X1, Y1, X2, Y2; // the rectangle on the plan that opens the view
     const char* Picture;    // nullptr: the previous view's
     const char* Caption = "";
+    uint8_t Parent = 1; // the view it opens from (the first view's is the cab, 0)
 };
 
 // A three-frame picture (base name + 1, 2, 3 ".bmp") driven by a node's Plus or Minus.
@@ -103,7 +104,8 @@ struct TDoorDef {
 struct TRelayDef {
     int32_t Node;
     int16_t X, Y;
-    bool Random = false; // starts held with chance 19/20, else released
+    bool Random = false;   // starts held with chance 19/20, else released
+    bool StartsOn = false; // without Random: held from the start
     uint8_t View;
     uint8_t Kind = kRelayPlain;
     float Scale = 1.0f;
@@ -130,6 +132,7 @@ struct THeatDef {
     float Heat, Cool;
     int32_t Fan = 0; // the fan's node (its Plus), 0 none
     uint8_t View = 1;
+    bool FanMinus = false; // the fan runs while its node's Minus is 1, not its Plus
 };
 
 struct TTerminalDef {

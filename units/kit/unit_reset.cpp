@@ -4,9 +4,10 @@
 #include "equipment/panel_registries.h"
 #include "equipment/vehicle_registries.h"
 
-void ReadyPanelApparatus() {
+void ReadyPanelApparatus(int32_t keep) {
     for (int32_t i = 1; i <= PanelRelayCount; ++i) {
         TPanelRelay& relay = PanelRelays[static_cast<size_t>(i)];
+        if (keep != 0 && relay.NodeId == keep) continue;
         relay.ContactClosed = 1;
         relay.Latch = 1;
     }
