@@ -104,8 +104,7 @@ PictureDef HandbrakePicture(const std::string& name, bool applied) {
 // The screen's page backgrounds, 518 x 389: page 1 with three dials whose needles the
 // unit draws from (90, 167), (262, 167), (430, 167), 60 long, from -0.77 rad (left of
 // down) turning up and over as the value grows; page 2 with the bars' frames.
-void Dial(PictureDef& p, double cx, double perUnit, double step, int count, double divisor,
-          const char* caption) {
+void Dial(PictureDef& p, double cx, double perUnit, double step, int count, double divisor) {
     p.strokes.push_back(Round(cx, 167, 70, 0x2A3A52));
     p.strokes.push_back(Round(cx, 167, 66, 0x0E1626));
     for (int k = 0; k <= count; ++k) {
@@ -121,18 +120,16 @@ void Dial(PictureDef& p, double cx, double perUnit, double step, int count, doub
         }
     }
     p.strokes.push_back(Round(cx, 167, 5, 0xC0C0C0));
-    p.strokes.push_back(
-        Label(cx - raster::Canvas::TextWidth(caption, 2) / 2.0, 80, 2, caption, 0xE0E8F0));
     p.strokes.push_back(Box(cx - 60, 222, 120, 26, 0x18243A));
 }
 
 PictureDef FirstPage() {
     PictureDef p{kUnit + "msud.bmp", 518, 389, {Fill(0x1C2A44)}};
     p.strokes.push_back(Box(0, 0, 518, 30, 0x0E1626));
-    p.strokes.push_back(Label(8, 8, 2, "MSUD  1", 0xE0E8F0));
-    Dial(p, 90, 0.0333, 10, 14, 1, "V km/h");
-    Dial(p, 262, 0.00335, 100, 14, 100, "I x100 A");
-    Dial(p, 430, 0.00335, 100, 14, 100, "U x100 V");
+    p.strokes.push_back(Label(8, 8, 2, "1", 0xE0E8F0));
+    Dial(p, 90, 0.0333, 10, 14, 1);
+    Dial(p, 262, 0.00335, 100, 14, 100);
+    Dial(p, 430, 0.00335, 100, 14, 100);
     p.strokes.push_back(Outline(8, 276, 176, 18, 1, 0x8090A0));
     p.strokes.push_back(Label(190, 280, 1, "F", 0xE0E8F0));
     p.strokes.push_back(Outline(15, 322, 102, 18, 1, 0x8090A0));
@@ -143,7 +140,7 @@ PictureDef FirstPage() {
 PictureDef SecondPage() {
     PictureDef p{kUnit + "msud2.bmp", 518, 389, {Fill(0x1C2A44)}};
     p.strokes.push_back(Box(0, 0, 518, 30, 0x0E1626));
-    p.strokes.push_back(Label(8, 8, 2, "MSUD  2", 0xE0E8F0));
+    p.strokes.push_back(Label(8, 8, 2, "2", 0xE0E8F0));
     for (int row = 0; row < 9; ++row) {
         const double y = row == 0 ? 41 : row <= 4 ? 50 + 23 * row : 164 + 23 * (row - 4);
         p.strokes.push_back(Outline(29, y - 2, 166, 23, 1, 0x5A6A80));
@@ -211,7 +208,7 @@ ModelDef Cab(const std::string& path) {
 ModelDef Desk(const std::string& path) {
     ModelDef m{path, 1, {}};
     m.parts.push_back(MakeSlab({-0.3f, 7.15f, 2.3f}, {1.5f, 7.95f, 2.94f}, C(kGrey)));
-    m.parts.push_back(MakeBox({0.6f, 7.84f, 3.12f}, {1.8f, 0.04f, 0.36f}, C(kDark), {33, 0, 0}));
+    m.parts.push_back(MakeBox({0.6f, 7.87f, 3.12f}, {1.8f, 0.04f, 0.36f}, C(kDark), {-33, 0, 0}));
     for (auto [x, y, z] : {std::array{1.273f, 7.745f, 3.178f}, std::array{1.261f, 7.68f, 3.06f}})
         m.parts.push_back(MakeDisc({x, y, z}, 0.1f, C(kFace), {-30, 0, 0}));
     for (auto [x, y, z] : {std::array{0.308f, 7.85f, 3.177f}, std::array{0.442f, 7.85f, 3.177f},
@@ -220,15 +217,17 @@ ModelDef Desk(const std::string& path) {
     m.parts.push_back(
         MakeBox({0.714f, 7.85f, 3.15f}, {0.05f, 0.02f, 0.16f}, C(kBlack), {-33, 0, 0}));
     m.parts.push_back(
-        MakeBox({0.95f, 7.83f, 3.12f}, {0.34f, 0.02f, 0.27f}, C(kBlack), {-33, 0, 0}));
+        MakeBox({0.98f, 7.842f, 3.12f}, {0.44f, 0.01f, 0.34f}, C(kBlack), {-33, 0, 0}));
     return m;
 }
 
-// The MSUD screen: the render target on a 4:3 glass facing the driver, 0.3 m wide.
+// The MSUD screen: the render target on a glass of the page's own 518:389 shape facing
+// the driver, 0.4 m wide, leaning back with the instrument board.
 ModelDef Screen(const std::string& path) {
     return {path,
             1,
-            {MakePanel({0.95f, 7.815f, 3.125f}, 0.3f, 0.225f, UvRect{0, 0, 1, 1}, {-33, 0, 0})}};
+            {MakePanel({0.98f, 7.832f, 3.12f}, 0.4f, 0.4f * 389 / 518, UvRect{0, 0, 1, 1},
+                       {-33, 0, 0})}};
 }
 
 // A section's body, 17 m long, open at the front cab's windows of section 1.

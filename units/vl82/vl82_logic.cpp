@@ -73,6 +73,16 @@ void Latches(int s) {
     }
 }
 
+// What the trace and the shared readings see of the line: the catenary voltage behind
+// the section's main switch on AC and behind its line breaker on DC.
+void SectionSupply(int s) {
+    const TVl82Section& sec = Vl82.Sections[s];
+    const bool ac = LineVoltage > 10.0, dc = LineVoltage > 1.0 && LineVoltage < 10.0;
+    const bool fed = (ac && sec.MainSwitch == 1) || (dc && sec.LineBreaker == 1);
+    LocoSections[static_cast<size_t>(s)].SupplyVoltage =
+        fed ? static_cast<float>(LineVoltage * LineVoltageFactor) : 0.0f;
+}
+
 void Selector(int s) {
     TVl82Section& sec = Vl82.Sections[s];
     if (Minus(7101 + s) == 1) sec.SystemSelector = 1;
@@ -257,6 +267,7 @@ void Vl82_Logic() {
     if (LocoSectionCount < 2) return;
     WhistleAndHorn();
     for (int s = 0; s < 2; ++s) Latches(s);
+    for (int s = 0; s < 2; ++s) SectionSupply(s);
     for (int s = 0; s < 2; ++s) Selector(s);
     for (int s = 0; s < 2; ++s) LatchContacts(s);
     Drum(Vl82.Controller);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "base/unit_facts.h"
+
 #include "unit_drive.h"
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -122,6 +125,151 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "motor_current_axle1"), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// What the driver must not do: each case starts from the drive's preparation (the lines
+// before `From`, less those holding `Drop`) and adds its own lines; the vigilance handle
+// is pressed every 2 s so that only the case's own fault acts.
+struct TMisstep {
+    const char* Name;
+    double From;
+    const char* Drop;
+    std::string Lines;
+    double Until;
+    std::function<void(const std::vector<TTraceRow>&)> Check;
+};
+
+std::string Vigilance(int from, int to) {
+    std::string lines;
+    for (int t = from; t < to; t += 2) lines += std::to_string(t) + ".9 hold Z 0.2\n";
+    return lines;
+}
+
+// The instructor's earth fault on a node: End and its id on the keypad.
+std::string EarthFault(double t, const std::string& digits) {
+    std::ostringstream out;
+    out << t << " key END down\n";
+    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
+    out << t + 0.3 << " key END up\n";
+    return out.str();
+}
+
+// From the cab: the plan by a right click, a section's high-voltage chamber, scrolled
+// down to its battery switch, which a click turns off.
+std::string BatterySwitchOff(double t, int planX, int planY) {
+    std::ostringstream out;
+    out << t << " mouse 512 400\n"
+        << t + 0.1 << " click right\n"
+        << t + 0.5 << " mouse " << planX << " " << planY << "\n"
+        << t + 0.6 << " click left\n"
+        << t + 1.0 << " hold DOWN 1.0\n"
+        << t + 2.5 << " mouse 835 738\n"
+        << t + 2.6 << " click left\n";
+    return out.str();
+}
+
+double Supply(const std::vector<TTraceRow>& trace, double t) {
+    return Num(At(trace, t), "supply_voltage");
+}
+double Current(const std::vector<TTraceRow>& trace, double t) {
+    return Num(At(trace, t), "motor_current_axle1");
+}
+const std::string& Hint(const std::vector<TTraceRow>& trace, double t) {
+    return At(trace, t).at("hint");
+}
+
+const std::string kAskMainSwitch = "Включите главный выключатель Shift+P, K";
+const std::string kAskControllerBack =
+    "Главный выключатель отключён: верните контроллер в нулевую позицию Shift+D, D";
+const std::string kReady = "Локомотив готов к движению";
+// Ready and notched to 3 at standstill from 86 s.
+const std::string kNotchTo3 = "86 hold A 0.1\n88 hold A 0.1\n90 hold A 0.1\n";
+
+TEST_F(Vl82DriveTest, MisstepsHaveTheirEffect) {
+    const TMisstep cases[] = {
+        {"S with the controller off 0 leaves the reverser forward", 84, "",
+         kNotchTo3 + "93 hold S 1.0\n", 100,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_EQ(Num(At(t, 92), "controller_position"), 14.0);
+             EXPECT_GT(Current(t, 92), 150.0);
+             EXPECT_GT(Current(t, 99), 150.0) << "traction kept: the reverser stayed";
+             EXPECT_GT(Num(At(t, 99), "speed"), Num(At(t, 93), "speed"));
+         }},
+        {"K with the reverser in the middle closes nothing", 21, "hold W",
+         "22 hold W 0.1\n25 hold K 1.5\n", 32,
+         [](const std::vector<TTraceRow>& t) {
+             for (double s : {10.0, 11.0, 12.0, 20.0}) EXPECT_EQ(Supply(t, s), 0.0) << s;
+             EXPECT_EQ(Hint(t, 24), kAskMainSwitch);
+             EXPECT_NEAR(Supply(t, 28), 27.5, 0.01) << "K with the reverser forward closes";
+         }},
+        {"K without Shift+P: the main switch does not stay closed", 21, "hold P",
+         "22 key SHIFT down\n22.5 hold P 0.1\n23 key SHIFT up\n25 hold K 1.5\n", 32,
+         [](const std::vector<TTraceRow>& t) {
+             for (double s : {10.0, 11.0, 12.0, 20.0}) EXPECT_EQ(Supply(t, s), 0.0) << s;
+             EXPECT_EQ(Hint(t, 24), kAskMainSwitch);
+             EXPECT_NEAR(Supply(t, 28), 27.5, 0.01) << "with the handle on it stays";
+         }},
+        {"from 1 to 25 at standstill the line breakers trip on current", 84, "",
+         "86 hold A 0.1\n88 key SHIFT down\n88.5 hold A 0.1\n89 key SHIFT up\n", 96,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_LT(Current(t, 88), 700.0);
+             EXPECT_GT(Current(t, 89), 700.0) << "no resistance left at standstill";
+             for (double s : {91.0, 95.0}) {
+                 EXPECT_EQ(Current(t, s), 0.0) << s;
+                 EXPECT_EQ(Hint(t, s), kAskControllerBack) << s;
+             }
+             EXPECT_NEAR(Supply(t, 95), 27.5, 0.01) << "the main switch stays";
+         }},
+        {"D held at 0 opens the main switches and line breakers", 84, "", "86 hold D 1.0\n", 92,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_NEAR(Supply(t, 86), 27.5, 0.01);
+             EXPECT_EQ(Supply(t, 88), 0.0);
+             EXPECT_EQ(Supply(t, 91), 0.0) << "released D does not close them again";
+             EXPECT_EQ(Hint(t, 91), kAskMainSwitch);
+         }},
+        {"the driver's valve in VI drops traction", 84, "",
+         kNotchTo3 + "94 key OEM_7 tap\n94.3 key OEM_7 tap\n94.6 key OEM_7 tap\n"
+                     "94.9 key OEM_7 tap\n95.2 key OEM_7 tap\n",
+         101,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_GT(Current(t, 94), 150.0);
+             EXPECT_EQ(Current(t, 97), 0.0);
+             EXPECT_LT(Num(At(t, 100), "brake_pipe"), 1.0);
+             EXPECT_EQ(Num(At(t, 100), "speed"), 0.0);
+         }},
+        {"section 1's battery switch off kills its circuits and the cab's", 84, "",
+         kNotchTo3 + BatterySwitchOff(92, 400, 200), 100,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_GT(Current(t, 94), 150.0);
+             EXPECT_EQ(Current(t, 96), 0.0);
+             EXPECT_EQ(Supply(t, 96), 0.0);
+         }},
+        {"section 2's battery switch off leaves section 1 pulling", 84, "",
+         kNotchTo3 + BatterySwitchOff(92, 600, 580), 100,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_GT(Current(t, 99), 150.0);
+             EXPECT_GT(Supply(t, 99), 25.0);
+         }},
+        {"an earth fault on 3185 trips breaker 2131", 84, "", EarthFault(86, "3185"), 98,
+         [](const std::vector<TTraceRow>& t) {
+             EXPECT_EQ(Hint(t, 87), kReady);
+             EXPECT_EQ(Hint(t, 97), "Включите быстродействующий выключатель Shift+T, Y")
+                 << "the breaker's branch (auxiliary machines' relay) is dead";
+             EXPECT_NEAR(Supply(t, 97), 27.5, 0.01);
+         }},
+    };
+    for (const TMisstep& c : cases) {
+        const std::string lines = ScriptBefore(SourcePath(kScript), c.From, c.Drop) + c.Lines +
+                                  Vigilance(static_cast<int>(c.From), static_cast<int>(c.Until));
+        const std::vector<TTraceRow> trace = RunLines(lines, c.Until);
+        ASSERT_GE(trace.size(), static_cast<size_t>(c.Until) - 1) << c.Name;
+        SCOPED_TRACE(c.Name);
+        c.Check(trace);
+    }
 }
 
 } // namespace
