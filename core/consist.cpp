@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::array<TVehicle, kMaxWagons + 1> Wagons{};
-
 namespace {
 
 int32_t CommonModel(size_t k) {

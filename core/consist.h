@@ -7,9 +7,7 @@
 
 #include "base/settings.h"
 #include "include/world_records.h"
-
-// Wagons 1..WagonsAmount (at most kMaxWagons); element 0 unused.
-extern std::array<TVehicle, kMaxWagons + 1> Wagons;
+#include "world/train_wagons.h"
 
 // Day and night textures and models of the wagons: the compartment cars of a
 // passenger train first, then the open cars (CommonTextures and CommonModels).

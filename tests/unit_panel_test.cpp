@@ -132,7 +132,15 @@ TEST_P(UnitPanelTest, ClickOnTheCouplingLeverAtStandstillUncouples) {
     EXPECT_EQ(WagonsCoupled, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltUnits, UnitPanelTest, ::testing::ValuesIn(BuiltUnitRows()),
+// The multiple units have no panel view and draw no coupling lever.
+std::vector<const TUnitRow*> UnitsWithPanels() {
+    std::vector<const TUnitRow*> rows;
+    for (const TUnitRow* row : BuiltUnitRows())
+        if (!row->Facts.MultipleUnit) rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, UnitPanelTest, ::testing::ValuesIn(UnitsWithPanels()),
                          [](const auto& param) { return std::string(param.param->Facts.Name); });
 
 } // namespace

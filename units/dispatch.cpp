@@ -10,6 +10,7 @@
 #include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
+#include "units/emu/emu_roles.h"
 #include "units/vl82/vl82_state.h"
 
 #include <set>
@@ -52,6 +53,25 @@ constexpr TUnitRoles kChs8Roles{
     .Free = Chs8_Free,
 };
 
+// The multiple units: one set of procedures, the unit's constants chosen by its load.
+constexpr TUnitRoles kEd4mRoles{
+    .Load = Ed4m_Load,
+    .Reset = Emu_Reset,
+    .Input = Emu_Input,
+    .Logic = Emu_Logic,
+    .Update = Emu_Update,
+    .AirStep = Emu_AirStep,
+    .AuxStep = Emu_AuxStep,
+    .DrawCab = Emu_DrawCab,
+    .DrawPanel = Emu_DrawPanel,
+    .DrawPantographs = Emu_DrawPantographs,
+    .Free = Emu_Free,
+};
+constexpr TUnitRoles kEd9mRoles = [] {
+    TUnitRoles roles = kEd4mRoles;
+    roles.Load = Ed9m_Load;
+    return roles;
+}();
 constexpr TUnitRoles kChs4tRoles{
     .Load = Chs4t_Load,
     .Reset = Chs4t_Reset,
@@ -86,6 +106,7 @@ constexpr TUnitRoles kTe10uRoles = [] {
     roles.DrawVehicle = Diesel_DrawVehicle;
     return roles;
 }();
+
 // The 2ES5K: its speed regulator and screen.
 constexpr TUnitRoles kEs5kRoles{
     .Load = Es5k_Load,

@@ -47,7 +47,10 @@ std::string Num(double v) {
 DemoRoute BuildDemoRoute() {
     DemoRoute r;
     r.folder = "demo";
-    r.stations = {{"Сосновка", 8, 16, 12}, {"Озёрная", 76, 82, 80}, {"Каменка", 132, 138, 135}};
+    r.stations = {{"Сосновка", 8, 16, 12},
+                  {"Озёрная", 76, 82, 80},
+                  {"Каменка", 132, 138, 135},
+                  {"Берёзовка", 246, 254, 250}};
     // AC 25 kV in two kinds (25: 25 Hz track circuits, 1: 50 Hz), a short gap without
     // wires, then DC 3 kV to the end.
     r.catenary = {{1, 130, 25}, {131, 150, 1}, {151, 160, 0}, {161, 300, 3}};

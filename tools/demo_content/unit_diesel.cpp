@@ -225,7 +225,7 @@ PictureDef Plan(const std::string& path, int w, int h, const std::vector<int>& s
 
 std::vector<PictureDef> PlanPictures() {
     std::vector<PictureDef> p;
-    p.push_back(Plan("Data\\m62\\machinnoe.bmp", 1620, 480, {160}));
+    p.push_back(Plan("Data\\m62\\machinnoe.bmp", 1620, 768, {160}));
     p.push_back(Plan("Data\\2te10u\\machinnoe.bmp", 1540, 1000, {160, 640}));
     auto bogie = [](const std::string& path, int w) {
         return PictureDef{path,
@@ -243,7 +243,7 @@ std::vector<PictureDef> PlanPictures() {
          1536,
          {Fill(0xF4F1E6), Outline(20, 20, 984, 1496, 3, 0x202020),
           Outline(100, 1330, 160, 150, 2, 0x606060), Box(660, 1400, 344, 116, 0xE8E4D8),
-          Outline(660, 1400, 344, 116, 2, 0x202020), Label(680, 1440, 3, "М62", 0x202020)}});
+          Outline(660, 1400, 344, 116, 2, 0x202020), Label(680, 1440, 3, "M62", 0x202020)}});
     p.push_back(bogie("Data\\2te10u\\tel1.bmp", 460));
     p.push_back(bogie("Data\\2te10u\\tel2.bmp", 460));
     // Hand brake wheels: the VL82's (no key) for the M62, the ChS4T's (keyed) for the

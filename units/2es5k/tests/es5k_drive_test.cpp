@@ -1,7 +1,9 @@
 // The 2ES5K driven through the program on the demo: its drive from the reset state by the
 // hint line, the MSUD screen's figures against the trace, and the driver's missteps its
 // interlocks and protections answer.
+#include "base/settings.h"
 #include "unit_drive.h"
+#include "units/dispatch.h"
 
 #include <cmath>
 #include <fcntl.h>
@@ -11,7 +13,12 @@
 namespace {
 
 constexpr const char* kScript = "demo/scripts/drive_2es5k.txt";
-constexpr double kSetSpeed = 46;
+
+// What the row says the drive reaches: the handle's top, the current's range, the set
+// speed the regulator holds, the stop segment.
+const TDriveFigures& Figures() {
+    return FindUnitRow(kEs5k)->Facts.Demo.Drive;
+}
 
 class Es5kDriveTest : public UnitDriveTest {
 protected:
@@ -77,8 +84,8 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
     EXPECT_EQ(Num(ready, "controller_position"), 0.0);
     EXPECT_EQ(Num(ready, "speed"), 0.0);
 
-    // Under way: the handle at 17.5 (630 A), the current within it, every limit kept, the
-    // EPK held and the supply never lost; the score never falls.
+    // Under way: the handle at its top, the current within its limit, every limit kept,
+    // the EPK held and the supply never lost; the score never falls.
     double topCurrent = 0, score = 0;
     for (const TTraceRow& row : trace) {
         const double t = Num(row, "time"), v = Num(row, "speed");
@@ -92,9 +99,9 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
         EXPECT_GE(Num(row, "score"), score) << "score fell at " << t << " s";
         score = Num(row, "score");
     }
-    EXPECT_EQ(Num(at(100), "controller_position"), 17.5);
-    EXPECT_GT(topCurrent, 500);
-    EXPECT_LE(topCurrent, 630);
+    EXPECT_EQ(Num(at(100), "controller_position"), Figures().TopController);
+    EXPECT_GT(topCurrent, Figures().PeakCurrentMin);
+    EXPECT_LE(topCurrent, Figures().PeakCurrentMax);
     if (!whole) return;
 
     // The regulator holds the set speed within a few km/h up the 5 and 8 per mille grades,
@@ -106,8 +113,8 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
         lowest = std::min(lowest, Num(row, "speed"));
         highest = std::max(highest, Num(row, "speed"));
     }
-    EXPECT_GT(lowest, kSetSpeed - 3);
-    EXPECT_LT(highest, kSetSpeed + 3);
+    EXPECT_GT(lowest, Figures().TopSpeed - 3);
+    EXPECT_LT(highest, Figures().TopSpeed + 3);
     auto currentOn = [&](int segment) {
         for (const TTraceRow& row : trace)
             if (Num(row, "segment") == segment) return Num(row, "motor_current_axle1");
@@ -128,7 +135,7 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
     // The 013 and a service application stop the train at Озёрная's stop segment.
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
-    EXPECT_EQ(Num(end, "segment"), 80);
+    EXPECT_EQ(Num(end, "segment"), Figures().StopSegment);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
@@ -163,8 +170,8 @@ std::string DumpsFrom(double t) {
     return lines.str();
 }
 
-// Both MSUD pages in a dump while the regulator holds 46 km/h: the set speed, the speed,
-// the limit, the current and the voltage the screen writes are the trace's.
+// Both MSUD pages in a dump while the regulator holds 46 km/h with a limit of 648 A: the set speed,
+// the speed, the limit, the current and the voltage the screen writes are the trace's.
 TEST_F(Es5kDriveTest, ScreenFiguresMatchTheTrace) {
     // On the 5 per mille grade, where the motors draw some 100 A.
     const std::string lines = ScriptBefore(SourcePath(kScript), 300) + DumpsFrom(300.5) +
@@ -181,7 +188,7 @@ TEST_F(Es5kDriveTest, ScreenFiguresMatchTheTrace) {
     ASSERT_TRUE(first.contains({63, 450})) << out.substr(0, 2000);
     EXPECT_EQ(first.at({63, 450}), "46");
     EXPECT_NEAR(std::stod(first.at({237, 450})), speed, 1.0);
-    EXPECT_EQ(first.at({405, 450}), "630");
+    EXPECT_EQ(first.at({405, 450}), "648");
     EXPECT_NEAR(std::stod(first.at({569, 450})), current, 0.05 * current);
     EXPECT_NEAR(std::stod(first.at({809, 450})), 1.5 * current, 0.08 * current);
 
@@ -190,7 +197,7 @@ TEST_F(Es5kDriveTest, ScreenFiguresMatchTheTrace) {
     const auto second = DumpTexts(out, 301.5, 301.6);
     ASSERT_TRUE(second.contains({395, 89}));
     EXPECT_EQ(second.at({395, 89}), "46");
-    EXPECT_EQ(second.at({874, 89}), "630");
+    EXPECT_EQ(second.at({874, 89}), "648");
     for (int y : {150, 195, 241, 286, 375, 421, 466, 511}) {
         ASSERT_TRUE(second.contains({395, y})) << y;
         EXPECT_NEAR(std::stod(second.at({395, y})), speed * 1200 / 1250, 1.0) << y;

@@ -1,0 +1,3 @@
+#include "world/train_wagons.h"
+
+std::array<TVehicle, kMaxWagons + 1> Wagons{};
