@@ -25,5 +25,8 @@ extern uint8_t PantographSpark; // the world draws the arc while 1
 extern uint8_t PanelLightOn;    // the cab's room light
 extern double CabLightX, CabLightY, CabLightZ;
 extern int32_t CabLightColor; // the intensity is CabAnimValues[kCabLightIntensity]
+// The desk's two lamp outputs 4 and 5 a unit blinks itself (the M62): 1 on, 0 off, -1
+// left to the desk's own lamps. The core writes them while it scans the desk.
+extern std::array<int8_t, 2> LptLampOutputs;
 
 void ResetUnitIo();

@@ -3,6 +3,7 @@
 #include "base/message_log.h"
 #include "base/settings.h"
 #include "base/unit_facts.h"
+#include "base/unit_io.h"
 #include "equipment/circuit.h"
 #include "platform/parport.h"
 
@@ -130,6 +131,9 @@ void ScanLptMatrix() {
     }
     for (const TLptLamp& lamp : CurrentUnitFacts().LptLamps)
         if (lamp.Node > 0) MirrorLamp(lamp.Node, lamp.Entry, lamp.Bit);
+    for (int k = 0; k < 2; ++k)
+        if (LptLampOutputs[static_cast<size_t>(k)] >= 0)
+            SetLptOutput(4 + k, LptLampOutputs[static_cast<size_t>(k)]);
 }
 
 void SetLptOutput(int32_t output, int32_t state) {

@@ -56,7 +56,7 @@ struct TDriveFigures {
 struct TUnitDemo {
     const char* Settings = nullptr; // under demo/settings; nullptr: the unit is not in the demo
     const char* LocNum = "001";
-    const char* OtherLocNum = nullptr; // a second number a variant drives, with its own folder
+    const char* OtherLocNums[2] = {}; // further numbers its variants drive, each with its folder
     const char* DriveScript = "demo/scripts/drive.txt"; // under the source folder
     TDriveFigures Drive;
 };

@@ -11,6 +11,7 @@
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
 #include "units/emu/emu_roles.h"
+#include "units/vl80t/vl80t_state.h"
 #include "units/vl82/vl82_state.h"
 
 #include <set>
@@ -51,6 +52,20 @@ constexpr TUnitRoles kChs8Roles{
     .DrawPanel = Chs8_DrawPanel,
     .DrawVehicle = Chs8_DrawVehicle,
     .Free = Chs8_Free,
+};
+
+constexpr TUnitRoles kVl80tRoles{
+    .Load = Vl80t_Load,
+    .Reset = Vl80t_Reset,
+    .Input = Vl80t_Input,
+    .Logic = Vl80t_Logic,
+    .Update = Vl80t_Update,
+    .AirStep = Vl80t_AirStep,
+    .AuxStep = Vl80t_AuxStep,
+    .DrawCab = Vl80t_DrawCab,
+    .DrawPanel = Vl80t_DrawPanel,
+    .DrawVehicle = Vl80t_DrawVehicle,
+    .Free = Vl80t_Free,
 };
 
 // The multiple units: one set of procedures, the unit's constants chosen by its load.

@@ -42,6 +42,8 @@ AssetSet SceneryAssets(const std::string& routeFolder);
 AssetSet UnitAssets();
 // The ChS8's cab, bodies and panel pictures.
 AssetSet Chs8Assets();
+// The VL80T's cab, bodies and machine-room pictures.
+AssetSet Vl80tAssets();
 // The multiple units' cab, desk, handles, needles and car bodies.
 AssetSet EmuAssets();
 // The ChS4T's own cab, exterior and machine-room pictures.

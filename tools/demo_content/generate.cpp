@@ -59,6 +59,7 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, SceneryAssets(route.folder));
     WriteAssets(out, UnitAssets());
     WriteAssets(out, Chs8Assets());
+    WriteAssets(out, Vl80tAssets());
     WriteAssets(out, EmuAssets());
     WriteAssets(out, Chs4tAssets());
     WriteAssets(out, DieselAssets());

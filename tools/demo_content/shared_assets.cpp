@@ -510,8 +510,8 @@ const std::vector<UnitFolder>& UnitFolders() {
 #define MAGISTRAL_UNIT(facts, roles)                                                               \
     if (const TUnitFacts f = facts; f.Demo.Settings != nullptr) {                                  \
         list.push_back({f.Folder, f.Demo.LocNum, f.Valve367, f.Valve013});                         \
-        if (f.Demo.OtherLocNum != nullptr)                                                         \
-            list.push_back({f.Folder, f.Demo.OtherLocNum, f.Valve367, f.Valve013});                \
+        for (const char* other : f.Demo.OtherLocNums)                                              \
+            if (other != nullptr) list.push_back({f.Folder, other, f.Valve367, f.Valve013});       \
     }
 #include "base/unit_table.inc"
 #undef MAGISTRAL_UNIT

@@ -4,6 +4,7 @@
 // up) and the two section bodies.
 #include "tools/demo_content/assets.h"
 #include "tools/demo_content/unit_painters.h"
+#include "units/vl82/vl82_terminal_layout.h"
 
 #include <string>
 #include <utility>
@@ -44,23 +45,34 @@ PictureDef Plan() {
     return p;
 }
 
-// A panel wall as large as the places on it need, with apparatus spots and the
-// terminal columns' strips.
-PictureDef Wall(const std::string& name, int w, int h, uint32_t colour, int seed) {
+// A panel wall as large as the places on it need, with apparatus spots and the screws
+// of the jumper terminals of its section-1 view, each pair labelled with its wire.
+PictureDef Wall(const std::string& name, int w, int h, uint32_t colour, int seed, int view) {
     PictureDef p{Panel(name), w, h, {Fill(colour), Spots(0, 0, w, h, 4, seed)}};
     p.strokes.push_back(Outline(0, 0, w, h, 8, 0x2A2E2A));
+    int32_t last = 0;
+    int16_t lastY = -1;
+    for (const vl82::TVl82Terminal& t : vl82::TerminalLayout()) {
+        if (t.View != view) continue;
+        p.strokes.push_back(Round(t.X, t.Y, 7, 0x202020));
+        p.strokes.push_back(Round(t.X, t.Y, 5, 0xC8A040));
+        if (t.Node != last || t.Y != lastY)
+            p.strokes.push_back(Label(t.X + 34, t.Y - 4, 1, std::to_string(t.Node), 0xF0F0E0));
+        last = t.Node;
+        lastY = t.Y;
+    }
     return p;
 }
 
 std::vector<PictureDef> PanelPictures() {
     std::vector<PictureDef> p;
     p.push_back(Plan());
-    p.push_back(Wall("kabina.bmp", 1900, 1000, 0x5E6A72, 11));
-    p.push_back(Wall("tambur.bmp", 2100, 1900, 0x68685E, 12));
-    p.push_back(Wall("vvk1.bmp", 1024, 1000, 0x5E6A5E, 13));
-    p.push_back(Wall("pneumo1.bmp", 1024, 850, 0x646E64, 14));
-    p.push_back(Wall("pneumo2.bmp", 1024, 1100, 0x646E64, 15));
-    p.push_back(Wall("vvk2.bmp", 1400, 1400, 0x5E6A5E, 16));
+    p.push_back(Wall("kabina.bmp", 1900, 1000, 0x5E6A72, 11, 2));
+    p.push_back(Wall("tambur.bmp", 2100, 1900, 0x68685E, 12, 4));
+    p.push_back(Wall("vvk1.bmp", 1024, 1000, 0x5E6A5E, 13, 6));
+    p.push_back(Wall("pneumo1.bmp", 1024, 850, 0x646E64, 14, 8));
+    p.push_back(Wall("pneumo2.bmp", 1024, 1100, 0x646E64, 15, 10));
+    p.push_back(Wall("vvk2.bmp", 1400, 1400, 0x5E6A5E, 16, 12));
     for (const char* base : {"vent", "compr"})
         for (int f = 1; f <= 3; ++f)
             p.push_back(FanPicture(Panel(base + std::to_string(f) + ".bmp"),
@@ -136,18 +148,32 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                  2,
                  {MakeCylinder({0, 0, 0.03f}, {0.04f, 0.04f, 0.06f}, Cell(7)),
                   MakeBox({0, -0.06f, 0.07f}, {0.02f, 0.12f, 0.02f}, Cell(11))}});
-    // The desk: a body along the front and the instrument board leaning back under the
-    // windscreen.
-    m.push_back({dir + "pult.mvm",
-                 2,
-                 {MakeSlab({-1.5f, 6.25f, kFloor}, {1.5f, 7.1f, 2.9f}, Cell(4)),
-                  MakeBox({0.8f, 6.95f, 3.15f}, {1.0f, 0.05f, 0.42f}, Cell(5), {33, 0, 0}),
-                  MakeBox({0.35f, 6.95f, 3.15f}, {0.2f, 0.05f, 0.42f}, Cell(5), {33, 0, 0})}});
+    // The desk: a body along the front, and the instrument boards leaning back 33 degrees
+    // under the windscreen, in the plane the needles and lamps turn in, with a white dial
+    // behind every needle.
+    ModelDef desk{
+        dir + "pult.mvm", 2, {MakeSlab({-1.5f, 6.25f, kFloor}, {1.5f, 7.1f, 2.9f}, Cell(4))}};
+    constexpr Vec3 kBoardTurn{-33, 0, 0};
+    desk.parts.push_back(
+        MakeBox({0.82f, 6.972f, 3.155f}, {0.78f, 0.01f, 0.36f}, Cell(0), kBoardTurn));
+    desk.parts.push_back(
+        MakeBox({0.352f, 6.948f, 3.16f}, {0.17f, 0.01f, 0.31f}, Cell(0), kBoardTurn));
+    const float gauges[][3] = {
+        {0.672f, 6.922f, 3.095f}, {0.823f, 6.922f, 3.095f}, {0.972f, 6.922f, 3.095f},
+        {1.119f, 6.922f, 3.095f}, {1.117f, 7.001f, 3.219f}, {0.973f, 7.001f, 3.219f},
+        {0.824f, 7.001f, 3.219f}, {0.673f, 7.001f, 3.219f}, {0.522f, 7.001f, 3.219f}};
+    for (const auto& g : gauges)
+        desk.parts.push_back(MakeDisc({g[0], g[1] + (g[2] < 3.15f ? -0.006f : 0.004f), g[2]}, 0.11f,
+                                      Cell(8), kBoardTurn));
+    m.push_back(desk);
     m.push_back({dir + "meters_light.mvm",
                  2,
-                 {MakeBox({0.8f, 6.9f, 3.17f}, {1.0f, 0.02f, 0.4f}, Cell(8), {33, 0, 0})}});
-    m.push_back(
-        {dir + "ept.mvm", 2, {MakeSlab({0.55f, 7.0f, 3.25f}, {0.95f, 7.12f, 3.45f}, Cell(0))}});
+                 // a strip of light over the instruments, not in front of the dials
+                 {MakeBox({0.82f, 7.06f, 3.33f}, {0.78f, 0.004f, 0.03f}, Cell(12), {-33, 0, 0})}});
+    m.push_back({dir + "ept.mvm",
+                 2,
+                 {MakeBox({0.74f, 7.075f, 3.385f}, {0.3f, 0.01f, 0.09f}, UvRect{0, 0, 1, 1},
+                          {-33, 0, 0})}});
     const auto needle = [&](const char* name, float length) {
         m.push_back({dir + name,
                      2,
@@ -165,7 +191,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     needle("strelka_amp.mvm", 0.045f);
     m.push_back(
         {dir + "_395ept.mvm", 2, {MakeBox({0.05f, 0, 0.1f}, {0.06f, 0.06f, 0.05f}, Cell(0))}});
-    m.push_back({dir + "lamp.mvm", 2, {MakeDisc({0, -0.01f, 0}, 0.03f, Cell(8), {0, 0, 0})}});
+    m.push_back({dir + "lamp.mvm", 2, {MakeDisc({0, -0.004f, 0}, 0.03f, Cell(8))}});
     m.push_back(
         {dir + "lights_proj.mvm", 1, {MakeBox({0, 40.0f, 1.6f}, {3.0f, 60.0f, 2.0f}, Cell(8))}});
     m.push_back({dir + "tumbler2.mvm",
@@ -225,7 +251,11 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
                  {Swatches({0x5E6A72, 0x4A4A48, 0xDCDCD4, 0x303438, 0x44505A, 0x2E3236, 0x1A1A1A,
                             0x8A8E92, 0xF0F0F0, 0xE8E4D8, 0x202226, 0x101010, 0xFFD040, 0x404448,
                             0xD01818, 0x5E6A72})}});
-    p.push_back({dir + "ept.bmp", 64, 64, {Fill(0x303438), Outline(0, 0, 64, 64, 3, 0x101010)}});
+    p.push_back(
+        {dir + "ept.bmp",
+         128,
+         64,
+         {Fill(0x6A7680), Outline(0, 0, 128, 64, 3, 0x2A2E32), Label(8, 8, 2, "ЭПТ", 0xF0F0F0)}});
     return p;
 }
 

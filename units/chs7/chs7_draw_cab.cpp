@@ -253,7 +253,8 @@ void Chs7_DrawCab() {
 
 void Chs7_RenderToTexture() {
     if (PixelShaders == 0) return;
-    // The sun stands ahead of the cab: the window frames' shadow falls on the desk.
+    // The shadow camera stands 7.5 m ahead of the eye, moved across and up by the sun's
+    // offsets, and looks back at the eye: the window frames throw their shadow into the cab.
     Chs7.ShadowCamera = {
         SunOffsetX, static_cast<float>(CabEyeY + 7.5), static_cast<float>(CabEyeZ + SunOffsetY),
         0.0f,       static_cast<float>(CabEyeY),       static_cast<float>(CabEyeZ)};

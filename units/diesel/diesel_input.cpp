@@ -8,7 +8,9 @@
 #include "units/diesel/diesel_constants.h"
 #include "units/diesel/diesel_roles.h"
 #include "units/diesel/diesel_state.h"
+#include "world/svetofor.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -69,8 +71,31 @@ int DeskPosition(bool a, bool b, bool c, bool d) {
     return 1;
 }
 
+// The desk's lamp outputs: 4 blinks the cab signal's code, 5 a beat that quickens
+// with the speed (and a little more under traction).
+void DeskLamps() {
+    double& p4 = Diesel.LampPhase4;
+    p4 += 0.1;
+    if (p4 > 2.0) p4 = 0.0;
+    const bool lamp4 = (AlsnCode == 1 && p4 >= 0.0 && p4 < 0.25) ||
+                       (AlsnCode == 2 && p4 >= 0.0 && p4 < 0.4) ||
+                       (AlsnCode == 3 && p4 >= 0.0 && p4 <= 0.7);
+    double& p5 = Diesel.LampPhase5;
+    p5 += 0.1;
+    if (p5 > 4.0) p5 = 0.0;
+    const double speed = WheelsetCount >= 1 ? std::fabs(Wheelsets[1].WheelSpeedKmh) : 0.0;
+    double s = speed < 3.0 ? 0.0 : speed;
+    if (s < 25.0)
+        s += (25.0 - s) * 6.0 / 25.0;
+    else if (s > 25.0)
+        s -= (s - 25.0) * 19.0 / 95.0;
+    if (LocoSectionCount >= 1 && LocoSections[0].ControllerPosition > 0.0f) s += 4.0;
+    const bool lamp5 = speed > 3.0 && p5 >= 0.0 && p5 <= s * 0.03333;
+    LptLampOutputs = {static_cast<int8_t>(lamp4 ? 1 : 0), static_cast<int8_t>(lamp5 ? 1 : 0)};
+}
+
 // The M62's desk: reverser, diesel, the axles' motor switches and the controller.
-void HardwareCab() {
+void DeskControls() {
     if (BogieCount >= 1) {
         if (In(2)) Bogies[1].Direction = 1;
         if (In(6)) Bogies[1].Direction = -1;
@@ -89,6 +114,12 @@ void HardwareCab() {
         sum += on;
     }
     if (sum > 0) position = static_cast<float>(DeskPosition(In(17), In(20), In(16), In(22)));
+}
+
+// The desk's controls, then the two lamps it blinks.
+void HardwareCab() {
+    DeskControls();
+    DeskLamps();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // controls and panel switches. The order fixes every registry index the roles address.
 #include "units/vl82/vl82_state.h"
 #include "units/vl82/vl82_tables.h"
+#include "units/vl82/vl82_terminal_layout.h"
 
 #include "base/driver_input.h"
 #include "base/engine_loads.h"
@@ -71,10 +72,6 @@ void AddRunningGear(const std::string& locNum) {
     AddHandbrakes(kVl82Handbrakes, kVl82Folder);
 }
 
-bool IsTrainline(int32_t id) {
-    return (id >= 311 && id <= 319) || (id >= 3110 && id <= 3199) || (id >= 31100 && id <= 31114);
-}
-
 } // namespace
 
 // The table, with each node's schematic segments added as the node is.
@@ -101,26 +98,20 @@ void Vl82_AddPanelRelays() {
     AddPanelRelays(kVl82Breakers);
 }
 
+// Each view's terminals in one call, in the layout's order.
 void Vl82_AddTerminals() {
-    constexpr int kRowStep = 21, kScrewStep = 26;
-    for (const TVl82TerminalView& block : kVl82TerminalViews) {
-        std::vector<TTerminalDef> terminals;
-        int k = 0;
-        for (const TVl82TerminalRun& run : block.Runs) {
-            const int32_t node = block.Section2 && !IsTrainline(run.Node) && run.Node != ReturnNode
-                                     ? run.Node + 1
-                                     : run.Node;
-            const int x = block.X + k / block.Rows * block.ColumnStep;
-            const int y = block.Y + k % block.Rows * kRowStep;
-            for (int screw = 0; screw < run.Count; ++screw)
-                terminals.push_back({.X = static_cast<int16_t>(x + screw * kScrewStep),
-                                     .Y = static_cast<int16_t>(y),
-                                     .Node = node,
-                                     .Radius = 7});
-            ++k;
-        }
-        AddTerminals(terminals, block.View);
+    std::vector<TTerminalDef> terminals;
+    uint8_t view = 0;
+    const auto flush = [&] {
+        if (!terminals.empty()) AddTerminals(terminals, view);
+        terminals.clear();
+    };
+    for (const vl82::TVl82Terminal& t : vl82::TerminalLayout()) {
+        if (t.View != view) flush();
+        view = t.View;
+        terminals.push_back({.X = t.X, .Y = t.Y, .Node = t.Node, .Radius = 7});
     }
+    flush();
 }
 
 void Vl82_AddFaultCandidates() {

@@ -30,22 +30,6 @@ extern const std::span<const TCockDef> kVl82Cocks;
 extern const std::span<const TValveDef> kVl82Valves;
 extern const std::span<const TFaultDef> kVl82Faults;
 
-// Terminals of a section-1 view; each id a pair of screws, or a single one.
-struct TVl82TerminalRun {
-    int32_t Node;
-    uint8_t Count = 2;
-};
-// A block of a view: ids down columns of Rows ids, a pair's screws side by side.
-struct TVl82TerminalView {
-    uint8_t View;
-    bool Section2; // the section-1 list with each id's section-2 twin
-    int16_t X, Y;  // the first terminal
-    int16_t Rows;  // ids in a column
-    int16_t ColumnStep;
-    std::span<const TVl82TerminalRun> Runs;
-};
-extern const std::span<const TVl82TerminalView> kVl82TerminalViews;
-
 // The working positions the reset puts the panel views' controls in.
 struct TVl82ControlPosition {
     int32_t Id;

@@ -7,6 +7,7 @@
 #include "base/unit_io.h"
 #include "equipment/safety.h"
 #include "equipment/score.h"
+#include "world/svetofor.h"
 
 #include <string>
 
@@ -244,6 +245,42 @@ TEST_F(DieselTest, StatusLineShowsPressuresPositionAndDiesels) {
     Diesel.Level[0] = 0.2f;
     Diesel.Level[1] = 1.0f;
     EXPECT_EQ(Diesel_StatusLine(), "УР=5.00 ТМ=4.80 Позиция=7 Диз.1секц=0.20 Диз.2секц=1.00   ");
+}
+
+} // namespace
+
+namespace {
+
+// The M62's desk on the parallel port: its switch matrix sets the reverser, the diesel,
+// each axle's motor and the controller, and the code lamp blinks with the cab signal.
+TEST_F(DieselTest, HardwareDeskDrivesTheM62) {
+    Load(kM62);
+    LptCabMode = 1;
+    LptInputs.fill(0);
+    for (size_t k : {2u, 18u, 17u, 16u}) LptInputs[k] = 1; // forward, diesel, a + c
+    LptInputs[3] = 1;                                      // axle 3's motor cut out
+    Tick();
+    EXPECT_EQ(Bogies[2].Direction, 1);
+    EXPECT_EQ(Diesel.Level[0], 1.0f);
+    EXPECT_EQ(Position(), 7.0f);
+    for (int w = 1; w <= 6; ++w) EXPECT_EQ(MotorNode(w), w == 3 ? 0 : 1) << w;
+    LptInputs[18] = 0; // the diesel stopped: no position
+    Tick();
+    EXPECT_EQ(Position(), 0.0f);
+    keys = {'Q'}; // the keyboard is not read
+    Tick();
+    EXPECT_EQ(Position(), 0.0f);
+    // Code 1 lights lamp 4 for a quarter of its 2 s cycle.
+    AlsnCode = 1;
+    int lit = 0;
+    for (int t = 0; t < 21; ++t) {
+        Tick();
+        lit += LptLampOutputs[0];
+    }
+    EXPECT_EQ(lit, 3);
+    LptCabMode = 0;
+    LptLampOutputs = {-1, -1};
+    AlsnCode = 0;
 }
 
 } // namespace
