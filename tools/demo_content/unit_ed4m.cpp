@@ -257,10 +257,10 @@ ModelDef Beam(const std::string& path) {
     return {path, 1, {pool}};
 }
 
-// A faint glow over each dial, drawn by the instrument lighting.
+// A faint glow on each dial's face, under its needles, drawn by the instrument lighting.
 ModelDef NightLight(const std::string& path) {
     ModelDef m{path, 1, {}};
-    for (const DialPlace& d : kDials) m.parts.push_back(Face(d, -0.004f, d.size, Cell(kGlow)));
+    for (const DialPlace& d : kDials) m.parts.push_back(Face(d, 0.003f, d.size, Cell(kGlow)));
     return m;
 }
 

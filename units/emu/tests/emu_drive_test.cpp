@@ -110,6 +110,15 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     EXPECT_EQ(Num(at(80), "score"), 10.0);
     if (!whole) return;
 
+    // The drive's top position and speed are the row's figures.
+    double topController = 0, topSpeed = 0;
+    for (const TTraceRow& row : trace) {
+        topController = std::max(topController, Num(row, "controller_position"));
+        topSpeed = std::max(topSpeed, Num(row, "speed"));
+    }
+    EXPECT_NEAR(topController, Unit().Demo.Drive.TopController, 1e-3);
+    EXPECT_GE(topSpeed, Unit().Demo.Drive.TopSpeed);
+
     const double steady = Num(at(d.SteadyFrom), "speed");
     EXPECT_GT(steady, 40.0);
     EXPECT_NEAR(Num(at(d.SteadyTo), "speed"), steady, 2.0);
