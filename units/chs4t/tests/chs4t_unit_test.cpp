@@ -4,6 +4,9 @@
 #include "units/kit/node_access.h"
 #include "units/kit/tests/unit_load_fixture.h"
 
+#include "base/morvane_header.h"
+#include "base/settings.h"
+
 #include <algorithm>
 
 namespace {
@@ -181,3 +184,41 @@ TEST_F(Chs4tUnitTest, DrumsFollowTheirValves) {
 }
 
 } // namespace
+
+// The over-voltage protection: dynamics closes node 190 while bogie 1's motor voltage is
+// over its limit (as at position 26 with little current); the relays then latch contact 860212 (its
+// lamp 8880 lit) until button 860 on view 5 is pressed.
+TEST_F(Chs4tUnitTest, OverVoltageLatchesUntilItsButton) {
+    LoadUnit();
+    Chs4t_Reset();
+    LocomotiveType = 621;
+    CircuitHooks.LineLive = [] { return true; };
+    // Notched: the protection relays hang from the traction circuit.
+    FindAirCock(996)->State = 0;
+    Section().ControllerPosition = 26.0f;
+    const auto step = [](uint8_t overVoltage) {
+        CircuitNodeById(1).Closed = 1;
+        CircuitNodeById(6).Closed = 1;
+        CircuitNodeById(190).Closed = overVoltage;
+        CircuitNodeById(191).Closed = 0;
+        CircuitStep();
+        Chs4t_Update();
+    };
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 0);
+    EXPECT_EQ(kit::Minus(8880), 0);
+    for (int k = 0; k < 3; ++k) step(1);
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 1) << "the latch holds after the voltage fell";
+    EXPECT_EQ(kit::Minus(8880), 1);
+    // The button is held with the mouse, as on its view.
+    auto* const mouse = IsLeftMouseButtonPressed;
+    IsLeftMouseButtonPressed = [] { return true; };
+    kit::SetControl(860, 1);
+    Chs4t_Input();
+    kit::SetControl(860, 0);
+    IsLeftMouseButtonPressed = mouse;
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 0);
+    EXPECT_EQ(kit::Minus(8880), 0);
+}
