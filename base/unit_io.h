@@ -14,6 +14,11 @@
 extern int32_t LptCabMode;
 extern std::array<uint8_t, 40> LptInputs;
 
+// The receiver exchange (core/receiver.h): the last frame taken, read by the units only
+// while the receiver's window is there.
+extern uint8_t ReceiverPresent;
+extern std::string ReceiverText;
+
 // Written by the units' steps, read by the core.
 extern float LineVoltageFactor; // sag of the contact wire under the train's load
 extern uint8_t PantographSpark; // the world draws the arc while 1

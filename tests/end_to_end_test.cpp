@@ -42,14 +42,15 @@ TEST_F(RunFolderTest, WithoutItsRouteTheRunDoesNotStart) {
 }
 
 TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
-    // A unit still to come: the first row of the table without roles.
+    // A unit still to come: the first row of the table without roles, while there is one.
     const TUnitRow* toCome = nullptr;
     for (const TUnitRow& row : UnitRows())
         if (toCome == nullptr && !UnitBuilt(row)) toCome = &row;
-    ASSERT_NE(toCome, nullptr) << "every unit is built: this case has nothing to start";
-    const std::string toComeType = std::to_string(toCome->Facts.Type);
+    const std::string toComeType = toCome != nullptr ? std::to_string(toCome->Facts.Type) : "";
     const std::string toComeMessage =
-        "LocomotiveType " + toComeType + " (" + toCome->Facts.Name + ") is not built yet.";
+        toCome != nullptr
+            ? "LocomotiveType " + toComeType + " (" + toCome->Facts.Name + ") is not built yet."
+            : "";
     struct Case {
         const char* what;
         std::string settings; // empty: no Settings.ini
@@ -76,6 +77,7 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
          "Morvane DLL."},
     };
     for (const Case& c : cases) {
+        if (toCome == nullptr && c.message == toComeMessage) continue; // every unit is built
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "lang");
         Write("lang/ru.txt", "1.a\r\n");

@@ -4,6 +4,9 @@
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs8/chs8_air.h"
+#include "units/chs8/chs8_load.h"
+#include "units/chs8/chs8_roles.h"
 #include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
@@ -35,6 +38,21 @@ constexpr TUnitRoles kChs4kvrRoles = [] {
     roles.Load = Chs4kvr_Load;
     return roles;
 }();
+
+// The ChS8: two sections with their pneumatic cam drives.
+constexpr TUnitRoles kChs8Roles{
+    .Load = Chs8_Load,
+    .Reset = Chs8_Reset,
+    .Input = Chs8_Input,
+    .Logic = Chs8_Logic,
+    .Update = Chs8_Update,
+    .AirStep = Chs8_AirStep,
+    .AuxStep = Chs8_AuxStep,
+    .DrawCab = Chs8_DrawCab,
+    .DrawPanel = Chs8_DrawPanel,
+    .DrawVehicle = Chs8_DrawVehicle,
+    .Free = Chs8_Free,
+};
 
 constexpr TUnitRoles kVl80tRoles{
     .Load = Vl80t_Load,

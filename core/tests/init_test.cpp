@@ -125,8 +125,9 @@ TEST(Composition, KlubKeypadHasTwentyKeysOnItsPanel) {
 
 TEST(StartReset, TrainPipeIsJoinedUnlessProfessional) {
     // The multiple units skip their reset at start but their train is joined all the same.
-    // The locomotive is one whose reset leaves the cocks alone (the ChS4's opens them).
-    constexpr int32_t kCock = 250;
+    // The cock is the ChS8's train pipe cock, which its reset leaves alone (the ChS4's
+    // reset opens every cock).
+    constexpr int32_t kCock = 9854;
     constexpr uint16_t kLoco = kChs8;
     struct Case {
         uint16_t type;

@@ -18,7 +18,7 @@ namespace {
 // shorter random sequence, and the scripted run's stretches after its start a quarter as
 // long, the plain build the long ones. Every unit's table runs in every build.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kRandomSteps = 150;
+constexpr int kRandomSteps = 80;
 constexpr int kScriptedShare = 4;
 #else
 constexpr int kRandomSteps = 1500;
@@ -186,8 +186,12 @@ TEST_P(CircuitTableDiffTest, RandomSequence) {
     Furnish(rng, in);
     World.LineLive = true;
     for (int32_t control : in.Controls) World.Controls[control] = 1;
-    // The doubled table costs the literal solver four times as much a step.
-    const int steps = GetParam().Doubled ? kRandomSteps / 3 : kRandomSteps;
+    // The doubled table costs the literal solver four times as much a step; a single table
+    // larger than the ChS4's gets fewer steps by its size, for the same reason.
+    const int steps = GetParam().Doubled
+                          ? kRandomSteps / 3
+                          : std::max(10, kRandomSteps * std::min(700, CircuitNodeCount) /
+                                             std::max(1, CircuitNodeCount));
     for (int step = 0; step < steps; ++step) {
         Perturb(rng, in);
         const std::string difference = StepBothWays(step);

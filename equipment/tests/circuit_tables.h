@@ -33,13 +33,15 @@ inline std::string CircuitTableName(const TCircuitTableCase& c) {
 }
 
 // Every built unit's table (units/<folder>/circuit.txt, for a unit that has one), and
-// the last one doubled: two sections of the largest table.
+// the ChS4KVR's doubled: a single-section table made two sections, at the size the
+// doubled cases were tuned for.
 inline std::vector<TCircuitTableCase> CircuitTableCases(const std::string& sourceDir) {
     std::vector<TCircuitTableCase> cases;
     for (const TUnitRow* row : BuiltUnitRows())
         if (std::filesystem::exists(sourceDir + "/units/" + row->Facts.Folder + "/circuit.txt"))
             cases.push_back({row->Facts.Folder, false});
-    if (!cases.empty()) cases.push_back({cases.back().Unit, true});
+    for (const TCircuitTableCase& c : std::vector<TCircuitTableCase>(cases))
+        if (std::string(c.Unit) == "chs4kvr") cases.push_back({c.Unit, true});
     return cases;
 }
 

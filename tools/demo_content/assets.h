@@ -40,6 +40,8 @@ AssetSet SharedAssets(const std::string& routeFolder);
 AssetSet SceneryAssets(const std::string& routeFolder);
 // The ChS4's own cab, exterior and machine-room pictures (the unit in the demo).
 AssetSet UnitAssets();
+// The ChS8's cab, bodies and panel pictures.
+AssetSet Chs8Assets();
 // The VL80T's cab, bodies and machine-room pictures.
 AssetSet Vl80tAssets();
 // The multiple units' cab, desk, handles, needles and car bodies.

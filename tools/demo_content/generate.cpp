@@ -58,6 +58,7 @@ size_t GenerateDemo(const std::string& outputDir, const std::string& sourceDir) 
     WriteAssets(out, SharedAssets(route.folder));
     WriteAssets(out, SceneryAssets(route.folder));
     WriteAssets(out, UnitAssets());
+    WriteAssets(out, Chs8Assets());
     WriteAssets(out, Vl80tAssets());
     WriteAssets(out, EmuAssets());
     WriteAssets(out, Chs4tAssets());

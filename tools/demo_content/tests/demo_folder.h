@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -116,17 +118,39 @@ inline std::vector<std::string> Split(const std::string& line, const std::string
     return out;
 }
 
+// The generated folder, shared by the suite's tests. Under ctest each test runs in a
+// process of its own, and generating takes long under the sanitizers, so the first
+// process of a build of this binary generates it under a lock and the others read it;
+// the tests only read it. A rebuilt binary (another size or time) generates afresh.
 class DemoFolder : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root_ = FreshDir("a");
-        try {
-            count_ = demo::GenerateDemo(root_.string(), SourceDir());
-        } catch (const std::exception& e) {
-            FAIL() << "generation failed: " << e.what();
+        const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+        const fs::path cache =
+            (build != nullptr ? fs::path(build) : fs::temp_directory_path()) / "demo_test_cache";
+        fs::create_directories(cache);
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const auto stamp = fs::last_write_time(self).time_since_epoch().count();
+        const std::string key = std::to_string(fs::file_size(self)) + "_" + std::to_string(stamp);
+        root_ = cache / key;
+        const int lock = ::open((cache / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+        ASSERT_GE(lock, 0) << cache;
+        ::flock(lock, LOCK_EX);
+        const fs::path marker = cache / (key + ".generated"); // the file count, once complete
+        std::ifstream done(marker);
+        if (!(done >> count_)) {
+            for (const auto& e : fs::directory_iterator(cache))
+                if (e.path().filename() != "lock") fs::remove_all(e.path());
+            try {
+                count_ = demo::GenerateDemo(root_.string(), SourceDir());
+                std::ofstream(marker) << count_;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "generation failed: " << e.what();
+            }
         }
+        ::flock(lock, LOCK_UN);
+        ::close(lock);
     }
-    static void TearDownTestSuite() { fs::remove_all(root_); }
 
     static fs::path Need(const std::string& name) {
         const fs::path p = Find(root_, name);

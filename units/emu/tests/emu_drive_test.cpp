@@ -172,6 +172,7 @@ std::vector<std::string> Vigilance(std::vector<std::string> lines, double from, 
     return lines;
 }
 
+const std::string kLeftDoors = "Дождитесь времени отправления и закройте левые двери, нажмите T";
 const std::string kWrongVoltage = "Напряжение в контактной сети не подходит для этого локомотива";
 
 const TMisstep kMissteps[] = {
@@ -257,6 +258,22 @@ const TMisstep kMissteps[] = {
          EXPECT_LT(Column(t, 105, "brake_cylinder"), 1.0);
          EXPECT_NEAR(Cp(t, 105), -0.2, 1e-3);
      }},
+    // The right doors closed alone: the hint asks for the left ones (the ED4M's own
+    // sentence, the ED9M's from the language file).
+    {"left doors open",
+     kEd4m,
+     61,
+     "",
+     {"61.0 hold Y 0.2", "62.0 hold W 0.1"},
+     65,
+     [](const TTrace& t) { EXPECT_EQ(At(t, 64).at("hint"), kLeftDoors); }},
+    {"left doors open",
+     kEd9m,
+     61,
+     "",
+     {"61.0 hold Y 0.2", "62.0 hold W 0.1"},
+     65,
+     [](const TTrace& t) { EXPECT_EQ(At(t, 64).at("hint"), kLeftDoors); }},
     // Each unit on the other supply: nothing behind the pantographs, the compressor
     // never pumps, the controller climbs but nothing pulls, and the advice says why.
     {"ED4M under 27.5 kV",
@@ -325,7 +342,7 @@ TEST_P(EmuMisstepTest, HasItsEffect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, EmuMisstepTest, ::testing::ValuesIn(kMissteps), [](const auto& p) {
-    std::string name = p.param.Name;
+    std::string name = std::string(p.param.Name) + " " + FindUnitRow(p.param.Type)->Facts.Name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;

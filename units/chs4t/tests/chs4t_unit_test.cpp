@@ -1,0 +1,224 @@
+// The ChS4T loaded from the generated demo folder: what its load registers, the states
+// its reset puts right or leaves, and the servo, cams and drums of its logic and steps.
+#include "units/chs4t/chs4t_state.h"
+#include "units/kit/node_access.h"
+#include "units/kit/tests/unit_load_fixture.h"
+
+#include "base/morvane_header.h"
+#include "base/settings.h"
+
+#include <algorithm>
+
+namespace {
+
+class Chs4tUnitTest : public UnitLoadTest {
+protected:
+    void LoadUnit() {
+        Settings.resize(2);
+        Settings[1] = ParseSettingLine("LocNum=001");
+        SettingCount = 1;
+        Chs4t_Load();
+    }
+    static TLocoSection& Section() { return LocoSections[0]; }
+    static void SetPressure(int32_t volume, float p) { FindAirVolume(volume)->Pressure = p; }
+};
+
+TEST_F(Chs4tUnitTest, LoadRegistersEverythingWithoutLoadErrors) {
+    LoadUnit();
+    for (const std::string& line : LoadErrorsSnapshot()) ADD_FAILURE() << line;
+    EXPECT_EQ(CircuitNodeCount, 1069);
+    EXPECT_EQ(CircuitLinkCount, 358);
+    EXPECT_EQ(SchemePageCount, 3);
+    EXPECT_EQ(CabControlCount, 66);
+    EXPECT_EQ(PanelViewCount, 17);
+    EXPECT_EQ(PanelViews[8].Kind, 3); // the relay assembly opens from the wall behind cabin 1
+    EXPECT_EQ(PanelDoorCount, 4);
+    EXPECT_EQ(AnimatedDeviceCount, 7);
+    EXPECT_EQ(PanelSwitchCount, 44);
+    EXPECT_EQ(PanelRelayCount, 47);
+    EXPECT_EQ(TerminalCount, 324);
+    EXPECT_EQ(FaultCandidateCount, 200); // of 549 offered, the first 200
+    EXPECT_EQ(FaultCandidates[200].NodeId, 561256);
+    EXPECT_EQ(AirCockCount, 38);
+    EXPECT_EQ(GaugeCount, 12);
+    EXPECT_EQ(HeatedElementCount, 19);
+    EXPECT_EQ(CabModelCount, 14);
+    EXPECT_EQ(CabTextureCount, 11);
+    EXPECT_EQ(BogieCount, 2);
+    EXPECT_EQ(WheelsetCount, 6);
+    EXPECT_EQ(HandbrakeCount, 2);
+    EXPECT_EQ(TrainPipeCockId, 9712);
+    EXPECT_EQ(EmergencyValveId, 9713);
+    EXPECT_EQ(BrakeValveCockId, 9721);
+    EXPECT_EQ(CircuitNodeById(6).Closed, 0); // the main switch starts open
+    EXPECT_EQ(Section().ControllerPosition, 0.25f);
+    EXPECT_EQ(Section().BrakeUnit.AuxReservoir.Volume, 57.0f);
+    EXPECT_EQ(Section().BrakeUnit.BrakeCylinder.Volume, 15.0f);
+    for (int b = 1; b <= 2; ++b) {
+        EXPECT_GE(Bogies[b].OverVoltageLimit, 850);
+        EXPECT_LT(Bogies[b].OverVoltageLimit, 950);
+        EXPECT_EQ(Bogies[b].ProtectionNode, 189 + b);
+    }
+    for (const auto& [volume, litres] :
+         {std::pair{3980, 5.0f}, {1580, 0.5f}, {3480, 0.5f}, {3580, 2.0f}, {28201, 1.0f}})
+        EXPECT_EQ(FindAirVolume(volume)->Volume, litres) << volume;
+    EXPECT_EQ(FindAirVolume(902)->Pressure, 9.0f);
+    EXPECT_EQ(FindAirVolume(9111)->Pressure, 3.0f);
+    // Fans cool their motors while their node's Minus runs them, the transformer's
+    // own node its Plus.
+    EXPECT_EQ(*HeatedElements[FindHeatedElement(50)].FanState, kit::Minus(2390));
+    CircuitNodeById(2390).Minus = 1;
+    EXPECT_EQ(*HeatedElements[FindHeatedElement(50)].FanState, 1);
+}
+
+TEST_F(Chs4tUnitTest, ResetReadiesTheUnitButKeepsWhatTheDriverSet) {
+    LoadUnit();
+    FindAirCock(9721)->State = 1; // the driver opened the brake valve cock
+    FindAirCock(10013)->State = 1;
+    FindAirCock(9713)->State = 1;
+    PanelRelays[FindPanelRelay(5650)].ContactClosed = 0;
+    PanelRelays[FindPanelRelay(3000)].ContactClosed = 0;
+    FindAirVolume(902)->Pressure = 2.0f;
+    Chs4t_Reset();
+    EXPECT_EQ(AirCockState(9721), 1);
+    EXPECT_EQ(AirCockState(10013), 1);
+    EXPECT_EQ(AirCockState(9713), 0);
+    EXPECT_EQ(AirCockState(9712), 0);
+    for (int32_t open : {983, 996, 9771, 10011, 9951, 10041, 10042})
+        EXPECT_EQ(AirCockState(open), 1);
+    EXPECT_EQ(PanelRelays[FindPanelRelay(5650)].ContactClosed, 0);
+    EXPECT_EQ(PanelRelays[FindPanelRelay(3000)].ContactClosed, 1);
+    EXPECT_EQ(FindAirVolume(902)->Pressure, 9.0f);
+    for (const auto& [control, position] :
+         {std::pair{807, 2}, {1503, 0}, {330, 0}, {31, 1}, {201, 1}, {560, 0}, {1506, 1}})
+        EXPECT_EQ(kit::Control(control), position) << control;
+    for (int k = 1; k <= PanelDoorCount; ++k) EXPECT_EQ(PanelDoors[k].State, 1);
+}
+
+// The servo from its valves' pressures, one step a call, and its edge cases.
+TEST_F(Chs4tUnitTest, ServoTurnsByItsValvesOnlyWithItsCockOpen) {
+    LoadUnit();
+    Chs4t_Reset();
+    struct TCase {
+        const char* Name;
+        float A, B;
+        int8_t Cock;
+        int32_t From;
+        float FromCp;
+        int Steps;
+        int32_t To;
+        float ToCp;
+    } cases[] = {
+        {"both vented: 15 down to 10", 0, 0, 1, 15, 0.25f, 3, 10, 0.0f},
+        {"A+ B- from 10 rests at 20", 3, 0, 1, 10, 0.0f, 5, 20, 0.5f},
+        {"a full turn forward is two positions", 3, 3, 1, 20, 0.5f, 2, 30, 1.0f},
+        {"A- B+ from 10 turns back", 0, 3, 1, 10, 2.0f, 1, 45, 1.75f},
+        {"exactly 2.0 moves nothing", 2, 3, 1, 10, 1.0f, 3, 10, 1.0f},
+        {"cock closed moves nothing", 3, 0, 0, 10, 1.0f, 3, 10, 1.0f},
+    };
+    for (const TCase& c : cases) {
+        SetPressure(1580, c.A);
+        SetPressure(1590, c.B);
+        FindAirCock(996)->State = c.Cock;
+        Chs4t.ServoPosition = c.From;
+        Section().ControllerPosition = c.FromCp;
+        for (int k = 0; k < c.Steps; ++k) {
+            // The valves' own volumes keep what the case gives them.
+            SetPressure(1580, c.A);
+            SetPressure(1590, c.B);
+            Chs4t_Logic();
+        }
+        EXPECT_EQ(Chs4t.ServoPosition, c.To) << c.Name;
+        EXPECT_EQ(Section().ControllerPosition, c.ToCp) << c.Name;
+    }
+}
+
+TEST_F(Chs4tUnitTest, CamsFollowTheControllerAndTheBrakeLevelTheValve) {
+    LoadUnit();
+    Chs4t_Reset();
+    FindAirCock(996)->State = 0; // the servo idle: the position is the case's
+    struct TCase {
+        float Cp;
+        uint8_t C151113, C151156, C151117, C151123, C151134, C1521;
+    } cases[] = {
+        {0.0f, 1, 1, 0, 1, 0, 0}, {0.25f, 0, 1, 0, 1, 0, 1}, {0.5f, 0, 0, 0, 1, 0, 1},
+        {1.0f, 0, 0, 0, 1, 1, 1}, {26.0f, 0, 0, 1, 1, 1, 1}, {32.0f, 0, 0, 1, 0, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        Section().ControllerPosition = c.Cp;
+        Chs4t_Logic();
+        Chs4t_Logic(); // 1521 follows the position the previous step left
+        EXPECT_EQ(kit::Closed(151113), c.C151113) << c.Cp;
+        EXPECT_EQ(kit::Closed(151156), c.C151156) << c.Cp;
+        EXPECT_EQ(kit::Closed(151117), c.C151117) << c.Cp;
+        EXPECT_EQ(kit::Closed(151123), c.C151123) << c.Cp;
+        EXPECT_EQ(kit::Closed(151134), c.C151134) << c.Cp;
+        EXPECT_EQ(kit::Closed(1521), c.C1521) << c.Cp;
+    }
+    SetPressure(3580, 2.0f);
+    Chs4t_Logic();
+    EXPECT_EQ(Bogies[1].BrakeSetting, 0.5f);
+    EXPECT_EQ(Bogies[2].BrakeSetting, 0.5f);
+}
+
+// The pneumatic drums set the bogies (equal pressures keep them); the update turns
+// their contacts, electric braking giving the complement of traction.
+TEST_F(Chs4tUnitTest, DrumsFollowTheirValves) {
+    LoadUnit();
+    Chs4t_Reset();
+    SetPressure(71211, 0.0f);
+    SetPressure(71221, 3.0f);
+    SetPressure(31311, 3.0f);
+    SetPressure(31312, 3.0f);
+    Bogies[1].Direction = -1;
+    Chs4t_AirStep();
+    EXPECT_EQ(Bogies[1].TractionOn, -1);
+    EXPECT_EQ(Bogies[1].Direction, -1); // equal pair: kept
+    Chs4t_Update();
+    EXPECT_EQ(kit::Closed(710112), 0);
+    EXPECT_EQ(kit::Closed(710712), 1);
+    EXPECT_EQ(kit::Closed(711612), 1);
+    EXPECT_EQ(kit::Closed(713134), 0);
+    EXPECT_EQ(kit::Closed(310112), 0); // reverser drum of bogie 1 backward
+    EXPECT_EQ(kit::Closed(310232), 1);
+}
+
+} // namespace
+
+// The over-voltage protection: dynamics closes node 190 while bogie 1's motor voltage is
+// over its limit (as at position 26 with little current); the relays then latch contact 860212 (its
+// lamp 8880 lit) until button 860 on view 5 is pressed.
+TEST_F(Chs4tUnitTest, OverVoltageLatchesUntilItsButton) {
+    LoadUnit();
+    Chs4t_Reset();
+    LocomotiveType = 621;
+    CircuitHooks.LineLive = [] { return true; };
+    // Notched: the protection relays hang from the traction circuit.
+    FindAirCock(996)->State = 0;
+    Section().ControllerPosition = 26.0f;
+    const auto step = [](uint8_t overVoltage) {
+        CircuitNodeById(1).Closed = 1;
+        CircuitNodeById(6).Closed = 1;
+        CircuitNodeById(190).Closed = overVoltage;
+        CircuitNodeById(191).Closed = 0;
+        CircuitStep();
+        Chs4t_Update();
+    };
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 0);
+    EXPECT_EQ(kit::Minus(8880), 0);
+    for (int k = 0; k < 3; ++k) step(1);
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 1) << "the latch holds after the voltage fell";
+    EXPECT_EQ(kit::Minus(8880), 1);
+    // The button is held with the mouse, as on its view.
+    auto* const mouse = IsLeftMouseButtonPressed;
+    IsLeftMouseButtonPressed = [] { return true; };
+    kit::SetControl(860, 1);
+    Chs4t_Input();
+    kit::SetControl(860, 0);
+    IsLeftMouseButtonPressed = mouse;
+    for (int k = 0; k < 5; ++k) step(0);
+    EXPECT_EQ(kit::Closed(860212), 0);
+    EXPECT_EQ(kit::Minus(8880), 0);
+}
