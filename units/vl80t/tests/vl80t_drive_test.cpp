@@ -4,6 +4,7 @@
 // variant braking through its electro-pneumatic brake; and the driver's missteps, each
 // a short run from the drive's preparation.
 #include "unit_drive.h"
+#include "units/dispatch.h"
 
 #include "equipment/traction.h"
 
@@ -120,11 +121,13 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
         last = std::max(last, p);
         topCurrent = std::max(topCurrent, Num(row, "motor_current_axle1"));
     }
+    const TDriveFigures& figures = FindUnitRow(880)->Facts.Demo.Drive;
     EXPECT_GE(rises, 12);
-    EXPECT_GT(topCurrent, 500);
-    EXPECT_LT(topCurrent, 1400);
+    EXPECT_GT(topCurrent, figures.PeakCurrentMin);
+    EXPECT_LT(topCurrent, figures.PeakCurrentMax); // the overload relays' range
     const TTraceRow& notched = at(125);
-    EXPECT_NEAR(Notch(notched), 13.8, 0.01);
+    EXPECT_NEAR(Notch(notched), 13.8, 0.01); // stopped at x.8: the notch the motors see
+    EXPECT_EQ(std::lround(Notch(notched)), figures.TopController);
     EXPECT_GT(Num(notched, "speed"), 30);
     EXPECT_GT(Num(notched, "acceleration"), 0.05); // the motors pull
     if (kDriveHorizon > 0) return;
@@ -138,7 +141,7 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
     EXPECT_EQ(Num(steady1, "controller_position"), Num(steady2, "controller_position"));
     EXPECT_NEAR(Num(steady1, "speed"), Num(steady2, "speed"), 1.0);
     EXPECT_NEAR(Num(steady1, "motor_current_axle1"), Num(steady2, "motor_current_axle1"), 10);
-    EXPECT_GT(Num(steady1, "speed"), 55);
+    EXPECT_GT(Num(steady1, "speed"), figures.TopSpeed);
     ExpectNoSwingAtHeldNotches(trace, {130, 150, 170});
 
     // The handle at 1 runs the tap changer down: no current, coasting.
@@ -147,7 +150,7 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
     // The 395's service application stops the train; the cylinders are filled.
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
-    EXPECT_NEAR(Num(end, "segment"), 59, 1);
+    EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
 }
