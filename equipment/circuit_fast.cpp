@@ -359,18 +359,32 @@ public:
             Any[0] |= word;
         }
         std::fill(NodePending, NodePending + (count >> 6) + 1, 0);
+        // Most rules read the node visited just before, whose code is kept here rather
+        // than read back from the store just made: the visits form one chain of lookups.
+        int32_t prevIndex = -1;
+        uint8_t prevCode = 0;
         for (int32_t i = 1; i <= count; ++i) {
             const NodeRule rule = NodeRules[i];
-            const uint16_t outcome = OutcomeAt(rule.A, i, rule.Form);
+            uint8_t ca;
+            if (rule.A == prevIndex) [[likely]]
+                ca = prevCode;
+            else
+                ca = C[rule.A];
+            const uint8_t cb = C[i];
+            const uint16_t outcome = Outcome[rule.Form][static_cast<size_t>(ca * kCodes + cb)];
+            // The code of node i after this visit, while only this rule touched it.
+            int code = cb;
             DensePos = 2 * i;
             if ((outcome & (kChangesA | kChangesB | kApplyToSee)) != 0) {
                 if ((outcome & kApplyToSee) != 0) {
                     Applied(rule.A, i, rule.Form, outcome);
                     NodePending[static_cast<size_t>(i) >> 6] |= WouldChange(rule.A, i, rule.Form)
                                                                 << (i & 63);
+                    code = -1;
                 } else {
                     // Only link rules and the return node are watched in this pass.
                     if ((outcome & kChangesA) != 0) {
+                        if (rule.A == i) code = -1;
                         C[rule.A] = static_cast<uint8_t>(outcome & 31u);
                         if ((NodeRules[rule.A].Flags & kWatched) != 0)
                             MarkReaders(rule.A);
@@ -378,6 +392,7 @@ public:
                             NoteLate(rule.A);
                     }
                     if ((outcome & kChangesB) != 0) {
+                        if (code >= 0) code = outcome >> 5 & 31u;
                         C[i] = static_cast<uint8_t>(outcome >> 5 & 31u);
                         if ((rule.Flags & kWatched) != 0)
                             MarkReaders(i);
@@ -389,7 +404,12 @@ public:
                 }
             }
             DensePos = 2 * i + 1;
-            if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) Sweep();
+            if ((rule.Flags & kSweeps) != 0 && SweepHasWork()) {
+                Sweep();
+                code = -1;
+            }
+            prevIndex = i;
+            prevCode = code >= 0 ? static_cast<uint8_t>(code) : C[i];
         }
         Dense = false;
         // A node rule that would change something now was left so by its own application,

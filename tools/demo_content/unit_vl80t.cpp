@@ -12,6 +12,9 @@ namespace demo {
 
 namespace {
 
+// Controls are loaded without a colour key: they are painted on the wall's colour.
+constexpr uint32_t kWall = 0x5E6A5E;
+
 std::string Panel(const std::string& name) {
     return "Data\\vl80t\\" + name;
 }
@@ -76,12 +79,12 @@ std::vector<PictureDef> PanelPictures() {
         p.push_back(FanPicture(Panel("compr" + std::to_string(f) + ".bmp"), 120, f));
         p.push_back(FanPicture(Panel("fr" + std::to_string(f) + ".bmp"), 160, f));
     }
-    p.push_back(LeverPicture(Panel("blok_shtor0.bmp"), 48, 64, -40, kKeyBlue, 0xC02020));
-    p.push_back(LeverPicture(Panel("blok_shtor1.bmp"), 48, 64, 40, kKeyBlue, 0xC02020));
-    p.push_back(LeverPicture(Panel("tumb0.bmp"), 40, 56, 150, kKeyBlue, 0xE0E0E0));
-    p.push_back(LeverPicture(Panel("tumb1.bmp"), 40, 56, 30, kKeyBlue, 0xE0E0E0));
-    p.push_back(LeverPicture(Panel("tumb0a.bmp"), 40, 56, -60, kKeyBlue, 0x202020));
-    p.push_back(LeverPicture(Panel("tumb1a.bmp"), 40, 56, 60, kKeyBlue, 0x202020));
+    p.push_back(LeverPicture(Panel("blok_shtor0.bmp"), 48, 64, -40, kWall, 0xC02020));
+    p.push_back(LeverPicture(Panel("blok_shtor1.bmp"), 48, 64, 40, kWall, 0xC02020));
+    p.push_back(LeverPicture(Panel("tumb0.bmp"), 40, 56, 150, kWall, 0xE0E0E0));
+    p.push_back(LeverPicture(Panel("tumb1.bmp"), 40, 56, 30, kWall, 0xE0E0E0));
+    p.push_back(LeverPicture(Panel("tumb0a.bmp"), 40, 56, -60, kWall, 0x202020));
+    p.push_back(LeverPicture(Panel("tumb1a.bmp"), 40, 56, 60, kWall, 0x202020));
     p.push_back(KnifePicture(Panel("rub_ab_0.bmp"), 80, 120, 1, 0x5E6A5E));
     p.push_back(KnifePicture(Panel("rub_ab_1.bmp"), 80, 120, 0, 0x5E6A5E));
     p.push_back(
@@ -100,7 +103,7 @@ std::vector<PictureDef> PanelPictures() {
 // ---- the cab ---------------------------------------------------------------------
 
 // Cells of the desk picture (1024 square): the top half is swatches in a 4x4 grid
-// (cells 0..7 used), the lower half holds the instrument faces, eight in a row.
+// (only cells 0..7 are swatches), the lower half holds the instrument faces.
 constexpr int kDesk = 1024, kFace = 128;
 UvRect FaceUv(int k) {
     const float step = static_cast<float>(kFace) / kDesk;
@@ -196,12 +199,12 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                   1,
                   {Slab({-0.2f, 6.55f, 2.0f}, {1.45f, 7.35f, 2.93f}, 0),
                    Slab({-0.2f, 6.55f, 2.93f}, {1.45f, 6.95f, 2.95f}, 1),
-                   MakeBox({0.6f, 7.02f, 3.2f}, {1.7f, 0.04f, 0.5f}, Cell(8), kBoardTurn)}};
+                   MakeBox({0.6f, 7.04f, 3.2f}, {1.7f, 0.04f, 0.5f}, Cell(1), kBoardTurn)}};
     int k = 0;
     for (const Face& f : kFaces) {
         // Just behind the needle's pivot, in the board's lean.
         desk.parts.push_back(
-            MakeDisc({f.x, f.y + 0.012f, f.z - 0.008f}, 0.13f, FaceUv(k++), kBoardTurn));
+            MakeDisc({f.x, f.y + 0.003f, f.z - 0.002f}, 0.13f, FaceUv(k++), kBoardTurn));
         desk.parts.back().segments = 28;
     }
     for (float x : {0.278f, 0.229f, 0.179f})
@@ -220,7 +223,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                   MakeCylinder({0.2f, 0, 0.05f}, {0.035f, 0.035f, 0.07f}, Cell(4))}});
     m.push_back({dir + "reversivka.mvm",
                  1,
-                 {MakeBox({-0.07f, 0, 0.05f}, {0.14f, 0.025f, 0.02f}, Cell(10)),
+                 {MakeBox({-0.07f, 0, 0.05f}, {0.14f, 0.025f, 0.02f}, Cell(6)),
                   MakeCylinder({-0.14f, 0, 0.06f}, {0.03f, 0.03f, 0.04f}, Cell(3))}});
     const auto toggle = [&](const std::string& name, int cell) {
         m.push_back({dir + name,
@@ -239,7 +242,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     m.push_back({dir + "lamp.mvm", 1, {MakeDisc({0, -0.002f, 0}, 0.036f, Cell(7))}});
     needle("strelka_up.mvm", 0.05f, 4);
     m.push_back(
-        {dir + "lights.mvm", 1, {MakeBox({0.6f, 6.75f, 2.96f}, {1.6f, 0.4f, 0.005f}, Cell(15))}});
+        {dir + "lights.mvm", 1, {MakeBox({0.6f, 6.75f, 2.96f}, {1.6f, 0.4f, 0.005f}, Cell(5))}});
     toggle("tumbler2.mvm", 4);
     m.push_back(
         {dir + "ept.mvm", 1, {MakeBox({0, 0, 0}, {0.3f, 0.06f, 0.12f}, {0.0f, 0.0f, 1.0f, 1.0f})}});
