@@ -150,15 +150,6 @@ struct TMisstep {
     const char* HintAfter;
 };
 
-// The instructor's Home + digits; a digit repeats only after a quarter second.
-std::string InstructorFault(double t, const std::string& digits) {
-    std::ostringstream out;
-    out << t << " key HOME down\n";
-    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
-    out << t + 0.3 << " key HOME up\n";
-    return out.str();
-}
-
 TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     // The cases below are the ChS4 family's, from the preparation of its script.
     const std::string zeroController =
@@ -183,8 +174,8 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
         {"fan 2390 failed",
          58,
          "hold A",
-         {InstructorFault(30, "2390"), "60.0 hold A 2.5", "64.0 hold A 2.5", "68.0 hold A 2.5",
-          "72.0 hold A 2.5"},
+         {InstructorEntry(30, "HOME", "2390"), "60.0 hold A 2.5", "64.0 hold A 2.5",
+          "68.0 hold A 2.5", "72.0 hold A 2.5"},
          80,
          66,
          76,
@@ -208,7 +199,7 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
         {"node 3220 forced open",
          45,
          "",
-         {InstructorFault(40, "3220"), "48.0 key SHIFT down", "48.1 hold P 1.0",
+         {InstructorEntry(40, "HOME", "3220"), "48.0 key SHIFT down", "48.1 hold P 1.0",
           "49.5 key SHIFT up"},
          54,
          39,
@@ -242,8 +233,7 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     PrepareRun();
     for (const TMisstep& c : cases) {
         std::string script = ScriptBefore(Script(), c.From, c.Drop);
-        for (int t = 50; t < static_cast<int>(c.Until); t += 2)
-            script += std::to_string(t) + ".3 hold Z 0.2\n";
+        script += VigilancePresses(50, static_cast<int>(c.Until), 0.3);
         for (const std::string& line : c.Lines) script += line + "\n";
         const std::vector<TTraceRow> trace = RunLines(script, c.Until);
         ASSERT_FALSE(trace.empty()) << c.Name;

@@ -86,6 +86,26 @@ inline double DemoSpeedLimit(int segment) {
     return 120;
 }
 
+// Script lines pressing the vigilance handle every 2 s, at `offset` into each period from
+// `from` up to `to` seconds: a misstep keeps the handle pressed so that only its own fault
+// acts.
+inline std::string VigilancePresses(int from, int to, double offset) {
+    std::ostringstream lines;
+    for (int t = from; t < to; t += 2) lines << t + offset << " hold Z 0.2\n";
+    return lines.str();
+}
+
+// Script lines of an instructor's keypad entry: `key` held while the digits are tapped
+// (HOME: a fault on a node, END: an earth fault, NEXT: a leak on a volume); a digit
+// repeats only after a quarter second.
+inline std::string InstructorEntry(double t, const std::string& key, const std::string& digits) {
+    std::ostringstream out;
+    out << t << " key " << key << " down\n";
+    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
+    out << t + 0.3 << " key " << key << " up\n";
+    return out.str();
+}
+
 #ifndef MAGISTRAL_DRIVE_HORIZON
 #define MAGISTRAL_DRIVE_HORIZON 0 // the whole script
 #endif

@@ -217,21 +217,6 @@ struct TMisstep {
     std::function<void(const std::vector<TTraceRow>&)> Check;
 };
 
-std::string Vigilance(int from, int to) {
-    std::string lines;
-    for (int t = from; t < to; t += 2) lines += std::to_string(t) + ".9 hold Z 0.2\n";
-    return lines;
-}
-
-// The instructor's leak on an air volume: Page Down and its id on the keypad.
-std::string Leak(double t, const std::string& digits) {
-    std::ostringstream out;
-    out << t << " key NEXT down\n";
-    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
-    out << t + 0.3 << " key NEXT up\n";
-    return out.str();
-}
-
 double Supply(const std::vector<TTraceRow>& trace, double t) {
     return Num(At(trace, t), "supply_voltage");
 }
@@ -281,7 +266,7 @@ TEST_F(Es5kDriveTest, MisstepsHaveTheirEffect) {
              EXPECT_EQ(Current(t, 30), 0.0);
          }},
         {"main reservoir at 6.0 or below opens both main switches", 55.5, "",
-         Leak(60, "8") + "63 key C tap\n", 75,
+         InstructorEntry(60, "NEXT", "8") + "63 key C tap\n", 75,
          [](const std::vector<TTraceRow>& t) {
              EXPECT_GT(Supply(t, 60), 25.0);
              const TTraceRow* low = nullptr;
@@ -294,8 +279,9 @@ TEST_F(Es5kDriveTest, MisstepsHaveTheirEffect) {
          }},
     };
     for (const TMisstep& c : cases) {
-        const std::string lines = ScriptBefore(SourcePath(kScript), c.From, c.Drop) + c.Lines +
-                                  Vigilance(static_cast<int>(c.From), static_cast<int>(c.Until));
+        const std::string lines =
+            ScriptBefore(SourcePath(kScript), c.From, c.Drop) + c.Lines +
+            VigilancePresses(static_cast<int>(c.From), static_cast<int>(c.Until), 0.9);
         const std::vector<TTraceRow> trace = RunLines(lines, c.Until);
         ASSERT_GE(trace.size(), static_cast<size_t>(c.Until) - 1) << c.Name;
         SCOPED_TRACE(c.Name);

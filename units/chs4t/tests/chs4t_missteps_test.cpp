@@ -99,20 +99,21 @@ TEST_F(Chs4tMisstepTest, MisstepsHaveTheirEffect) {
     const std::string preparation = ScriptBefore(SourcePath(unit.Demo.DriveScript), 15);
     for (const TMisstep& c : cases) {
         std::string script = preparation;
-        for (int t = 16; t < static_cast<int>(c.Until); t += 2)
-            script += std::to_string(t) + ".3 hold Z 0.2\n";
+        script += VigilancePresses(16, static_cast<int>(c.Until), 0.3);
         for (const std::string& line : c.Lines) script += line + "\n";
         const std::vector<TTraceRow> trace = RunLines(script, c.Until);
         ASSERT_FALSE(trace.empty()) << c.Name;
         for (const TMisstep::TCheck& check : c.Checks) {
             const TTraceRow& row = At(trace, check.At);
-            if (check.Controller >= 0)
+            if (check.Controller >= 0) {
                 EXPECT_EQ(Num(row, "controller_position"), check.Controller)
                     << c.Name << " at " << check.At;
+            }
             EXPECT_EQ(Num(row, "supply_voltage") > 20.0, check.SupplyOn)
                 << c.Name << " at " << check.At;
-            if (*check.Hint != '\0')
+            if (*check.Hint != '\0') {
                 EXPECT_EQ(row.at("hint"), check.Hint) << c.Name << " at " << check.At;
+            }
         }
     }
 }

@@ -71,7 +71,9 @@ TEST_P(DieselDriveTest, FromResetToAStop) {
     // reservoir, the controller at zero, standing at the closed exit signal.
     const TTraceRow& ready = at(40);
     EXPECT_EQ(Num(ready, "diesel_1"), 1.0);
-    if (TwoSections()) EXPECT_EQ(Num(ready, "diesel_2"), 1.0);
+    if (TwoSections()) {
+        EXPECT_EQ(Num(ready, "diesel_2"), 1.0);
+    }
     EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.1);
     EXPECT_GT(Num(ready, "main_reservoir"), 8.5);
     EXPECT_EQ(Num(ready, "controller_position"), 0.0);
@@ -86,8 +88,12 @@ TEST_P(DieselDriveTest, FromResetToAStop) {
         top = std::max(top, v);
         topController = std::max(topController, Num(row, "controller_position"));
         EXPECT_LE(v, DemoSpeedLimit(segment) + 1.0) << "at " << t << " s on segment " << segment;
-        if (t >= 25) EXPECT_GT(Num(row, "epk_chamber"), 1.5) << "EPK released at " << t << " s";
-        if (v > 0.5) EXPECT_NE(row.at("cab_signal"), "3") << "moving on red-yellow at " << t;
+        if (t >= 25) {
+            EXPECT_GT(Num(row, "epk_chamber"), 1.5) << "EPK released at " << t << " s";
+        }
+        if (v > 0.5) {
+            EXPECT_NE(row.at("cab_signal"), "3") << "moving on red-yellow at " << t;
+        }
         EXPECT_GE(Num(row, "score"), score) << "score fell at " << t << " s";
         score = Num(row, "score");
     }
@@ -107,7 +113,9 @@ TEST_P(DieselDriveTest, FromResetToAStop) {
         EXPECT_EQ(Num(row, "diesel_1"), 1.0) << segment;
         EXPECT_EQ(Num(row, "diesel_2"), 1.0) << segment;
     }
-    if (TwoSections()) EXPECT_GE(Num(trace.back(), "segment"), 175);
+    if (TwoSections()) {
+        EXPECT_GE(Num(trace.back(), "segment"), 175);
+    }
 
     // The service application: the pipe reduced, the cylinder filled, standing at the
     // stop segment with the controller at zero; then the pump switches stop the diesels.
@@ -119,7 +127,9 @@ TEST_P(DieselDriveTest, FromResetToAStop) {
     EXPECT_EQ(Num(end, "controller_position"), 0.0);
     EXPECT_EQ(Num(at(585), "diesel_1"), 1.0);
     EXPECT_EQ(Num(end, "diesel_1"), 0.0);
-    if (TwoSections()) EXPECT_EQ(Num(end, "diesel_2"), 0.0);
+    if (TwoSections()) {
+        EXPECT_EQ(Num(end, "diesel_2"), 0.0);
+    }
 }
 
 // What the driver must not do, each from the preparation of a unit's script: its lines
@@ -187,14 +197,15 @@ TEST_F(DieselMisstepTest, MisstepsHaveTheirEffect) {
         std::filesystem::copy_file(dir / unit.Demo.Settings, dir / "Settings.ini",
                                    std::filesystem::copy_options::overwrite_existing);
         std::string lines = ScriptBefore(SourcePath(unit.Demo.DriveScript), c.From, c.Drop);
-        for (int t = 24; t < static_cast<int>(c.Check); t += 2)
-            lines += std::to_string(t) + ".3 hold Z 0.2\n";
+        lines += VigilancePresses(24, static_cast<int>(c.Check), 0.3);
         for (const std::string& line : c.Lines) lines += line + "\n";
         const std::vector<TTraceRow> trace = RunLines(lines, c.Check + 1);
         ASSERT_FALSE(trace.empty()) << c.Name;
         const TTraceRow& row = At(trace, c.Check);
         EXPECT_EQ(Num(row, "diesel_1"), c.Diesel1) << c.Name;
-        if (c.Diesel2 >= 0) EXPECT_EQ(Num(row, "diesel_2"), c.Diesel2) << c.Name;
+        if (c.Diesel2 >= 0) {
+            EXPECT_EQ(Num(row, "diesel_2"), c.Diesel2) << c.Name;
+        }
         EXPECT_EQ(Num(row, "controller_position"), c.Controller) << c.Name;
         EXPECT_EQ(Num(row, "speed") > 0.0, c.Moving) << c.Name;
     }

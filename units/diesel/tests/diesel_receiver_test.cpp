@@ -134,7 +134,9 @@ TEST_F(ReceiverTest, WhatTheReceiverMustNotDo) {
         keys.clear();
         EXPECT_EQ(Position(), c.Position) << c.Name;
         EXPECT_EQ(DriverValvePosition, c.DriverValve) << c.Name;
-        if (c.Present == 1) EXPECT_EQ(ReceiverReply, reply) << c.Name;
+        if (c.Present == 1) {
+            EXPECT_EQ(ReceiverReply, reply) << c.Name;
+        }
     }
 }
 

@@ -143,21 +143,6 @@ struct TMisstep {
     std::function<void(const std::vector<TTraceRow>&)> Check;
 };
 
-std::string Vigilance(int from, int to) {
-    std::string lines;
-    for (int t = from; t < to; t += 2) lines += std::to_string(t) + ".9 hold Z 0.2\n";
-    return lines;
-}
-
-// The instructor's earth fault on a node: End and its id on the keypad.
-std::string EarthFault(double t, const std::string& digits) {
-    std::ostringstream out;
-    out << t << " key END down\n";
-    for (char d : digits) out << (t += 0.3) << " key NUMPAD" << d << " tap\n";
-    out << t + 0.3 << " key END up\n";
-    return out.str();
-}
-
 // From the cab: the plan by a right click, a section's high-voltage chamber, scrolled
 // down to its battery switch, which a click turns off.
 std::string BatterySwitchOff(double t, int planX, int planY) {
@@ -254,7 +239,8 @@ TEST_F(Vl82DriveTest, MisstepsHaveTheirEffect) {
              EXPECT_GT(Current(t, 99), 150.0);
              EXPECT_GT(Supply(t, 99), 25.0);
          }},
-        {"an earth fault on 3185 trips breaker 2131", 84, "", EarthFault(86, "3185"), 98,
+        {"an earth fault on 3185 trips breaker 2131", 84, "", InstructorEntry(86, "END", "3185"),
+         98,
          [](const std::vector<TTraceRow>& t) {
              EXPECT_EQ(Hint(t, 87), kReady);
              EXPECT_EQ(Hint(t, 97), "Включите быстродействующий выключатель Shift+T, Y")
@@ -263,8 +249,9 @@ TEST_F(Vl82DriveTest, MisstepsHaveTheirEffect) {
          }},
     };
     for (const TMisstep& c : cases) {
-        const std::string lines = ScriptBefore(SourcePath(kScript), c.From, c.Drop) + c.Lines +
-                                  Vigilance(static_cast<int>(c.From), static_cast<int>(c.Until));
+        const std::string lines =
+            ScriptBefore(SourcePath(kScript), c.From, c.Drop) + c.Lines +
+            VigilancePresses(static_cast<int>(c.From), static_cast<int>(c.Until), 0.9);
         const std::vector<TTraceRow> trace = RunLines(lines, c.Until);
         ASSERT_GE(trace.size(), static_cast<size_t>(c.Until) - 1) << c.Name;
         SCOPED_TRACE(c.Name);
