@@ -18,6 +18,7 @@
 #include "units/chs4/chs4_constants.h"
 #include "units/chs4/chs4_drive.h"
 #include "units/chs4/chs4_state.h"
+#include "units/kit/heating_steps.h"
 #include "units/kit/node_access.h"
 
 #include <string>
@@ -40,20 +41,6 @@ constexpr TFanRelay kFanRelays[8] = {
     {43812, 43813, 0.000283f}, {42812, 42813, 0.000075f}, {42912, 42913, 0.000075f},
     {44012, 44013, 0.000075f}, {43912, 43913, 0.000075f},
 };
-
-THeatedElement* Element(int32_t node) {
-    const int32_t n = FindHeatedElement(node);
-    return n != 0 ? &HeatedElements[static_cast<size_t>(n)] : nullptr;
-}
-void SetHeatRate(int32_t node, double rate) {
-    if (THeatedElement* e = Element(node)) e->HeatRate = static_cast<float>(rate);
-}
-void SetCoolRate(int32_t node, double rate) {
-    if (THeatedElement* e = Element(node)) e->CoolRate = static_cast<float>(rate);
-}
-float MotorCurrent(int wheelset) {
-    return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].MotorCurrent : 0.0f;
-}
 
 void FanRelays(TLocoSection& section) {
     const TChs4Constants& k = *Chs4Unit;
@@ -92,18 +79,6 @@ void HeatRates() {
     SetCoolRate(22, 0.03 * (Plus(2460) + Plus(2470)));
 }
 
-// A bogie at or above its limit heats one of its first two motors.
-void OverVoltage() {
-    for (int b = 1; b <= 2 && b <= BogieCount; ++b) {
-        const TBogie& bogie = Bogies[static_cast<size_t>(b)];
-        if (bogie.MotorVoltage < bogie.OverVoltageLimit) continue;
-        const int wheelset = Random(2) + (b == 1 ? 1 : 4);
-        if (wheelset > WheelsetCount) continue;
-        const int32_t node = Wheelsets[static_cast<size_t>(wheelset)].MotorNode;
-        if (THeatedElement* e = Element(node)) e->Temperature += 4.0f * Plus(node);
-    }
-}
-
 // The last relay is never chosen.
 void RelayFault() {
     const TChs4Constants& k = *Chs4Unit;
@@ -129,7 +104,7 @@ void Chs4_Update() {
     HeatRates();
     if (Minus(8120) >= 1)
         if (TAirVolume* v = FindAirVolume(9171)) v->Pressure += 0.5f;
-    OverVoltage();
+    HeatMotorsAtOverVoltage();
     RelayFault();
     if (Minus(8602) == 1) SetClosed(860212, true);
     if (Minus(8612) == 1) SetClosed(861212, true);

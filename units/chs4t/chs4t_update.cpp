@@ -18,6 +18,7 @@
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/chs4t/chs4t_state.h"
+#include "units/kit/heating_steps.h"
 #include "units/kit/node_access.h"
 #include "world/lead_section.h"
 
@@ -33,19 +34,6 @@ constexpr int32_t kSlotMotors = 19;
 constexpr int32_t kSlotTransformer = 25;
 constexpr int32_t kEventEptDown = 29;
 
-THeatedElement* Element(int32_t node) {
-    const int32_t n = FindHeatedElement(node);
-    return n != 0 ? &HeatedElements[static_cast<size_t>(n)] : nullptr;
-}
-void SetHeatRate(int32_t node, double rate) {
-    if (THeatedElement* e = Element(node)) e->HeatRate = static_cast<float>(rate);
-}
-void SetCoolRate(int32_t node, double rate) {
-    if (THeatedElement* e = Element(node)) e->CoolRate = static_cast<float>(rate);
-}
-float MotorCurrent(int wheelset) {
-    return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].MotorCurrent : 0.0f;
-}
 float WheelKmh(int wheelset) {
     return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].WheelSpeedKmh
                                      : 0.0f;
@@ -84,18 +72,6 @@ void HeatRates() {
     // The rectifiers' reactors cool with their bogie's motor and reactor fans.
     SetCoolRate(20, 0.03 * (Plus(2390) + Plus(2400)));
     SetCoolRate(22, 0.03 * (Plus(2440) + Plus(2450)));
-}
-
-// A bogie at or above its limit heats one of its first two motors.
-void OverVoltage() {
-    for (int b = 1; b <= 2 && b <= BogieCount; ++b) {
-        const TBogie& bogie = Bogies[static_cast<size_t>(b)];
-        if (bogie.MotorVoltage < bogie.OverVoltageLimit) continue;
-        const int wheelset = Random(2) + (b == 1 ? 1 : 4);
-        if (wheelset > WheelsetCount) continue;
-        const int32_t node = Wheelsets[static_cast<size_t>(wheelset)].MotorNode;
-        if (THeatedElement* e = Element(node)) e->Temperature += 4.0f * Plus(node);
-    }
 }
 
 // The last relay is never chosen.
@@ -177,7 +153,7 @@ void Chs4t_Update() {
     HeatRates();
     if (Minus(8120) >= 1)
         if (TAirVolume* v = FindAirVolume(9171)) v->Pressure += 0.5f;
-    OverVoltage();
+    HeatMotorsAtOverVoltage();
     RelayFault();
     if (Minus(8602) == 1) SetClosed(860212, true);
     if (Minus(8612) == 1) SetClosed(861212, true);
