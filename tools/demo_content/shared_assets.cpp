@@ -605,10 +605,11 @@ AssetSet SharedAssets(const std::string& routeFolder) {
         {"Data\\PixelShader.txt",
          {"!!ARBfp1.0", "OPTION ARB_fragment_program_shadow;",
           "# Texture times the lit colour; where the shadow map projected on layer 1 lets",
-          "# the sun in, brighter by the parameter's w.", "PARAM k = program.local[0];",
+          "# the sun in, brighter by the parameter's w; in the frames' shadow, darker than",
+          "# the plain colour, or the shadow is hard to see.", "PARAM k = program.local[0];",
           "TEMP base, lit;", "TEX base, fragment.texcoord[0], texture[0], 2D;",
           "MUL base, base, fragment.color;", "TXP lit, fragment.texcoord[1], texture[1], SHADOW2D;",
-          "LRP lit, lit.x, k.w, 1.0;", "MUL result.color.xyz, base, lit;",
+          "LRP lit, lit.x, k.w, 0.6;", "MUL result.color.xyz, base, lit;",
           "MOV result.color.w, base.w;", "END"},
          true});
     return a;
