@@ -400,8 +400,8 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
         if (!placer.LegendCell(box)) return false;
         placed.Legend.push_back(box);
     }
-    // After everything of this page, so they cross none of its drawing. Their numbers
-    // stay off the shared bitmap, which this page's own drawing fills.
+    // After everything of this page, so they cross none of its drawing; without numbers,
+    // as this page shows the bitmap too.
     for (const TExtraNode& extra : extras) {
         std::vector<TCell> cells;
         std::vector<TSheetLayout::TMark> unused;
