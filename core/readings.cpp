@@ -75,6 +75,7 @@ void GatherTrainReadings(TTrainReadings& r) {
     if (WheelsetCount >= 1) {
         r.WheelSpeedKmh = Wheelsets[1].WheelSpeed * 3.6;
         r.MotorCurrent = Wheelsets[1].MotorCurrent;
+        r.TractiveForce = Wheelsets[1].TractiveForce;
     }
     if (const TTrackSegment* s = ActiveSegment(CurrentSegment)) {
         r.SpeedLimit = s->SpeedLimit;

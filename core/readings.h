@@ -19,6 +19,7 @@ struct TTrainReadings {
     std::optional<double> LineVoltage, SupplyVoltage, ControllerPosition;
     std::optional<int> AlsnCode, CabSignal, EpkArmed;
     std::optional<double> PermittedSpeed, EpkChamber, MotorCurrent, Score;
+    std::optional<double> TractiveForce;              // first wheelset, kN
     std::optional<double> DieselLevel1, DieselLevel2; // a diesel's running level by section
     std::optional<std::string> HintText;
 };

@@ -37,13 +37,14 @@ std::string Quoted(const std::optional<std::string>& v) {
 
 } // namespace
 
-// The motor current is that of wheelset 1, the leading axle: it slips first, and while
-// it spins its current reads low whatever the others pull.
+// The motor current and tractive force are those of wheelset 1, the leading axle: it
+// slips first, and while it spins its current reads low whatever the others pull.
 std::string TraceHeader() {
     return "time,segment,odometer,speed,acceleration,brake_pipe,equalising_reservoir,main_"
            "reservoir,"
            "brake_cylinder,line_voltage,supply_voltage,controller_position,alsn_code,cab_signal,"
-           "permitted_speed,epk_chamber,motor_current_axle1,score,diesel_1,diesel_2,hint";
+           "permitted_speed,epk_chamber,motor_current_axle1,tractive_force_axle1,score,diesel_1,"
+           "diesel_2,hint";
 }
 
 std::string TraceLine(double seconds) {
@@ -58,7 +59,7 @@ std::string TraceLine(double seconds) {
         line += "," + Field(*v, 2);
     line += "," + Field(r.AlsnCode) + "," + Field(r.CabSignal);
     line += "," + Field(r.PermittedSpeed, 1) + "," + Field(r.EpkChamber, 2) + "," +
-            Field(r.MotorCurrent, 0) + "," + Field(r.Score, 0);
+            Field(r.MotorCurrent, 0) + "," + Field(r.TractiveForce, 1) + "," + Field(r.Score, 0);
     line += "," + Field(r.DieselLevel1, 2) + "," + Field(r.DieselLevel2, 2);
     line += "," + Quoted(r.HintText);
     return line;

@@ -242,38 +242,89 @@ float Vl80t_RunningNotch(float position) {
     return 0.0f;
 }
 
-void Vl80tMotorModel(uint8_t nodeMinus, int8_t direction, TWheelset& wheelset, float voltage,
-                     float notch, float fieldFactor) {
-    const TVl80tNotch& row = Clamped(Vl80tNotchTable, RoundedPosition(notch));
-    const double K = row.K, X = row.X, b = fieldFactor;
-    const double I = wheelset.MotorCurrent;
-    const double U = voltage * 0.9 / K;
+namespace {
+
+// One evaluation of the VL80T motor at a current I and a field current f: the voltage
+// drops, the rectified voltage and the current it drives.
+struct TVl80tMotorPoint {
+    double Udy = 0, Udrt = 0, Udr = 0, Ud = 0, Emf = 0, Target = 0;
+};
+
+struct TVl80tMotorInput {
+    const TVl80tNotch* Row;
+    double U, FieldFactor, Kmh;
+    bool Powered;
+};
+
+TVl80tMotorPoint Vl80tMotorAt(const TVl80tMotorInput& in, double I, double f) {
+    const TVl80tNotch& row = *in.Row;
+    const double K = row.K, X = row.X, U = in.U;
+    TVl80tMotorPoint p;
     // The reactor term changes sign past about 3100 A and the model runs on through it:
     // held above 0 it made the current jump between three values at a held notch. Only an
     // exact 0 is kept from dividing.
     double u = row.R0 + (3.947 - I * 0.000628 * 2.0);
     if (u == 0.0) u = 1e-9;
     const double a = X * (U * 0.66) / ((I * 2.0 + 0.001) * u);
-    Udy = static_cast<float>(I * ((a * 0.2 + 1.0) * 0.6366197723675814 * (U * X / 175000.0)) * 2.0);
-    Udrt = static_cast<float>((1.89 / (K * K) + row.R + 0.0054) * (a * 0.18 + 0.88) * I * 2.0);
-    Udr = static_cast<float>(std::sqrt(a * a * 0.13 + 1.0) * 0.0062 * I * 2.0);
-    double ud = notch > 0.0f ? U - Udy - 0.7 * Udrt - Udr - 4.4 : 0.0;
-    if (nodeMinus == 0) ud = 0.0;
+    // The drops are kept as the single-precision figures the cab shows.
+    p.Udy =
+        static_cast<float>(I * ((a * 0.2 + 1.0) * 0.6366197723675814 * (U * X / 175000.0)) * 2.0);
+    p.Udrt = static_cast<float>((1.89 / (K * K) + row.R + 0.0054) * (a * 0.18 + 0.88) * I * 2.0);
+    p.Udr = static_cast<float>(std::sqrt(a * a * 0.13 + 1.0) * 0.0062 * I * 2.0);
+    const double ud = in.Powered ? U - p.Udy - 0.7 * p.Udrt - p.Udr - 4.4 : 0.0;
     // Large currents drop more than the rectifier gives: the voltage stops at 0.
-    ud = std::max(ud, 0.0);
+    p.Ud = std::max(ud, 0.0);
+    const double emf = -5.2048122e-15 * std::pow(f, 5) + 1.425067e-11 * std::pow(f, 4) +
+                       2.0529964e-9 * std::pow(f, 3) - 3.9460111e-5 * f * f + 0.0471444 * f;
+    // The polynomial turns negative above about 2200 A of field current.
+    p.Emf = std::max(emf, 0.0);
+    const double b = in.FieldFactor;
+    p.Target =
+        std::clamp((p.Ud - std::fabs(in.Kmh) * p.Emf) / (b * 0.01095 + 0.03285), 0.0, 10000.0);
+    return p;
+}
+
+// Where the target falls steeply with the current, the relaxation overshoots its rest
+// current and the current alternates for ever at a held notch. A step that would cross
+// the rest current (the target, at the current and its own field, changes side) stops on
+// it instead; steps that do not cross are the relaxation's own.
+double Vl80tStopAtRest(const TVl80tMotorInput& in, double from, double to) {
+    const auto excess = [&](double x) {
+        return Vl80tMotorAt(in, x, x * in.FieldFactor).Target - x;
+    };
+    const double start = excess(from);
+    if (start == 0.0 || (start > 0.0) == (excess(to) > 0.0)) return to;
+    double lo = from, hi = to;
+    for (int k = 0; k < 60 && std::fabs(hi - lo) > 1e-4; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        if ((excess(mid) > 0.0) == (start > 0.0))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+} // namespace
+
+void Vl80tMotorModel(uint8_t nodeMinus, int8_t direction, TWheelset& wheelset, float voltage,
+                     float notch, float fieldFactor) {
+    const double b = fieldFactor;
+    const double I = wheelset.MotorCurrent;
+    const TVl80tNotch& row = Clamped(Vl80tNotchTable, RoundedPosition(notch));
+    const TVl80tMotorInput in{&row, voltage * 0.9 / row.K, b, wheelset.WheelSpeedKmh,
+                              notch > 0.0f && nodeMinus != 0};
+    const TVl80tMotorPoint p = Vl80tMotorAt(in, I, wheelset.FieldCurrent);
+    Udy = static_cast<float>(p.Udy);
+    Udrt = static_cast<float>(p.Udrt);
+    Udr = static_cast<float>(p.Udr);
+    const double ud = p.Ud;
     Ud = static_cast<float>(ud);
     if (BogieCount >= 1) Bogies[1].MotorVoltage = static_cast<float>(ud - I * b * 0.01095);
-
-    const double f = wheelset.FieldCurrent;
-    double emf = -5.2048122e-15 * std::pow(f, 5) + 1.425067e-11 * std::pow(f, 4) +
-                 2.0529964e-9 * std::pow(f, 3) - 3.9460111e-5 * f * f + 0.0471444 * f;
-    // The polynomial turns negative above about 2200 A of field current.
-    emf = std::max(emf, 0.0);
+    const double emf = p.Emf;
     wheelset.EmfPerKmh = static_cast<float>(emf);
     const double kmh = wheelset.WheelSpeedKmh;
-    const double target =
-        std::clamp((ud - std::fabs(kmh) * emf) / (b * 0.01095 + 0.03285), 0.0, 10000.0);
-    const double current = RelaxCurrent(I, target);
+    const double current = Vl80tStopAtRest(in, I, RelaxCurrent(I, p.Target));
     wheelset.MotorCurrent = static_cast<float>(current);
     wheelset.FieldCurrent = static_cast<float>(current * b);
     wheelset.MotorPower = static_cast<float>(current * ud / 1000.0);

@@ -6,11 +6,15 @@
 #include "run_program.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // One trace line by column name; the hint is the quoted last field.
@@ -106,6 +110,22 @@ inline std::string InstructorEntry(double t, const std::string& key, const std::
     return out.str();
 }
 
+// The 3-D texts of the frame dumped at `seconds` ("dump T", then "3d X Y Z "text"" lines),
+// in drawing order.
+inline std::vector<std::string> Dumped3d(const std::string& dumps, double seconds) {
+    std::vector<std::string> texts;
+    bool inFrame = false;
+    for (const std::string& line : TextLines(dumps)) {
+        if (line.starts_with("dump ")) {
+            inFrame = std::fabs(std::stod(line.substr(5)) - seconds) < 0.01;
+        } else if (inFrame && line.starts_with("3d ")) {
+            const size_t quote = line.find('"');
+            texts.push_back(line.substr(quote + 1, line.rfind('"') - quote - 1));
+        }
+    }
+    return texts;
+}
+
 #ifndef MAGISTRAL_DRIVE_HORIZON
 #define MAGISTRAL_DRIVE_HORIZON 0 // the whole script
 #endif
@@ -125,18 +145,35 @@ protected:
         return std::filesystem::path(MAGISTRAL_SOURCE_DIR) / relative;
     }
     // Runs `script` headless with seed 1 and reads its trace; the run must end normally.
+    // With `dumps` the program's stdout (the frames its "dump" lines print) is kept there.
     std::vector<TTraceRow> RunScript(const std::filesystem::path& script,
-                                     std::vector<std::string> options = {}) {
+                                     std::vector<std::string> options = {},
+                                     std::string* dumps = nullptr) {
         options.insert(options.end(), {"--headless", "--seed", "1", "--input", script.string(),
                                        "--trace", (dir / "t.csv").string()});
-        const TRunResult run = Wait(Start(dir, options), dir);
+        int saved = -1;
+        if (dumps != nullptr) {
+            std::fflush(stdout);
+            saved = dup(STDOUT_FILENO);
+            const int out = open((dir / "dumps.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            close(out);
+        }
+        const pid_t pid = Start(dir, options);
+        if (dumps != nullptr) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+        const TRunResult run = Wait(pid, dir);
         EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
+        if (dumps != nullptr) *dumps = Read("dumps.txt");
         return ReadTrace(Read("t.csv"));
     }
     // Runs a script given as text (written into the run folder) until `until` seconds.
-    std::vector<TTraceRow> RunLines(const std::string& lines, double until) {
+    std::vector<TTraceRow> RunLines(const std::string& lines, double until,
+                                    std::string* dumps = nullptr) {
         Write("lines.txt", lines);
-        return RunScript(dir / "lines.txt", {"--until", std::to_string(until)});
+        return RunScript(dir / "lines.txt", {"--until", std::to_string(until)}, dumps);
     }
     // The lines of a drive script before `from` seconds, less comments and those holding
     // `drop`: the preparation a misstep starts from.

@@ -223,14 +223,11 @@ TEST(Trace, LineHasAColumnForEveryHeaderName) {
     EXPECT_EQ(line.substr(0, 26), "3.0,12,100.50,36.00,0.0000");
 }
 
-// The trace's motor current is the leading axle's, and says so: while it slips (here at
-// 450 A) the others may pull at 1000 A.
-TEST(Trace, MotorCurrentColumnIsTheLeadingAxles) {
+// The trace's motor current and force are the leading axle's, and say so: while it slips
+// (here at 450 A, 12.5 kN) the others may pull at 1000 A; without wheelsets both are empty.
+TEST(Trace, MotorColumnsAreTheLeadingAxles) {
     ResetSimState();
     ResetVehicleRegistries();
-    WheelsetCount = 2;
-    Wheelsets[1].MotorCurrent = 450.0f;
-    Wheelsets[2].MotorCurrent = 1000.0f;
     const auto fields = [](const std::string& text) {
         std::vector<std::string> out(1);
         for (char c : text) {
@@ -242,10 +239,20 @@ TEST(Trace, MotorCurrentColumnIsTheLeadingAxles) {
         return out;
     };
     const std::vector<std::string> names = fields(TraceHeader());
-    const std::vector<std::string> values = fields(TraceLine(1.0));
-    const auto column = std::find(names.begin(), names.end(), "motor_current_axle1");
-    ASSERT_NE(column, names.end());
-    EXPECT_EQ(values.at(static_cast<size_t>(column - names.begin())), "450");
+    const auto value = [&](const std::string& name) {
+        const auto column = std::find(names.begin(), names.end(), name);
+        EXPECT_NE(column, names.end()) << name;
+        return fields(TraceLine(1.0)).at(static_cast<size_t>(column - names.begin()));
+    };
+    EXPECT_EQ(value("motor_current_axle1"), "");
+    EXPECT_EQ(value("tractive_force_axle1"), "");
+    WheelsetCount = 2;
+    Wheelsets[1].MotorCurrent = 450.0f;
+    Wheelsets[1].TractiveForce = 12.5f;
+    Wheelsets[2].MotorCurrent = 1000.0f;
+    Wheelsets[2].TractiveForce = 40.0f;
+    EXPECT_EQ(value("motor_current_axle1"), "450");
+    EXPECT_EQ(value("tractive_force_axle1"), "12.5");
     ResetVehicleRegistries();
 }
 

@@ -137,10 +137,12 @@ ModelDef Wheelset(const std::string& path, bool diesel) {
 std::vector<ModelDef> DeviceModels() {
     std::vector<ModelDef> m;
     // Speedometer and KLUB housings, needles, hands, pens, drive shafts.
+    // The KLUB's figures lie in its y = 0.001 plane, x -0.09..0.09 and z 0.12..0.33 above
+    // the vigilance lamp at the origin: the screen sits just behind them.
     m.push_back({Loc("klub_bil_v.mvm"),
                  1,
-                 {MakeBox({0, 0.05f, 0}, {0.32f, 0.1f, 0.22f}, Corner(0)),
-                  MakePanel({0, -0.001f, 0.01f}, 0.28f, 0.18f, Face())}});
+                 {MakeBox({-0.005f, 0.052f, 0.16f}, {0.23f, 0.1f, 0.4f}, Corner(0)),
+                  MakePanel({-0.005f, 0.0015f, 0.225f}, 0.2f, 0.23f, Face())}});
     m.push_back(Needle(Loc("klub_bil_v_pss.mvm"), 0.07f));
     m.push_back(Needle(Loc("strelka_skor.mvm"), 0.075f));
     m.push_back(Needle(Loc("strelka_skor_time.mvm"), 0.03f, Corner(0)));
@@ -605,10 +607,11 @@ AssetSet SharedAssets(const std::string& routeFolder) {
         {"Data\\PixelShader.txt",
          {"!!ARBfp1.0", "OPTION ARB_fragment_program_shadow;",
           "# Texture times the lit colour; where the shadow map projected on layer 1 lets",
-          "# the sun in, brighter by the parameter's w.", "PARAM k = program.local[0];",
+          "# the sun in, brighter by the parameter's w; in the frames' shadow, darker than",
+          "# the plain colour, or the shadow is hard to see.", "PARAM k = program.local[0];",
           "TEMP base, lit;", "TEX base, fragment.texcoord[0], texture[0], 2D;",
           "MUL base, base, fragment.color;", "TXP lit, fragment.texcoord[1], texture[1], SHADOW2D;",
-          "LRP lit, lit.x, k.w, 1.0;", "MUL result.color.xyz, base, lit;",
+          "LRP lit, lit.x, k.w, 0.6;", "MUL result.color.xyz, base, lit;",
           "MOV result.color.w, base.w;", "END"},
          true});
     return a;

@@ -8,6 +8,8 @@
 //   repeat PAGE FROM                        PAGE's segments lie where their counterparts'
 //                                           lie on FROM (pages that share one bitmap)
 //   twin NODE OF                            NODE's counterpart on the page PAGE repeats
+//   extra PAGE NODE K0 K1 K2 K3 K4 K5 K6    on a repeating PAGE, NODE's segments beyond
+//                                           (negative: short of) its counterpart's
 //   before NODE KIND PAGE X1 Y1 X2 Y2       a segment added before the first node
 //   fixed NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place
 //   segments NODE COUNT                     a node's segment count on each of its sheets
@@ -127,6 +129,13 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
                 if (ok) out.Repeats[v[0]] = v[1];
             }
             if (ok && word == "twin") out.Twins[v[0]] = v[1];
+        } else if (word == "extra") {
+            int v[2 + kWireKindCount];
+            std::string more;
+            ok = ReadInts(in, v, 2 + kWireKindCount) && !(in >> more) && v[0] >= 1 && v[0] <= 255 &&
+                 v[1] != 0;
+            if (ok)
+                for (int k = 0; k < kWireKindCount; ++k) out.Extra[v[0]][v[1]][k] = v[2 + k];
         } else if (word == "before" || word == "fixed") {
             TSchemeWire wire;
             ok = ReadWire(in, wire);
@@ -172,6 +181,11 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
             return false;
         }
     }
+    for (const auto& [page, nodes] : out.Extra)
+        if (out.Repeats.count(page) == 0) {
+            error = "page " + FormatInt(page) + " has extra segments but repeats no page";
+            return false;
+        }
     const auto described = [&](int page) {
         return std::any_of(out.Sheets.begin(), out.Sheets.end(),
                            [&](const TSheetPlan& s) { return s.Page == page; });

@@ -349,10 +349,19 @@ struct TPlacedSheet {
     std::map<int32_t, std::vector<TRect>> LabelBoxes;  // by node: symbol cells first
     std::vector<TRect> Legend;                         // cells for labels without a node
     std::vector<TSheetLayout::TMark> Marks;
+    // Segments that repeating pages draw beyond their counterparts': page -> node -> them.
+    std::map<int, std::map<int32_t, std::vector<TSchemeWire>>> Extra;
 };
 
-bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const TSheetPlan& sheet,
-                const TSheetDescription& d, TGeometry geometry, TPlacedSheet& placed) {
+// A node a repeating page draws more of, to lay out in the room its repeated page leaves.
+struct TExtraNode {
+    int Page;
+    TSheetNode Node;
+};
+
+bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtraNode>& extras,
+                const TSheetPlan& sheet, const TSheetDescription& d, TGeometry geometry,
+                TPlacedSheet& placed) {
     placed = TPlacedSheet{};
     SheetPlacer placer(sheet, d, geometry);
     int32_t previous = 0;
@@ -391,14 +400,42 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const TSheetPlan& sheet,
         if (!placer.LegendCell(box)) return false;
         placed.Legend.push_back(box);
     }
+    // After everything of this page, so they cross none of its drawing; without numbers,
+    // as this page shows the bitmap too.
+    for (const TExtraNode& extra : extras) {
+        std::vector<TCell> cells;
+        std::vector<TSheetLayout::TMark> unused;
+        if (!placer.Place(extra.Node, true, cells, unused)) return false;
+        std::vector<TSchemeWire>& wires = placed.Extra[extra.Page][extra.Node.Node->Id];
+        for (const TCell& cell : cells)
+            for (TSchemeWire wire : cell.Wires) {
+                wire.Page = static_cast<uint8_t>(extra.Page);
+                wires.push_back(wire);
+            }
+    }
+    return true;
+}
+
+// Drops a repeated node's last segments of each kind its extra counts take away.
+bool TakeAway(const Kinds& extra, std::vector<TSchemeWire>& copies) {
+    for (int kind = 0; kind < kWireKindCount; ++kind)
+        for (int drop = -extra[kind]; drop > 0; --drop) {
+            const auto last = std::find_if(copies.rbegin(), copies.rend(),
+                                           [&](const TSchemeWire& w) { return w.Kind == kind; });
+            if (last == copies.rend()) return false;
+            copies.erase(std::next(last).base());
+        }
     return true;
 }
 
 // A page drawn on the bitmap of another: each of its nodes takes the segments of its
 // counterpart there (a twin the description names, the same node, the node the circuit
-// derived it from, else the next unmatched node in builder order), on its own page.
+// derived it from, else the next unmatched node in builder order), on its own page, with
+// what the description takes away from it or adds (laid out with FROM).
 bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayoutNode*>>& nodesOf,
-                const TSheetDescription& d, std::map<int32_t, std::vector<TSchemeWire>>& wiresOf,
+                const TSheetDescription& d,
+                const std::map<int32_t, std::vector<TSchemeWire>>& extraWires,
+                std::map<int32_t, std::vector<TSchemeWire>>& wiresOf,
                 std::map<int32_t, std::vector<TRect>>& labelBoxes, std::string& error) {
     const auto listed = [&](int p) {
         const auto it = nodesOf.find(p);
@@ -444,6 +481,15 @@ bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayou
         // A stated count keeps only the first segments of the counterpart.
         if (auto stated = d.Segments.find(id); stated != d.Segments.end() && id != counterpart[k])
             copies.resize(std::min<size_t>(copies.size(), static_cast<size_t>(stated->second)));
+        if (auto extra = d.Extra.find(page); extra != d.Extra.end())
+            if (auto of = extra->second.find(id);
+                of != extra->second.end() && !TakeAway(of->second, copies)) {
+                error = "page " + FormatInt(page) + ": node " + FormatInt(id) +
+                        " repeats fewer segments than it drops";
+                return false;
+            }
+        if (auto added = extraWires.find(id); added != extraWires.end())
+            copies.insert(copies.end(), added->second.begin(), added->second.end());
         for (const TSchemeWire& w : copies) {
             ++kinds[w.Kind];
             labelBoxes[id].push_back(SheetPlacer::Around(w, 2));
@@ -471,8 +517,29 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
     for (size_t i = 0; i < nodes.size(); ++i)
         for (int page : SheetsOf(nodes[i], static_cast<int>(i + 1), d))
             nodesOf[page].push_back(&nodes[i]);
+    std::vector<TExtraNode> extras; // in page and builder order
+    for (const auto& [page, ofNode] : d.Extra) {
+        for (const TLayoutNode* node : nodesOf[page]) {
+            const auto extra = ofNode.find(node->Id);
+            if (extra == ofNode.end()) continue;
+            TSheetNode more{node};
+            for (int k = 0; k < kWireKindCount; ++k) more.Counts[k] = std::max(0, extra->second[k]);
+            if (Total(more.Counts) > 0) extras.push_back({page, more});
+        }
+        for (const auto& [id, kinds] : ofNode)
+            if (std::none_of(nodesOf[page].begin(), nodesOf[page].end(),
+                             [&](const TLayoutNode* n) { return n->Id == id; })) {
+                error = "node " + FormatInt(id) + " has extra segments on page " + FormatInt(page) +
+                        " but is not drawn there";
+                return false;
+            }
+    }
+    std::map<int, std::map<int32_t, std::vector<TSchemeWire>>> extraWires;
     for (const TSheetPlan& sheet : d.Sheets) {
         if (d.Repeats.count(sheet.Page) != 0) continue;
+        std::vector<TExtraNode> extrasHere;
+        for (const TExtraNode& extra : extras)
+            if (d.Repeats.at(extra.Page) == sheet.Page) extrasHere.push_back(extra);
         std::vector<TSheetNode> onSheet;
         for (size_t i = 0; i < nodes.size(); ++i) {
             const std::vector<int> sheets = SheetsOf(nodes[i], static_cast<int>(i + 1), d);
@@ -484,7 +551,7 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
         bool fits = false;
         for (int cell : kCells) {
             for (int row : kRowHeights)
-                if (PlaceSheet(onSheet, sheet, d, {cell, row}, placed)) {
+                if (PlaceSheet(onSheet, extrasHere, sheet, d, {cell, row}, placed)) {
                     fits = true;
                     break;
                 }
@@ -499,10 +566,12 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
         for (auto& [id, boxes] : placed.LabelBoxes)
             labelBoxes[id].insert(labelBoxes[id].end(), boxes.begin(), boxes.end());
         legendBoxes[sheet.Page] = placed.Legend;
+        for (auto& [page, ofNode] : placed.Extra) extraWires[page] = std::move(ofNode);
         out.Marks.insert(out.Marks.end(), placed.Marks.begin(), placed.Marks.end());
     }
     for (const auto& [page, from] : d.Repeats)
-        if (!RepeatPage(page, from, nodesOf, d, wiresOf, labelBoxes, error)) return false;
+        if (!RepeatPage(page, from, nodesOf, d, extraWires[page], wiresOf, labelBoxes, error))
+            return false;
 
     for (const TSchemeWire& w : d.Before) out.Wires.push_back(w);
     std::set<int32_t> emitted;

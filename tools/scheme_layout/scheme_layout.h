@@ -50,8 +50,12 @@ struct TSheetDescription {
     std::map<int, int> Breaks;
     // A page whose segments lie where those of its counterparts lie on another page
     // (pages drawn on one bitmap), and counterparts the circuit does not give.
-    std::map<int, int> Repeats;                        // page -> page it repeats
-    std::map<int32_t, int32_t> Twins;                  // node -> its counterpart
+    std::map<int, int> Repeats;       // page -> page it repeats
+    std::map<int32_t, int32_t> Twins; // node -> its counterpart
+    // What a node draws on a repeating page beyond its counterpart's segments, by kind:
+    // more are laid out in the room the repeated page leaves, fewer drop that kind's
+    // last ones. page -> node -> counts.
+    std::map<int, std::map<int32_t, std::array<int, kWireKindCount>>> Extra;
     std::vector<TSchemeWire> Before;                   // segments added before the first node
     std::map<int32_t, std::vector<TSchemeWire>> Fixed; // a node's given segments
     std::map<int32_t, int> Segments; // a node's segment count on each of its sheets

@@ -421,4 +421,97 @@ TEST(SheetLayout, PagesThatShareABitmapRepeatTheirCounterparts) {
     EXPECT_EQ(error, "page 2: node 40 has no counterpart on page 1");
 }
 
+// A repeating page drawing more or fewer segments than its counterparts: the fewer drop
+// the counterpart's last ones of the kind, the more are laid out clear of the page it
+// repeats and follow the node's repeated ones.
+TEST(SheetLayout, RepeatingPageDrawsExtraSegments) {
+    const std::vector<TLayoutNode> nodes = {
+        {.Id = 10, .Prev = 100, .Sheets = {1}},
+        {.Id = 11, .Prev = 10, .Switched = true, .Sheets = {1}},
+        {.Id = 20, .Prev = 100, .Sheets = {2}, .TwinOf = 10},
+        {.Id = 21, .Prev = 20, .Switched = true, .Sheets = {2}, .TwinOf = 11},
+    };
+    const std::vector<std::string> base = {"sheet 1 300 120 a.bmp", "sheet 2 300 120 a.bmp",
+                                           "area 1 2 2 290 110", "kinds 1 0 1 3 0 0 0 0",
+                                           "repeat 2 1"};
+    const auto describe = [&](std::vector<std::string> more, TSheetDescription& d,
+                              std::string& error) {
+        more.insert(more.begin(), base.begin(), base.end());
+        return ParseSheetDescription(more, d, error);
+    };
+    TSheetDescription d;
+    std::string error;
+    ASSERT_TRUE(
+        describe({"kinds 2 0 0 6 0 0 0 0", "extra 2 21 0 -1 2 0 0 0 0", "extra 2 20 0 0 1 0 0 0 0"},
+                 d, error))
+        << error;
+    TSheetLayout layout;
+    ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
+    std::map<std::pair<int32_t, int>, std::vector<TSchemeWire>> wires;
+    std::vector<int32_t> runs;
+    for (const TSchemeWire& w : layout.Wires) {
+        wires[{w.NodeId, w.Page}].push_back(w);
+        if (runs.empty() || runs.back() != w.NodeId) runs.push_back(w.NodeId);
+    }
+    EXPECT_EQ(runs, (std::vector<int32_t>{10, 11, 20, 21}));
+    const auto same = [](const TSchemeWire& a, const TSchemeWire& b) {
+        return a.Kind == b.Kind && a.X1 == b.X1 && a.Y1 == b.Y1 && a.X2 == b.X2 && a.Y2 == b.Y2;
+    };
+    const auto onPage1 = [&](const TSchemeWire& w) {
+        for (const TSchemeWire& o : layout.Wires)
+            if (o.Page == 1 && std::min(o.X1, o.X2) <= std::max(w.X1, w.X2) &&
+                std::min(w.X1, w.X2) <= std::max(o.X1, o.X2) &&
+                std::min(o.Y1, o.Y2) <= std::max(w.Y1, w.Y2) &&
+                std::min(w.Y1, w.Y2) <= std::max(o.Y1, o.Y2))
+                return true;
+        return false;
+    };
+    const std::vector<TSchemeWire> one10 = wires[{10, 1}], one11 = wires[{11, 1}];
+    const std::vector<TSchemeWire> two20 = wires[{20, 2}], two21 = wires[{21, 2}];
+    // Node 21: its twin's segments without the contact, then two new wires.
+    std::vector<TSchemeWire> kept;
+    for (const TSchemeWire& w : one11)
+        if (w.Kind != kWireClosedContact) kept.push_back(w);
+    ASSERT_EQ(one11.size(), kept.size() + 1);
+    ASSERT_EQ(two21.size(), kept.size() + 2);
+    for (size_t i = 0; i < two21.size(); ++i) {
+        if (i < kept.size()) {
+            EXPECT_TRUE(same(two21[i], kept[i])) << i;
+            continue;
+        }
+        EXPECT_EQ(two21[i].Kind, kWireConductor);
+        EXPECT_FALSE(onPage1(two21[i])) << "over page 1's drawing";
+    }
+    // Node 20: its twin's, then one more, apart from node 21's.
+    ASSERT_EQ(two20.size(), one10.size() + 1);
+    for (size_t i = 0; i < one10.size(); ++i) EXPECT_TRUE(same(two20[i], one10[i])) << i;
+    EXPECT_FALSE(onPage1(two20.back()));
+    for (size_t i = kept.size(); i < two21.size(); ++i)
+        EXPECT_FALSE(same(two20.back(), two21[i])) << "two nodes' extras on one place";
+
+    // What cannot be read or met.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> unread = {
+        {"on a page that repeats none", {"extra 1 10 0 0 1 0 0 0 0"}},
+        {"short", {"extra 2 20 0 0 1"}},
+        {"no node", {"extra 2 0 0 0 1 0 0 0 0"}},
+    };
+    for (const auto& [what, lines] : unread) {
+        TSheetDescription bad;
+        EXPECT_FALSE(describe(lines, bad, error)) << what;
+    }
+    const std::vector<std::pair<std::string, std::vector<std::string>>> unmet = {
+        {"page 2: node 20 repeats fewer segments than it drops", {"extra 2 20 -1 0 0 0 0 0 0"}},
+        {"node 11 has extra segments on page 2 but is not drawn there",
+         {"extra 2 11 0 0 1 0 0 0 0"}},
+        {"page 2: its repeated segments do not give its kinds",
+         {"kinds 2 0 1 3 0 0 0 0", "extra 2 20 0 0 1 0 0 0 0"}},
+    };
+    for (const auto& [message, lines] : unmet) {
+        TSheetDescription bad;
+        ASSERT_TRUE(describe(lines, bad, error)) << error;
+        EXPECT_FALSE(LayOutSheets(nodes, bad, layout, error)) << message;
+        EXPECT_EQ(error, message);
+    }
+}
+
 } // namespace

@@ -6,9 +6,7 @@
 #include "units/dispatch.h"
 
 #include <cmath>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -25,25 +23,6 @@ protected:
     void SetUp() override {
         UnitDriveTest::SetUp();
         PrepareRun("Settings_2es5k.ini");
-    }
-    // Runs a script text until `until` with the program's stdout (its dumps) in `out`.
-    std::vector<TTraceRow> RunWithDumps(const std::string& lines, double until, std::string& out) {
-        Write("dumped.txt", lines);
-        const std::filesystem::path stdoutPath = dir / "stdout.txt";
-        std::fflush(stdout);
-        const int saved = dup(1);
-        const int file = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(file, 1);
-        const pid_t pid =
-            Start(dir, {"--headless", "--seed", "1", "--input", (dir / "dumped.txt").string(),
-                        "--trace", (dir / "t.csv").string(), "--until", std::to_string(until)});
-        dup2(saved, 1);
-        close(file);
-        close(saved);
-        const TRunResult run = Wait(pid, dir);
-        EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
-        out = Read("stdout.txt");
-        return ReadTrace(Read("t.csv"));
     }
 };
 
@@ -177,7 +156,7 @@ TEST_F(Es5kDriveTest, ScreenFiguresMatchTheTrace) {
     const std::string lines = ScriptBefore(SourcePath(kScript), 300) + DumpsFrom(300.5) +
                               "300.7 key 4 tap\n" + DumpsFrom(301.5);
     std::string out;
-    const std::vector<TTraceRow> trace = RunWithDumps(lines, 302, out);
+    const std::vector<TTraceRow> trace = RunLines(lines, 302, &out);
     ASSERT_GE(trace.size(), 301u);
     const TTraceRow& row = At(trace, 301);
     const double speed = Num(row, "speed"), current = Num(row, "motor_current_axle1");

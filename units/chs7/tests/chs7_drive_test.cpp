@@ -7,8 +7,6 @@
 #include "equipment/traction.h"
 #include "units/dispatch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <regex>
@@ -22,25 +20,6 @@ protected:
     void SetUp() override {
         UnitDriveTest::SetUp();
         PrepareRun("Settings_chs7.ini");
-    }
-    // Runs a script headless, its trace read and what the program wrote to its standard
-    // output (the dumps) kept in `output`.
-    std::vector<TTraceRow> RunKeepingOutput(const std::filesystem::path& script,
-                                            std::vector<std::string> options, std::string& output) {
-        options.insert(options.end(), {"--headless", "--seed", "1", "--input", script.string(),
-                                       "--trace", (dir / "t.csv").string()});
-        std::fflush(stdout);
-        const int saved = dup(STDOUT_FILENO);
-        const int file = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(file, STDOUT_FILENO);
-        close(file);
-        const pid_t pid = Start(dir, options);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        const TRunResult run = Wait(pid, dir);
-        EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
-        output = Read("out.txt");
-        return ReadTrace(Read("t.csv"));
     }
 };
 
@@ -74,10 +53,10 @@ TEST_F(Chs7DriveTest, FromResetOverTheDcStretchToAStop) {
     const bool whole = kDriveHorizon <= 0;
     std::string output;
     const std::vector<TTraceRow> trace =
-        RunKeepingOutput(SourcePath(kScript),
-                         whole ? std::vector<std::string>{}
-                               : std::vector<std::string>{"--until", std::to_string(kDriveHorizon)},
-                         output);
+        RunScript(SourcePath(kScript),
+                  whole ? std::vector<std::string>{}
+                        : std::vector<std::string>{"--until", std::to_string(kDriveHorizon)},
+                  &output);
     ASSERT_GT(trace.size(), whole ? 300u : static_cast<size_t>(kDriveHorizon) - 5);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
 

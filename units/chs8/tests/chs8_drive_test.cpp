@@ -5,9 +5,7 @@
 #include "unit_drive.h"
 #include "units/dispatch.h"
 
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -33,43 +31,11 @@ struct TVariant {
     bool Klub;
 };
 
-class Chs8DriveTest : public UnitDriveTest, public ::testing::WithParamInterface<TVariant> {
-protected:
-    // Runs `lines` with the program's stdout (the frame dumps) kept in the run folder.
-    std::vector<TTraceRow> RunDumping(const std::string& lines, std::string& dumps) {
-        Write("lines.txt", lines);
-        fflush(stdout);
-        const int saved = dup(STDOUT_FILENO);
-        const int out = open((dir / "dump.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, STDOUT_FILENO);
-        close(out);
-        std::vector<TTraceRow> trace = RunScript(dir / "lines.txt");
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-        dumps = Read("dump.txt");
-        return trace;
-    }
-};
+class Chs8DriveTest : public UnitDriveTest, public ::testing::WithParamInterface<TVariant> {};
 
 std::string ScriptText(const std::filesystem::path& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The texts of the frame dumped at `seconds`: the 3-D ones in drawing order.
-std::vector<std::string> Dumped3d(const std::string& dumps, double seconds) {
-    std::vector<std::string> texts;
-    bool inFrame = false;
-    for (const std::string& line : TextLines(dumps)) {
-        if (line.starts_with("dump ")) {
-            inFrame = std::abs(std::stod(line.substr(5)) - seconds) < 0.01;
-            continue;
-        }
-        if (!inFrame || !line.starts_with("3d ")) continue;
-        const size_t quote = line.find('"');
-        texts.push_back(line.substr(quote + 1, line.rfind('"') - quote - 1));
-    }
-    return texts;
 }
 
 // The two sections' controller positions the desk shows: the last 3-D texts of a frame.
@@ -99,7 +65,8 @@ TEST_P(Chs8DriveTest, FromResetToTheFirstStation) {
     lines += "40.0 dump\n100.0 dump\n";
     if (!whole) lines += std::to_string(kDriveHorizon) + " quit\n";
     std::string dumps;
-    const std::vector<TTraceRow> trace = RunDumping(lines, dumps);
+    Write("lines.txt", lines);
+    const std::vector<TTraceRow> trace = RunScript(dir / "lines.txt", {}, &dumps);
     ASSERT_GT(trace.size(), whole ? 500u : static_cast<size_t>(kDriveHorizon) - 5);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
 

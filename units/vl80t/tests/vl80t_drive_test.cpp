@@ -46,6 +46,13 @@ protected:
 double Notch(const TTraceRow& row) {
     return Vl80t_RunningNotch(static_cast<float>(Num(row, "controller_position")));
 }
+// The leading axle's motor current (A) and tractive force (kN).
+double Current(const TTraceRow& row) {
+    return Num(row, "motor_current_axle1");
+}
+double Force(const TTraceRow& row) {
+    return Num(row, "tractive_force_axle1");
+}
 
 // What every drive keeps to: the limits, the EPK armed, the supply on, the score.
 void ExpectCleanRun(const std::vector<TTraceRow>& trace) {
@@ -64,11 +71,64 @@ void ExpectCleanRun(const std::vector<TTraceRow>& trace) {
     EXPECT_GE(score, 1.0); // the departure whistle
 }
 
-// While the tap changer holds a position under way, the current follows the speed
-// smoothly: it never turns back and forth between seconds. The seconds after a step of
-// the field (`fieldSteps`, the script's W) are not held.
-void ExpectNoSwingAtHeldNotches(const std::vector<TTraceRow>& trace,
-                                const std::vector<double>& fieldSteps) {
+struct TNotchingUp {
+    int Rises = 0;      // seconds in which the tap changer went on
+    int NewNotches = 0; // of these, steps to a new notch while the motors pulled
+    double TopCurrent = 0;
+};
+
+// Up the tap changer from `from` to `to` seconds: each press of A takes it at most about
+// one position on, and each new notch under way steps the current and the force up.
+// While the train moves the motors pull, within what one axle can (about 60 kN).
+TNotchingUp ExpectNotchingUp(const std::vector<TTraceRow>& trace, double from, double to) {
+    TNotchingUp seen;
+    double last = 0;
+    for (size_t i = 1; i < trace.size(); ++i) {
+        const TTraceRow &before = trace[i - 1], &row = trace[i];
+        const double t = Num(row, "time"), p = Num(row, "controller_position");
+        const double was = Num(before, "controller_position");
+        if (t < from || t > to) continue;
+        EXPECT_LE(p - last, 1.5) << "more than a notch at " << t << " s";
+        seen.Rises += p > last;
+        last = std::max(last, p);
+        seen.TopCurrent = std::max(seen.TopCurrent, Current(row));
+        if (Num(row, "speed") > 0.5) {
+            EXPECT_GT(Force(row), 0.0) << "no pull at " << t << " s, notch " << Notch(row);
+            EXPECT_LT(Force(row), 60.0) << "at " << t << " s";
+        }
+        // Position 2 on the motors pull: a step of half a position or more is a new notch.
+        if (was >= 2.0 && p - was >= 0.5) {
+            ++seen.NewNotches;
+            EXPECT_GT(Current(row), Current(before) + 40) << "notch " << Notch(row) << " at " << t;
+            EXPECT_GT(Force(row), Force(before) + 3) << "notch " << Notch(row) << " at " << t;
+        }
+    }
+    return seen;
+}
+
+// Each step of field weakening (`steps`, the script's W) at the held notch: within a
+// second the current and the force rise by a tenth or more.
+void ExpectFieldSteps(const std::vector<TTraceRow>& trace, const std::vector<double>& steps) {
+    for (double t : steps) {
+        const TTraceRow &before = At(trace, t), &after = At(trace, t + 1);
+        if (Num(after, "time") < t + 1) continue; // past a sanitizer run's horizon
+        EXPECT_EQ(Num(after, "controller_position"), Num(before, "controller_position")) << t;
+        EXPECT_GT(Current(after), Current(before) * 1.1) << "field step at " << t << " s";
+        EXPECT_GT(Force(after), Force(before) * 1.1) << "field step at " << t << " s";
+    }
+}
+
+// While the tap changer holds a position the current and force follow the speed
+// smoothly: the current never turns back and forth between seconds, and no second lies
+// more than kHeldSpread (kHeldForceSpread) off the line through its neighbours. A
+// current that jumps between values at a held notch lies hundreds of amperes off it;
+// the drive's own curvature is a few amperes. The seconds after a step of the field
+// (`fieldSteps`, the script's W) are not held.
+constexpr double kHeldSpread = 15.0;     // A
+constexpr double kHeldForceSpread = 1.5; // kN
+
+void ExpectSmoothAtHeldNotches(const std::vector<TTraceRow>& trace,
+                               const std::vector<double>& fieldSteps) {
     int held = 0;
     for (size_t i = 2; i < trace.size(); ++i) {
         const TTraceRow &a = trace[i - 2], &b = trace[i - 1], &c = trace[i];
@@ -76,16 +136,19 @@ void ExpectNoSwingAtHeldNotches(const std::vector<TTraceRow>& trace,
         const bool fieldStep = std::any_of(fieldSteps.begin(), fieldSteps.end(),
                                            [t](double s) { return t > s && t < s + 4; });
         if (p <= 0 || Num(a, "controller_position") != p || Num(b, "controller_position") != p ||
-            Num(c, "speed") < 5 || fieldStep)
+            fieldStep)
             continue;
         ++held;
-        const double d1 = Num(b, "motor_current_axle1") - Num(a, "motor_current_axle1");
-        const double d2 = Num(c, "motor_current_axle1") - Num(b, "motor_current_axle1");
+        const std::string where = "at " + b.at("time") + " s, notch " + std::to_string(Notch(b)) +
+                                  ": " + a.at("motor_current_axle1") + " " +
+                                  b.at("motor_current_axle1") + " " + c.at("motor_current_axle1");
+        EXPECT_LE(std::fabs(Current(b) - (Current(a) + Current(c)) / 2), kHeldSpread) << where;
+        EXPECT_LE(std::fabs(Force(b) - (Force(a) + Force(c)) / 2), kHeldForceSpread) << where;
+        if (Num(c, "speed") < 5) continue;
+        const double d1 = Current(b) - Current(a), d2 = Current(c) - Current(b);
         // A turn of direction bigger than the trace's rounding is a swing.
         EXPECT_FALSE(d1 * d2 < 0 && std::min(std::fabs(d1), std::fabs(d2)) > 3)
-            << "current swings at " << Num(c, "time") << " s, notch " << Notch(c) << ": "
-            << a.at("motor_current_axle1") << " " << b.at("motor_current_axle1") << " "
-            << c.at("motor_current_axle1");
+            << "current swings " << where;
     }
     EXPECT_GT(held, 30);
 }
@@ -100,56 +163,58 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
         << "missing hint: " << kPreparation[std::min(next, kPreparation.size() - 1)];
 
     // Ready at the platform: both sections under the wire, the pipe charged, the tap
-    // changer at 0, standing on the red-yellow code of the closed exit signal.
+    // changer at 0 and the motors idle, standing on the red-yellow code of the closed
+    // exit signal.
     const TTraceRow& ready = at(30);
     EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.1);
     EXPECT_GT(Num(ready, "main_reservoir"), 8.5);
     EXPECT_EQ(Num(ready, "controller_position"), 0.0);
+    EXPECT_EQ(Current(ready), 0.0);
+    EXPECT_EQ(Force(ready), 0.0);
     EXPECT_EQ(Num(ready, "speed"), 0.0);
     EXPECT_EQ(ready.at("alsn_code"), "1");
     ExpectCleanRun(trace);
 
-    // Notch by notch: each press of A takes the tap changer about one position on, the
-    // current rises with each notch and stays below the motors' overload relays.
-    double last = 0, topCurrent = 0;
-    int rises = 0;
-    for (const TTraceRow& row : trace) {
-        const double t = Num(row, "time"), p = Num(row, "controller_position");
-        if (t < 60 || t > 125) continue;
-        EXPECT_LE(p - last, 1.5) << "more than a notch at " << t << " s";
-        rises += p > last;
-        last = std::max(last, p);
-        topCurrent = std::max(topCurrent, Num(row, "motor_current_axle1"));
-    }
+    // Notching up: the current stays below the motors' overload relays.
+    const TNotchingUp up = ExpectNotchingUp(trace, 60, 125);
     const TDriveFigures& figures = FindUnitRow(880)->Facts.Demo.Drive;
-    EXPECT_GE(rises, 12);
-    EXPECT_GT(topCurrent, figures.PeakCurrentMin);
-    EXPECT_LT(topCurrent, figures.PeakCurrentMax); // the overload relays' range
+    EXPECT_GE(up.Rises, 12);
+    EXPECT_GE(up.NewNotches, 10);
+    EXPECT_GT(up.TopCurrent, figures.PeakCurrentMin);
+    EXPECT_LT(up.TopCurrent, figures.PeakCurrentMax); // the overload relays' range
     const TTraceRow& notched = at(125);
     EXPECT_NEAR(Notch(notched), 13.8, 0.01); // stopped at x.8: the notch the motors see
     EXPECT_EQ(std::lround(Notch(notched)), figures.TopController);
     EXPECT_GT(Num(notched, "speed"), 30);
     EXPECT_GT(Num(notched, "acceleration"), 0.05); // the motors pull
+    ExpectFieldSteps(trace, {130, 150, 170});
+    ExpectSmoothAtHeldNotches(trace, {130, 150, 170});
     if (kDriveHorizon > 0) return;
 
-    // Each step of field weakening at the held notch draws more current.
-    for (double t : {130.0, 150.0, 170.0})
-        EXPECT_GT(Num(at(t + 2), "motor_current_axle1"), Num(at(t), "motor_current_axle1") + 50)
-            << "field step at " << t << " s";
-    // A steady run up the grade: notch held, current and speed nearly constant.
+    // A steady run up the grade: notch held, speed, current and force nearly constant,
+    // the motors pulling what the grade takes.
     const TTraceRow &steady1 = at(240), &steady2 = at(300);
     EXPECT_EQ(Num(steady1, "controller_position"), Num(steady2, "controller_position"));
     EXPECT_NEAR(Num(steady1, "speed"), Num(steady2, "speed"), 1.0);
-    EXPECT_NEAR(Num(steady1, "motor_current_axle1"), Num(steady2, "motor_current_axle1"), 10);
+    EXPECT_NEAR(Current(steady1), Current(steady2), 10);
+    EXPECT_NEAR(Force(steady1), Force(steady2), 0.5);
+    EXPECT_GT(Force(steady1), 5.0);
+    EXPECT_NEAR(Num(steady2, "acceleration"), 0.0, 0.02);
     EXPECT_GT(Num(steady1, "speed"), figures.TopSpeed);
-    ExpectNoSwingAtHeldNotches(trace, {130, 150, 170});
 
-    // The handle at 1 runs the tap changer down: no current, coasting.
+    // The handle at 1 runs the tap changer down: no current, coasting, and from there
+    // to the stop the motors never pull (the force is their losses alone).
     EXPECT_EQ(Num(at(400), "controller_position"), 0.0);
-    EXPECT_EQ(Num(at(400), "motor_current_axle1"), 0.0);
+    EXPECT_EQ(Current(at(400)), 0.0);
+    for (const TTraceRow& row : trace)
+        if (Num(row, "time") >= 360) {
+            EXPECT_EQ(Current(row), 0.0) << "at " << row.at("time") << " s";
+            EXPECT_LE(Force(row), 0.0) << "at " << row.at("time") << " s";
+        }
     // The 395's service application stops the train; the cylinders are filled.
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
+    EXPECT_EQ(Force(end), 0.0);
     EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
@@ -162,10 +227,12 @@ TEST_F(Vl80tDriveTest, PassengerVariantBrakesThroughItsEpt) {
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
     EXPECT_EQ(HintsInOrder(trace, kPreparation), kPreparation.size());
     ExpectCleanRun(trace);
+    EXPECT_GE(ExpectNotchingUp(trace, 60, 105).NewNotches, 7);
     EXPECT_GT(Num(at(110), "speed"), 25);
     EXPECT_NEAR(Notch(at(110)), 9.8, 0.01);
+    ExpectFieldSteps(trace, {110, 140, 170});
+    ExpectSmoothAtHeldNotches(trace, {110, 140, 170});
     if (kDriveHorizon > 0) return;
-    ExpectNoSwingAtHeldNotches(trace, {110, 140, 170});
     // The electro-pneumatic brake fills the cylinders while the pipe hardly falls: a
     // freight train's distributors would need 0.5 or more of reduction for that.
     const TTraceRow& end = trace.back();

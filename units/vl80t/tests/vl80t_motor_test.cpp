@@ -49,21 +49,39 @@ protected:
     }
 };
 
-// The notches, fields and speeds of the demo drives and of a run at line speed.
+// Every notch and field stage from standstill to line speed: where the target current
+// falls steeply with the current (below the reactor's pole, or a weak field at speed) a
+// plain relaxation step overshoots and the current alternates for ever.
 TEST_F(Vl80tMotorTest, AHeldNotchSettlesToOneCurrent) {
+    int swinging = 0;
+    for (int notch = 1; notch <= 33; ++notch) {
+        for (const float field : {1.0f, 0.7f, 0.52f, 0.43f}) {
+            for (int kmh = 0; kmh <= 120; kmh += 5) {
+                const THeld h{static_cast<float>(notch), field, static_cast<float>(kmh)};
+                float spread = 0;
+                const TWheelset w = Hold(h, 400, &spread);
+                if (spread < 1.0f) continue;
+                if (++swinging <= 10)
+                    ADD_FAILURE() << "notch " << notch << ", field " << field << ", " << kmh
+                                  << " km/h: " << w.MotorCurrent << " A, swinging " << spread
+                                  << " A";
+            }
+        }
+    }
+    EXPECT_EQ(swinging, 0);
+}
+
+// The points the demo drives hold: a current that drives the train.
+TEST_F(Vl80tMotorTest, TheDrivesHeldNotchesDrawCurrent) {
     const THeld cases[] = {
         {1, 1, 0},    {4, 1, 0},       {7, 1, 0},      {8, 1, 0},       {4, 1, 10},
         {10, 1, 20},  {14, 1, 30},     {14, 0.7f, 40}, {14, 0.52f, 50}, {14, 0.43f, 60},
         {20, 1, 50},  {20, 0.43f, 70}, {25, 0.7f, 60}, {33, 1, 60},     {33, 0.43f, 80},
         {33, 1, 100}, {10, 0.43f, 55},
     };
-    for (const THeld& h : cases) {
-        float spread = 0;
-        const TWheelset w = Hold(h, 600, &spread);
-        EXPECT_LT(spread, 1.0f) << "notch " << h.Notch << ", field " << h.Field << ", " << h.Kmh
-                                << " km/h: " << w.MotorCurrent << " A";
-        EXPECT_GT(w.MotorCurrent, 0.0f);
-    }
+    for (const THeld& h : cases)
+        EXPECT_GT(Hold(h, 600).MotorCurrent, 0.0f)
+            << "notch " << h.Notch << ", field " << h.Field << ", " << h.Kmh << " km/h";
 }
 
 TEST_F(Vl80tMotorTest, StandstillForceEndsAtNotchNineWithTheFullField) {

@@ -1,12 +1,15 @@
-// The VL80T's roles on the loaded unit: the battery switches, the receiver desk's frames,
-// the tap changer's contacts and the auxiliary machines' spin-up, the hint's check of the
-// protection relay.
+// The VL80T's roles on the loaded unit: the battery switches, the receiver desk's frames
+// and reply, the cab desk's switch array, the tap changer's contacts and the auxiliary
+// machines' spin-up, the hint's check of the protection relay.
 #include "units/kit/node_access.h"
 #include "units/kit/tests/unit_load_fixture.h"
 #include "units/vl80t/vl80t_state.h"
 
 #include "base/language.h"
+#include "base/lpt_inputs.h"
 #include "base/receiver_frames.h"
+#include "core/lpt.h"
+#include "equipment/safety.h"
 #include "equipment/score.h"
 
 #include <string>
@@ -25,6 +28,8 @@ protected:
     }
     void TearDown() override {
         ResetReceiver();
+        ResetLpt();
+        ResetSafety();
         LocomotiveType = 0;
         UnitLoadTest::TearDown();
     }
@@ -93,6 +98,191 @@ TEST_F(Vl80tRolesTest, ReceiverFramesActOnlyWholeAndWhileTheWindowIsThere) {
     Vl80t.ReceiverShown = frame;
     Vl80t_Logic();
     EXPECT_EQ(Closed(11), 1);
+}
+
+// An "rc" frame of `length` characters: the tag, `digits` at the odd offsets 3, 5, ...
+// one per field ('0' past them), and filler at the even offsets, which are not read.
+std::string RcFrame(const std::string& digits, size_t length) {
+    std::string text(length, '_');
+    text[0] = 'r';
+    text[1] = 'c';
+    for (size_t k = 0; 3 + 2 * k < length; ++k)
+        text[3 + 2 * k] = k < digits.size() ? digits[k] : '0';
+    return text;
+}
+
+// The desk switches in the order of their fields, and of the cab desk's inputs.
+constexpr int32_t kDesk[] = {2231, 2233, 2235, 2237, 2239, 22311, 22315,
+                             2241, 2243, 2245, 2247, 2249, 22411, 22413};
+
+TEST_F(Vl80tRolesTest, RcFrameSetsTheDeskTheHandlesAndTheValvesThroughTheRing) {
+    ReceiverPresent = 1;
+    // Desk, reverse selector 3 (position 2), controller 4, driver's valve 4, locomotive
+    // valve 2, both vigilance buttons, the EPK key and controls 2285, 2281, 2283.
+    const std::string desk = "10101120101010";
+    ReceiverText = RcFrame(desk + "3442" + "11" + "1111", 50);
+    Vl80t_Input();
+    for (size_t k = 0; k < std::size(kDesk); ++k)
+        EXPECT_EQ(Control(kDesk[k]), desk[k] - '0') << kDesk[k];
+    EXPECT_EQ(Control(kVl80tReverseSelector), 2);
+    EXPECT_EQ(Control(kVl80tController), 4);
+    EXPECT_EQ(LocoValvePosition, 2);
+    EXPECT_EQ(VigilanceButton, 1);
+    EXPECT_EQ(VigilanceButton2, 1);
+    for (int32_t id : {1505, 2285, 2281, 2283}) EXPECT_EQ(Control(id), 1) << id;
+
+    // The driver's valve is the mean of the last 51 digits: from 0 after start it reaches
+    // 4 on the 45th frame (45 x 4 / 51 = 3.53), not before.
+    EXPECT_EQ(DriverValvePosition, 0);
+    int calls = 1;
+    while (DriverValvePosition != 4 && calls < 60) {
+        Vl80t_Input();
+        ++calls;
+    }
+    EXPECT_EQ(calls, 45);
+    // The bogies take the selector from the next tick's keyboard step on.
+    for (int b = 1; b <= 4; ++b) EXPECT_EQ(Bogies[static_cast<size_t>(b)].Direction, 2) << b;
+    // A "d9" frame shares the ring's first 31 slots: the index the "rc" frames left is
+    // written once more, then it wraps, so 0s take 28 more frames to bring it to 0.
+    std::string d9 = "d9" + std::string(48, '1');
+    d9[49] = '0';
+    ReceiverText = d9;
+    Vl80t_Input();
+    EXPECT_EQ(DriverValvePosition, 4);
+    calls = 0;
+    while (DriverValvePosition != 0 && calls < 60) {
+        Vl80t_Input();
+        ++calls;
+    }
+    EXPECT_EQ(calls, 28); // 3 x 4 / 31 = 0.39
+}
+
+// The reverse selector's digits 0..5 stand for 0, 1, -1, 2, 3, 4; a digit past a field's
+// range is ignored, a non-digit reads 0, and a frame shorter than 38 is not taken.
+TEST_F(Vl80tRolesTest, RcFrameDigitsAndLengths) {
+    ReceiverPresent = 1;
+    const int32_t selector[] = {0, 1, -1, 2, 3, 4};
+    for (int digit = 0; digit <= 5; ++digit) {
+        SetControl(kVl80tController, 0);
+        ReceiverText = RcFrame(std::string(14, '0') + static_cast<char>('0' + digit), 38);
+        Vl80t_Input();
+        EXPECT_EQ(Control(kVl80tReverseSelector), selector[digit]) << digit;
+    }
+    SetControl(kVl80tReverseSelector, 1);
+    ReceiverText = RcFrame("x" + std::string(13, '1') + "6" + "97", 38);
+    SetControl(2231, 1);
+    const int32_t ringIndex = Vl80t.DriverValveSampleIndex;
+    Vl80t_Input();
+    EXPECT_EQ(Control(2231), 0);                        // 'x' reads 0
+    EXPECT_EQ(Control(kVl80tReverseSelector), 1);       // 6: no such selector digit
+    EXPECT_EQ(Control(kVl80tController), 0);            // 9: past the handle's 6
+    EXPECT_EQ(Vl80t.DriverValveSampleIndex, ringIndex); // 7: past the valve's 6
+
+    // The trailing fields count only when the frame reaches them; a shorter frame leaves
+    // what the keys gave.
+    struct TLength {
+        size_t Length;
+        int32_t Vigilance, Vigilance2, Epk, Last; // Last: control 2283, offset 49
+        bool Taken;
+    };
+    const TLength lengths[] = {{37, 0, 0, 0, 0, false}, {38, 0, 0, 0, 0, true},
+                               {39, 0, 0, 0, 0, true},  {40, 1, 0, 0, 0, true},
+                               {42, 1, 1, 0, 0, true},  {44, 1, 1, 1, 0, true},
+                               {50, 1, 1, 1, 1, true}};
+    for (const TLength& c : lengths) {
+        VigilanceButton = VigilanceButton2 = 0;
+        for (int32_t id : {1505, 2283, 2241}) SetControl(id, 0);
+        ReceiverReply.clear();
+        ReceiverText = RcFrame(std::string(14, '1') + "0000" + "111111", c.Length);
+        Vl80t_Input();
+        EXPECT_EQ(Control(2241), c.Taken ? 1 : 0) << c.Length;
+        EXPECT_EQ(ReceiverReply.empty(), !c.Taken) << c.Length;
+        EXPECT_EQ(VigilanceButton, c.Vigilance) << c.Length;
+        EXPECT_EQ(VigilanceButton2, c.Vigilance2) << c.Length;
+        EXPECT_EQ(Control(1505), c.Epk) << c.Length;
+        EXPECT_EQ(Control(2283), c.Last) << c.Length;
+    }
+}
+
+// The reply: signal, alarm, late flag, speed, four meters rounded half to even, four
+// gauges with two decimals, the seven desk lamps' circuit states.
+TEST_F(Vl80tRolesTest, ReplyCarriesSignalSpeedGaugesAndLamps) {
+    ReceiverPresent = 1;
+    ReceiverText = RcFrame("", 38);
+    CabSignalLight = 4;
+    VigilanceAlarm = 1;
+    VigilanceLate = 2; // the roll-away's 2 is no late acknowledgement
+    ASSERT_GE(WheelsetCount, 1);
+    Wheelsets[1].WheelSpeedKmh = 36.5f;
+    ASSERT_GE(GaugeCount, 8);
+    const double shown[] = {5.0, 4.987, 9.1, 0.0, 512.5, 513.5, 25.2, -3.6};
+    for (int k = 1; k <= 8; ++k) Gauges[static_cast<size_t>(k)].Shown = shown[k - 1];
+    CircuitNodeById(30101).Minus = 1;
+    CircuitNodeById(30201).Minus = 2;
+    CircuitNodeById(31901).Minus = 1;
+    Vl80t_Input();
+    EXPECT_EQ(ReceiverReply, "zs=4_1_0_36_512_514_25_-4_5.00_4.99_9.10_0.00_1_2_0_0_0_0_1");
+    VigilanceLate = 1;
+    Vl80t_Input();
+    EXPECT_TRUE(ReceiverReply.starts_with("zs=4_1_1_36_")) << ReceiverReply;
+}
+
+// Cab desk mode 2: the switch array sets the desk switches, the reverse selector and the
+// controller (first matching row; none keeps it); no frame is taken. Mode 1 reads nothing.
+TEST_F(Vl80tRolesTest, CabDeskModeTwoReadsTheSwitchArray) {
+    LptCabMode = 2;
+    const int inputs[] = {18, 17, 16, 21, 19, 26, 20, 25, 27, 24, 28, 29, 30};
+    const int32_t controls[] = {2231, 2233, 2235, 2237, 2239,  22311, 2241,
+                                2243, 2245, 2247, 2249, 22411, 22413};
+    for (size_t k = 0; k < std::size(inputs); ++k) {
+        LptInputs.fill(0);
+        LptInputs[static_cast<size_t>(inputs[k])] = 1;
+        Vl80t_Input();
+        for (size_t j = 0; j < std::size(controls); ++j)
+            EXPECT_EQ(Control(controls[j]), j == k ? 1 : 0) << inputs[k] << " " << controls[j];
+    }
+
+    struct TSelector {
+        uint8_t In6, In0;
+        int32_t R;
+    };
+    for (const TSelector& c : {TSelector{0, 0, 0}, {1, 0, 1}, {0, 1, -1}, {1, 1, 1}}) {
+        LptInputs.fill(0);
+        LptInputs[6] = c.In6;
+        LptInputs[0] = c.In0;
+        Vl80t_Input();
+        EXPECT_EQ(Control(kVl80tReverseSelector), c.R) << int(c.In6) << int(c.In0);
+        EXPECT_EQ(Bogies[4].Direction, c.R);
+    }
+
+    struct TController {
+        uint8_t Bits[5]; // inputs 5, 4, 37, 33, 38
+        int32_t C;
+    };
+    const TController rows[] = {
+        {{1, 1, 1, 1, 0}, 6}, {{1, 1, 0, 1, 0}, 5}, {{1, 1, 1, 0, 0}, 4}, {{1, 0, 1, 0, 0}, 3},
+        {{1, 0, 0, 0, 1}, 2}, {{1, 0, 1, 0, 1}, 1}, {{0, 0, 0, 0, 1}, 0}, {{1, 0, 0, 0, 1}, 2},
+        {{1, 1, 1, 1, 1}, 2}}; // the last matches no row
+    const int columns[] = {5, 4, 37, 33, 38};
+    for (const TController& c : rows) {
+        LptInputs.fill(0);
+        for (int k = 0; k < 5; ++k) LptInputs[static_cast<size_t>(columns[k])] = c.Bits[k];
+        Vl80t_Input();
+        EXPECT_EQ(Control(kVl80tController), c.C) << c.C;
+    }
+
+    // Neither mode takes a receiver frame; mode 1 leaves even the switches.
+    ReceiverPresent = 1;
+    ReceiverText = RcFrame(std::string(14, '1') + "15", 50);
+    LptInputs.fill(0);
+    Vl80t_Input();
+    EXPECT_EQ(Control(2231), 0);
+    EXPECT_EQ(ReceiverReply, "");
+    LptCabMode = 1;
+    LptInputs[18] = 1;
+    Vl80t_Input();
+    EXPECT_EQ(Control(2231), 0);
+    EXPECT_EQ(ReceiverReply, "");
 }
 
 TEST_F(Vl80tRolesTest, TapChangerContactsByPosition) {

@@ -24,17 +24,28 @@ struct Vl80t {
 
 class Vl80tSheets : public UnitSheetsTest<Vl80t> {};
 
-// The section-1 sheets carry the unit's counts exactly; the section-2 sheets are what
-// their repeats give (see PowerSheetsShareTheirPlaces and ControlSheetsShareTheirPlaces).
+using Place = std::tuple<int, int, int, int, int>; // kind and the two ends
+
+// Every sheet carries the unit's counts by kind, the section-2 sheets with the segments
+// they draw beyond what they repeat.
 TEST_F(Vl80tSheets, CountsBySheetAndKind) {
     std::map<int, std::array<int, kWireKindCount>> counts;
     for (const TSchemeWire& w : layout_.Wires) ++counts[w.Page][w.Kind];
-    //                                                          k0  k1   k2    k3  k4  k5 k6
-    EXPECT_EQ(counts[1], (std::array<int, kWireKindCount>{18, 65, 395, 7, 0, 1, 19}));
-    EXPECT_EQ(counts[3], (std::array<int, kWireKindCount>{10, 246, 1126, 60, 17, 2, 1}));
-    std::set<int> pages;
-    for (const auto& [page, kinds] : counts) pages.insert(page);
-    EXPECT_EQ(pages, (std::set<int>{1, 2, 3, 4}));
+    const std::map<int, std::array<int, kWireKindCount>> stated = {
+        //  k0  k1   k2    k3  k4  k5 k6
+        {1, {18, 65, 395, 7, 0, 1, 19}},
+        {2, {18, 65, 398, 7, 0, 1, 19}},
+        {3, {10, 246, 1126, 60, 17, 2, 1}},
+        {4, {10, 157, 829, 47, 7, 1, 1}},
+    };
+    EXPECT_EQ(counts, stated);
+    const std::map<int, size_t> totals = {{1, 505}, {2, 508}, {3, 1462}, {4, 1052}};
+    for (const auto& [page, total] : totals) {
+        size_t sum = 0;
+        for (int k : counts[page]) sum += static_cast<size_t>(k);
+        EXPECT_EQ(sum, total) << page;
+    }
+    EXPECT_EQ(layout_.Wires.size(), 3527u);
 }
 
 TEST_F(Vl80tSheets, NodesDrawnOnEachSheetInBuildOrder) {
@@ -133,31 +144,79 @@ TEST_F(Vl80tSheets, EverySegmentLiesInItsPicture) {
     }
 }
 
+// The segments of `page` that lie nowhere on `other`.
+std::vector<std::pair<int32_t, Place>> NotOn(int page, int other, const TSheetLayout& layout) {
+    std::set<Place> there;
+    for (const TSchemeWire& w : layout.Wires)
+        if (w.Page == other) there.insert({w.Kind, w.X1, w.Y1, w.X2, w.Y2});
+    std::vector<std::pair<int32_t, Place>> found;
+    for (const TSchemeWire& w : layout.Wires)
+        if (w.Page == page && !there.count({w.Kind, w.X1, w.Y1, w.X2, w.Y2}))
+            found.push_back({w.NodeId, {w.Kind, w.X1, w.Y1, w.X2, w.Y2}});
+    return found;
+}
+
+// Whether a segment's box meets that of a segment of another node on `page`.
+bool Crosses(int32_t node, const Place& p, int page, const TSheetLayout& layout) {
+    const auto [kind, x1, y1, x2, y2] = p;
+    for (const TSchemeWire& w : layout.Wires)
+        if (w.Page == page && w.NodeId != node && std::min(w.X1, w.X2) <= std::max(x1, x2) &&
+            std::min(x1, x2) <= std::max(w.X1, w.X2) && std::min(w.Y1, w.Y2) <= std::max(y1, y2) &&
+            std::min(y1, y2) <= std::max(w.Y1, w.Y2))
+            return true;
+    return false;
+}
+
 // Page 2 lies on page 1's picture row for row: each section-2 node where its section-1
-// twin lies, all but the feed of node 100, drawn once on page 1.
+// twin lies, all but the feed of node 100, drawn once on page 1; node 3552 draws four
+// wires more than its twin, off the picture's drawing.
 TEST_F(Vl80tSheets, PowerSheetsShareTheirPlaces) {
     ASSERT_GE(nodes_.size(), 240u);
     for (size_t row = 0; row < 120; ++row) {
         const int32_t one = nodes_[row].Id, two = nodes_[row + 120].Id;
-        EXPECT_EQ(On(1, one), On(2, two)) << one << " and " << two;
+        const std::vector<Place>& first = On(1, one);
+        std::vector<Place> second = On(2, two);
+        if (two == 3552) {
+            ASSERT_EQ(second.size(), 13u);
+            second.resize(first.size());
+        }
+        EXPECT_EQ(first, second) << one << " and " << two;
     }
     EXPECT_FALSE(On(2, 12).empty());
-    EXPECT_EQ(On(1, 3551).size(), 9u); // a wire with a stated count, and its twin
-    EXPECT_EQ(On(2, 3552).size(), 9u);
+    EXPECT_EQ(On(1, 3551).size(), 9u);
     EXPECT_TRUE(On(2, 100).empty());
+    const auto more = NotOn(2, 1, layout_);
+    ASSERT_EQ(more.size(), 4u);
+    for (const auto& [id, place] : more) {
+        EXPECT_EQ(id, 3552);
+        EXPECT_EQ(std::get<0>(place), kWireConductor);
+        EXPECT_FALSE(Crosses(id, place, 1, layout_)) << "over the picture's drawing";
+    }
 }
 
-// Page 4 lies on page 3's picture: section 2's apparatus where its section-1 twin lies.
+// Page 4 lies on page 3's picture: section 2's apparatus where its section-1 twin lies,
+// and what section 2 draws beyond that off the picture's drawing and clear of the rest.
 TEST_F(Vl80tSheets, ControlSheetsShareTheirPlaces) {
     const std::pair<int32_t, int32_t> twins[] = {{20401, 20402}, {191411, 191412}, {31281, 31282}};
     for (const auto& [one, two] : twins) {
         ASSERT_FALSE(On(3, one).empty()) << one;
         EXPECT_EQ(On(3, one), On(4, two)) << one << " and " << two;
     }
-    std::multiset<Place> three, four;
-    for (const auto& [id, places] : places_[3]) three.insert(places.begin(), places.end());
-    for (const auto& [id, places] : places_[4])
-        for (const Place& p : places) EXPECT_TRUE(three.count(p)) << id;
+    // A lamp of section 1 that section 2 draws as a box: the lamp dropped, its wires kept.
+    ASSERT_EQ(On(3, 30601).size(), 3u);
+    EXPECT_EQ(On(4, 30602)[0], On(3, 30601)[0]);
+    EXPECT_EQ(On(4, 30602)[1], On(3, 30601)[2]);
+
+    const auto more = NotOn(4, 3, layout_);
+    EXPECT_EQ(more.size(), 39u);
+    std::map<int, int> kinds;
+    for (const auto& [id, place] : more) {
+        ++kinds[std::get<0>(place)];
+        EXPECT_FALSE(Crosses(id, place, 3, layout_)) << id << " over the picture's drawing";
+        EXPECT_FALSE(Crosses(id, place, 4, layout_)) << id << " over another segment";
+    }
+    EXPECT_EQ(kinds,
+              (std::map<int, int>{{kWireOpenContact, 2}, {kWireConductor, 34}, {kWireCoil, 3}}));
 }
 
 } // namespace
