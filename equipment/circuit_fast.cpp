@@ -41,7 +41,7 @@ constexpr uint32_t kRMask = 0x00FF0000u;
 constexpr int kCodes = 25;
 constexpr uint8_t kOddCode = 24;
 
-uint8_t CodeOf(uint32_t word) {
+[[gnu::always_inline]] inline uint8_t CodeOf(uint32_t word) {
     const uint32_t plus = word & 0xFF;
     const uint32_t minus = word >> 8 & 0xFF;
     const uint32_t r = word >> 16 & 0xFF;
@@ -58,7 +58,7 @@ constexpr std::array<uint32_t, kCodes> kCodeWords = [] {
     return words;
 }();
 
-uint32_t CodeWord(int code) {
+[[gnu::always_inline]] inline uint32_t CodeWord(int code) {
     return kCodeWords[static_cast<size_t>(code)];
 }
 
@@ -303,6 +303,7 @@ public:
 
     // Whether a node changed more often than the trace keeps.
     bool TraceOverflowed() const { return Overflow; }
+    void StopTracing() { Tracing = false; }
 
     // The marks of node i.
     uint32_t Word(int32_t i) const {
@@ -340,6 +341,7 @@ private:
 
     // Adds the change of node i just made to the trace.
     void Note(int32_t i) {
+        if (!Tracing) return;
         uint16_t& n = Counts[i];
         if (n == Cap) {
             Overflow = true;
@@ -516,6 +518,7 @@ private:
     uint64_t VisitTime = 0; // the time of the visit under way, slot 0
     uint64_t Slot = 0;
     bool Overflow = false;
+    bool Tracing = true;
     // Any bit of Pending (outside a sweep) and of PendingNext.
     uint64_t Any[2] = {0, 0};
     int32_t Cursor = -1; // rule position being applied, -1 outside a sweep
@@ -687,22 +690,26 @@ Start CompareStart() {
     return Fast.Changed.empty() ? Start::Same : Start::Entry;
 }
 
-// The passes in full, traced for the steps after.
+// The passes in full, traced when the next step may re-solve from them.
 void RunPasses() {
     const int32_t count = CircuitNodeCount;
     PlanPasses(Fast);
     Trace& trace = Fast.Last;
-    trace.Entry.assign(Fast.LastEntry.begin(), Fast.LastEntry.end());
-    std::fill(trace.Counts.begin(), trace.Counts.end(), uint16_t{0});
+    const bool tracing = Fast.RerunSkip == 0;
+    if (tracing) {
+        trace.Entry.assign(Fast.LastEntry.begin(), Fast.LastEntry.end());
+        std::fill(trace.Counts.begin(), trace.Counts.end(), uint16_t{0});
+    }
     Fast.Marks.assign(Fast.LastEntry.begin(), Fast.LastEntry.end());
     Fast.Codes.assign(Fast.LastEntryCodes.begin(), Fast.LastEntryCodes.end());
     const size_t ruleWords = Fast.Rules.size() / 64 + 1;
     Fast.Pending.assign(ruleWords, 0);
     Fast.PendingNext.assign(ruleWords, 0);
     Passes passes(Fast);
+    if (!tracing) passes.StopTracing();
     passes.FirstPass(count);
     for (size_t p = 1; p < trace.Passes.size(); ++p) passes.RunPass(trace.Passes[p]);
-    trace.Valid = !passes.TraceOverflowed();
+    trace.Valid = tracing && !passes.TraceOverflowed();
     Fast.LastExit.resize(static_cast<size_t>(count) + 1);
     for (int32_t i = 1; i <= count; ++i) {
         const uint32_t word = passes.Word(i);
@@ -710,7 +717,7 @@ void RunPasses() {
         SetMarks(CircuitNodes[static_cast<size_t>(i)], word);
     }
     // A node that changed more often than the trace keeps: keep more from the next run.
-    if (!trace.Valid && trace.Cap < 4096) {
+    if (passes.TraceOverflowed() && trace.Cap < 4096) {
         trace.Cap *= 2;
         SizeRerun(Fast);
     }
@@ -723,6 +730,29 @@ void PutLastExit() {
 }
 
 } // namespace
+
+unsigned circuit_fast::ApplyToMarks(uint8_t form, uint32_t& a, uint32_t& b) {
+    static const TOutcomes& outcomes = Outcomes();
+    const uint16_t outcome = outcomes[form][static_cast<size_t>(CodeOf(a) * kCodes + CodeOf(b))];
+    if ((outcome & kApplyToSee) == 0) {
+        unsigned changed = 0;
+        if ((outcome & kChangesA) != 0) {
+            a = (a & kRMask) | CodeWord(outcome & 31u);
+            changed |= 1;
+        }
+        if ((outcome & kChangesB) != 0) {
+            b = (b & kRMask) | CodeWord(outcome >> 5 & 31u);
+            changed |= 2;
+        }
+        return changed;
+    }
+    TMarks ma = std::bit_cast<TMarks>(a);
+    TMarks mb = std::bit_cast<TMarks>(b);
+    const unsigned changed = ApplyForm(form, ma, mb);
+    a = std::bit_cast<uint32_t>(ma);
+    b = std::bit_cast<uint32_t>(mb);
+    return changed;
+}
 
 void CompileCircuitPassesFast() {
     if (Fast.Version != CircuitTopologyVersion || Fast.NodeCount != CircuitNodeCount ||
@@ -740,12 +770,12 @@ void RunCircuitPassesFast() {
         PutLastExit();
         return;
     }
-    if (start == Start::Entry && Fast.Last.Valid) {
-        // A re-solve that gives up has cost time for nothing; after one, the next few
-        // steps solve in full, more of them after each further one.
-        if (Fast.RerunSkip > 0) {
-            --Fast.RerunSkip;
-        } else if (RerunPasses(Fast)) {
+    // A re-solve that gives up has cost time for nothing; after one, the next few steps
+    // solve in full (untraced but for the last), more of them after each further one.
+    if (Fast.RerunSkip > 0) {
+        --Fast.RerunSkip;
+    } else if (start == Start::Entry && Fast.Last.Valid) {
+        if (RerunPasses(Fast)) {
             ++CircuitFastStats.Rerun;
             Fast.RerunBackoff = 0;
             PutLastExit();

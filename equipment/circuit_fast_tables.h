@@ -236,6 +236,10 @@ struct FastSolver {
     int RerunBackoff = 0; // how many the last give-up left
 };
 
+// Applies a rule to two nodes' marks in place by the fast passes' tables; what changed,
+// bit 1 a, bit 2 b. For one node (kSelf) pass its marks as both.
+unsigned ApplyToMarks(uint8_t form, uint32_t& a, uint32_t& b);
+
 // The passes' order for the current groups, and the visit time stride for the rules.
 void PlanPasses(FastSolver& f);
 // Sizes the trace and the re-solve's space for the compiled table.

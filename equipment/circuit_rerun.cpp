@@ -154,11 +154,9 @@ private:
         const size_t base = static_cast<size_t>(v) * Cap;
         const uint16_t count = T.Counts[static_cast<size_t>(v)];
         uint32_t word = T.Entry[static_cast<size_t>(v)];
-        for (uint16_t j = 0; j < count; ++j) {
-            const uint64_t time = T.Times[base + j];
-            if (time > t || (time == t && !through)) break;
-            word = T.Words[base + j];
-        }
+        if (!through && t == 0) return word;
+        const uint64_t last = through ? t : t - 1;
+        for (uint16_t j = 0; j < count && T.Times[base + j] <= last; ++j) word = T.Words[base + j];
         return word;
     }
 
@@ -175,11 +173,17 @@ private:
     // Whether applying the rule to this step's marks at time t (after it when `after`)
     // would change something.
     bool WouldChange(const Ends& e, uint64_t t, bool after) const {
-        TMarks ma = std::bit_cast<TMarks>(Marks(e.A, t, after));
-        if (e.Form == kReturnForm) return ma.Closed != 1 || ma.Minus != 2;
-        if (e.A == e.B) return ApplyForm(e.Form, ma, ma) != 0;
-        TMarks mb = std::bit_cast<TMarks>(Marks(e.B, t, after));
-        return ApplyForm(e.Form, ma, mb) != 0;
+        uint32_t wa = Marks(e.A, t, after);
+        if (e.Form == kReturnForm) return ReturnSet(wa) != wa;
+        uint32_t wb = e.A == e.B ? wa : Marks(e.B, t, after);
+        return ApplyToMarks(e.Form, wa, wb) != 0;
+    }
+
+    static uint32_t ReturnSet(uint32_t word) {
+        TMarks m = std::bit_cast<TMarks>(word);
+        m.Closed = 1;
+        m.Minus = 2;
+        return std::bit_cast<uint32_t>(m);
     }
 
     // Node v's marks changed at time t: its readers that read a differing node and would
@@ -269,23 +273,21 @@ private:
         if (!AnyDiffers(e)) return;
         const uint32_t wa = Marks(e.A, t);
         if (e.Form == kReturnForm) {
-            TMarks m = std::bit_cast<TMarks>(wa);
-            m.Closed = 1;
-            m.Minus = 2;
-            Update(e.A, t, wa, std::bit_cast<uint32_t>(m));
+            Update(e.A, t, wa, ReturnSet(wa));
             return;
         }
-        TMarks ma = std::bit_cast<TMarks>(wa);
+        uint32_t na = wa;
         if (e.A == e.B) {
-            ApplyForm(e.Form, ma, ma);
-            Update(e.A, t, wa, std::bit_cast<uint32_t>(ma));
+            uint32_t same = wa;
+            ApplyToMarks(e.Form, na, same);
+            Update(e.A, t, wa, na);
             return;
         }
         const uint32_t wb = Marks(e.B, t);
-        TMarks mb = std::bit_cast<TMarks>(wb);
-        ApplyForm(e.Form, ma, mb);
-        Update(e.A, t, wa, std::bit_cast<uint32_t>(ma));
-        Update(e.B, t, wb, std::bit_cast<uint32_t>(mb));
+        uint32_t nb = wb;
+        ApplyToMarks(e.Form, na, nb);
+        Update(e.A, t, wa, na);
+        Update(e.B, t, wb, nb);
     }
 
     // Node x went from `before` to `after` at time t in this step's passes.
