@@ -91,6 +91,47 @@ inline unsigned ApplyForm(uint8_t form, TMarks& a, TMarks& b) {
     }
 }
 
+// Plus or Minus set; rules between nodes without either change nothing but an
+// indicator's Closed.
+constexpr uint32_t kCarriesMask = 0xFFFFu;
+constexpr uint32_t kRMask = 0x00FF0000u;
+
+// The usual marks in a small number: Plus 0..1, Minus 0..2, R zero or not, Closed 0..1.
+// Any other marks get kOddCode, and the rules are applied to them to see what they do.
+constexpr int kCodes = 25;
+constexpr uint8_t kOddCode = 24;
+
+inline uint8_t CodeOf(uint32_t word) {
+    const uint32_t plus = word & 0xFF;
+    const uint32_t minus = word >> 8 & 0xFF;
+    const uint32_t r = word >> 16 & 0xFF;
+    const uint32_t closed = word >> 24;
+    const bool odd = ((plus | closed) > 1) | (minus > 2);
+    const uint32_t code = plus + 2 * minus + (r != 0 ? 6 : 0) + 12 * closed;
+    return static_cast<uint8_t>(odd ? kOddCode : code);
+}
+
+// The marks of each code, R zero.
+constexpr std::array<uint32_t, kCodes> kCodeWords = [] {
+    std::array<uint32_t, kCodes> words{};
+    for (uint32_t c = 0; c < kOddCode; ++c) words[c] = c % 2 | c / 2 % 3 << 8 | c / 12 << 24;
+    return words;
+}();
+
+inline uint32_t CodeWord(int code) {
+    return kCodeWords[static_cast<size_t>(code)];
+}
+
+// What each rule does, by the codes of its two ends: the new codes (bits 0-4 and 5-9) and
+// which ends change, or kApplyToSee when the codes do not tell. Found by applying the
+// rules themselves; they read R only as zero or not, and an entry where two non-zero R
+// would give different results is left to applying the rule.
+constexpr uint16_t kChangesA = 1u << 10;
+constexpr uint16_t kChangesB = 1u << 11;
+constexpr uint16_t kStays = 1u << 12;
+constexpr uint16_t kApplyToSee = 1u << 15;
+using TOutcomes = std::array<std::array<uint16_t, kCodes * kCodes>, kFormCount>;
+
 // A rule: its form over node indices a and b.
 struct Rule {
     int32_t A = 0;
@@ -232,13 +273,35 @@ struct FastSolver {
 
     Trace Last;
     RerunSpace Space;
+    const uint16_t* OutcomeTable = nullptr; // by form, then the two ends' codes
     int RerunSkip = 0;    // steps left that solve in full after a re-solve gave up
     int RerunBackoff = 0; // how many the last give-up left
 };
 
-// Applies a rule to two nodes' marks in place by the fast passes' tables; what changed,
-// bit 1 a, bit 2 b. For one node (kSelf) pass its marks as both.
-unsigned ApplyToMarks(uint8_t form, uint32_t& a, uint32_t& b);
+// Applies a rule to two nodes' marks in place by the fast passes' outcome table; what
+// changed, bit 1 a, bit 2 b. For one node (kSelf) pass its marks as both.
+inline unsigned ApplyToMarks(const uint16_t* table, uint8_t form, uint32_t& a, uint32_t& b) {
+    const uint16_t outcome = table[static_cast<size_t>(form) * kCodes * kCodes +
+                                   static_cast<size_t>(CodeOf(a) * kCodes + CodeOf(b))];
+    if ((outcome & kApplyToSee) == 0) {
+        unsigned changed = 0;
+        if ((outcome & kChangesA) != 0) {
+            a = (a & kRMask) | CodeWord(outcome & 31u);
+            changed |= 1;
+        }
+        if ((outcome & kChangesB) != 0) {
+            b = (b & kRMask) | CodeWord(outcome >> 5 & 31u);
+            changed |= 2;
+        }
+        return changed;
+    }
+    TMarks ma = std::bit_cast<TMarks>(a);
+    TMarks mb = std::bit_cast<TMarks>(b);
+    const unsigned changed = ApplyForm(form, ma, mb);
+    a = std::bit_cast<uint32_t>(ma);
+    b = std::bit_cast<uint32_t>(mb);
+    return changed;
+}
 
 // The passes' order for the current groups, and the visit time stride for the rules.
 void PlanPasses(FastSolver& f);

@@ -176,7 +176,7 @@ private:
         uint32_t wa = Marks(e.A, t, after);
         if (e.Form == kReturnForm) return ReturnSet(wa) != wa;
         uint32_t wb = e.A == e.B ? wa : Marks(e.B, t, after);
-        return ApplyToMarks(e.Form, wa, wb) != 0;
+        return ApplyToMarks(F.OutcomeTable, e.Form, wa, wb) != 0;
     }
 
     static uint32_t ReturnSet(uint32_t word) {
@@ -279,13 +279,13 @@ private:
         uint32_t na = wa;
         if (e.A == e.B) {
             uint32_t same = wa;
-            ApplyToMarks(e.Form, na, same);
+            ApplyToMarks(F.OutcomeTable, e.Form, na, same);
             Update(e.A, t, wa, na);
             return;
         }
         const uint32_t wb = Marks(e.B, t);
         uint32_t nb = wb;
-        ApplyToMarks(e.Form, na, nb);
+        ApplyToMarks(F.OutcomeTable, e.Form, na, nb);
         Update(e.A, t, wa, na);
         Update(e.B, t, wb, nb);
     }
