@@ -4,6 +4,7 @@ target_sources(magistral_sim PRIVATE
   circuit_hooks.cpp
   circuit_solver.cpp
   circuit_fast.cpp
+  circuit_rerun.cpp
   circuit_notation.cpp
   circuit_runs.cpp
   circuit_table_check.cpp

@@ -5,7 +5,9 @@
 // would change something, and apply only pending rules, in the literal order: the marks
 // after every visit are those of the literal sweeps. Marks are small codes and the rules'
 // effects are looked up in tables made by applying the rules. A step whose passes start
-// from exactly the marks, jumpers and groups of the previous step reuses its result.
+// from exactly the marks, jumpers and groups of the previous step reuses its result; one
+// where only some nodes' starting marks differ re-solves from the trace of the previous
+// passes (circuit_rerun.cpp), and the full passes run when that would cost more.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "equipment/circuit.h"
+#include "equipment/circuit_fast_tables.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/circuit_rules.h"
 #include "equipment/circuit_solver.h"
@@ -23,28 +26,10 @@ TCircuitFastStats CircuitFastStats;
 
 namespace {
 
-// Plus, Minus, R and Closed: everything a rule reads or writes, one 32-bit word per node.
-struct TMarks {
-    uint8_t Plus = 0;
-    uint8_t Minus = 0;
-    uint8_t R = 0;
-    uint8_t Closed = 0;
-};
-static_assert(sizeof(TMarks) == 4 &&
-              offsetof(TCircuitNode, Minus) == offsetof(TCircuitNode, Plus) + 1 &&
-              offsetof(TCircuitNode, R) == offsetof(TCircuitNode, Plus) + 2 &&
-              offsetof(TCircuitNode, Closed) == offsetof(TCircuitNode, Plus) + 3);
-static_assert(std::endian::native == std::endian::little);
+// The most steps that solve in full after re-solves gave up one after another.
+constexpr int kMaxRerunBackoff = 32;
 
-uint32_t MarksWord(const TCircuitNode& n) {
-    uint32_t word;
-    std::memcpy(&word, &n.Plus, sizeof word);
-    return word;
-}
-
-void SetMarks(TCircuitNode& n, uint32_t word) {
-    std::memcpy(&n.Plus, &word, sizeof word);
-}
+using namespace circuit_fast;
 
 // Plus or Minus set; rules between nodes without either change nothing but an
 // indicator's Closed.
@@ -56,7 +41,7 @@ constexpr uint32_t kRMask = 0x00FF0000u;
 constexpr int kCodes = 25;
 constexpr uint8_t kOddCode = 24;
 
-uint8_t CodeOf(uint32_t word) {
+[[gnu::always_inline]] inline uint8_t CodeOf(uint32_t word) {
     const uint32_t plus = word & 0xFF;
     const uint32_t minus = word >> 8 & 0xFF;
     const uint32_t r = word >> 16 & 0xFF;
@@ -73,60 +58,8 @@ constexpr std::array<uint32_t, kCodes> kCodeWords = [] {
     return words;
 }();
 
-uint32_t CodeWord(int code) {
+[[gnu::always_inline]] inline uint32_t CodeWord(int code) {
     return kCodeWords[static_cast<size_t>(code)];
-}
-
-// The rules, each on two nodes a and b or on one node read twice (a node that is its
-// own parent or senses itself).
-enum Form : uint8_t {
-    kExchangeForm,  // Exchange(a, b)
-    kDirectedForm,  // Directed(a, b)
-    kBothWaysForm,  // a jumper: Exchange(a, b), then Exchange(b, a)
-    kIndicatorForm, // node b is the indicator of node a: Indicator(b, a)
-    kSelf = 4,      // added to a form: a and b are one node
-    kNoRule = 8,    // changes nothing
-    kFormCount = 9,
-};
-
-struct ExchangeFn {
-    unsigned operator()(TMarks& a, TMarks& b) const { return Exchange(a, b); }
-};
-
-struct DirectedFn {
-    unsigned operator()(TMarks& a, TMarks& b) const { return Directed(a, b); }
-};
-
-struct BothWaysFn {
-    unsigned operator()(TMarks& a, TMarks& b) const {
-        const unsigned first = Exchange(a, b);
-        const unsigned second = Exchange(b, a);
-        return first | (second & 1) << 1 | (second & 2) >> 1;
-    }
-};
-
-struct IndicatorFn {
-    unsigned operator()(TMarks& q, TMarks& n) const { return Indicator(n, q) != 0 ? 2 : 0; }
-};
-
-// Applies a rule to the marks of a and b in place; what changed, bit 1 a, bit 2 b. For
-// one node (kSelf) only `a` is used and bit 1 tells.
-unsigned ApplyForm(uint8_t form, TMarks& a, TMarks& b) {
-    auto apply = [&](auto rule) -> unsigned {
-        if ((form & kSelf) != 0) return rule(a, a) != 0 ? 1 : 0;
-        return rule(a, b);
-    };
-    if (form == kNoRule) return 0;
-    switch (form & 3) {
-    case kExchangeForm:
-        return apply(ExchangeFn{});
-    case kDirectedForm:
-        return apply(DirectedFn{});
-    case kBothWaysForm:
-        return apply(BothWaysFn{});
-    default:
-        return apply(IndicatorFn{});
-    }
 }
 
 // What each rule does, by the codes of its two ends: the new codes (bits 0-4 and 5-9) and
@@ -202,92 +135,6 @@ const std::array<uint8_t, kCodes>& ReturnUnsetCodes() {
     return unset;
 }
 
-// A rule: its form over node indices a and b.
-struct Rule {
-    int32_t A = 0;
-    int32_t B = 0;
-    uint8_t Form = kNoRule;
-    bool operator==(const Rule&) const = default;
-};
-
-Rule MakeRule(int32_t a, int32_t b, uint8_t form) {
-    return {a, b, static_cast<uint8_t>(a == b ? form | kSelf : form)};
-}
-
-// The rule of node i in the passes is its form over (A, i).
-enum NodeFlags : uint8_t {
-    kSweeps = 1,
-    kHasLinks = 2,
-    kHasJumper = 4,
-    kReturn = 8,
-    kWatched = kHasLinks | kHasJumper | kReturn, // what the first pass marks on a change
-};
-struct NodeRule {
-    int32_t A = 0;
-    uint8_t Form = kNoRule;
-    uint8_t Flags = 0;
-};
-
-// A rule that reads a node: `Target` is the node whose rule it is, or the rule's position
-// in the sweep.
-struct Reader {
-    int32_t Target = 0;
-    Rule Of;
-};
-
-// Per-node lists in one array each: the entries of node i are Start[i] .. Start[i + 1] - 1.
-struct Readers {
-    std::vector<int32_t> Start;
-    std::vector<Reader> Items;
-
-    void Build(int32_t nodes, const std::vector<std::pair<int32_t, Reader>>& pairs) {
-        Start.assign(static_cast<size_t>(nodes) + 2, 0);
-        for (const auto& [node, item] : pairs) ++Start[static_cast<size_t>(node) + 1];
-        for (size_t i = 1; i < Start.size(); ++i) Start[i] += Start[i - 1];
-        Items.assign(pairs.size(), Reader{});
-        std::vector<int32_t> fill(Start.begin(), Start.end() - 1);
-        for (const auto& [node, item] : pairs)
-            Items[static_cast<size_t>(fill[static_cast<size_t>(node)]++)] = item;
-    }
-};
-
-struct FastSolver {
-    // Compiled once per table.
-    uint64_t Version = ~uint64_t{0};
-    int32_t NodeCount = -1;
-    int32_t LinkCount = -1;
-    int32_t ReturnIndex = 0;
-    std::vector<NodeRule> NodeRules;
-    // The nearest sweeping node at or after / at or before each index (N + 1 / 0 if none).
-    std::vector<int32_t> NextSweeper;
-    std::vector<int32_t> PrevSweeper;
-    std::vector<Rule> Rules;          // link rules, then this step's jumper rules
-    Readers NodeReaders;              // per node: the node rules that read it
-    std::vector<int32_t> FirstReader; // per node: the lowest node whose rule reads it
-    Readers LinkReaders;              // per node: the link rules that read it
-    // Jumper rules of this step: (node, rule position).
-    std::vector<std::pair<int32_t, int32_t>> JumperReaders;
-
-    // Per step: the marks being worked on, their codes and the pending bits.
-    std::vector<uint32_t> Marks;
-    std::vector<uint8_t> Codes;
-    std::vector<uint64_t> Pending;     // rules still to apply in the current sweep
-    std::vector<uint64_t> PendingNext; // rules behind the cursor, for the next sweep
-    std::vector<uint64_t> NodePending; // node rules to apply at their next visit
-    // In the first pass: nodes that changed after some reader's visit, and when last.
-    std::vector<int32_t> Late;
-    std::vector<int32_t> LatePos;
-
-    // The last step's passes: what they started from (with codes) and what they left.
-    bool HaveLast = false;
-    std::vector<uint32_t> LastEntry;
-    std::vector<uint8_t> LastEntryCodes;
-    std::vector<uint32_t> LastExit;
-    std::vector<Rule> LastJumpers;
-    std::array<TCircuitGroup, kMaxCircuitGroups + 1> LastGroups{};
-    uint8_t LastGroupCount = 0;
-};
-
 FastSolver Fast;
 
 bool TestBit(const uint64_t* words, int32_t i) {
@@ -337,7 +184,9 @@ public:
           PendingNext(f.PendingNext.data()), NodePending(f.NodePending.data()),
           FirstReader(f.FirstReader.data()), Late(f.Late), LatePos(f.LatePos.data()),
           RuleWords(f.Pending.size()), RuleCount(f.Rules.size()), ReturnIndex(f.ReturnIndex),
-          Outcome(Outcomes()), UnsetCodes(ReturnUnsetCodes().data()) {}
+          Outcome(Outcomes()), UnsetCodes(ReturnUnsetCodes().data()), Times(f.Last.Times.data()),
+          Words(f.Last.Words.data()), Counts(f.Last.Counts.data()),
+          Cap(static_cast<uint32_t>(f.Last.Cap)), Stride(f.Last.Stride) {}
 
     // The first pass of a step, which spreads supply and return over the whole circuit
     // again, visits every node instead of following pending bits: most nodes change in it.
@@ -364,6 +213,7 @@ public:
         int32_t prevIndex = -1;
         uint8_t prevCode = 0;
         for (int32_t i = 1; i <= count; ++i) {
+            VisitTime = static_cast<uint64_t>(i - 1) * Stride;
             const NodeRule rule = NodeRules[i];
             uint8_t ca;
             if (rule.A == prevIndex) [[likely]]
@@ -386,6 +236,7 @@ public:
                     if ((outcome & kChangesA) != 0) {
                         if (rule.A == i) code = -1;
                         C[rule.A] = static_cast<uint8_t>(outcome & 31u);
+                        Note(rule.A);
                         if ((NodeRules[rule.A].Flags & kWatched) != 0)
                             MarkReaders(rule.A);
                         else
@@ -394,6 +245,7 @@ public:
                     if ((outcome & kChangesB) != 0) {
                         if (code >= 0) code = outcome >> 5 & 31u;
                         C[i] = static_cast<uint8_t>(outcome >> 5 & 31u);
+                        Note(i);
                         if ((rule.Flags & kWatched) != 0)
                             MarkReaders(i);
                         else
@@ -435,14 +287,23 @@ public:
         LatePos[v] = DensePos;
     }
 
-    void ForwardPass(int32_t first, int32_t last) {
-        if (first > last) return;
-        for (int32_t i = NextVisit(first, last); i <= last; i = NextVisit(i + 1, last)) Visit(i);
+    void RunPass(const PassRange& pass) {
+        Pass = pass;
+        const int32_t first = pass.First;
+        const int32_t last = pass.Last;
+        if (pass.Forward) {
+            if (first > last) return;
+            for (int32_t i = NextVisit(first, last); i <= last; i = NextVisit(i + 1, last))
+                Visit(i);
+        } else {
+            for (int32_t i = PrevVisit(first, last); i >= first; i = PrevVisit(first, i - 1))
+                Visit(i);
+        }
     }
 
-    void BackwardPass(int32_t first, int32_t last) {
-        for (int32_t i = PrevVisit(first, last); i >= first; i = PrevVisit(first, i - 1)) Visit(i);
-    }
+    // Whether a node changed more often than the trace keeps.
+    bool TraceOverflowed() const { return Overflow; }
+    void StopTracing() { Tracing = false; }
 
     // The marks of node i.
     uint32_t Word(int32_t i) const {
@@ -478,6 +339,20 @@ private:
         C[i] = CodeOf(M[i]);
     }
 
+    // Adds the change of node i just made to the trace.
+    void Note(int32_t i) {
+        if (!Tracing) return;
+        uint16_t& n = Counts[i];
+        if (n == Cap) {
+            Overflow = true;
+            return;
+        }
+        const size_t at = static_cast<size_t>(i) * Cap + n;
+        Times[at] = VisitTime + Slot;
+        Words[at] = Word(i);
+        ++n;
+    }
+
     // Applies the rule and marks what reads the nodes it changed.
     void Apply(int32_t a, int32_t b, uint8_t form) {
         const uint16_t outcome = OutcomeAt(a, b, form);
@@ -489,10 +364,12 @@ private:
         if ((outcome & (kChangesA | kChangesB)) != 0) {
             if ((outcome & kChangesA) != 0) {
                 C[a] = static_cast<uint8_t>(outcome & 31u);
+                Note(a);
                 MarkReaders(a);
             }
             if ((outcome & kChangesB) != 0) {
                 C[b] = static_cast<uint8_t>(outcome >> 5 & 31u);
+                Note(b);
                 MarkReaders(b);
             }
         } else if ((outcome & kApplyToSee) != 0) {
@@ -500,10 +377,12 @@ private:
             const unsigned changed = ApplySlow(a, b, form, ma, mb);
             if ((changed & 1) != 0) {
                 Put(a, ma);
+                Note(a);
                 MarkReaders(a);
             }
             if ((changed & 2) != 0) {
                 Put(b, mb);
+                Note(b);
                 MarkReaders(b);
             }
         }
@@ -561,6 +440,8 @@ private:
             ret.Closed = 1;
             ret.Minus = 2;
             Put(ReturnIndex, ret);
+            Slot = 1;
+            Note(ReturnIndex);
             MarkReaders(ReturnIndex);
         }
         for (size_t w = 0; w < RuleWords; ++w) {
@@ -569,16 +450,20 @@ private:
                 Pending[w] &= Pending[w] - 1;
                 const int32_t position = static_cast<int32_t>(w * 64) + bit;
                 Cursor = position;
+                Slot = 2 + static_cast<uint64_t>(position);
                 Apply(Rules[position]);
             }
         }
         Cursor = -1;
+        Slot = 0;
         std::swap(Pending, PendingNext);
         Any[0] = Any[1];
         Any[1] = 0;
     }
 
     void Visit(int32_t i) {
+        const int32_t visit = Pass.Base + (Pass.Forward ? i - Pass.First : Pass.Last - i);
+        VisitTime = static_cast<uint64_t>(visit) * Stride;
         const NodeRule rule = NodeRules[i];
         if (TestBit(NodePending, i)) {
             NodePending[static_cast<size_t>(i) >> 6] &= ~(uint64_t{1} << (i & 63));
@@ -624,6 +509,16 @@ private:
     int32_t ReturnIndex;
     const TOutcomes& Outcome;
     const uint8_t* UnsetCodes;
+    uint64_t* Times;
+    uint32_t* Words;
+    uint16_t* Counts;
+    uint32_t Cap;
+    uint64_t Stride;
+    PassRange Pass;
+    uint64_t VisitTime = 0; // the time of the visit under way, slot 0
+    uint64_t Slot = 0;
+    bool Overflow = false;
+    bool Tracing = true;
     // Any bit of Pending (outside a sweep) and of PendingNext.
     uint64_t Any[2] = {0, 0};
     int32_t Cursor = -1; // rule position being applied, -1 outside a sweep
@@ -702,6 +597,21 @@ void Compile() {
     Fast.JumperReaders.clear();
     Fast.NodePending.assign(nodes / 64 + 1, 0);
     Fast.HaveLast = false;
+    // The per-step buffers, sized once here rather than by the first step.
+    const size_t ruleWords = (static_cast<size_t>(CircuitLinkCount) + kMaxJumpers) / 64 + 1;
+    Fast.Rules.reserve(static_cast<size_t>(CircuitLinkCount) + kMaxJumpers);
+    Fast.LastJumpers.reserve(kMaxJumpers);
+    Fast.Pending.reserve(ruleWords);
+    Fast.PendingNext.reserve(ruleWords);
+    Fast.Marks.reserve(nodes);
+    Fast.Codes.reserve(nodes);
+    Fast.LastEntry.reserve(nodes);
+    Fast.LastEntryCodes.reserve(nodes);
+    Fast.LastExit.reserve(nodes);
+    Fast.Changed.reserve(nodes);
+    Fast.Late.reserve(nodes);
+    Fast.Last.Cap = 8;
+    SizeRerun(Fast);
 }
 
 int32_t JumperEndNode(int32_t terminal) {
@@ -739,67 +649,110 @@ void AddJumperRules() {
     }
 }
 
-// Reads the marks the passes start from into the last entry, with their codes; true
-// when they, the jumpers and the groups are those the last step's passes started from,
-// whose result then stands.
-bool SameStartAsLast() {
+// How this step's passes start against the last step's.
+enum class Start : uint8_t {
+    Same,    // from the same marks, jumpers and groups: the last result stands
+    Entry,   // only some nodes' marks differ (listed in Fast.Changed)
+    Unknown, // no last passes, or other jumpers or groups
+};
+
+// Reads the marks the passes start from into the last entry, with their codes, and
+// lists the nodes whose marks changed.
+Start CompareStart() {
     const size_t nodes = static_cast<size_t>(CircuitNodeCount) + 1;
-    bool same = Fast.HaveLast && Fast.LastEntry.size() == nodes;
+    const bool known = Fast.HaveLast && Fast.LastEntry.size() == nodes;
     Fast.LastEntry.resize(nodes);
     Fast.LastEntryCodes.resize(nodes);
+    Fast.Changed.clear();
     uint32_t* entry = Fast.LastEntry.data();
     uint8_t* codes = Fast.LastEntryCodes.data();
     const TCircuitNode* node = CircuitNodes.data();
-    if (!same)
+    if (!known)
         for (size_t i = 0; i < nodes; ++i) entry[i] = ~MarksWord(node[i]);
     for (size_t i = 0; i < nodes; ++i) {
         const uint32_t word = MarksWord(node[i]);
         if (word == entry[i]) continue;
         entry[i] = word;
         codes[i] = CodeOf(word);
-        same = false;
+        Fast.Changed.push_back(static_cast<int32_t>(i));
     }
     const auto jumpers = Fast.Rules.begin() + Fast.LinkCount;
-    same =
-        same &&
+    const bool sameShape =
         std::equal(jumpers, Fast.Rules.end(), Fast.LastJumpers.begin(), Fast.LastJumpers.end()) &&
         CircuitGroupCount == Fast.LastGroupCount &&
         std::memcmp(&CircuitGroups, &Fast.LastGroups, sizeof CircuitGroups) == 0;
-    if (!same) {
+    if (!sameShape) {
         Fast.LastJumpers.assign(jumpers, Fast.Rules.end());
         Fast.LastGroupCount = CircuitGroupCount;
         Fast.LastGroups = CircuitGroups;
     }
-    return same;
+    if (!known || !sameShape) return Start::Unknown;
+    return Fast.Changed.empty() ? Start::Same : Start::Entry;
 }
 
+// The passes in full, traced when the next step may re-solve from them.
 void RunPasses() {
     const int32_t count = CircuitNodeCount;
-    Fast.Marks = Fast.LastEntry;
-    Fast.Codes = Fast.LastEntryCodes;
+    PlanPasses(Fast);
+    Trace& trace = Fast.Last;
+    const bool tracing = Fast.RerunSkip == 0;
+    if (tracing) {
+        trace.Entry.assign(Fast.LastEntry.begin(), Fast.LastEntry.end());
+        std::fill(trace.Counts.begin(), trace.Counts.end(), uint16_t{0});
+    }
+    Fast.Marks.assign(Fast.LastEntry.begin(), Fast.LastEntry.end());
+    Fast.Codes.assign(Fast.LastEntryCodes.begin(), Fast.LastEntryCodes.end());
     const size_t ruleWords = Fast.Rules.size() / 64 + 1;
     Fast.Pending.assign(ruleWords, 0);
     Fast.PendingNext.assign(ruleWords, 0);
     Passes passes(Fast);
+    if (!tracing) passes.StopTracing();
     passes.FirstPass(count);
-    passes.BackwardPass(1, count);
-    passes.ForwardPass(1, count);
-    passes.BackwardPass(1, count);
-    for (int g = 1; g <= CircuitGroupCount && g <= kMaxCircuitGroups; ++g) {
-        const int32_t first = std::max<int32_t>(CircuitGroups[static_cast<size_t>(g)].First, 1);
-        const int32_t last = std::min<int32_t>(CircuitGroups[static_cast<size_t>(g)].Last, count);
-        passes.ForwardPass(first, last);
-        passes.BackwardPass(first, last);
-    }
+    for (size_t p = 1; p < trace.Passes.size(); ++p) passes.RunPass(trace.Passes[p]);
+    trace.Valid = tracing && !passes.TraceOverflowed();
     Fast.LastExit.resize(static_cast<size_t>(count) + 1);
     for (int32_t i = 1; i <= count; ++i) {
         const uint32_t word = passes.Word(i);
         Fast.LastExit[static_cast<size_t>(i)] = word;
         SetMarks(CircuitNodes[static_cast<size_t>(i)], word);
     }
+    // A node that changed more often than the trace keeps: keep more from the next run.
+    if (passes.TraceOverflowed() && trace.Cap < 4096) {
+        trace.Cap *= 2;
+        SizeRerun(Fast);
+    }
+}
+
+void PutLastExit() {
+    const uint32_t* exit = Fast.LastExit.data();
+    TCircuitNode* nodes = CircuitNodes.data();
+    for (int32_t i = 1; i <= CircuitNodeCount; ++i) SetMarks(nodes[i], exit[i]);
 }
 
 } // namespace
+
+unsigned circuit_fast::ApplyToMarks(uint8_t form, uint32_t& a, uint32_t& b) {
+    static const TOutcomes& outcomes = Outcomes();
+    const uint16_t outcome = outcomes[form][static_cast<size_t>(CodeOf(a) * kCodes + CodeOf(b))];
+    if ((outcome & kApplyToSee) == 0) {
+        unsigned changed = 0;
+        if ((outcome & kChangesA) != 0) {
+            a = (a & kRMask) | CodeWord(outcome & 31u);
+            changed |= 1;
+        }
+        if ((outcome & kChangesB) != 0) {
+            b = (b & kRMask) | CodeWord(outcome >> 5 & 31u);
+            changed |= 2;
+        }
+        return changed;
+    }
+    TMarks ma = std::bit_cast<TMarks>(a);
+    TMarks mb = std::bit_cast<TMarks>(b);
+    const unsigned changed = ApplyForm(form, ma, mb);
+    a = std::bit_cast<uint32_t>(ma);
+    b = std::bit_cast<uint32_t>(mb);
+    return changed;
+}
 
 void CompileCircuitPassesFast() {
     if (Fast.Version != CircuitTopologyVersion || Fast.NodeCount != CircuitNodeCount ||
@@ -811,11 +764,26 @@ void RunCircuitPassesFast() {
     CompileCircuitPassesFast();
     AddJumperRules();
     ++CircuitFastStats.Steps;
-    if (SameStartAsLast()) {
+    const Start start = CompareStart();
+    if (start == Start::Same) {
         ++CircuitFastStats.Reused;
-        for (int32_t i = 1; i <= CircuitNodeCount; ++i)
-            SetMarks(CircuitNodes[static_cast<size_t>(i)], Fast.LastExit[static_cast<size_t>(i)]);
+        PutLastExit();
         return;
+    }
+    // A re-solve that gives up has cost time for nothing; after one, the next few steps
+    // solve in full (untraced but for the last), more of them after each further one.
+    if (Fast.RerunSkip > 0) {
+        --Fast.RerunSkip;
+    } else if (start == Start::Entry && Fast.Last.Valid) {
+        if (RerunPasses(Fast)) {
+            ++CircuitFastStats.Rerun;
+            Fast.RerunBackoff = 0;
+            PutLastExit();
+            return;
+        } else {
+            Fast.RerunBackoff = std::min(kMaxRerunBackoff, std::max(1, 2 * Fast.RerunBackoff));
+            Fast.RerunSkip = Fast.RerunBackoff;
+        }
     }
     RunPasses();
     Fast.HaveLast = true;

@@ -29,11 +29,13 @@ void ApplyJumpers();
 void RunCircuitPassesLiteral(); // main sweeps and groups
 void RunCircuitPassesFast();
 
-// How often the fast passes ran, and how often they found the start of the last step's
-// passes again and reused its result.
+// How often the fast passes ran, how often they found the start of the last step's
+// passes again and reused its result, and how often they worked out only what followed
+// from the nodes whose start differed.
 struct TCircuitFastStats {
     uint64_t Steps = 0;
     uint64_t Reused = 0;
+    uint64_t Rerun = 0;
 };
 extern TCircuitFastStats CircuitFastStats;
 // Drops the fast passes' compiled tables, their last result and the counts.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -309,6 +310,68 @@ TEST_F(CircuitDiffTest, RandomFixtureCircuits) {
             ASSERT_TRUE(difference.empty())
                 << "circuit " << circuit << " step " << k << ": " << difference;
         }
+    }
+}
+
+// A chain from the supply through a controller contact and a delayed relay contact to a
+// load, a branch whose parent comes after its child, an indicator and a group. Each case
+// changes something between steps; the steps after it re-solve from the step before, and
+// every one must give the literal result.
+TEST_F(CircuitDiffTest, ResolvingFromTheLastStepMatchesTheLiteralSweeps) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const std::vector<Case> cases = {
+        {"controller contact deep in the chain opens", [] { World.Controls[1] = 0; }},
+        {"and closes again", [] { World.Controls[1] = 2; }},
+        {"coil loses supply, its contact waits out the delay", [] { World.Controls[2] = 0; }},
+        {"coil gets supply again", [] { World.Controls[2] = 1; }},
+        {"contact opened by hand", [] { N(12).Closed = 0; }},
+        {"load becomes a conductor", [] { N(30).R = 0; }},
+        {"and a load again", [] { N(30).R = 10; }},
+        {"late parent's branch cut", [] { N(61).Closed = 0; }},
+        {"line drops", [] { World.LineLive = false; }},
+        {"line returns", [] { World.LineLive = true; }},
+    };
+    // 1..30 a chain from the supply; 15 a contact of control 1, 20 of coil 50.
+    AddCircuitNode(1, SupplyNode, 0, 1, 0, 0, 0, 0);
+    for (int32_t id = 2; id <= 30; ++id)
+        AddCircuitNode(id, id - 1, id == 30 ? 10 : 0, 1, id == 20 ? 50 : 0, 0, 5, id == 15 ? 1 : 0);
+    RelayTimingOf(50) = {3, 0, 0};
+    // The coil behind contact 40 of control 2.
+    AddCircuitNode(40, SupplyNode, 0, 1, 0, 0, 0, 2);
+    AddCircuitNode(50, 40, 5, 1, 0, 0, 0, 0);
+    // 60 hangs from 61, which is added after it; 70 lights while 30 carries current.
+    BeginCircuitGroup();
+    AddCircuitNode(60, 61, 7, 1, 0, 0, 0, 0);
+    AddCircuitNode(61, 25, 0, 1, 0, 0, 0, 0);
+    EndCircuitGroup();
+    AddCircuitNode(70, -30, 0, 0, 0, 0, 0, 0);
+    for (int32_t id : {15, 40})
+        for (int p = 0; p < kClosedInPositionCount; ++p)
+            N(id).ClosedInPosition[p] = p + kLowestControlPosition >= 1 ? 1 : 0;
+    AddCircuitLink(30, ReturnNode, 1);
+    AddCircuitLink(50, ReturnNode, 1);
+    AddCircuitLink(60, ReturnNode, 1);
+    AddCircuitLink(70, 5, 0);
+    World.LineLive = true;
+    World.Controls[1] = 2;
+    World.Controls[2] = 1;
+    int step = 0;
+    auto run = [&](int count, const char* name) {
+        for (int k = 0; k < count; ++k, ++step) {
+            const std::string difference = StepBothWays(step);
+            ASSERT_TRUE(difference.empty()) << name << ", step " << k << ": " << difference;
+        }
+    };
+    run(5, "start");
+    EXPECT_EQ(Marks(30), "1/1");
+    for (const Case& c : cases) {
+        const uint64_t rerun = CircuitFastStats.Rerun;
+        c.Change();
+        run(6, c.Name);
+        EXPECT_GT(CircuitFastStats.Rerun, rerun) << c.Name;
     }
 }
 
