@@ -244,25 +244,9 @@ std::vector<ModelDef> CabModels(const std::string& dir, const CabNames& names) {
     const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
     // Walls with the front and side windows left open; the side windows reach low
     // enough to show the rear-view mirror outside them.
-    m.push_back({dir + names.walls,
-                 1,
-                 {MakeSlab({-1.6f, -0.95f, -1.9f}, {1.75f, 2.05f, -1.85f}, floor),
-                  MakeSlab({-1.6f, -0.95f, 0.6f}, {1.75f, 2.05f, 0.65f}, ceiling),
-                  MakeSlab({1.7f, -0.95f, -1.85f}, {1.75f, 2.05f, -0.45f}, wall),
-                  MakeSlab({1.7f, -0.95f, 0.5f}, {1.75f, 2.05f, 0.6f}, wall),
-                  MakeSlab({1.7f, 0.45f, -0.45f}, {1.75f, 0.65f, 0.5f}, trim),
-                  MakeSlab({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
-                  MakeSlab({1.7f, 1.95f, -0.45f}, {1.75f, 2.05f, 0.5f}, trim),
-                  MakeSlab({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
-                  MakeSlab({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
-                  MakeSlab({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
-                  MakeSlab({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
-                  MakeSlab({-1.6f, 2.05f, -1.85f}, {1.7f, 2.1f, -0.55f}, wall),
-                  MakeSlab({-1.6f, 2.05f, 0.4f}, {1.7f, 2.1f, 0.6f}, wall),
-                  MakeSlab({-1.6f, 2.05f, -0.55f}, {0.0f, 2.1f, 0.4f}, wall),
-                  MakeSlab({1.2f, 2.05f, -0.55f}, {1.7f, 2.1f, 0.4f}, wall),
-                  MakeSlab({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.05f, 0.6f}, wall),
-                  MakeSlab({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim)}});
+    std::vector<Part> walls = CabShell(2.05f, 0.45f, {wall, floor, ceiling, trim});
+    walls.push_back(MakeSlab({-1.58f, 0.4f, -1.85f}, {-1.55f, 1.2f, 0.2f}, trim));
+    m.push_back({dir + names.walls, 1, std::move(walls)});
     // Desk across the front with the instrument panel before the driver: a board in
     // the plane of the needles' pivots, a dial under every needle, the lamps in a row
     // above the dials.

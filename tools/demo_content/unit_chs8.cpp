@@ -217,24 +217,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     std::vector<ModelDef> m;
     const UvRect wall = Cell(4), floor = Cell(5), ceiling = Cell(6), trim = Cell(7);
     // Walls with the windscreens and side windows open.
-    m.push_back({dir + "cab_stenki.mvm",
-                 1,
-                 {MakeSlab({-1.6f, -0.95f, -1.9f}, {1.75f, 2.15f, -1.85f}, floor),
-                  MakeSlab({-1.6f, -0.95f, 0.6f}, {1.75f, 2.15f, 0.65f}, ceiling),
-                  MakeSlab({1.7f, -0.95f, -1.85f}, {1.75f, 2.15f, -0.45f}, wall),
-                  MakeSlab({1.7f, -0.95f, 0.5f}, {1.75f, 2.15f, 0.6f}, wall),
-                  MakeSlab({1.7f, 0.5f, -0.45f}, {1.75f, 0.7f, 0.5f}, trim),
-                  MakeSlab({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, trim),
-                  MakeSlab({1.7f, 2.05f, -0.45f}, {1.75f, 2.15f, 0.5f}, trim),
-                  MakeSlab({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, wall),
-                  MakeSlab({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, wall),
-                  MakeSlab({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, wall),
-                  MakeSlab({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, wall),
-                  MakeSlab({-1.6f, 2.15f, -1.85f}, {1.7f, 2.2f, -0.55f}, wall),
-                  MakeSlab({-1.6f, 2.15f, 0.4f}, {1.7f, 2.2f, 0.6f}, wall),
-                  MakeSlab({-1.6f, 2.15f, -0.55f}, {0.0f, 2.2f, 0.4f}, wall),
-                  MakeSlab({1.2f, 2.15f, -0.55f}, {1.7f, 2.2f, 0.4f}, wall),
-                  MakeSlab({-1.65f, -0.95f, -1.85f}, {-1.6f, 2.15f, 0.6f}, wall)}});
+    m.push_back({dir + "cab_stenki.mvm", 1, CabShell(2.15f, 0.5f, {wall, floor, ceiling, trim})});
     // The desk across the front: its top, the leaning board of the instruments with a
     // dial under every needle and a socket under every lamp.
     ModelDef desk{dir + "pult.mvm",

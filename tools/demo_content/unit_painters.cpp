@@ -99,6 +99,26 @@ Part MakeSlab(Vec3 from, Vec3 to, UvRect uv) {
                    {std::abs(to.x - from.x), std::abs(to.y - from.y), std::abs(to.z - from.z)}, uv);
 }
 
+std::vector<Part> CabShell(float front, float sill, const TCabShellLook& look) {
+    const float f = front;
+    return {MakeSlab({-1.6f, -0.95f, -1.9f}, {1.75f, f, -1.85f}, look.Floor),
+            MakeSlab({-1.6f, -0.95f, 0.6f}, {1.75f, f, 0.65f}, look.Ceiling),
+            MakeSlab({1.7f, -0.95f, -1.85f}, {1.75f, f, -0.45f}, look.Wall),
+            MakeSlab({1.7f, -0.95f, 0.5f}, {1.75f, f, 0.6f}, look.Wall),
+            MakeSlab({1.7f, sill, -0.45f}, {1.75f, sill + 0.2f, 0.5f}, look.Trim),
+            MakeSlab({1.7f, -0.95f, -0.45f}, {1.75f, -0.85f, 0.5f}, look.Trim),
+            MakeSlab({1.7f, f - 0.1f, -0.45f}, {1.75f, f, 0.5f}, look.Trim),
+            MakeSlab({-1.6f, -1.0f, -1.85f}, {1.7f, -0.95f, -0.55f}, look.Wall),
+            MakeSlab({-1.6f, -1.0f, 0.4f}, {1.7f, -0.95f, 0.6f}, look.Wall),
+            MakeSlab({-1.6f, -1.0f, -0.55f}, {0.0f, -0.95f, 0.4f}, look.Wall),
+            MakeSlab({1.2f, -1.0f, -0.55f}, {1.7f, -0.95f, 0.4f}, look.Wall),
+            MakeSlab({-1.6f, f, -1.85f}, {1.7f, f + 0.05f, -0.55f}, look.Wall),
+            MakeSlab({-1.6f, f, 0.4f}, {1.7f, f + 0.05f, 0.6f}, look.Wall),
+            MakeSlab({-1.6f, f, -0.55f}, {0.0f, f + 0.05f, 0.4f}, look.Wall),
+            MakeSlab({1.2f, f, -0.55f}, {1.7f, f + 0.05f, 0.4f}, look.Wall),
+            MakeSlab({-1.65f, -0.95f, -1.85f}, {-1.6f, f, 0.6f}, look.Wall)};
+}
+
 PictureDef LampPicture(const std::string& path, uint32_t colour) {
     return {
         path,

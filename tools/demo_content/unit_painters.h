@@ -33,4 +33,12 @@ ModelDef Chs4FamilyBody(const std::string& path);
 // A box spanning two corners.
 Part MakeSlab(Vec3 from, Vec3 to, UvRect uv);
 
+// The slabs of a cab 3.2 m wide from the back wall at y = -0.95 to `front`: floor,
+// ceiling, the side walls round their windows and the front round its windscreens,
+// whose top and bottom frame bars span `sill`..`sill` + 0.2 and `front` - 0.1..`front`.
+struct TCabShellLook {
+    UvRect Wall, Floor, Ceiling, Trim;
+};
+std::vector<Part> CabShell(float front, float sill, const TCabShellLook& look);
+
 } // namespace demo
