@@ -63,8 +63,7 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
 
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string>& hints = *Hints();
-    const size_t next = HintsInOrder(trace, hints);
-    EXPECT_EQ(next, hints.size()) << "missing hint: " << hints[std::min(next, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // Ready at the platform: line and supply at 27.5 kV, the pipe charged, the
     // controller at zero, standing on the closed exit signal (red-yellow code).

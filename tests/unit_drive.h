@@ -72,13 +72,14 @@ inline const TTraceRow& At(const std::vector<TTraceRow>& trace, double seconds) 
     return trace.back();
 }
 
-// How many of `hints` the trace's hint line showed in this order.
-inline size_t HintsInOrder(const std::vector<TTraceRow>& trace,
-                           const std::vector<std::string>& hints) {
+// The first of `hints` the trace's hint line did not show in this order; empty when it
+// showed them all.
+inline std::string FirstHintMissing(const std::vector<TTraceRow>& trace,
+                                    const std::vector<std::string>& hints) {
     size_t next = 0;
     for (const TTraceRow& row : trace)
         if (next < hints.size() && row.at("hint") == hints[next]) ++next;
-    return next;
+    return next < hints.size() ? hints[next] : std::string();
 }
 
 // The demo route's limits on track 1 (demo/README.md), later lines winning.

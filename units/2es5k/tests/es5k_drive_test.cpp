@@ -51,8 +51,7 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
         "Задайте скорость движения Q",
         "Локомотив готов к движению Q/E - speed",
     };
-    const size_t shown = HintsInOrder(trace, hints);
-    EXPECT_EQ(shown, hints.size()) << "missing hint: " << hints[std::min(shown, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // The main switches take the line only once K is pressed; ready at the platform.
     EXPECT_EQ(Num(at(6), "supply_voltage"), 0.0);

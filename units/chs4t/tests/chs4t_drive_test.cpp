@@ -44,8 +44,7 @@ TEST_P(Chs4tDriveTest, FromResetToTheFirstStation) {
         "На локомотивном светофоре красно-жёлтый огонь: будьте готовы остановиться",
         "Локомотив готов к движению",
     };
-    const size_t next = HintsInOrder(trace, hints);
-    EXPECT_EQ(next, hints.size()) << "missing hint: " << hints[std::min(next, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // Ready at the platform on the closed exit signal; the KLUB shows a permitted speed,
     // the plain ALSN none.

@@ -7,7 +7,6 @@
 #include "equipment/traction.h"
 #include "units/dispatch.h"
 
-
 #include <cmath>
 #include <regex>
 
@@ -61,9 +60,7 @@ TEST_F(Chs7DriveTest, FromResetOverTheDcStretchToAStop) {
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
 
     // Preparation: the hint line names each step still to take, in this order.
-    const size_t shown = HintsInOrder(trace, kHints);
-    EXPECT_EQ(shown, kHints.size())
-        << "missing hint: " << kHints[std::min(shown, kHints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, kHints), "");
 
     // Ready: both pantographs up on 3.3 kV, the pipe charged, standing at zero.
     const TTraceRow& ready = at(57);

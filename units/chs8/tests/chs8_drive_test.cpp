@@ -72,8 +72,7 @@ TEST_P(Chs8DriveTest, FromResetToTheFirstStation) {
 
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string> hints(std::begin(kHints), std::end(kHints));
-    const size_t shown = HintsInOrder(trace, hints);
-    EXPECT_EQ(shown, hints.size()) << "missing hint: " << hints[std::min(shown, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // Ready at the platform: both main switches on, the line at 27.5 kV, the pipe
     // charged, both sections' controllers at zero, on the closed exit signal.

@@ -58,8 +58,7 @@ TEST_P(DieselDriveTest, FromResetToAStop) {
     ASSERT_GT(trace.size(), whole ? 500u : static_cast<size_t>(kDriveHorizon) - 5);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
     const std::vector<std::string>& hints = GetParam().Hints;
-    const size_t shown = HintsInOrder(trace, hints);
-    EXPECT_EQ(shown, hints.size()) << "missing hint: " << hints[std::min(shown, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // Before the start the diesels stand; the pump's 9 s, then four seconds of ramp.
     EXPECT_EQ(Num(at(5), "diesel_1"), 0.0);

@@ -70,8 +70,7 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
 
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string> hints(std::begin(kPreparation), std::end(kPreparation));
-    const size_t shown = HintsInOrder(trace, hints);
-    EXPECT_EQ(shown, hints.size()) << "missing hint: " << hints[std::min(shown, hints.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, hints), "");
 
     // Ready before the departure time: the unit's own voltage behind the pantographs,
     // the pipe charged, the compressor pumping, the doors still open.

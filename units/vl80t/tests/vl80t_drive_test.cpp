@@ -158,9 +158,7 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
         Drive("Settings_vl80t.ini", "demo/scripts/drive_vl80t.txt");
     ASSERT_GT(trace.size(), 100u);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
-    const size_t next = HintsInOrder(trace, kPreparation);
-    EXPECT_EQ(next, kPreparation.size())
-        << "missing hint: " << kPreparation[std::min(next, kPreparation.size() - 1)];
+    EXPECT_EQ(FirstHintMissing(trace, kPreparation), "");
 
     // Ready at the platform: both sections under the wire, the pipe charged, the tap
     // changer at 0 and the motors idle, standing on the red-yellow code of the closed
@@ -225,7 +223,7 @@ TEST_F(Vl80tDriveTest, PassengerVariantBrakesThroughItsEpt) {
         Drive("Settings_vl80t_passenger.ini", "demo/scripts/drive_vl80t_passenger.txt");
     ASSERT_GT(trace.size(), 100u);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
-    EXPECT_EQ(HintsInOrder(trace, kPreparation), kPreparation.size());
+    EXPECT_EQ(FirstHintMissing(trace, kPreparation), "");
     ExpectCleanRun(trace);
     EXPECT_GE(ExpectNotchingUp(trace, 60, 105).NewNotches, 7);
     EXPECT_GT(Num(at(110), "speed"), 25);

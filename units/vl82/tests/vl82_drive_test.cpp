@@ -52,7 +52,7 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
                         : std::vector<std::string>{"--until", std::to_string(kDriveHorizon)});
     ASSERT_GT(trace.size(), 100u);
     auto at = [&](double seconds) -> const TTraceRow& { return At(trace, seconds); };
-    EXPECT_EQ(HintsInOrder(trace, kPreparation), kPreparation.size());
+    EXPECT_EQ(FirstHintMissing(trace, kPreparation), "");
 
     // Ready on the alternating-current stretch: the pipe charged, the main reservoir
     // full, the starting resistance as loaded (no grouping yet), standing.
@@ -99,7 +99,7 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
 
     // The dead section: no line, no current, the controller asked back; on 3.3 kV the
     // hint asks for K until it is pressed.
-    EXPECT_EQ(HintsInOrder(trace, kChangeOfSystem), kChangeOfSystem.size());
+    EXPECT_EQ(FirstHintMissing(trace, kChangeOfSystem), "");
     for (const TTraceRow& row : trace) {
         const int segment = static_cast<int>(Num(row, "segment"));
         if (segment >= 151 && segment <= 160) {
