@@ -34,27 +34,34 @@ int SettingOf(const std::string& settings, const std::string& key, int fallback)
     return fallback;
 }
 
-// Pointer steps over the drive: a walk over the cab, the keypad slid out at the right
-// edge with its track-entry key, a digit and Enter clicked, then the pointer back in the
-// middle; a dumped frame every ten seconds.
+// Pointer steps over the drive: a walk over the cab; twice (standing, and under way when
+// even a slow build is seconds into its run) the keypad slid out at the right edge and
+// its track-entry key, a digit and Enter clicked, then the pointer back in the middle;
+// a dumped frame every ten seconds and after each click.
 std::string PointerSteps(int width, int height) {
     const int padLeft = width - 344, padTop = height / 4 * 3;
     std::ostringstream out;
     out << "2.0 mouse " << width / 4 << " " << height / 3 << "\n"
         << "2.5 mouse " << width * 3 / 4 << " " << height * 2 / 3 << "\n"
-        << "3.0 mouse " << width / 2 << " " << height / 2 << "\n"
-        << "57.0 mouse " << width - 9 << " " << padTop + 40 << "\n";
+        << "3.0 mouse " << width / 2 << " " << height / 2 << "\n";
     const int keys[][2] = {{76, 18}, {240, 79}, {158, 18}};
-    double t = 58.5;
-    for (const auto& key : keys) {
-        out << t << " mouse " << padLeft + key[0] << " " << padTop + key[1] << "\n"
-            << t + 0.1 << " click left\n";
-        t += 0.4;
+    for (const double start : {57.0, 140.0}) {
+        out << start << " mouse " << width - 9 << " " << padTop + 40 << "\n";
+        double t = start + 1.5;
+        for (const auto& key : keys) {
+            out << t << " mouse " << padLeft + key[0] << " " << padTop + key[1] << "\n"
+                << t + 0.1 << " click left\n"
+                << t + 0.3 << " dump\n";
+            t += 0.4;
+        }
+        out << t << " mouse " << width / 2 << " " << height / 2 << "\n";
     }
-    out << "61.5 mouse " << width / 2 << " " << height / 2 << "\n";
     for (int s = 10; s < kHorizon; s += 10) out << s << " dump\n";
-    out << 59.0 << " dump\n" << 60.5 << " dump\n";
     return out.str();
+}
+
+void PrintTo(const TCrossRun& run, std::ostream* out) {
+    *out << run.Name;
 }
 
 class CrossBuildTest : public UnitDriveTest, public ::testing::WithParamInterface<TCrossRun> {};
@@ -78,9 +85,14 @@ TEST_P(CrossBuildTest, TraceAndDumpsMatchTheOtherTree) {
     RunLines(lines, kHorizon, &dumps);
     const std::string trace = Read("t.csv");
     ASSERT_GT(TextLines(trace).size(), static_cast<size_t>(kHorizon) - 5);
-    ASSERT_NE(dumps.find("dump 60.500"), std::string::npos);
+    ASSERT_NE(dumps.find("dump 142.600"), std::string::npos);
 
-    buildDir = reference; // the same folder and script, the other tree's program
+    // The same folder and script; the other tree's program and engine.
+    buildDir = reference;
+    for (const char* engine : {"Morvane.so", "Morvane_comp.so"}) {
+        std::filesystem::remove(dir / engine);
+        std::filesystem::create_symlink(buildDir / engine, dir / engine);
+    }
     std::string otherDumps;
     RunLines(lines, kHorizon, &otherDumps);
     const std::string otherTrace = Read("t.csv");
