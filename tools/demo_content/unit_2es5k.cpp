@@ -49,24 +49,60 @@ const std::vector<uint32_t> kHeadCells = {0x181818, 0xB0B4B8, 0x1E5A2C,
 
 // ---- pictures --------------------------------------------------------------------
 
+// Small pictures of what a click on the plan opens, each filling its click box: the
+// cab's desk and seat, the window to lean out of, a vestibule's panel with its two
+// meters and breakers, and a breaker panel.
+void PlanCab(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x4A6A8A));
+    p.strokes.push_back(Box(x + w - 22, y + 4, 16, h - 8, 0x202428));  // the desk
+    p.strokes.push_back(Round(x + w - 44, y + h / 2.0, 10, 0x1C2A44)); // the seat
+    p.strokes.push_back(Stripe(x + w - 3, y + 2, x + w - 3, y + h - 2, 4, 0x9FC6E0));
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+void PlanWindow(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x9FC6E0));
+    p.strokes.push_back(Stripe(x + 8, y + h - 20, x + w - 8, y + 20, 5, 0xE8F4FA));
+    p.strokes.push_back(Outline(x, y, w, h, 4, 0x303438));
+}
+void PlanVestibule(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x59626A));
+    for (int k = 0; k < 2; ++k) {
+        const double cx = x + w / 2.0, cy = y + 18 + 24.0 * k;
+        p.strokes.push_back(Round(cx, cy, 9, 0x202020));
+        p.strokes.push_back(Round(cx, cy, 7, 0xF0F0E8));
+        p.strokes.push_back(Stripe(cx, cy, cx + 5, cy - 4, 2, 0x101010));
+    }
+    for (int k = 0; k < 4; ++k)
+        p.strokes.push_back(Box(x + 6, y + 70 + 14 * k, w - 12, 8, 0x303438));
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+void PlanBreakers(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x4E565E));
+    for (int k = 0; k < 4; ++k) {
+        const int bx = x + 4 + k * (w - 8) / 4;
+        p.strokes.push_back(Box(bx + 2, y + 6, 5, h - 12, 0x202020));
+        p.strokes.push_back(Box(bx + 1, y + 8, 7, 7, 0xE8E4D8));
+    }
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+
+// The plan: the two sections' machine rooms above their running gear, which the unit
+// draws over the dark bands below them.
 PictureDef Plan() {
     PictureDef p{kUnit + "machinnoe.bmp", 1280, 840, {Fill(0x202428)}};
     for (int s = 0; s < 2; ++s) {
-        const double y = 150 + 410.0 * s;
-        p.strokes.push_back(Box(40, y, 1200, 200, 0x8C8A80));
-        p.strokes.push_back(Outline(40, y, 1200, 200, 4, 0x3A3A3A));
-        p.strokes.push_back(Label(560, y + 90, 3, s == 0 ? "1" : "2", 0x202020));
+        const double y = 140 + 410.0 * s;
+        p.strokes.push_back(Box(40, y, 1200, 178, 0x8C8A80));
+        p.strokes.push_back(Outline(40, y, 1200, 178, 4, 0x3A3A3A));
+        p.strokes.push_back(Label(560, y + 80, 3, s == 0 ? "1" : "2", 0x202020));
+        p.strokes.push_back(Box(0, y + 184, 1280, 100, 0x303030)); // running gear
     }
-    p.strokes.push_back(Box(69, 164, 134, 52, 0x4A6A8A));  // the cab
-    p.strokes.push_back(Box(418, 170, 47, 140, 0x5A7A9A)); // the window to lean out
-    for (auto [x1, y1, x2, y2] :
-         {std::array{262, 150, 302, 288}, std::array{977, 560, 1017, 701},
-          std::array{97, 231, 136, 268}, std::array{1146, 643, 1185, 680}}) {
-        p.strokes.push_back(Box(x1, y1, x2 - x1, y2 - y1, 0xA08040));
-        p.strokes.push_back(Outline(x1, y1, x2 - x1, y2 - y1, 2, 0x101010));
-    }
-    p.strokes.push_back(Box(0, 360, 1280, 60, 0x303030)); // running gear bands
-    p.strokes.push_back(Box(0, 770, 1280, 60, 0x303030));
+    PlanCab(p, 69, 164, 134, 52);
+    PlanWindow(p, 418, 170, 47, 140);
+    PlanVestibule(p, 262, 150, 40, 138);
+    PlanVestibule(p, 977, 560, 40, 141);
+    PlanBreakers(p, 97, 231, 39, 37);
+    PlanBreakers(p, 1146, 643, 39, 37);
     return p;
 }
 

@@ -19,7 +19,7 @@ std::string Panel(const std::string& name) {
 }
 
 // The views' places on the plan (their click rectangles), section 1 above, section 2
-// turned end for end below.
+// turned end for end below; the plan is as wide as a 1280-pixel window.
 struct PlanBox {
     int x1, y1, x2, y2;
     uint32_t colour;
@@ -32,7 +32,7 @@ const PlanBox kPlanBoxes[] = {
 };
 
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), 1280, 768, {Fill(0x202428)}};
     for (int top : {110, 495}) {
         p.strokes.push_back(Box(80, top, 870, 175, 0x8C8A80));
         p.strokes.push_back(Outline(80, top, 870, 175, 6, 0x3A3A3A));

@@ -1,6 +1,6 @@
 // What the driver sees of every unit's dials in the generated demo cabs: a face under
 // every needle that nothing of the desk hides, its scale running the way the needle
-// turns, and marks and numbers on it.
+// turns, and marks and numbers on it; and the hand lamp's picture.
 #include "base/tests/mesh_ray.h"
 #include "engine/mvm_format.h"
 #include "tools/demo_content/assets.h"
@@ -105,6 +105,25 @@ TEST(CabDials, ScalesRunClockwiseAsTheDriverSeesThem) {
             const double a0 = at(s.from), a1 = at(s.from + step);
             EXPECT_LT(std::remainder(a1 - a0, 2 * M_PI), 0) << cab.unit << " dial " << k;
         }
+}
+
+} // namespace
+
+namespace {
+
+// The hand lamp darkens the panel round the pointer through this picture: clear in its
+// middle, so the lamp lights something, and dark toward its edges.
+TEST(HandLamp, LightsTheMiddleOfItsPicture) {
+    bool found = false;
+    for (const demo::PictureDef& p : demo::SharedAssets("demo").pictures) {
+        if (p.path != "Data\\loc\\dark.tga") continue;
+        found = true;
+        const raster::Canvas c = demo::RenderPicture(p);
+        EXPECT_EQ(c.At(c.Width() / 2, c.Height() / 2).a, 0);
+        EXPECT_GE(c.At(c.Width() / 2 + c.Width() / 5, c.Height() / 2).a, 150);
+        EXPECT_GE(c.At(2, 2).a, 150);
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace
