@@ -240,10 +240,10 @@ void CheckUnknownSettingKeys(const std::vector<std::string>& lines) {
         const std::string& line = lines[i];
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == ';' || line[first] == '#') continue;
-        const std::string where = " (строка " + std::to_string(i + 1) + ")";
+        // A line error: a file of junk gives a few lines and a count, not thousands.
+        const std::string where = "Settings.ini: line " + std::to_string(i + 1) + ": ";
         if (line.find('=') == std::string::npos) {
-            AddLoadError("Settings.ini: строка \"" + CutChars(line, 80) + "\"" + where +
-                         " без '=', не читается");
+            AddLoadError(where + "\"" + CutChars(line, 80) + "\" без '=', не читается");
             continue;
         }
         // "Route = 2" is reported by CheckSettingLineBlanks already.
@@ -251,7 +251,7 @@ void CheckUnknownSettingKeys(const std::vector<std::string>& lines) {
         const std::string trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
         if (IsKnownSettingKey(trimmed) || !seen.insert(key).second) continue;
         const std::string meant = Meant(trimmed);
-        std::string message = "Settings.ini: неизвестный ключ " + key + where + " не читается";
+        std::string message = where + "неизвестный ключ " + key + " не читается";
         if (SameIgnoringCase(meant, trimmed))
             message += ", похож на " + meant + " (ключи различают регистр)";
         else if (!meant.empty())

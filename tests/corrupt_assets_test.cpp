@@ -141,7 +141,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          [](std::string b) { return b + "LocomotiveType=70000\r\n"; }, 1,
          "unknown LocomotiveType 70000."},
         {"misspelt key", "Settings.ini", [](std::string b) { return b + "Frekght=1\r\n"; }, 0,
-         "Settings.ini: неизвестный ключ Frekght"},
+         ": неизвестный ключ Frekght не читается, похож на Freight"},
         {"switch of 1.5e300", "Settings.ini",
          [](std::string b) { return b + "Professional=1.5e300\r\n"; }, 0,
          "Settings.ini: Professional=1.5e300 не 0 и не 1, взято 1 (включено)"},

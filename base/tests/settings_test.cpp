@@ -337,13 +337,13 @@ TEST_F(SettingsTest, UnknownKeysAndLinesAreNamedOnce) {
         const char* error; // empty: none
     } cases[] = {
         {"Frekght=1",
-         "Settings.ini: неизвестный ключ Frekght (строка 3) не читается, похож на Freight"},
+         "Settings.ini: line 3: неизвестный ключ Frekght не читается, похож на Freight"},
         {"Frekght=1\r\nFrekght=0",
-         "Settings.ini: неизвестный ключ Frekght (строка 3) не читается, похож на Freight"},
-        {"route=2", "Settings.ini: неизвестный ключ route (строка 3) не читается, похож на Route "
+         "Settings.ini: line 3: неизвестный ключ Frekght не читается, похож на Freight"},
+        {"route=2", "Settings.ini: line 3: неизвестный ключ route не читается, похож на Route "
                     "(ключи различают регистр)"},
-        {"Colour=red", "Settings.ini: неизвестный ключ Colour (строка 3) не читается"},
-        {"just words", "Settings.ini: строка \"just words\" (строка 3) без '=', не читается"},
+        {"Colour=red", "Settings.ini: line 3: неизвестный ключ Colour не читается"},
+        {"just words", "Settings.ini: line 3: \"just words\" без '=', не читается"},
         {"; a comment\r\n# another\r\n\r\n   ", ""},
         // Keys only some units, the multiplayer client or the cab desk read.
         {"NetPort=7000\r\nLptCab=0\r\nLptPort=1\r\nIP=10.0.0.1\r\nTrainNum=12\r\nMipMapping=1", ""},
@@ -353,6 +353,16 @@ TEST_F(SettingsTest, UnknownKeysAndLinesAreNamedOnce) {
         ReadWith(std::string(c.lines) + "\r\n");
         ExpectSettingsError(c.lines, c.error);
     }
+    // A file of junk keys is counted after the first few, not listed.
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += "junk" + std::to_string(i) + "=1\r\n";
+    ResetLoadErrors();
+    ReadWith(junk);
+    std::vector<std::string> errors;
+    for (const std::string& e : LoadErrorsSnapshot())
+        if (e.find("Settings.ini") != std::string::npos) errors.push_back(e);
+    EXPECT_LE(errors.size(), static_cast<size_t>(kLoadErrorsPerKind) + 1);
+    EXPECT_NE(errors.back().find("4950"), std::string::npos) << errors.back();
 }
 
 // A byte-order mark before the first key or text is no part of it.
