@@ -219,7 +219,7 @@ TEST_F(Chs4kvrSheets, BitmapShowsTheSegmentsOnTheCoveringColour) {
 TEST_F(Chs4kvrSheets, TheUnitReadsBackWhatTheToolWrites) {
     TSchemeSheetData data;
     ResetLoadErrors();
-    ASSERT_TRUE(ParseSchemeSheetLines(SheetDataLines(layout_), "sheets.dat", data));
+    ASSERT_EQ(ParseSchemeSheetLines(SheetDataLines(layout_), "sheets.dat", data), 0);
     EXPECT_EQ(ErrorLineCount, 0);
     ResetSchemes();
     AddSchemeWiresOfNode(data, 100);
@@ -252,7 +252,7 @@ TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
                                             "label 1 0 0 5",
                                             "bogus",
                                             ""};
-    EXPECT_FALSE(ParseSchemeSheetLines(lines, "x.dat", data));
+    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 6);
     EXPECT_EQ(ErrorLineCount, 6);
     EXPECT_EQ(data.WiresOf[5].size(), 1u);
     ASSERT_EQ(data.Labels.size(), 1u);
