@@ -232,6 +232,8 @@ bool OpenWindow() {
     WindowLib.SDL_RaiseWindow(Window);
     WindowLib.SDL_SetWindowInputFocus(Window);
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
+    // For the input events' own times (PumpEvents).
+    WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     GlActive = true;
     GlDefaultState();
     return true;
@@ -248,27 +250,33 @@ void CloseWindow() {
 }
 
 void PumpEvents() {
+    const uint32_t pumpMs = WindowLib.SDL_GetTicks();
+    // The server's time of the next input event, when the window system gave one.
+    uint32_t serverKind = 0, serverMs = 0;
     SDL_Event e;
     while (WindowLib.SDL_PollEvent(&e)) {
+        if (ServerEventTime(e, serverKind, serverMs)) continue;
+        const uint32_t when =
+            serverKind == e.type ? ServerTimeToTicks(serverMs, pumpMs) : e.common.timestamp;
+        serverKind = 0;
         switch (e.type) {
         case SDL_QUIT:
             QuitRequested.store(true);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            QueueInput(e.key.timestamp, VkFromScancode(e.key.keysym.scancode),
-                       e.type == SDL_KEYDOWN);
+            // The server's own repeats: the key is down already.
+            if (e.key.repeat) break;
+            QueueInput(when, VkFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
-            Mouse.X.store(e.motion.x);
-            Mouse.Y.store(e.motion.y);
+            QueuePointer(when, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-                QueueInput(e.button.timestamp,
-                           e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
-                           e.type == SDL_MOUSEBUTTONDOWN);
+                QueueButton(when, e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                            e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         case SDL_MOUSEWHEEL:
             Mouse.WheelPending.fetch_add(e.wheel.y > 0 ? 1 : e.wheel.y < 0 ? -1 : 0);
