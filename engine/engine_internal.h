@@ -127,8 +127,10 @@ void Text2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour
             double scale);
 void Rect2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha, bool fill);
 
-// text_dump (frame_loop.cpp): texts drawn this frame, for the script's dump.
-void NoteText(bool threeD, float x, float y, const char* text);
+// frame_loop.cpp: texts drawn this frame, for the script's dump; a 3-D text at the
+// current transform's origin, a 2-D one with its box (the font's measure at its scale).
+void NoteText(const char* text);
+void NoteText(int32_t font, int32_t x, int32_t y, const char* text, double scale);
 
 // console.cpp
 void ConsoleReset();

@@ -392,7 +392,7 @@ int32_t CreateFont3D(const char* name) {
 
 void Write3D(int32_t font, const char* text) {
     if (!text) return;
-    NoteText(true, 0, 0, text);
+    NoteText(text);
     if (!GlActive) return;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);

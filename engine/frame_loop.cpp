@@ -340,15 +340,19 @@ void RunWindow() {
 
 } // namespace
 
-void NoteText(bool threeD, float x, float y, const char* text) {
+void NoteText(const char* text) {
     if (!Collecting || !text) return;
     char pos[96];
-    if (threeD) {
-        std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
-                      Render.Matrix[14]);
-    } else {
-        std::snprintf(pos, sizeof pos, "2d %d %d ", static_cast<int>(x), static_cast<int>(y));
-    }
+    std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
+                  Render.Matrix[14]);
+    DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
+}
+
+void NoteText(int32_t font, int32_t x, int32_t y, const char* text, double scale) {
+    if (!Collecting || !text) return;
+    char pos[96];
+    std::snprintf(pos, sizeof pos, "2d %d %d %d %d ", x, y, TextWidth(font, text, scale),
+                  TextHeight(font, text, scale));
     DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
 }
 
