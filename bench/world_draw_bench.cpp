@@ -5,7 +5,8 @@
 // by default), beside a bare frame of each size that only clears and swaps: a renderer's
 // cost per pixel shows in the bare frame, the world's own in the ratio to it. Reports
 // frames per second and how long each frame holds the simulation lock, then a table of
-// every unit's rates, its ratio to the bare frame and its ratio between the sizes.
+// every unit's rates, its ratio to the bare frame, its ratio between the sizes and its
+// longest lock after the first seconds (those also build the renderer's state variants).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,9 +45,14 @@ struct TSize {
     std::string Name() const { return std::to_string(Width) + "x" + std::to_string(Height); }
 };
 
+// Frames in the first seconds also build the renderer's state variants and are counted
+// apart from the rest.
+constexpr double kSettleSeconds = 2;
+constexpr double kTickSeconds = 0.025;
+
 struct TFrameStats {
-    int64_t Frames = 0;
-    double DrawSeconds = 0, LongestDraw = 0;
+    int64_t Frames = 0, OverTick = 0;
+    double DrawSeconds = 0, LongestDraw = 0, LongestSettled = 0;
     Clock::time_point First, Last;
 };
 TFrameStats Stats;
@@ -62,6 +68,10 @@ void CountedDraw() {
     const double s = std::chrono::duration<double>(end - start).count();
     Stats.DrawSeconds += s;
     Stats.LongestDraw = std::max(Stats.LongestDraw, s);
+    if (std::chrono::duration<double>(start - Stats.First).count() >= kSettleSeconds) {
+        Stats.LongestSettled = std::max(Stats.LongestSettled, s);
+        Stats.OverTick += s > kTickSeconds;
+    }
 }
 
 void StartedInit() {
@@ -85,7 +95,8 @@ fs::path RunFolder(const std::string& settings, const TSize& size) {
     return dir;
 }
 
-// One line per case for the parent's table: name, size, fps, longest lock in ms.
+// One line per case for the parent's table: name, size, fps, longest lock in ms after
+// the first seconds.
 void NoteResult(const std::string& name, const TSize& size, double fps, double lockMax) {
     const char* file = std::getenv("MAGISTRAL_WORLD_BENCH_RESULTS");
     if (!file) return;
@@ -101,8 +112,10 @@ void ReportStats(benchmark::State& state, const std::string& name, const TSize& 
     state.counters["lock_ms_mean"] =
         Stats.Frames > 0 ? 1000 * Stats.DrawSeconds / double(Stats.Frames) : 0;
     state.counters["lock_ms_max"] = 1000 * Stats.LongestDraw;
+    state.counters["lock_ms_max_settled"] = 1000 * Stats.LongestSettled;
+    state.counters["frames_over_tick"] = double(Stats.OverTick);
     state.counters["lock_share"] = wall > 0 ? Stats.DrawSeconds / wall : 0;
-    NoteResult(name, size, fps, 1000 * Stats.LongestDraw);
+    NoteResult(name, size, fps, 1000 * Stats.LongestSettled);
 }
 
 bool HaveDisplay(benchmark::State& state) {
@@ -216,6 +229,7 @@ void PrintTable(const fs::path& results, const std::vector<TSize>& sizes, double
     }
     std::printf("\nload average %.1f before, %.1f after\n%-10s", loadBefore, LoadAverage(), "unit");
     for (const TSize& s : sizes) std::printf(" %11s fps  /bare  lock ms", s.Name().c_str());
+    // The lock column is the longest after the first seconds.
     for (size_t k = 1; k < sizes.size(); ++k)
         std::printf("  %s:%s", sizes[k].Name().c_str(), sizes[0].Name().c_str());
     std::printf("\n");
