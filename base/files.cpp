@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -263,21 +266,35 @@ std::string FileReadReason(TFileRead result, size_t limit) {
 TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t limit) {
     if (name.empty()) return TFileRead::Missing;
     const std::string path = ResolvePath(name);
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return TFileRead::Missing;
-    // A FIFO blocks on open and a device may never end: only plain files are data.
-    if (!fs::is_regular_file(status)) return TFileRead::NotAFile;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return TFileRead::Unreadable;
-    if (size > limit) return TFileRead::TooLarge;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return TFileRead::Unreadable;
+    // Opened without waiting, so a FIFO does not block; a device may never end: only
+    // plain files are data. One open and one status for the file, not a look by name
+    // for each question.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        if (::stat(path.c_str(), &st) != 0) return TFileRead::Missing;
+        return S_ISREG(st.st_mode) ? TFileRead::Unreadable : TFileRead::NotAFile;
+    }
+    TFileRead result = TFileRead::Ok;
+    if (::fstat(fd, &st) != 0)
+        result = TFileRead::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        result = TFileRead::NotAFile;
+    else if (static_cast<uintmax_t>(st.st_size) > limit)
+        result = TFileRead::TooLarge;
     // The size may change under us: never take more than the limit.
-    std::string content(static_cast<size_t>(size), '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad()) return TFileRead::Unreadable;
-    content.resize(static_cast<size_t>(file.gcount()));
+    std::string content(result == TFileRead::Ok ? static_cast<size_t>(st.st_size) : 0, '\0');
+    size_t got = 0;
+    while (result == TFileRead::Ok && got < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = TFileRead::Unreadable;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (result != TFileRead::Ok) return result;
+    content.resize(got);
     bytes = std::move(content);
     return TFileRead::Ok;
 }
