@@ -47,6 +47,8 @@ struct TextureSlot {
     bool Used = false;
     int32_t Width = 0, Height = 0;
     bool Alpha = false;
+    // Every pixel's alpha is full: nothing behind shows through.
+    bool Opaque = false;
     uint32_t Gl = 0;  // GL texture name, 0 headless
     uint32_t Fbo = 0; // render target
     uint32_t DepthRb = 0;
