@@ -34,7 +34,9 @@ extern double KnockDistance;
 // and the brake squeal of the train physics here.
 void SoundInit();
 // Reads a WAV file into the slot's buffer with this gain and looping. A file that is
-// missing or cannot be read leaves the slot silent.
+// missing, cut short, lying in its headers or otherwise unplayable leaves the slot
+// silent and is named in errors.log with the reason. Without a device only the headers
+// and sizes are checked, once a file.
 void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double gain);
 // Slot 11 at this gain, from its start.
 void SoundRelayClick(double gain);
