@@ -211,6 +211,8 @@ struct SharedSlot {
 
 } // namespace
 
+void (*SoundCheckWav)(const std::string& fileName) = CheckWavOnce;
+
 void SoundInit() {
     SoundSlotState.fill(0.0f);
     if (SoundDeviceWanted) OpenSoundDevice();
@@ -245,7 +247,7 @@ void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double g
     // Without a device only the headers are read, once a file; a sound that cannot be
     // played stays silent, but the driver is told which and why either way.
     if (!SoundBackend.Fill) {
-        CheckWavOnce(fileName);
+        SoundCheckWav(fileName);
         return;
     }
     TWavSound sound;
@@ -318,6 +320,7 @@ void ResetSound() {
     SoundDeviceWanted = true;
     LastJointOdometer = 0.0;
     KnockDistance = 0.0;
+    SoundCheckWav = CheckWavOnce;
     std::lock_guard lock(checkedMutex);
     checkedWavs.clear();
 }
