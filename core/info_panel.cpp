@@ -40,9 +40,10 @@ const TTrackSegment* Segment(int track, int32_t s) {
     return &t[static_cast<size_t>(s)];
 }
 
-// The profile keeps its line and the labels above it (limits 25, station names 40
-// pixels higher) inside the panel's band: a climb that would leave it re-enters at the
-// bottom, a fall at the top.
+// The engine places text by its top edge, and the labels stand above the line (limits
+// 25, station names 40 pixels higher): a band reaching higher than y 45 would run them
+// off the top of the screen. A climb that would leave the band re-enters at the bottom,
+// a fall at the top, and that wrap (half the band or more) is not drawn as a segment.
 constexpr int32_t kProfileTop = 45, kProfileBottom = 145;
 
 void TrackProfile(TDrawList& ops) {

@@ -68,13 +68,14 @@ bool AnyWheelsetSlips() {
 }
 
 // The three advices of a restrictive cab signal, texts first, second, third, fourth.
-void SignalAdvice(int32_t first, double pipe, float controllerValue, const std::string& keyText) {
+void SignalAdvice(std::string& text, int32_t first, double pipe, float controllerValue,
+                  const std::string& keyText) {
     if (DriverValvePosition < 5 && pipe + 0.5 > ChargingPressure)
-        HintText = LangText(first);
+        text = LangText(first);
     else if (DriverValvePosition > 3)
-        HintText = LangText(first + 1);
-    if (DriverValvePosition == 3 && pipe + 0.5 <= ChargingPressure) HintText = LangText(first + 2);
-    if (controllerValue > 0) HintText = LangText(first + 3) + ", " + keyText;
+        text = LangText(first + 1);
+    if (DriverValvePosition == 3 && pipe + 0.5 <= ChargingPressure) text = LangText(first + 2);
+    if (controllerValue > 0) text = LangText(first + 3) + ", " + keyText;
 }
 
 } // namespace
@@ -139,23 +140,34 @@ void UpdateDriverScore() {
     }
 }
 
-void SetAdviceText(int32_t yellowSpeed, const std::string& keyText, int8_t voltageClass,
-                   float controllerValue) {
+void ApplyAdvice(std::string& text, int32_t yellowSpeed, const std::string& keyText,
+                 int8_t voltageClass, float controllerValue) {
     const double pipe = LocoSectionCount >= 1 ? LocoSections[0].BrakeUnit.BrakePipe.Pressure : 0.0;
-    if (CrashLevel == 1.0f) HintText = LangText(146);
-    if (TailDerailed != 0) HintText = LangText(147);
+    if (CrashLevel == 1.0f) text = LangText(146);
+    if (TailDerailed != 0) text = LangText(147);
     const int32_t limit = SegmentLimit(CurrentSegment);
-    if (limit > 0 && TrainSpeed > limit) HintText = LangText(148);
-    if (CabSignalLight == 3 && TrainSpeed > 1.0) SignalAdvice(149, pipe, controllerValue, keyText);
+    if (limit > 0 && TrainSpeed > limit) text = LangText(148);
+    if (CabSignalLight == 3 && TrainSpeed > 1.0)
+        SignalAdvice(text, 149, pipe, controllerValue, keyText);
     if (CabSignalLight == 4 && TrainSpeed > yellowSpeed)
-        SignalAdvice(153, pipe, controllerValue, keyText);
+        SignalAdvice(text, 153, pipe, controllerValue, keyText);
+    // The once-a-second step runs the unit's hint before it takes the line's voltage from
+    // the catenary, so the first second of a run reads 0 here: an AC unit's first hint is
+    // this one, a second later the unit's own.
     if (voltageClass > 0 &&
         ((voltageClass >= 20 && LineVoltage < 10.0) || (voltageClass < 10 && LineVoltage >= 20.0)))
-        HintText = LangText(157);
+        text = LangText(157);
     // Without the safety switch the empty control 0 reads position 0: these never hold.
     const bool switchOn = CabControlPosition(kSafetySwitch, 0) == 1;
-    if (switchOn && (VigilanceAlarm == 1 || EpkArmed == 0)) HintText = LangText(158);
-    if (switchOn && EpkChamber < 1.5) HintText = LangText(159);
+    if (switchOn && (VigilanceAlarm == 1 || EpkArmed == 0)) text = LangText(158);
+    if (switchOn && EpkChamber < 1.5) text = LangText(159);
+}
+
+void SetAdviceText(int32_t yellowSpeed, const std::string& keyText, int8_t voltageClass,
+                   float controllerValue) {
+    std::string text = HintText;
+    ApplyAdvice(text, yellowSpeed, keyText, voltageClass, controllerValue);
+    if (text != HintText) HintText = std::move(text);
 }
 
 void ResetDriverScore() {

@@ -27,5 +27,9 @@ void UpdateDriverScore();
 // voltage in kV (0 no check); controllerValue: the unit's controller position.
 void SetAdviceText(int32_t yellowSpeed, const std::string& keyText, int8_t voltageClass,
                    float controllerValue);
+// The same rules over a hint being built: `text` is the unit's choice so far, and the
+// published HintText is left alone, so a builder can hand its line over once.
+void ApplyAdvice(std::string& text, int32_t yellowSpeed, const std::string& keyText,
+                 int8_t voltageClass, float controllerValue);
 
 void ResetDriverScore();

@@ -284,10 +284,11 @@ TVl80tMotorPoint Vl80tMotorAt(const TVl80tMotorInput& in, double I, double f) {
     return p;
 }
 
-// Where the target falls steeply with the current, the relaxation overshoots its rest
-// current and the current alternates for ever at a held notch. A step that would cross
-// the rest current (the target, at the current and its own field, changes side) stops on
-// it instead; steps that do not cross are the relaxation's own.
+// Where the target falls more steeply with the current than the relaxation follows, a
+// step overshoots the rest current and the current alternates for ever at a held
+// notch: no driver must see that. A step that would cross the rest current (the target,
+// at the current and its own field, changes side) stops on it instead, found by
+// bisection; a step that does not cross stays the relaxation's own, bit for bit.
 double Vl80tStopAtRest(const TVl80tMotorInput& in, double from, double to) {
     const auto excess = [&](double x) {
         return Vl80tMotorAt(in, x, x * in.FieldFactor).Target - x;

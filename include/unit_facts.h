@@ -42,12 +42,14 @@ struct TLptLamp {
 };
 
 // What the unit's demo drive reaches: the controller's top position, the range of the
-// peak motor current (A), a speed it passes (km/h), the segment it stops on.
+// peak motor current (A), a speed it passes (km/h), the segment it stops on and the
+// station whose platform that is.
 struct TDriveFigures {
     int16_t TopController = 0;
     float PeakCurrentMin = 0.0f, PeakCurrentMax = 0.0f;
     float TopSpeed = 0.0f;
     int32_t StopSegment = 0;
+    const char* Station = "";
 };
 
 // The unit in the demo and its drive test: the settings variant that selects it, the

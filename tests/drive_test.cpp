@@ -118,6 +118,7 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     EXPECT_EQ(Num(end, "speed"), 0.0);
     // Within a segment of the stop mark: the heavier ChS4KVR stops some 30 m shorter.
     EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
+    ExpectStoppedAtItsStation(trace, end, figures);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);

@@ -3,6 +3,7 @@
 // drive tests of tests/ and those in the units' own folders.
 #pragma once
 
+#include "include/unit_facts.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -85,10 +86,42 @@ inline std::string FirstHintMissing(const std::vector<TTraceRow>& trace,
 // The demo route's limits on track 1 (demo/README.md), later lines winning.
 inline double DemoSpeedLimit(int segment) {
     if (segment >= 83 && segment <= 86) return 60;
+    if (segment >= 126 && segment <= 145) return 80;
     if (segment >= 73 && segment <= 90) return 80;
     if (segment >= 61 && segment <= 72) return 100;
+    if (segment >= 216 && segment <= 235) return 100;
     if (segment >= 1 && segment <= 25) return 60;
     return 120;
+}
+
+// The station whose platform holds `segment` on the demo route (demo/README.md); empty
+// between stations.
+inline std::string DemoStationAt(int segment) {
+    struct TStation {
+        const char* Name;
+        int First, Last;
+    };
+    static const TStation stations[] = {
+        {"Сосновка", 8, 16}, {"Озёрная", 76, 82}, {"Каменка", 132, 138}, {"Берёзовка", 246, 254}};
+    for (const TStation& s : stations)
+        if (segment >= s.First && segment <= s.Last) return s.Name;
+    return "";
+}
+
+// What every unit's whole demo drive must show a newcomer: 40 km/h or more on the way,
+// then standing (at `end`) on the platform of the station its figures name.
+inline void ExpectStoppedAtItsStation(const std::vector<TTraceRow>& trace, const TTraceRow& end,
+                                      const TDriveFigures& figures) {
+    double top = 0;
+    for (const TTraceRow& row : trace) {
+        top = std::max(top, Num(row, "speed"));
+        if (&row == &end) break;
+    }
+    EXPECT_GE(top, 40.0);
+    EXPECT_NE(std::string(figures.Station), "");
+    EXPECT_EQ(Num(end, "speed"), 0.0);
+    EXPECT_EQ(DemoStationAt(static_cast<int>(Num(end, "segment"))), figures.Station)
+        << "stopped on segment " << end.at("segment");
 }
 
 // Script lines pressing the vigilance handle every 2 s, at `offset` into each period from

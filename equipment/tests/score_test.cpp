@@ -320,6 +320,12 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
         HintText = "t160"; // the unit's hint
         SetAdviceText(60, " E", c.voltageClass, c.controller);
         EXPECT_EQ(HintText, c.hint) << c.what;
+        // Over a hint being built, the same choice, and the published line untouched.
+        std::string text = "t160";
+        HintText = "published";
+        ApplyAdvice(text, 60, " E", c.voltageClass, c.controller);
+        EXPECT_EQ(text, c.hint) << c.what;
+        EXPECT_EQ(HintText, "published") << c.what;
     }
 }
 

@@ -3,6 +3,7 @@
 // and the coupling lever on view 1, the earth relay lamps and the energy counter.
 #include "base/morvane_header.h"
 #include "base/run_values.h"
+#include "base/text.h"
 #include "base/unit_io.h"
 #include "base/widgets.h"
 #include "equipment/draw_list.h"
@@ -69,7 +70,7 @@ void Chs4ServoDriveOps(TDrawList& ops, int32_t mouseX, int32_t mouseY, int32_t s
     }
     const int32_t n = FindHeatedElement(15);
     const double t = n != 0 ? HeatedElements[static_cast<size_t>(n)].Temperature : 0.0;
-    const auto x = [](double v) { return static_cast<int32_t>(std::lround(v)); };
+    const auto x = [](double v) { return static_cast<int32_t>(RoundHalfEven(v)); };
     if (t < 80.0)
         AddLine(ops, x(450 + 52 * t / 80), 565, x(441 + 67 * t / 80), 588, kDrawBlack, 255, 2);
     else

@@ -17,6 +17,7 @@ using namespace kit;
 namespace {
 
 constexpr int32_t kVkControl = 0x11, kVkComma = 0xBC, kVkPeriod = 0xBE;
+constexpr int32_t kController = 34021, kMainSwitchHandle = 368, kReverser = 3401;
 
 bool Held(int32_t key) {
     return IsKeyPressed != nullptr && IsKeyPressed(key);
@@ -39,6 +40,16 @@ void Handle324() {
         c->RepeatLock = 8;
     }
     if (!up && c->Position == 2) c->Position = 1;
+}
+
+// With the desk on, its table sets a handle first and the keys act after it, as they do
+// without the desk. A handle that no key moves keeps the desk's position: the keyboard's
+// return on release (the controller to 0, the main switch handle from 2 to 1) would
+// otherwise undo the desk's 1, 2 and -1 every tick.
+void KeysAfterDesk(bool desk, int32_t id, void (*keys)(), bool keyHeld) {
+    const int32_t position = Control(id);
+    keys();
+    if (desk && !keyHeld) SetControl(id, position);
 }
 
 void Crank() {
@@ -69,20 +80,17 @@ void Chs4t_Input() {
         SetControl(608, In(25) ? 2 : In(26) ? 1 : 0);
         SetControl(456, In(24) ? 0 : 1);
         Chs4MatrixController();
-    } else {
-        Chs4KeyboardController();
     }
+    const bool handleKey = Held('A') || Held('Q') || Held('D') || Held('E');
+    KeysAfterDesk(matrix, kController, Chs4KeyboardController, handleKey);
     const bool ctrl = Held(kVkControl);
     SetControl(344, ctrl && Held('A') ? 1 : 0);
     SetControl(346, ctrl && Held('D') ? 1 : 0);
     Handle324();
-    if (matrix) {
-        SetControl(368, In(1) ? 2 : In(5) ? 1 : 0);
-        SetControl(3401, In(3) ? 0 : In(6) ? 2 : 1);
-        Chs4MatrixDesk();
-    } else {
-        Chs4KeyboardMainSwitch();
-        Chs4KeyboardReverser();
-    }
+    if (matrix) SetControl(kMainSwitchHandle, In(1) ? 2 : In(5) ? 1 : 0);
+    KeysAfterDesk(matrix, kMainSwitchHandle, Chs4KeyboardMainSwitch, Held('P'));
+    if (matrix) SetControl(kReverser, In(3) ? 0 : In(6) ? 2 : 1);
+    Chs4KeyboardReverser();
+    if (matrix) Chs4MatrixDesk();
     Crank();
 }

@@ -77,8 +77,7 @@ void LoadCab() {
 // The trailing section's body, drawn with the train's vehicles.
 void LoadSecondBody() {
     if (Unit().SecondBody == nullptr || LocoSectionCount < 2) return;
-    Diesel.SecondBodyModel = PanelEngineLoadModel(CabFile(Unit().SecondBody));
-    LocoSections[1].BodyModel = Diesel.SecondBodyModel;
+    LocoSections[1].BodyModel = PanelEngineLoadModel(CabFile(Unit().SecondBody));
     LocoSections[1].BodyTexture = CabTextures.size() > 2 ? CabTextures[2] : 0;
 }
 
@@ -141,10 +140,9 @@ void Te10u_Load() {
     LoadUnit(kTe10uConstants);
 }
 
-void Diesel_Free() {
-    if (Diesel.SecondBodyModel != 0 && FreeModel != nullptr) FreeModel(Diesel.SecondBodyModel);
-    Diesel.SecondBodyModel = 0;
-}
+// Nothing of the unit's own to free: section 2's body is one of the engine's models,
+// which go with the engine at exit.
+void Diesel_Free() {}
 
 float Diesel_RunningLevel(uint8_t section) {
     if (section < 1 || section > DieselUnit->Sections) return -1.0f;

@@ -15,7 +15,6 @@ struct TDieselState {
     float FuelPumpTimer[kDieselMaxSections] = {};
     uint8_t CompressorOn = 0;              // the governor calls for air
     double LampPhase4 = 0, LampPhase5 = 0; // blink phases of the desk's lamp outputs
-    int32_t SecondBodyModel = 0;           // loaded for section 2, freed at exit
 };
 
 extern TDieselState Diesel;

@@ -7,7 +7,6 @@ const TEmuConstants kEd4mConstants{
     .Type = kEd4m,
     .Folder = "ed4m",
     .AcLine = false,
-    .TractionNeedsVoltage = true,
     .WorkingLow = 1.0,
     .WorkingHigh = 10.0,
     .GovernorVoltage = 0.0,

@@ -7,7 +7,6 @@ const TEmuConstants kEd9mConstants{
     .Type = kEd9m,
     .Folder = "ed9m",
     .AcLine = true,
-    .TractionNeedsVoltage = false,
     .WorkingLow = 19.0,
     .WorkingHigh = 0.0,
     .GovernorVoltage = 10.0,

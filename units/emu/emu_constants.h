@@ -10,8 +10,6 @@ struct TEmuConstants {
     // The unit's supply: a DC unit sees no voltage on a line of 10 kV or more, an AC unit
     // none on a line of 10 kV or less.
     bool AcLine;
-    // The DC unit refreshes its traction permission only while it has voltage.
-    bool TractionNeedsVoltage;
     // The working range of the voltage behind the pantographs (kV): the compressor
     // pumps and the motors may draw only inside it; High 0 is no upper bound.
     double WorkingLow, WorkingHigh;

@@ -16,11 +16,11 @@ namespace {
 void TractionPermission() {
     if (BogieCount < 1) return;
     TBogie& first = Bogies[1];
-    if (!EmuUnit->TractionNeedsVoltage || Emu.PantographVoltage > 0.0) {
-        const bool on = CabControlPosition(kEmuEnable) == 1 && Emu.MainSwitchOn == 1 &&
-                        Emu.PantographUp == 1 && EmuVoltageInRange(Emu.PantographVoltage);
-        first.TractionOn = on ? 1 : 0;
-    }
+    // Refreshed every step: a unit that runs onto the other system's line sees no
+    // voltage behind its pantographs and must lose its permission there.
+    const bool on = CabControlPosition(kEmuEnable) == 1 && Emu.MainSwitchOn == 1 &&
+                    Emu.PantographUp == 1 && EmuVoltageInRange(Emu.PantographVoltage);
+    first.TractionOn = on ? 1 : 0;
     for (int i = 2; i <= BogieCount; ++i) {
         Bogies[static_cast<size_t>(i)].TractionOn = first.TractionOn;
         Bogies[static_cast<size_t>(i)].Direction = first.Direction;

@@ -40,12 +40,12 @@ void Vl82_BuildHint() {
     if (Closed(11) == 0 && Closed(12) == 0) text = LangText(170) + " Shift+U, Shift+O";
     if (Control(2244) == 0) text = LangText(177) + " Shift+5";
     if (current > 600.0f) text = LangText(176) + " D";
-    // The advice reads and may replace the text chosen so far; the signed handle is its
-    // controller value, as the unit's own checks use it.
-    HintText = text;
-    SetAdviceText(50, " D", 0, static_cast<float>(c));
-    text = HintText;
+    // The advice may replace the text chosen so far; the signed handle is its controller
+    // value, as the unit's own checks use it.
+    ApplyAdvice(text, 50, " D", 0, static_cast<float>(c));
     if (Closed(271134) == 1 && Control(kVl82Reverser) != 1) text = LangText(178) + " S";
     if (Closed(271134) == 1 && running) text = LangText(179) + " Shift+D, D";
-    HintText = text;
+    // Handed over once, at the end: only the run's final text is the hint, so the
+    // drawing never gets a choice the later checks replace.
+    HintText = std::move(text);
 }

@@ -114,6 +114,7 @@ TEST_F(Es5kDriveTest, FromResetThroughTheGradesToOzyornaya) {
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
     EXPECT_EQ(Num(end, "segment"), Figures().StopSegment);
+    ExpectStoppedAtItsStation(trace, end, Figures());
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);

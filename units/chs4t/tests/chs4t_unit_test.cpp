@@ -4,10 +4,16 @@
 #include "units/kit/node_access.h"
 #include "units/kit/tests/unit_load_fixture.h"
 
+#include "base/driver_input.h"
+#include "base/lpt_inputs.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
+#include "equipment/panel_registries.h"
+#include "units/chs4t/chs4t_panel.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <set>
 
 namespace {
 
@@ -221,4 +227,77 @@ TEST_F(Chs4tUnitTest, OverVoltageLatchesUntilItsButton) {
     for (int k = 0; k < 5; ++k) step(0);
     EXPECT_EQ(kit::Closed(860212), 0);
     EXPECT_EQ(kit::Minus(8880), 0);
+}
+
+namespace {
+
+struct DeskCase {
+    const char* What;
+    std::initializer_list<int> Bits; // desk entries made
+    std::initializer_list<int32_t> Keys;
+    int8_t Reverser;         // before the tick
+    int32_t Control;         // the handle looked at
+    int8_t Before, Expected; // its position
+};
+
+} // namespace
+
+// The desk's table first, then the keys; a handle no key moves keeps the desk's place.
+TEST_F(Chs4tUnitTest, DeskThenKeys) {
+    constexpr int32_t kShift = 0x10;
+    static std::set<int32_t> held;
+    auto* const keys = IsKeyPressed;
+    IsKeyPressed = [](int32_t key) { return held.count(key) != 0; };
+    LoadUnit();
+    CircuitNodeById(3403).Minus = 1;
+    const DeskCase cases[] = {
+        // Bits 0 and 2 set the controller to 1, 2 and 4 to 0; bit 3 the reverser forward.
+        {"desk at 1 holds", {0, 2, 3}, {}, 0, 34021, 0, 1},
+        {"E after the desk", {0, 2, 3}, {'E'}, 0, 34021, 0, -2},
+        {"Shift+A after the desk", {2, 4, 3}, {'A', kShift}, 0, 34021, 0, 5},
+        {"reverser neutral: keys idle", {0, 2}, {'A'}, 1, 34021, 0, 1},
+        {"main switch handle at 2 holds", {1, 3}, {}, 0, 368, 1, 2},
+        {"P after the desk", {5, 3}, {'P'}, 0, 368, 1, 0},
+        {"S after the desk", {2, 4, 3}, {'S'}, 0, 3401, 0, 1},
+    };
+    LptCabMode = 1;
+    for (const DeskCase& c : cases) {
+        LptInputs.fill(0);
+        for (int bit : c.Bits) LptInputs[static_cast<size_t>(bit)] = 1;
+        held = c.Keys;
+        for (int32_t id : {34021, 368, 3401}) FindCabControl(id)->RepeatLock = 0;
+        kit::SetControl(3401, c.Reverser);
+        kit::SetControl(c.Control, c.Before);
+        Chs4t_Input();
+        EXPECT_EQ(kit::Control(c.Control), c.Expected) << c.What;
+    }
+    LptCabMode = 0;
+    LptInputs.fill(0);
+    held.clear();
+    IsKeyPressed = keys;
+}
+
+// The thermometer's ends are rounded half to even: 10 degrees put one end at 456.5,
+// 90 degrees the other at 526.5.
+TEST_F(Chs4tUnitTest, ThermometerRoundsHalvesToEven) {
+    LoadUnit();
+    const int32_t n = FindHeatedElement(15);
+    ASSERT_NE(n, 0);
+    CurrentView = 9;
+    struct Case {
+        float T;
+        int32_t X1, X2;
+    };
+    for (const Case& c : {Case{10.0f, 456, 449}, Case{90.0f, 518, 526}}) {
+        HeatedElements[static_cast<size_t>(n)].Temperature = c.T;
+        TDrawList ops;
+        Chs4tPanelOps(ops, 0, 0);
+        const auto line = std::find_if(ops.begin(), ops.end(), [](const TDrawOp& op) {
+            return op.Kind == TDrawKind::Line && op.Y == 565 && op.Y2 == 588;
+        });
+        ASSERT_NE(line, ops.end()) << c.T;
+        EXPECT_EQ(line->X, c.X1) << c.T;
+        EXPECT_EQ(line->X2, c.X2) << c.T;
+    }
+    CurrentView = 0;
 }

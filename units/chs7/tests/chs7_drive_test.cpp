@@ -122,6 +122,7 @@ TEST_F(Chs7DriveTest, FromResetOverTheDcStretchToAStop) {
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
     EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
+    ExpectStoppedAtItsStation(trace, end, figures);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.55, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "controller_position"), 0.0);

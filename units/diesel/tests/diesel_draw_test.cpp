@@ -2,8 +2,15 @@
 // and which of them hold still while a circuit solve runs.
 #include "units/diesel/tests/diesel_fixture.h"
 
+#include "base/driver_input.h"
+#include "base/run_values.h"
+#include "base/tests/quiet_engine.h"
 #include "equipment/circuit_solver.h"
 #include "equipment/safety.h"
+#include "equipment/tests/engine_recorder.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -82,6 +89,50 @@ TEST_F(DieselDrawTest, HandlesFollowByTheFramesShare) {
     for (int k = 0; k < 200; ++k) Frame();
     EXPECT_NEAR(DieselCabValue(kDieselControllerAngle), 203.0, 1e-6);
     EXPECT_LE(DieselCabValue(kDieselControllerAngle), 203.0);
+}
+
+// The headlight beam is its own culled block at every alpha, 0 included: the lamp off
+// on a clear day still sets the beam's colour with alpha 0.
+TEST_F(DieselDrawTest, HeadlightBeamIsDrawnAtEveryAlpha) {
+    struct TCase {
+        uint16_t Type;
+        int LightsModel;
+        double Level;
+        int32_t Alpha;
+    };
+    const TCase cases[] = {
+        {kM62, 9, 0.0, 0}, {kM62, 9, 0.25, 75}, {kTe10u, 10, 0.0, 0}, {kTe10u, 10, 0.25, 75}};
+    for (const TCase& c : cases) {
+        Fresh(c.Type);
+        for (size_t k = 1; k < CabModels.size(); ++k)
+            CabModels[k] = static_cast<uint16_t>(1000 + k);
+        HeadlightLevel = c.Level;
+        FogDistance = 4500.0;
+        CameraMode = 0;
+        ViewOffsetX = 0.0;
+        {
+            recorder::TEngineRecorder engine;
+            CullFace = [](int32_t on) { recorder::Log("Cull " + std::to_string(on)); };
+            QuietEngine();
+            Diesel_DrawCab();
+            EmptyEngine();
+        }
+        IsKeyPressed = [](int32_t key) { return keys.count(key) != 0; };
+        const std::vector<std::string>& calls = recorder::Calls;
+        const auto colour =
+            std::find(calls.begin(), calls.end(),
+                      "Color " + std::to_string(0xCCEEFF) + " " + std::to_string(c.Alpha));
+        ASSERT_NE(colour, calls.end()) << c.Type << " at " << c.Level;
+        const auto at = static_cast<size_t>(colour - calls.begin());
+        ASSERT_GE(at, 2u);
+        ASSERT_LT(at + 4, calls.size());
+        EXPECT_EQ(calls[at - 2], "Begin");
+        EXPECT_EQ(calls[at - 1], "Cull 1");
+        EXPECT_EQ(calls[at + 2], "Model " + std::to_string(1000 + c.LightsModel) + " 0 1");
+        EXPECT_EQ(calls[at + 3], "Cull 0");
+        EXPECT_EQ(calls[at + 4], "End");
+    }
+    HeadlightLevel = 0.0;
 }
 
 } // namespace

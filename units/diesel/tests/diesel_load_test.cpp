@@ -45,6 +45,20 @@ TEST_F(DieselTest, BothUnitsRegisterTheirTablesWithoutLoadErrors) {
     EXPECT_EQ(Bogies[1].TractionOn, 1);
 }
 
+// The unit frees nothing at exit: section 2's body stays the engine's to release.
+TEST_F(DieselTest, FreeLeavesTheSecondBodyAlone) {
+    static int freed = 0;
+    LoadModel = [](const char*, int32_t, int32_t) { return 77; };
+    FreeModel = [](int32_t) { ++freed; };
+    Fresh(kTe10u);
+    ASSERT_EQ(LocoSections[1].BodyModel, 77);
+    Diesel_Free();
+    EXPECT_EQ(freed, 0);
+    EXPECT_EQ(LocoSections[1].BodyModel, 77);
+    LoadModel = nullptr;
+    FreeModel = nullptr;
+}
+
 TEST_F(DieselTest, WeakComputerHasNoSheetButTheWiresStillNamePageOne) {
     WeakComputer = 1;
     Load(kM62);

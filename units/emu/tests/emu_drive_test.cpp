@@ -127,6 +127,7 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     const TTraceRow& stop = at(d.Stopped);
     EXPECT_EQ(Num(stop, "speed"), 0.0);
     EXPECT_NEAR(Num(stop, "segment"), Unit().Demo.Drive.StopSegment, 1);
+    ExpectStoppedAtItsStation(trace, stop, Unit().Demo.Drive);
     EXPECT_GT(Num(stop, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(stop, "controller_position"), 0.0);
     EXPECT_EQ(Num(at(d.DoorsOpen - 2), "score"), 10.0);

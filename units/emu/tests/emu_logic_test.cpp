@@ -85,11 +85,16 @@ struct PermissionCase {
 
 TEST_F(EmuFixture, TractionNeedsTheSwitchesAndTheVoltageInRange) {
     const PermissionCase cases[] = {
-        {kEd4m, 3.3, 1, 1, 1, 0, 1},  {kEd4m, 3.3, 0, 1, 1, 1, 0},
-        {kEd4m, 3.3, 1, 1, 0, 1, 0},  {kEd4m, 0.5, 1, 1, 1, 1, 0}, // live but below range
-        {kEd4m, 0.0, 1, 1, 1, 1, 1}, // no voltage: the permission keeps its value
-        {kEd4m, 0.0, 0, 0, 0, 1, 1},  {kEd9m, 27.5, 1, 1, 1, 0, 1},
-        {kEd9m, 15.0, 1, 1, 1, 1, 0}, {kEd9m, 0.0, 1, 1, 1, 1, 0}, // refreshed whatever the voltage
+        {kEd4m, 3.3, 1, 1, 1, 0, 1},
+        {kEd4m, 3.3, 0, 1, 1, 1, 0},
+        {kEd4m, 3.3, 1, 1, 0, 1, 0},
+        {kEd4m, 0.5, 1, 1, 1, 1, 0}, // live but below range
+        // No voltage (the ED4M on a 27.5 kV line): the permission goes, however it stood.
+        {kEd4m, 0.0, 1, 1, 1, 1, 0},
+        {kEd4m, 0.0, 0, 0, 0, 1, 0},
+        {kEd9m, 27.5, 1, 1, 1, 0, 1},
+        {kEd9m, 15.0, 1, 1, 1, 1, 0},
+        {kEd9m, 0.0, 1, 1, 1, 1, 0}, // refreshed whatever the voltage
     };
     for (const PermissionCase& c : cases) {
         Load(c.Type, 9, 4);
@@ -106,6 +111,22 @@ TEST_F(EmuFixture, TractionNeedsTheSwitchesAndTheVoltageInRange) {
             EXPECT_EQ(Bogies[static_cast<size_t>(b)].Direction, 1) << "bogie " << b;
         }
     }
+}
+
+// The DC unit pulling on 3.3 kV runs straight onto a 27.5 kV line: its voltage is held
+// at 0 there, and the next logic step takes the permission away from every bogie.
+TEST_F(EmuFixture, DcUnitLosesItsPermissionOnTheAcLine) {
+    Ready(3.3);
+    LineVoltage = 3.3;
+    Emu_AuxStep();
+    Steps(1);
+    ASSERT_EQ(Bogies[1].TractionOn, 1);
+    LineVoltage = 27.5;
+    Emu_AuxStep();
+    ASSERT_EQ(Emu.PantographVoltage, 0.0);
+    Steps(1);
+    for (int b = 1; b <= BogieCount; ++b)
+        EXPECT_EQ(Bogies[static_cast<size_t>(b)].TractionOn, 0) << "bogie " << b;
 }
 
 struct PumpCase {

@@ -202,10 +202,10 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
 
     // The handle at 1 runs the tap changer down: no current, coasting, and from there
     // to the stop the motors never pull (the force is their losses alone).
-    EXPECT_EQ(Num(at(400), "controller_position"), 0.0);
-    EXPECT_EQ(Current(at(400)), 0.0);
+    EXPECT_EQ(Num(at(460), "controller_position"), 0.0);
+    EXPECT_EQ(Current(at(460)), 0.0);
     for (const TTraceRow& row : trace)
-        if (Num(row, "time") >= 360) {
+        if (Num(row, "time") >= 450) {
             EXPECT_EQ(Current(row), 0.0) << "at " << row.at("time") << " s";
             EXPECT_LE(Force(row), 0.0) << "at " << row.at("time") << " s";
         }
@@ -214,6 +214,7 @@ TEST_F(Vl80tDriveTest, FreightFromResetNotchByNotchToAStop) {
     EXPECT_EQ(Num(end, "speed"), 0.0);
     EXPECT_EQ(Force(end), 0.0);
     EXPECT_NEAR(Num(end, "segment"), figures.StopSegment, 1);
+    ExpectStoppedAtItsStation(trace, end, figures);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
 }

@@ -122,6 +122,7 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
     const TTraceRow& end = trace.back();
     EXPECT_EQ(Num(end, "speed"), 0.0);
     EXPECT_NEAR(Num(end, "segment"), unit.Demo.Drive.StopSegment, 1);
+    ExpectStoppedAtItsStation(trace, end, unit.Demo.Drive);
     EXPECT_NEAR(Num(end, "brake_pipe"), 4.4, 0.15);
     EXPECT_GT(Num(end, "brake_cylinder"), 1.0);
     EXPECT_EQ(Num(end, "motor_current_axle1"), 0.0);
