@@ -152,27 +152,40 @@ void RunDraw() {
     }
 }
 
+// Frames per second of the clock it is given: wall time in a window, simulated time
+// headless, so a headless run's smoothed needles and slides are the same on every
+// machine and in every build.
 struct FpsCounter {
-    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    int64_t StartMs = 0;
     int32_t Frames = 0;
-    void Frame() {
+    explicit FpsCounter(int64_t nowMs) : StartMs(nowMs) {}
+    void Frame(int64_t nowMs) {
         ++Frames;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - Start >= std::chrono::seconds(1)) {
+        if (nowMs - StartMs >= 1000) {
             FramesPerSecond.store(Frames);
             Frames = 0;
-            Start = now;
+            StartMs = nowMs;
         }
     }
 };
 
+int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t SimulatedMs() {
+    return TickCount.load() * Config.IntervalMs;
+}
+
 void RunHeadless() {
-    FpsCounter fps;
+    FpsCounter fps(SimulatedMs());
     const auto start = std::chrono::steady_clock::now();
     while (!QuitRequested.load()) {
         RunProcess();
         RunDraw();
-        fps.Frame();
+        fps.Frame(SimulatedMs());
         if (UntilReached()) break;
         if (Config.Realtime) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(Config.IntervalMs) *
@@ -287,7 +300,7 @@ void PumpEvents() {
 
 void RunWindow() {
     using clock = std::chrono::steady_clock;
-    FpsCounter fps;
+    FpsCounter fps(WallMs());
     const auto tick = std::chrono::milliseconds(Config.IntervalMs);
     auto last = clock::now();
     clock::duration pending{0};
@@ -325,7 +338,7 @@ void RunWindow() {
             if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
         }
         WindowLib.SDL_GL_SwapWindow(Window);
-        fps.Frame();
+        fps.Frame(WallMs());
         if (!ticked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -379,6 +392,7 @@ void SetEngineInitParametrs(int32_t width, int32_t height, int32_t bits, int32_t
 void StartEngine() {
     QuitRequested.store(false);
     TickCount.store(0);
+    FramesPerSecond.store(0);
     NextBefore = NextAfter = 0;
     BeforeSteps.clear();
     AfterSteps.clear();

@@ -62,6 +62,9 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr) GTEST_SKIP() << "no X display (run under xvfb-run)";
         env = {std::string("DISPLAY=") + display, "ALSOFT_DRIVERS=null"};
+        // A window listed by one request may be gone by the next (the program opens and
+        // closes helper windows as it starts): such an error is no failure of the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     std::vector<std::string> env;
 };

@@ -109,6 +109,29 @@ TEST_F(HeadlessLoop, UntilTenSecondsIsFourHundredTicksInOrder) {
     EXPECT_EQ(e.MorvaneIsHeadless(), 1);
 }
 
+int32_t LastFps = -1;
+void FpsProcess() {
+    LastFps = Engine().GetFPS();
+}
+
+// Headless, the frame rate is counted in simulated seconds: one frame a tick, however
+// fast the machine runs them, so whatever is scaled by it is the same in every build.
+TEST_F(HeadlessLoop, FrameRateIsFramesPerSimulatedSecond) {
+    MorvaneLibrary& e = Engine();
+    const struct {
+        int32_t IntervalMs;
+        int32_t Fps;
+    } cases[] = {{25, 40}, {50, 20}, {10, 100}};
+    e.RegProcedure(MORVANE_PROC_PROCESS, FpsProcess);
+    for (const auto& c : cases) {
+        e.SetGameProcessInterval(c.IntervalMs);
+        ASSERT_EQ(e.MorvaneSetOption("until", "3"), 1);
+        LastFps = -1;
+        e.StartEngine();
+        EXPECT_EQ(LastFps, c.Fps) << c.IntervalMs << " ms ticks";
+    }
+}
+
 TEST_F(HeadlessLoop, ScriptQuitsAndDrivesKeysMouseAndWheel) {
     MorvaneLibrary& e = Engine();
     ASSERT_EQ(e.MorvaneSetOption("until", "100"), 1);
