@@ -31,10 +31,22 @@ std::string Detail(std::string reason, const std::string& file) {
     return ": " + reason.substr(first, last - first + 1);
 }
 
+std::string MissingFolder; // resolved, with a trailing '/'
+
+bool MissingWithItsFolder(const std::string& reason, const std::string& file) {
+    return Starts(reason, "not found") && !MissingFolder.empty() &&
+           Starts(ResolvePath(file), MissingFolder.c_str());
+}
+
 } // namespace
+
+void SetMissingAssetFolder(const std::string& folder) {
+    MissingFolder = folder.empty() ? "" : ResolvePath(folder) + "/";
+}
 
 void AddTextureLoadError(const std::string& file) {
     const std::string reason = EngineReason();
+    if (MissingWithItsFolder(reason, file)) return;
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл текстуры " + file);
     else if (Starts(reason, "unreadable"))
@@ -47,6 +59,7 @@ void AddTextureLoadError(const std::string& file) {
 
 void AddModelLoadError(const std::string& file) {
     const std::string reason = EngineReason();
+    if (MissingWithItsFolder(reason, file)) return;
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл модели " + file);
     else

@@ -10,4 +10,7 @@ void AddTextureLoadError(const std::string& file);
 void AddModelLoadError(const std::string& file);
 // "не найден файл шрифта <file>" or "не загружен шрифт <file>: <reason>".
 void AddFontLoadError(const std::string& file);
+// A folder already reported missing as a whole (the cab's LocNum folder): textures and
+// models not found under it are not named one by one. Empty: none.
+void SetMissingAssetFolder(const std::string& folder);
 // Each names the file once: the engine's reason is given without its path.

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/load_errors.h"
+#include "base/settings_checks.h"
 #include "base/text.h"
 
 #include <stdexcept>
@@ -31,6 +32,7 @@ void LoadLanguageFile(const std::string& path) {
         throw std::runtime_error(path + ": " + FileReadReason(read, kMaxLanguageBytes) +
                                  ", not a language file");
     if (read != TFileRead::Ok) throw std::runtime_error("File not found: " + path);
+    SkipByteOrderMark(lines);
     for (std::string& text : LangStrings) text.clear();
     int count = 0;
     int malformed = 0;

@@ -45,6 +45,7 @@ TSettingEntry ParseSettingLine(const std::string& line) {
 }
 
 TSettingEntry GetSetting(const std::string& key) {
+    if (!IsKnownSettingKey(key)) ReportUnlistedSettingKey(key);
     const size_t count = std::min<size_t>(SettingCount, Settings.size() - 1);
     for (size_t i = count; i >= 1; --i)
         if (Settings[i].Key == key) return Settings[i];
@@ -60,6 +61,7 @@ void ReadSettings() {
                                  ", not a settings file");
     if (read != TFileRead::Ok) throw std::runtime_error("File not found: Settings.ini");
     if (lines.size() > kMaxSettingLines) lines.resize(kMaxSettingLines);
+    SkipByteOrderMark(lines);
 
     Settings.assign(1, TSettingEntry{});
     SettingCount = 0;
@@ -78,14 +80,33 @@ void ReadSettings() {
             throw std::runtime_error(std::string("Settings.ini: no ") + key +
                                      "= line (the file is empty or not a settings file)");
     }
+    CheckUnknownSettingKeys(lines);
 
-    // Wagons beyond the wagon table could not be placed or braked.
-    WagonsAmount = CheckedIntSetting("WagonsAmount", {.Low = 0, .High = kMaxWagons});
-    WagonsWithCondition = CheckedIntSetting("WagonsWithCondition", {.SaneLow = 0, .SaneHigh = 100});
+    // Wagons beyond the wagon table could not be placed or braked. A multiple unit runs
+    // at least its two head cars and a car between, with at least one motor car, and has
+    // running gear for no more motor cars than it has cars.
+    const TUnitFacts* named =
+        FindUnitFacts(static_cast<uint16_t>(GetSetting("LocomotiveType").IntValue));
+    const bool multipleUnit = named != nullptr && named->MultipleUnit;
+    const int32_t fewestCars = multipleUnit ? 3 : 0;
+    WagonsAmount = std::max(
+        fewestCars, CheckedIntSetting("WagonsAmount", {.Low = fewestCars, .High = kMaxWagons}));
+    const int32_t fewestMotorCars = multipleUnit ? 1 : 0;
+    WagonsWithCondition = std::max(
+        fewestMotorCars,
+        CheckedIntSetting("WagonsWithCondition",
+                          {.Low = fewestMotorCars,
+                           .High = WagonsAmount,
+                           .RangeWhy = "вагонов в составе " + std::to_string(WagonsAmount)}));
     BrakePressureOn100 = CheckedIntSetting("BrakePressureOn100", {.SaneLow = 0, .SaneHigh = 1000});
     Adhesion = CheckedRealSetting("Adhesion", {.SaneLow = 0.0, .SaneHigh = 1.0});
     CompoundPercent = CheckedRealSetting("CompoundPercent", {.SaneLow = 0.0, .SaneHigh = 1.0});
-    WheelDiametr = CheckedIntSetting("WheelDiametr", {.Fallback = 1200, .SaneHigh = 3000});
+    // A wheel of a few millimetres would make the wheels spin a thousand times too fast.
+    WheelDiametr = CheckedIntSetting("WheelDiametr", {.Fallback = 1200,
+                                                      .SaneLow = 500,
+                                                      .SaneHigh = 2000,
+                                                      .SaneWhy = "не диаметр колеса 500..2000 мм",
+                                                      .FallbackOutside = true});
     SpeedometerWearFactor = CheckedIntSetting("SpeedometerWearFactor", {.Fallback = 1});
     if (WheelDiametr <= 0) WheelDiametr = 1200;
     if (SpeedometerWearFactor <= 0) SpeedometerWearFactor = 1;
@@ -104,7 +125,8 @@ void ReadSettings() {
     ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth", screen));
     ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight", screen));
     ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", screen));
-    StartMeter = CheckedIntSetting("StartMeter", {.SaneLow = 0});
+    // Checked against the route's track when the train is placed.
+    StartMeter = CheckedIntSetting("StartMeter", {});
     ChargingPressure = static_cast<float>(
         CheckedRealSetting("ChargingPressure", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     // A unit code is decimal: 0x20B is no way to write 523.
@@ -113,6 +135,7 @@ void ReadSettings() {
     Route = CheckedIntSetting("Route", {});
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
+    CheckFlagSetting("WeakComputer", TFlagRead::NotZero);
     TMdensity = static_cast<float>(
         CheckedRealSetting("TMdensity", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     NonCompoundPercent = 1.0 - CompoundPercent;
@@ -123,19 +146,28 @@ void ReadSettings() {
     scenery = LowByte("scenery");
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
+    CheckFlagSetting("FullScreen", TFlagRead::LowByteOne);
     NoAir = LowByte("NoAir");
+    CheckFlagSetting("NoAir", TFlagRead::LowByteOne);
     SceneryName = GetSetting("SceneryName").Value;
     MultiPlayer = NotZero("MultiPlayer");
+    CheckFlagSetting("MultiPlayer", TFlagRead::NotZero);
     Professional = NotZero("Professional");
+    CheckFlagSetting("Professional", TFlagRead::NotZero);
     CullFaceOn = NotZero("CullFace");
+    CheckFlagSetting("CullFace", TFlagRead::NotZero);
     LangFilePath = CutChars("lang\\" + GetSetting("Lang").Value, kLangPathLength);
     LoadLanguageFile(LangFilePath);
     Winter = LowByte("Winter");
+    CheckFlagSetting("Winter", TFlagRead::LowByteOne);
     PixelShaders = NotZero("PixelShaders");
+    CheckFlagSetting("PixelShaders", TFlagRead::NotZero);
     CheckLaterSettings();
 }
 
 void CheckSettings() {
+    if (const TUnitFacts* unit = FindUnitFacts(LocomotiveType))
+        CheckLocNum(GetSetting("LocNum").Value, std::string("data\\") + unit->Folder);
     if (Route != 1 && Route != 2)
         throw std::runtime_error("Settings.ini: Route must be 1 or 2, found " +
                                  AsWritten("Route", Route) + ".");

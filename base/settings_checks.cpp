@@ -1,13 +1,18 @@
 #include "base/settings_checks.h"
 
+#include "base/files.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -42,6 +47,90 @@ void Add(std::string& reasons, const std::string& reason) {
     reasons += reason;
 }
 
+// Every key some part of the program reads, including those only one unit, the
+// multiplayer client or the cab desk reads.
+constexpr const char* kSettingKeys[] = {"WagonsAmount",
+                                        "WagonsWithCondition",
+                                        "BrakePressureOn100",
+                                        "Adhesion",
+                                        "CompoundPercent",
+                                        "WheelDiametr",
+                                        "SpeedometerWearFactor",
+                                        "Hour",
+                                        "Minute",
+                                        "ScreenWidth",
+                                        "ScreenHeight",
+                                        "ScreenFrequency",
+                                        "StartMeter",
+                                        "ChargingPressure",
+                                        "LocomotiveType",
+                                        "Route",
+                                        "RoutePath",
+                                        "WeakComputer",
+                                        "TMdensity",
+                                        "scenery",
+                                        "student",
+                                        "FullScreen",
+                                        "NoAir",
+                                        "SceneryName",
+                                        "MultiPlayer",
+                                        "Professional",
+                                        "CullFace",
+                                        "Lang",
+                                        "Winter",
+                                        "PixelShaders",
+                                        "IsWriteStrip",
+                                        "Vsync",
+                                        "Freight",
+                                        "FreightWeight",
+                                        "Mirrors",
+                                        "WagsName",
+                                        "LocNum",
+                                        "TMPressure",
+                                        "IP",
+                                        "TrainNum",
+                                        "MipMapping",
+                                        "LptCab",
+                                        "LptPort",
+                                        "NetPort"};
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Edits (insert, delete, change, swap of neighbours) between two short keys.
+size_t Edits(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The known key a misspelt one most likely meant, or "".
+std::string Meant(const std::string& key) {
+    std::string best;
+    size_t bestEdits = 3; // more than two edits is another word
+    for (const char* known : kSettingKeys) {
+        if (SameIgnoringCase(key, known)) return known;
+        const size_t edits = Edits(key, known);
+        if (edits < bestEdits) {
+            bestEdits = edits;
+            best = known;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
@@ -56,12 +145,15 @@ int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
         Add(reasons, "не целое число");
     if (reading.Hex && rule.DecimalOnly) Add(reasons, "записано не десятичным числом");
     int64_t value = std::clamp<int64_t>(reading.Value, rule.Low, rule.High);
-    if (value != reading.Value) Add(reasons, "вне " + Range(rule.Low, rule.High));
+    if (value != reading.Value)
+        Add(reasons, "вне " + Range(rule.Low, rule.High) +
+                         (rule.RangeWhy.empty() ? "" : " (" + rule.RangeWhy + ")"));
     if (rule.Fallback != 0 && value <= 0) {
         Add(reasons, "не больше 0");
         value = rule.Fallback;
     } else if (value < rule.SaneLow || value > rule.SaneHigh) {
         Add(reasons, *rule.SaneWhy ? rule.SaneWhy : Outside(rule.SaneLow, rule.SaneHigh));
+        if (rule.FallbackOutside) value = rule.Fallback;
     }
     if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
         Add(reasons, "не помещается в 16 бит");
@@ -107,8 +199,78 @@ void CheckSettingLineBlanks(const std::string& line) {
 }
 
 void CheckLaterSettings() {
+    CheckFlagSetting("Freight", TFlagRead::LowByteOne);
+    for (const char* key : {"Vsync", "Mirrors"}) CheckFlagSetting(key, TFlagRead::NotZero);
+    for (const char* key : {"IsWriteStrip", "MipMapping", "LptCab"})
+        CheckFlagSetting(key, TFlagRead::IsOne);
     if ((GetSetting("Freight").IntValue & 0xFF) == 1)
         CheckedIntSetting("FreightWeight", {.SaneLow = 0, .SaneHigh = 20000}); // tonnes
     CheckedRealSetting("TMPressure", {.SaneLow = 0.0, .SaneHigh = 10.0});
     CheckedIntSetting("TrainNum", {.Low16 = true}); // sent in 16 bits
+}
+
+void CheckFlagSetting(const std::string& key, TFlagRead read) {
+    const TSettingEntry entry = GetSetting(key);
+    if (entry.Value.empty() || entry.Value == "0" || entry.Value == "1") return;
+    const bool on = read == TFlagRead::NotZero      ? entry.IntValue != 0
+                    : read == TFlagRead::LowByteOne ? (entry.IntValue & 0xFF) == 1
+                                                    : entry.IntValue == 1;
+    Report(key, entry.Value, "не 0 и не 1", on ? "1 (включено)" : "0 (выключено)");
+}
+
+bool IsKnownSettingKey(const std::string& key) {
+    return std::any_of(std::begin(kSettingKeys), std::end(kSettingKeys),
+                       [&](const char* known) { return key == known; });
+}
+
+void ReportUnlistedSettingKey(const std::string& key) {
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    {
+        const std::lock_guard guard(lock);
+        if (!reported.insert(key).second) return;
+    }
+    AddLoadError("Settings.ini: ключ " + key +
+                 " читается, но не внесён в список известных ключей (settings_checks.cpp)");
+}
+
+void CheckUnknownSettingKeys(const std::vector<std::string>& lines) {
+    std::set<std::string> seen;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == ';' || line[first] == '#') continue;
+        // A line error: a file of junk gives a few lines and a count, not thousands.
+        const std::string where = "Settings.ini: line " + std::to_string(i + 1) + ": ";
+        if (line.find('=') == std::string::npos) {
+            AddLoadError(where + "\"" + CutChars(line, 80) + "\" без '=', не читается");
+            continue;
+        }
+        // "Route = 2" is reported by CheckSettingLineBlanks already.
+        const std::string key = ParseSettingLine(line).Key;
+        const std::string trimmed = key.substr(0, key.find_last_not_of(' ') + 1);
+        if (IsKnownSettingKey(trimmed) || !seen.insert(key).second) continue;
+        const std::string meant = Meant(trimmed);
+        std::string message = where + "неизвестный ключ " + key + " не читается";
+        if (SameIgnoringCase(meant, trimmed))
+            message += ", похож на " + meant + " (ключи различают регистр)";
+        else if (!meant.empty())
+            message += ", похож на " + meant;
+        AddLoadError(message);
+    }
+}
+
+void CheckLocNum(const std::string& locNum, const std::string& unitFolder) {
+    if (locNum.find_first_of("/\\") == std::string::npos &&
+        locNum.find("..") == std::string::npos && locNum != ".")
+        return;
+    throw std::runtime_error("Settings.ini: LocNum=" + locNum +
+                             " is not a folder name: LocNum names a folder of " + unitFolder +
+                             " (without \\, / or ..).");
+}
+
+void SkipByteOrderMark(std::vector<std::string>& lines) {
+    // The lines come through code page 1251, where the mark's three bytes are "п»ї".
+    static const std::string mark = Cp1251ToUtf8("\xEF\xBB\xBF");
+    if (!lines.empty() && lines.front().starts_with(mark)) lines.front().erase(0, mark.size());
 }

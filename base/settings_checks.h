@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 // An integer key. A value outside Low..High takes the nearer end. Fallback: a value of
 // 0 or below is replaced by it (0: none). Values outside SaneLow..SaneHigh are kept but
@@ -17,8 +18,10 @@ struct TIntRule {
     int64_t SaneLow = std::numeric_limits<int64_t>::min();
     int64_t SaneHigh = std::numeric_limits<int64_t>::max();
     const char* SaneWhy = "";
-    bool DecimalOnly = false; // a code written in hexadecimal is reported
-    bool Low16 = false;       // only the low 16 bits are used; more is reported
+    bool DecimalOnly = false;     // a code written in hexadecimal is reported
+    bool Low16 = false;           // only the low 16 bits are used; more is reported
+    bool FallbackOutside = false; // a value outside SaneLow..SaneHigh takes the Fallback
+    std::string RangeWhy;         // why Low..High, when the bounds alone do not say it
 };
 
 // A real key; Single: stored as a 32-bit float. A value that is no finite number (NaN,
@@ -33,6 +36,30 @@ struct TRealRule {
 // The value to use for `key` (its last line); an absent key gives 0 without a word.
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule);
 double CheckedRealSetting(const std::string& key, const TRealRule& rule);
+
+// How a key that switches something on is read: on when its integer reading is not 0,
+// when its low byte is 1, or when it is exactly 1.
+enum class TFlagRead { NotZero, LowByteOne, IsOne };
+// A switch takes 0 or 1: any other value is reported with whether it switches on.
+void CheckFlagSetting(const std::string& key, TFlagRead read);
+
+// Every line of Settings.ini whose key no part of the program reads (a misspelt key would
+// leave the real one at its default without a word), once per key, and every line that
+// is no key=value; blank lines and lines starting ';' or '#' are passed over.
+void CheckUnknownSettingKeys(const std::vector<std::string>& lines);
+// True for the keys some part of the program reads with GetSetting.
+bool IsKnownSettingKey(const std::string& key);
+// A key read with GetSetting that IsKnownSettingKey does not list: reported once, so a
+// new reader cannot make its key look misspelt in every settings file.
+void ReportUnlistedSettingKey(const std::string& key);
+
+// A LocNum that is no plain folder name ("..", or with a separator) would let the
+// settings point the unit's files anywhere. Throws std::runtime_error naming it.
+void CheckLocNum(const std::string& locNum, const std::string& unitFolder);
+
+// Text files saved with a UTF-8 byte-order mark: drops it from the first line (as read
+// through code page 1251), so the first key or text is read as written.
+void SkipByteOrderMark(std::vector<std::string>& lines);
 
 // A line whose key or value a blank makes read otherwise than written ("Route = 2" is
 // the key "Route " with no value; "Route= 2" has an empty value): reported as written.

@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
@@ -71,8 +72,9 @@ void BuildComposition() {
     SectionLength = unit.SectionLength;
     SectionMass = unit.SectionMass;
     if (unit.MultipleUnit) {
-        WagonsWithCondition = std::max(WagonsWithCondition, 1);
         WagonsAmount = std::max(WagonsAmount, 3);
+        // Running gear for no more motor cars than there are cars (reported when read).
+        WagonsWithCondition = std::clamp(WagonsWithCondition, 1, WagonsAmount);
     }
 }
 
@@ -112,15 +114,28 @@ int32_t VehicleTextureWidth(int32_t texture) {
     return info.Width;
 }
 
+// The cab's files all lie in the LocNum folder: a missing one is named once, with the
+// setting that chose it, rather than by each of its files.
+void CheckUnitFolder(const std::string& locNum) {
+    const std::string folder = "data\\" + UnitFolder;
+    std::error_code ec;
+    const bool missing = !locNum.empty() && !std::filesystem::is_directory(ResolvePath(folder), ec);
+    SetMissingAssetFolder(missing ? folder : "");
+    if (missing)
+        AddLoadError("Settings.ini: LocNum=" + locNum + ": нет папки " + folder +
+                     ", модели и текстуры кабины не загружены");
+}
+
 // Section 1 goes 10 m behind the start point of segment StartMeter, against the
 // direction of travel. A StartMeter off the track is reported and the train starts at
 // the track's first segment instead.
 void PlaceTrain() {
     if (TrackSegmentCount == 0) return;
-    if (StartMeter < 1 || StartMeter > TrackSegmentCount ||
-        static_cast<size_t>(StartMeter) >= Tracks[static_cast<size_t>(Route)].size()) {
-        AddLoadError("StartMeter " + std::to_string(StartMeter) + " вне пути 1.." +
-                     std::to_string(TrackSegmentCount));
+    const int32_t last = std::min<int32_t>(
+        TrackSegmentCount, static_cast<int32_t>(Tracks[static_cast<size_t>(Route)].size()) - 1);
+    if (StartMeter < 1 || StartMeter > last) {
+        AddLoadError("Settings.ini: StartMeter=" + std::to_string(StartMeter) + " вне пути 1.." +
+                     std::to_string(last) + ", поезд поставлен на участок 1");
         CurrentSegment = 1;
     }
     PlaceLeadSection(-10.0 * RouteDirection);
@@ -249,6 +264,7 @@ void InitProc() {
     BuildComposition();
     const std::string locNum = GetSetting("LocNum").Value;
     UnitFolder = std::string(CurrentUnitFacts().Folder) + "\\" + locNum;
+    CheckUnitFolder(locNum);
     FitKlub(CurrentUnitFacts().Klub, ReadInt(locNum));
 
     MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());

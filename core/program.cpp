@@ -201,7 +201,8 @@ int ProgramMain(int argc, char** argv) {
     }
     IsWriteStrip = GetSetting("IsWriteStrip").IntValue == 1 ? 1 : 0;
 
-    if (!LoadMorvane(MorvaneFileName(WeakComputer != 0))) return 0;
+    // The box said why; a start that did not happen is no success for a calling script.
+    if (!LoadMorvane(MorvaneFileName(WeakComputer != 0))) return 1;
 
     bool optionsSet = SetEngineOption("backend", options.Headless ? "headless" : "window");
     if (optionsSet && !options.Until.empty()) optionsSet = SetEngineOption("until", options.Until);

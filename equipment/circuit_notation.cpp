@@ -8,6 +8,7 @@
 #include "equipment/circuit_runs.h"
 #include "equipment/circuit_table_check.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -16,17 +17,22 @@ using namespace circuit_notation;
 
 namespace {
 
-// "(a,b,...)" into numbers within [low, high]; "()" is an empty list.
-bool ParseList(std::string_view text, int low, int high, std::vector<int>& out) {
-    if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+// "(a,b,...)" into numbers within [low, high], each the `what` of the list; "()" is an
+// empty list.
+bool ParseList(std::string_view text, int low, int high, std::vector<int>& out,
+               std::string_view what, std::string& why) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        why = "expected (" + std::string(what) + ",...)";
+        return false;
+    }
     text = text.substr(1, text.size() - 2);
     out.clear();
     if (Trim(text).empty()) return true;
     while (true) {
         const size_t comma = text.find(',');
-        int64_t value = 0;
-        if (!ParseNumber(Trim(text.substr(0, comma)), low, high, value)) return false;
-        out.push_back(static_cast<int>(value));
+        int value = 0;
+        if (!ParseFieldInto(what, Trim(text.substr(0, comma)), low, high, value, why)) return false;
+        out.push_back(value);
         if (comma == std::string_view::npos) return true;
         text.remove_prefix(comma + 1);
     }
@@ -36,6 +42,7 @@ bool ParseAttribute(std::string_view a, TCircuitNotationNode& node, std::string&
     const int lowest = kLowestControlPosition;
     const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
     bool ok = false;
+    std::string why;
     if (a == "open") {
         node.Closed = 0;
         ok = true;
@@ -44,21 +51,22 @@ bool ParseAttribute(std::string_view a, TCircuitNotationNode& node, std::string&
     } else if (a == "both") {
         node.BothSheets = ok = true;
     } else if (StartsWith(a, "drawn")) {
-        ok = ParseList(a.substr(5), 0, 255, node.Sheets);
+        ok = ParseList(a.substr(5), 0, 255, node.Sheets, "sheet", why);
     } else if (StartsWith(a, "ctl")) {
         const size_t paren = a.find('(');
-        ok = paren != std::string_view::npos && ParseId(a.substr(3, paren - 3), node.Sw) &&
-             ParseList(a.substr(paren), lowest, highest, node.Positions);
+        ok = paren != std::string_view::npos &&
+             ParseIdField("control", a.substr(3, paren - 3), node.Sw, why) &&
+             ParseList(a.substr(paren), lowest, highest, node.Positions, "position", why);
     } else if (StartsWith(a, "on")) {
-        ok = ParseId(a.substr(2), node.DependZ);
+        ok = ParseIdField("coil", a.substr(2), node.DependZ, why);
     } else if (StartsWith(a, "off")) {
-        ok = ParseId(a.substr(3), node.DependO);
+        ok = ParseIdField("coil", a.substr(3), node.DependO, why);
     } else if (StartsWith(a, "L")) {
-        ok = ParseByte(a.substr(1), node.R);
+        ok = ParseFieldInto("load", a.substr(1), 0, 255, node.R, why);
     } else if (StartsWith(a, "g")) {
-        ok = ParseByte(a.substr(1), node.ClickGain);
+        ok = ParseFieldInto("click", a.substr(1), 0, 255, node.ClickGain, why);
     }
-    if (!ok) error = "bad attribute \"" + std::string(a) + "\"";
+    if (!ok) error = "bad attribute \"" + std::string(a) + "\"" + (why.empty() ? "" : ": " + why);
     return ok;
 }
 
@@ -82,48 +90,75 @@ bool ParseLinkEntry(std::string_view entry, int32_t& from, int32_t& to, uint8_t&
 // "p,q" written over the words from k on (a list ends at a word without a comma)
 // into numbers within [low, high]; k is left on the list's last word.
 bool ParseWordList(const std::vector<std::string_view>& words, size_t& k, int low, int high,
-                   std::vector<int>& out) {
+                   std::vector<int>& out, std::string_view what, std::string& why) {
     std::string list = "(";
     for (; k < words.size(); ++k) {
         list += words[k];
         if (words[k].back() != ',') break;
     }
-    return ParseList(list + ")", low, high, out);
+    k = std::min(k, words.size() - 1);
+    return ParseList(list + ")", low, high, out, what, why);
+}
+
+std::string Joined(const std::vector<std::string_view>& words, size_t from, size_t to) {
+    std::string text;
+    for (size_t k = from; k <= to && k < words.size(); ++k)
+        text += (k > from ? " " : "") + std::string(words[k]);
+    return text;
 }
 
 // Marks written as words: open, closed, breaker, load N, click N, on C, off C and
 // ctl K at p,q, and with `drawing` the drawing marks nodraw, both and drawn p,q.
-// `closedMark` is 0 for open, 1 for closed, -1 when neither is given.
+// `closedMark` is 0 for open, 1 for closed, -1 when neither is given. A bad mark is
+// named whole, with what is wrong with it.
 bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotationNode& node,
                     int& closedMark, std::string& error, bool drawing = false) {
     const int lowest = kLowestControlPosition;
     const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
     for (size_t k = 0; k < words.size(); ++k) {
         const std::string_view w = words[k];
+        const size_t from = k;
         const bool hasNext = k + 1 < words.size();
         bool ok = true;
+        std::string why;
         if (w == "open" || w == "closed") {
             closedMark = w == "open" ? 0 : 1;
         } else if (w == "breaker") {
             // registered plain; the unit's panel relay gives it its load later
         } else if ((w == "load" || w == "click") && hasNext) {
-            ok = ParseByte(words[++k], w == "load" ? node.R : node.ClickGain);
+            ok = ParseFieldInto(w, words[++k], 0, 255, w == "load" ? node.R : node.ClickGain, why);
         } else if ((w == "on" || w == "off") && hasNext) {
-            ok = ParseId(words[++k], w == "on" ? node.DependZ : node.DependO);
+            ok = ParseIdField("coil", words[++k], w == "on" ? node.DependZ : node.DependO, why);
         } else if (w == "ctl" && k + 3 < words.size() && words[k + 2] == "at") {
-            ok = ParseId(words[k + 1], node.Sw);
+            ok = ParseIdField("control", words[k + 1], node.Sw, why);
             k += 3;
-            ok = ParseWordList(words, k, lowest, highest, node.Positions) && ok;
+            std::string listWhy;
+            const bool listOk =
+                ParseWordList(words, k, lowest, highest, node.Positions, "position", listWhy);
+            if (ok && !listOk) why = listWhy;
+            ok = ok && listOk;
         } else if (drawing && (w == "nodraw" || w == "both")) {
             (w == "nodraw" ? node.NoDraw : node.BothSheets) = true;
         } else if (drawing && w == "drawn" && hasNext) {
             ++k;
-            ok = ParseWordList(words, k, 1, 255, node.Sheets);
+            ok = ParseWordList(words, k, 1, 255, node.Sheets, "sheet", why);
         } else {
             ok = false;
+            if (w == "load" || w == "click")
+                why = "expected " + std::string(w) + " 0..255";
+            else if (w == "on" || w == "off")
+                why = "expected " + std::string(w) + " and a coil id";
+            else if (drawing && w == "drawn")
+                why = "expected drawn p,q";
+            else if (w != "ctl")
+                why = "unknown mark";
+            if (w == "ctl") {
+                why = "expected ctl K at p,q";
+                k = words.size() - 1; // what follows belongs to the bad mark
+            }
         }
         if (!ok) {
-            error = "bad mark \"" + std::string(w) + "\"";
+            error = "bad mark \"" + Joined(words, from, k) + "\": " + why;
             return false;
         }
     }

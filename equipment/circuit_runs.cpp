@@ -41,50 +41,62 @@ std::vector<std::string_view> RunElements(std::string_view run) {
     return out;
 }
 
+// One mark of a run node; `why` says what is wrong with a bad one.
 bool ParseRunMark(std::string_view mark, TCircuitNotationNode& node, int& closed,
-                  std::vector<TRunLink>& links, size_t index) {
+                  std::vector<TRunLink>& links, size_t index, std::string& why) {
     const std::vector<std::string_view> w = Words(mark);
-    if (w.empty()) return false;
+    if (w.empty()) {
+        why = "empty mark";
+        return false;
+    }
     int32_t id = 0;
     if (w.size() == 1 && (w[0] == "open" || w[0] == "closed")) {
         closed = w[0] == "open" ? 0 : 1;
     } else if (w.size() == 1 && w[0] == "ret") {
         links.push_back({index, node.Id, ReturnNode, 0});
-    } else if (w.size() == 2 && (w[0] == "=>" || w[0] == "<>") && ParseId(w[1], id)) {
+    } else if (w.size() == 2 && (w[0] == "=>" || w[0] == "<>")) {
+        if (!ParseIdField("node", w[1], id, why)) return false;
         links.push_back({index, node.Id, id, static_cast<uint8_t>(w[0] == "=>" ? 1 : 0)});
     } else if (w.size() == 2 && (w[0] == "on" || w[0] == "off")) {
-        return ParseId(w[1], w[0] == "on" ? node.DependZ : node.DependO);
+        return ParseIdField("coil", w[1], w[0] == "on" ? node.DependZ : node.DependO, why);
     } else if (w.size() == 2 && w[0] == "click") {
-        return ParseByte(w[1], node.ClickGain);
+        return ParseFieldInto("click", w[1], 0, 255, node.ClickGain, why);
     } else if (w[0] == "load" && w.size() <= 2) {
         node.R = 1;
-        return w.size() == 1 || ParseByte(w[1], node.R);
+        return w.size() == 1 || ParseFieldInto("load", w[1], 0, 255, node.R, why);
     } else if (w.size() == 2 && w[0] == "no" && w[1] == "segments") {
         node.NoDraw = true;
     } else if (w.size() == 1 && w[0].size() > 1 && w[0][0] == 'p') {
-        int64_t page = 0;
-        if (!ParseNumber(w[0].substr(1), 1, 255, page)) return false;
-        node.Sheets.push_back(static_cast<int>(page));
+        int page = 0;
+        if (!ParseFieldInto("page", w[0].substr(1), 1, 255, page, why)) return false;
+        node.Sheets.push_back(page);
     } else if (w[0] == "control" && w.size() >= 3) {
         // control C: p, q
         const std::string_view head = w[1];
-        if (head.empty() || head.back() != ':' ||
-            !ParseId(head.substr(0, head.size() - 1), node.Sw))
+        if (head.empty() || head.back() != ':') {
+            why = "expected control C: p,q";
             return false;
+        }
+        if (!ParseIdField("control", head.substr(0, head.size() - 1), node.Sw, why)) return false;
         std::string list;
         for (size_t k = 2; k < w.size(); ++k) list += w[k];
         std::string_view rest = list;
         const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
         while (true) {
             const size_t comma = rest.find(',');
-            int64_t position = 0;
-            if (!ParseNumber(rest.substr(0, comma), kLowestControlPosition, highest, position))
+            int position = 0;
+            if (!ParseFieldInto("position", rest.substr(0, comma), kLowestControlPosition, highest,
+                                position, why))
                 return false;
-            node.Positions.push_back(static_cast<int>(position));
+            node.Positions.push_back(position);
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
     } else {
+        why = w[0] == "control"               ? "expected control C: p,q"
+              : w[0] == "=>" || w[0] == "<>"  ? "expected " + std::string(w[0]) + " N"
+              : w[0] == "on" || w[0] == "off" ? "expected " + std::string(w[0]) + " C"
+                                              : "unknown mark";
         return false;
     }
     return true;
@@ -120,8 +132,9 @@ bool ParseCircuitRun(std::string_view run, int page, std::vector<TCircuitNotatio
             while (true) {
                 const size_t semi = marks.find(';');
                 const std::string_view mark = Trim(marks.substr(0, semi));
-                if (!ParseRunMark(mark, node, closed, links, nodes.size())) {
-                    error = "bad mark \"" + std::string(mark) + "\"";
+                std::string why;
+                if (!ParseRunMark(mark, node, closed, links, nodes.size(), why)) {
+                    error = "bad mark \"" + std::string(mark) + "\": " + why;
                     return false;
                 }
                 if (semi == std::string_view::npos) break;

@@ -140,6 +140,13 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
         {"LocomotiveType 70000", "Settings.ini",
          [](std::string b) { return b + "LocomotiveType=70000\r\n"; }, 1,
          "unknown LocomotiveType 70000."},
+        {"misspelt key", "Settings.ini", [](std::string b) { return b + "Frekght=1\r\n"; }, 0,
+         ": неизвестный ключ Frekght не читается, похож на Freight"},
+        {"switch of 1.5e300", "Settings.ini",
+         [](std::string b) { return b + "Professional=1.5e300\r\n"; }, 0,
+         "Settings.ini: Professional=1.5e300 не 0 и не 1, взято 1 (включено)"},
+        {"wheel of 1 mm", "Settings.ini", [](std::string b) { return b + "WheelDiametr=1\r\n"; }, 0,
+         "Settings.ini: WheelDiametr=1 не диаметр колеса 500..2000 мм, взято 1200"},
     };
     for (const Case& c : cases) {
         const TRunResult run = RunBroken(c.What, c.File, c.Damage, c.ExitCode);
@@ -194,6 +201,15 @@ TEST_F(CorruptAssetTest, EachMessageSaysWhatIsReallyWrong) {
              return junk;
          },
          0, "… и ещё 399950 таких же строк, как \"routes\\demo\\speeds1.dat: line 1:", "line 51:"},
+        {"start past the track", "Settings.ini",
+         [](std::string b) { return b + "StartMeter=999999\r\n"; }, 0,
+         "Settings.ini: StartMeter=999999 вне пути 1..", "взято 999999"},
+        {"LocNum without its folder", "Settings.ini",
+         [](std::string b) { return b + "LocNum=007\r\n"; }, 0,
+         "Settings.ini: LocNum=007: нет папки data\\chs4\\007", "007\\"},
+        {"LocNum as a path", "Settings.ini",
+         [](std::string b) { return b + "LocNum=..\\..\\..\\..\\tmp\r\n"; }, 1,
+         "Settings.ini: LocNum=..\\..\\..\\..\\tmp is not a folder name", "File not found"},
         {"settings of 2 MB", "Settings.ini",
          [](std::string b) { return b + std::string(2 << 20, ';') + "\r\n"; }, 1,
          "Settings.ini: larger than 1048576 bytes, not a settings file", "File not found"},

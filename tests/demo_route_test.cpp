@@ -3,6 +3,8 @@
 // and a frame in a real window.
 #include "run_program.h"
 
+#include "base/files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -283,8 +285,10 @@ TEST_F(DemoRouteTest, OutOfRangeStartIsReportedAndTheRunGoesOn) {
     AddSettings("StartMeter=999\r\n");
     const TRunResult run = Run({"--headless", "--until", "2", "--trace", (dir / "t.csv").string()});
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
-    const std::string errors = ErrorsLog();
-    EXPECT_NE(errors.find("StartMeter 999"), std::string::npos) << errors;
+    const std::string errors = Cp1251ToUtf8(ErrorsLog());
+    EXPECT_NE(errors.find("Settings.ini: StartMeter=999 вне пути 1.."), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("поезд поставлен на участок 1"), std::string::npos) << errors;
     // The train starts at the track's first segment instead.
     const std::vector<TTraceRow> trace = Trace("t.csv");
     ASSERT_FALSE(trace.empty());

@@ -67,12 +67,12 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
          "Morvane.so", 1, toComeMessage.c_str()},
         {"unknown unit", "LocomotiveType=999\r\nRoute=1\r\nLang=ru.txt\r\n", "Morvane.so", 1,
          "unknown LocomotiveType 999"},
-        {"no engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n", nullptr, 0,
+        {"no engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n", nullptr, 1,
          "Morvane header: Morvane DLL (\"Morvane.so\") not found!"},
         {"weak computer", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\nWeakComputer=1\r\n",
-         "Morvane.so", 0, "Morvane header: Morvane DLL (\"Morvane_comp.so\") not found!"},
+         "Morvane.so", 1, "Morvane header: Morvane DLL (\"Morvane_comp.so\") not found!"},
         {"version 1 engine", "LocomotiveType=523\r\nRoute=1\r\nLang=ru.txt\r\n",
-         "engine_v1/Morvane.so", 0,
+         "engine_v1/Morvane.so", 1,
          "Morvane header: Application was compiled for Morvane version 1.1!\nPlease, upgrade your "
          "Morvane DLL."},
     };

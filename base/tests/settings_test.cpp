@@ -4,6 +4,8 @@
 #include "base/settings.h"
 #include "base/tests/temp_folder.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -41,7 +43,7 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
              "LocomotiveType=523\r\nLocomotiveType=880\r\nAdhesion=0.25\r\nChargingPressure=5.2\r\n"
              "ScreenWidth=$10400\r\nscenery=257\r\nMultiPlayer=-3\r\nFullScreen=2\r\nstudent="
              "\xc8\xe2\xe0\xed\xee\xe2\r\n"
-             "no equals sign here at all, long line\r\nWagonsWithCondition=x1A\r\n");
+             "no equals sign here at all, long line\r\nWagonsWithCondition=x0A\r\n");
     EXPECT_EQ(WagonsAmount, 12);
     EXPECT_EQ(StartMeter, 40);
     EXPECT_EQ(RoutePath, "My");
@@ -54,7 +56,7 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
     EXPECT_EQ(MultiPlayer, 1);
     EXPECT_EQ(FullScreen, 2);
     EXPECT_EQ(student, "Иванов");
-    EXPECT_EQ(WagonsWithCondition, 26);
+    EXPECT_EQ(WagonsWithCondition, 10);
     EXPECT_EQ(SettingCount, 17);
     const TSettingEntry bare = Settings[16];
     EXPECT_EQ(bare.Key, "no equals sign here at al"); // cut to 25
@@ -156,8 +158,36 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято -33"},
         {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 не больше 0, взято 1200"},
         {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 не больше 0, взято 1200"},
-        {"WheelDiametr=12000", "Settings.ini: WheelDiametr=12000 больше 3000, взято 12000"},
-        {"StartMeter=-7", "Settings.ini: StartMeter=-7 отрицательное, взято -7"},
+        {"WheelDiametr=12000",
+         "Settings.ini: WheelDiametr=12000 не диаметр колеса 500..2000 мм, взято 1200"},
+        {"WheelDiametr=1",
+         "Settings.ini: WheelDiametr=1 не диаметр колеса 500..2000 мм, взято 1200"},
+        {"WheelDiametr=1250", ""},
+        {"StartMeter=-7", ""}, // checked against the track when the train is placed
+        {"WagonsAmount=10\r\nWagonsWithCondition=-3",
+         "Settings.ini: WagonsWithCondition=-3 вне 0..10 (вагонов в составе 10), взято 0"},
+        {"WagonsAmount=3\r\nWagonsWithCondition=8",
+         "Settings.ini: WagonsWithCondition=8 вне 0..3 (вагонов в составе 3), взято 3"},
+        // A multiple unit: at least three cars and one motor car, as many as it has cars.
+        {"LocomotiveType=3154\r\nWagonsAmount=3\r\nWagonsWithCondition=8",
+         "Settings.ini: WagonsWithCondition=8 вне 1..3 (вагонов в составе 3), взято 3"},
+        {"LocomotiveType=3159\r\nWagonsAmount=9\r\nWagonsWithCondition=-3",
+         "Settings.ini: WagonsWithCondition=-3 вне 1..9 (вагонов в составе 9), взято 1"},
+        {"LocomotiveType=3154\r\nWagonsAmount=1\r\nWagonsWithCondition=1",
+         "Settings.ini: WagonsAmount=1 вне 3..100, взято 3"},
+        {"LocomotiveType=3154\r\nWagonsAmount=9\r\nWagonsWithCondition=4", ""},
+        // Switches take 0 or 1; anything else is read as before and named with its effect.
+        {"MultiPlayer=1.5e300",
+         "Settings.ini: MultiPlayer=1.5e300 не 0 и не 1, взято 1 (включено)"},
+        {"MultiPlayer=1", ""},
+        {"Professional=abc", "Settings.ini: Professional=abc не 0 и не 1, взято 0 (выключено)"},
+        {"FullScreen=2", "Settings.ini: FullScreen=2 не 0 и не 1, взято 0 (выключено)"},
+        {"NoAir=257", "Settings.ini: NoAir=257 не 0 и не 1, взято 1 (включено)"},
+        {"Vsync=5", "Settings.ini: Vsync=5 не 0 и не 1, взято 1 (включено)"},
+        {"IsWriteStrip=2", "Settings.ini: IsWriteStrip=2 не 0 и не 1, взято 0 (выключено)"},
+        {"Freight=1.0\r\nFreightWeight=600",
+         "Settings.ini: Freight=1.0 не 0 и не 1, взято 1 (включено)"},
+        {"LptCab=0", ""},
         {"WagonsAmount=-5", "Settings.ini: WagonsAmount=-5 вне 0..100, взято 0"},
         {"WagonsAmount=101", "Settings.ini: WagonsAmount=101 вне 0..100, взято 100"},
         {"WagonsAmount=99999999999",
@@ -299,4 +329,95 @@ TEST_F(SettingsTest, LanguageFileCountsLinesAndCutsTexts) {
     LoadLanguageFile("lang\\many.txt");
     EXPECT_EQ(LangStringCount, 200);
     EXPECT_EQ(LangText(200), "t200");
+}
+
+TEST_F(SettingsTest, UnknownKeysAndLinesAreNamedOnce) {
+    struct Case {
+        const char* lines;
+        const char* error; // empty: none
+    } cases[] = {
+        {"Frekght=1",
+         "Settings.ini: line 3: неизвестный ключ Frekght не читается, похож на Freight"},
+        {"Frekght=1\r\nFrekght=0",
+         "Settings.ini: line 3: неизвестный ключ Frekght не читается, похож на Freight"},
+        {"route=2", "Settings.ini: line 3: неизвестный ключ route не читается, похож на Route "
+                    "(ключи различают регистр)"},
+        {"Colour=red", "Settings.ini: line 3: неизвестный ключ Colour не читается"},
+        {"just words", "Settings.ini: line 3: \"just words\" без '=', не читается"},
+        {"; a comment\r\n# another\r\n\r\n   ", ""},
+        // Keys only some units, the multiplayer client or the cab desk read.
+        {"NetPort=7000\r\nLptCab=0\r\nLptPort=1\r\nIP=10.0.0.1\r\nTrainNum=12\r\nMipMapping=1", ""},
+    };
+    for (const Case& c : cases) {
+        ResetLoadErrors();
+        ReadWith(std::string(c.lines) + "\r\n");
+        ExpectSettingsError(c.lines, c.error);
+    }
+    // A file of junk keys is counted after the first few, not listed.
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += "junk" + std::to_string(i) + "=1\r\n";
+    ResetLoadErrors();
+    ReadWith(junk);
+    std::vector<std::string> errors;
+    for (const std::string& e : LoadErrorsSnapshot())
+        if (e.find("Settings.ini") != std::string::npos) errors.push_back(e);
+    EXPECT_LE(errors.size(), static_cast<size_t>(kLoadErrorsPerKind) + 1);
+    EXPECT_NE(errors.back().find("4950"), std::string::npos) << errors.back();
+}
+
+// A byte-order mark before the first key or text is no part of it.
+TEST_F(SettingsTest, ByteOrderMarksAreSkipped) {
+    Write("lang/bom.txt", "\xEF\xBB\xBF"
+                          "1.First\r\n2.Second\r\n");
+    Write("Settings.ini", "\xEF\xBB\xBFLocomotiveType=880\r\nLang=bom.txt\r\n");
+    ReadSettings();
+    EXPECT_EQ(LocomotiveType, kVl80t);
+    EXPECT_EQ(LangText(1), "First");
+    EXPECT_EQ(LangText(2), "Second");
+    ExpectSettingsError("byte-order mark", "");
+}
+
+TEST_F(SettingsTest, LocNumIsAFolderNameNeverAPath) {
+    struct Case {
+        const char* locNum;
+        bool refused;
+    } cases[] = {{"001", false}, {"1422", false}, {"", false},  {"..\\..\\..\\..\\tmp", true},
+                 {"../x", true}, {"a/b", true},   {"..", true}, {".", true},
+                 {"a\\b", true}};
+    for (const Case& c : cases) {
+        ReadWith(std::string("Route=1\r\nLocNum=") + c.locNum + "\r\n");
+        std::string error;
+        try {
+            CheckSettings();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        if (c.refused)
+            EXPECT_EQ(error, std::string("Settings.ini: LocNum=") + c.locNum +
+                                 " is not a folder name: LocNum names a folder of data\\chs4 "
+                                 "(without \\, / or ..).");
+        else
+            EXPECT_EQ(error, "") << c.locNum;
+    }
+}
+
+// Every settings file the demo offers is read without a word.
+TEST_F(SettingsTest, DemoSettingsLogNothing) {
+    const char* source = std::getenv("MAGISTRAL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    Write("lang/russian.txt", "1.Один\r\n");
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(source) / "demo" / "settings")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("Settings")) continue;
+        ++files;
+        ResetLoadErrors();
+        ResetClock();
+        Write("Settings.ini", Read(entry.path()));
+        ReadSettings();
+        EXPECT_NO_THROW(CheckSettings()) << name;
+        ExpectSettingsError(name, "");
+    }
+    EXPECT_GT(files, 1);
 }

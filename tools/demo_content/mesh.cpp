@@ -181,6 +181,28 @@ void BuildDisc(PartBuilder& b, Vec3 s, const UvRect& uv, int segs) {
     }
 }
 
+// A fan from the first corner; every vertex takes the middle of the picture region,
+// so the polygon shows one colour of a swatch.
+void BuildPolygon(PartBuilder& b, const std::vector<Vec3>& corners, const UvRect& uv) {
+    if (corners.size() < 3) return;
+    const Vec3 e1 = Sub(corners[1], corners[0]), e2 = Sub(corners[2], corners[0]);
+    Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (len > 0) n = Vec3{n.x / len, n.y / len, n.z / len};
+    const float u = (uv.u0 + uv.u1) / 2, v = (uv.v0 + uv.v1) / 2;
+    for (int side = 0; side < 2; ++side) {
+        const Vec3 normal = side == 0 ? n : Vec3{-n.x, -n.y, -n.z};
+        std::vector<uint32_t> ring;
+        for (const Vec3& c : corners) ring.push_back(b.Vertex(c, normal, u, v));
+        for (size_t k = 1; k + 1 < ring.size(); ++k) {
+            if (side == 0)
+                b.Tri(ring[0], ring[k], ring[k + 1]);
+            else
+                b.Tri(ring[0], ring[k + 1], ring[k]);
+        }
+    }
+}
+
 void BuildGround(PartBuilder& b, Vec3 s, const UvRect& uv) {
     const float x = s.x / 2, y = s.y / 2;
     b.Quad({-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}, {0, 0, 1}, uv);
@@ -257,6 +279,11 @@ FrameMesh BuildFrame(const ModelDef& def, int frame) {
             break;
         case Shape::Sphere:
             BuildSphere(b, part.size, part.uv, part.segments, false);
+            break;
+        case Shape::Polygon:
+            b.rot = Mat{};
+            b.at = Vec3{};
+            BuildPolygon(b, part.corners, part.uv);
             break;
         }
     }

@@ -28,6 +28,7 @@ enum class Shape {
     Ground,   // flat rectangle in the x-y plane (size.x by size.y) facing up
     Dome,     // upper half sphere seen from inside, diameter size.x
     Sphere,   // sphere, diameter size.x
+    Polygon,  // flat convex polygon through `corners` (model coordinates), both faces
 };
 
 struct Part {
@@ -41,6 +42,7 @@ struct Part {
     std::vector<float> frameAngles; // degrees per frame; missing frames take the last
     uint32_t frameMask = 0;         // bit f set: shown in frame f; 0: shown always
     int segments = 12;              // sides of round shapes
+    std::vector<Vec3> corners;      // Polygon only; `at` and the turns are not applied
 };
 
 struct ModelDef {

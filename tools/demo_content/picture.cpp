@@ -1,5 +1,7 @@
 #include "tools/demo_content/picture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace demo {
@@ -38,6 +40,16 @@ Canvas RenderPicture(const PictureDef& def) {
             break;
         case Paint::Glow:
             c.Glow(s.a, s.b, s.c, col, false);
+            break;
+        case Paint::Spot:
+            for (int y = 0; y < def.height; ++y)
+                for (int x = 0; x < def.width; ++x) {
+                    const double d = std::hypot(x + 0.5 - s.a, y + 0.5 - s.b);
+                    const double t = std::clamp((d - s.c) / (s.d - s.c), 0.0, 1.0);
+                    Rgba p = col;
+                    p.a = static_cast<uint8_t>(std::lround(col.a * t * t * (3 - 2 * t)));
+                    c.Set(x, y, p);
+                }
             break;
         case Paint::GlowColour:
             c.Glow(s.a, s.b, s.c, col, true);

@@ -24,6 +24,7 @@ enum class Paint {
     Ticks,      // a=cx b=cy c=inner d=outer e=from f=to (degrees from up), g=count
     Text,       // a=x b=y c=scale, text
     Cells,      // the 4x4 swatch grid from `cells` (up to 16 colours)
+    Spot,       // a=cx b=cy: clear inside radius c, the colour's alpha from radius d out
 };
 
 struct Stroke {

@@ -503,8 +503,10 @@ AssetSet SceneryAssets(const std::string& routeFolder) {
     m.push_back(Mast(models + "opora.mvm"));
     m.push_back(Platform(models + "platform.mvm"));
     m.push_back(Lamp(models + "light.mvm"));
-    m.push_back(Post(models + "stolbik.mvm", 0.9f, 1.3f, 0.55f));
-    m.push_back(Post(models + "piket.mvm", 0.2f, 0.1f, 0.35f));
+    // The plates are as large as the figures written on both faces, so the far face's
+    // figures stay behind the plate and are never seen mirrored.
+    m.push_back(Post(models + "stolbik.mvm", 0.9f, 1.3f, 0.95f));
+    m.push_back(Post(models + "piket.mvm", 0.9f, 0.1f, 0.75f));
     m.push_back({models + "plate_blue.mvm",
                  1,
                  {MakeCylinder({0, 0.05f, 1.2f}, {0.08f, 0.08f, 2.4f}, Cell(kDarkGrey)),

@@ -408,7 +408,12 @@ std::vector<PictureDef> PanelPictures() {
                  {Fill(0x000000),
                   Stroke{Paint::GlowColour, 64, 64, 64, 0, 0, 0, 0, 0x9A9A9A, 0, 255, {}, {}},
                   Spots(0, 0, 128, 128, 12, 3)}});
-    p.push_back({Loc("dark.tga"), 64, 64, {Fill(0x000010, 170)}});
+    // The night: the hand lamp draws it round the pointer, lit in the middle and dark
+    // from about a third of the screen's width away; the night tint shows its top half.
+    p.push_back({Loc("dark.tga"),
+                 256,
+                 256,
+                 {Stroke{Paint::Spot, 128, 128, 18, 48, 0, 0, 0, 0x000010, 0, 170, {}, {}}}});
     p.push_back(Valve(Loc("ventil0.bmp"), 0x7A7A7A));
     p.push_back(Valve(Loc("ventil1.bmp"), 0x30B040));
     p.push_back(Valve(Loc("ventil2.bmp"), 0xE09020));

@@ -3,6 +3,7 @@
 // draws its handles, needles and screen; panel pictures are as large as the places the
 // unit registers its breakers and switches at.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <algorithm>
@@ -41,26 +42,67 @@ const std::vector<uint32_t> kCells = {0x6E747A, 0x34383C, 0xC8CCD0, 0x101010, 0x
                                       0xFFD040, 0x40C060, 0xF4F4F0, 0x7A5A3A, 0x203040, 0x9AA0A6,
                                       0xD8D0C0, 0xF08020, 0xECECE4, 0x1C2A44};
 
+// The cab signal head's own picture: housing, bezel and the unlit windows.
+enum HeadCell : int { kHeadBody = 0, kHeadBezel, kHeadGreen, kHeadYellow, kHeadRed, kHeadWhite };
+const std::vector<uint32_t> kHeadCells = {0x181818, 0xB0B4B8, 0x1E5A2C,
+                                          0x6A5A14, 0x6A1C1C, 0x707070};
+
 // ---- pictures --------------------------------------------------------------------
 
+// Small pictures of what a click on the plan opens, each filling its click box: the
+// cab's desk and seat, the window to lean out of, a vestibule's panel with its two
+// meters and breakers, and a breaker panel.
+void PlanCab(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x4A6A8A));
+    p.strokes.push_back(Box(x + w - 22, y + 4, 16, h - 8, 0x202428));  // the desk
+    p.strokes.push_back(Round(x + w - 44, y + h / 2.0, 10, 0x1C2A44)); // the seat
+    p.strokes.push_back(Stripe(x + w - 3, y + 2, x + w - 3, y + h - 2, 4, 0x9FC6E0));
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+void PlanWindow(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x9FC6E0));
+    p.strokes.push_back(Stripe(x + 8, y + h - 20, x + w - 8, y + 20, 5, 0xE8F4FA));
+    p.strokes.push_back(Outline(x, y, w, h, 4, 0x303438));
+}
+void PlanVestibule(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x59626A));
+    for (int k = 0; k < 2; ++k) {
+        const double cx = x + w / 2.0, cy = y + 18 + 24.0 * k;
+        p.strokes.push_back(Round(cx, cy, 9, 0x202020));
+        p.strokes.push_back(Round(cx, cy, 7, 0xF0F0E8));
+        p.strokes.push_back(Stripe(cx, cy, cx + 5, cy - 4, 2, 0x101010));
+    }
+    for (int k = 0; k < 4; ++k)
+        p.strokes.push_back(Box(x + 6, y + 70 + 14 * k, w - 12, 8, 0x303438));
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+void PlanBreakers(PictureDef& p, int x, int y, int w, int h) {
+    p.strokes.push_back(Box(x, y, w, h, 0x4E565E));
+    for (int k = 0; k < 4; ++k) {
+        const int bx = x + 4 + k * (w - 8) / 4;
+        p.strokes.push_back(Box(bx + 2, y + 6, 5, h - 12, 0x202020));
+        p.strokes.push_back(Box(bx + 1, y + 8, 7, 7, 0xE8E4D8));
+    }
+    p.strokes.push_back(Outline(x, y, w, h, 2, 0x101010));
+}
+
+// The plan: the two sections' machine rooms above their running gear, which the unit
+// draws over the dark bands below them.
 PictureDef Plan() {
     PictureDef p{kUnit + "machinnoe.bmp", 1280, 840, {Fill(0x202428)}};
     for (int s = 0; s < 2; ++s) {
-        const double y = 150 + 410.0 * s;
-        p.strokes.push_back(Box(40, y, 1200, 200, 0x8C8A80));
-        p.strokes.push_back(Outline(40, y, 1200, 200, 4, 0x3A3A3A));
-        p.strokes.push_back(Label(560, y + 90, 3, s == 0 ? "1" : "2", 0x202020));
+        const double y = 140 + 410.0 * s;
+        p.strokes.push_back(Box(40, y, 1200, 178, 0x8C8A80));
+        p.strokes.push_back(Outline(40, y, 1200, 178, 4, 0x3A3A3A));
+        p.strokes.push_back(Label(560, y + 80, 3, s == 0 ? "1" : "2", 0x202020));
+        p.strokes.push_back(Box(0, y + 184, 1280, 100, 0x303030)); // running gear
     }
-    p.strokes.push_back(Box(69, 164, 134, 52, 0x4A6A8A));  // the cab
-    p.strokes.push_back(Box(418, 170, 47, 140, 0x5A7A9A)); // the window to lean out
-    for (auto [x1, y1, x2, y2] :
-         {std::array{262, 150, 302, 288}, std::array{977, 560, 1017, 701},
-          std::array{97, 231, 136, 268}, std::array{1146, 643, 1185, 680}}) {
-        p.strokes.push_back(Box(x1, y1, x2 - x1, y2 - y1, 0xA08040));
-        p.strokes.push_back(Outline(x1, y1, x2 - x1, y2 - y1, 2, 0x101010));
-    }
-    p.strokes.push_back(Box(0, 360, 1280, 60, 0x303030)); // running gear bands
-    p.strokes.push_back(Box(0, 770, 1280, 60, 0x303030));
+    PlanCab(p, 69, 164, 134, 52);
+    PlanWindow(p, 418, 170, 47, 140);
+    PlanVestibule(p, 262, 150, 40, 138);
+    PlanVestibule(p, 977, 560, 40, 141);
+    PlanBreakers(p, 97, 231, 39, 37);
+    PlanBreakers(p, 1146, 643, 39, 37);
     return p;
 }
 
@@ -169,11 +211,15 @@ std::vector<PictureDef> Pictures(const std::string& dir) {
     p.push_back({dir + "pult.bmp", 256, 256, {Swatches(kCells)}});
     p.push_back({dir + "cab.tga", 256, 256, {Swatches(kCells), Spots(0, 0, 256, 256, 4, 23)}});
     p.push_back({dir + "kuzov.tga", 256, 256, {Swatches(kCells), Box(0, 120, 256, 16, 0xF08020)}});
-    p.push_back({dir + "alsmu.bmp", 128, 128, {Swatches(kCells)}});
+    p.push_back({dir + "alsmu.bmp", 128, 128, {Swatches(kHeadCells)}});
     return p;
 }
 
 // ---- models ----------------------------------------------------------------------
+
+constexpr Vec3 kEye{0.58f, 6.62f, 3.55f};
+constexpr Vec3 kScreenAt{0.98f, 7.832f, 3.12f};
+constexpr float kScreenWidth = 0.4f, kScreenLean = 33.0f;
 
 UvRect C(int k) {
     return demo::Cell(k);
@@ -209,25 +255,43 @@ ModelDef Desk(const std::string& path) {
     ModelDef m{path, 1, {}};
     m.parts.push_back(MakeSlab({-0.3f, 7.15f, 2.3f}, {1.5f, 7.95f, 2.94f}, C(kGrey)));
     m.parts.push_back(MakeBox({0.6f, 7.87f, 3.12f}, {1.8f, 0.04f, 0.36f}, C(kDark), {-33, 0, 0}));
-    for (auto [x, y, z] : {std::array{1.273f, 7.745f, 3.178f}, std::array{1.261f, 7.68f, 3.06f}})
-        m.parts.push_back(MakeDisc({x, y, z}, 0.1f, C(kFace), {-30, 0, 0}));
-    for (auto [x, y, z] : {std::array{0.308f, 7.85f, 3.177f}, std::array{0.442f, 7.85f, 3.177f},
-                           std::array{0.442f, 7.777f, 3.063f}})
-        m.parts.push_back(MakeDisc({x, y, z}, 0.09f, C(kFace), {-30, 0, 0}));
+    for (const TDial& d : Es5kCabDials().dials)
+        for (Part& p : DialParts(d, kEye, C(kFace), C(kBlack))) m.parts.push_back(std::move(p));
     m.parts.push_back(
         MakeBox({0.714f, 7.85f, 3.15f}, {0.05f, 0.02f, 0.16f}, C(kBlack), {-33, 0, 0}));
-    m.parts.push_back(
-        MakeBox({0.98f, 7.842f, 3.12f}, {0.44f, 0.01f, 0.34f}, C(kBlack), {-33, 0, 0}));
+    m.parts.push_back(MakeBox({kScreenAt.x, kScreenAt.y + 0.01f, kScreenAt.z},
+                              {kScreenWidth + 0.05f, 0.01f, kScreenWidth * 389 / 518 + 0.05f},
+                              C(kBlack), {-kScreenLean, 0, 0}));
     return m;
 }
 
-// The MSUD screen: the render target on a glass of the page's own 518:389 shape facing
-// the driver, 0.4 m wide, leaning back with the instrument board.
+// The cab signal's housing round the column of lights the unit draws at (0.714, 7.839,
+// 3.185) tilted 33 degrees: three lights a row, 6.5 mm apart, rows 1 to 20 downward,
+// green, yellow, red and white; each group has its dark window, so the head shows
+// when no light is lit.
+ModelDef CabSignalHead(const std::string& path) {
+    const Vec3 at{0.714f, 7.839f, 3.185f};
+    constexpr float kRow = 0.0065f;
+    ModelDef m{path, 1, {}};
+    m.parts.push_back(TiltedRect(at, 33, -0.03f, -0.155f, 0.043f, 0.02f, -0.004f, C(kHeadBezel)));
+    m.parts.push_back(TiltedRect(at, 33, -0.022f, -0.147f, 0.035f, 0.012f, -0.002f, C(kHeadBody)));
+    const std::pair<int, int> groups[] = {{1, 4}, {5, 10}, {11, 16}, {17, 20}};
+    const int windows[] = {kHeadGreen, kHeadYellow, kHeadRed, kHeadWhite};
+    for (size_t g = 0; g < 4; ++g)
+        m.parts.push_back(TiltedRect(at, 33, -0.004f, -(groups[g].second + 0.45f) * kRow,
+                                     2 * kRow + 0.004f, -(groups[g].first - 0.45f) * kRow, -0.001f,
+                                     C(windows[g])));
+    return m;
+}
+
+// The MSUD screen: the render target on a glass of the page's own 518:389 shape, as
+// wide as the board allows between the cab signal and the pressure gauges, leaning
+// back with the instrument board.
 ModelDef Screen(const std::string& path) {
     return {path,
             1,
-            {MakePanel({0.98f, 7.832f, 3.12f}, 0.4f, 0.4f * 389 / 518, UvRect{0, 0, 1, 1},
-                       {-33, 0, 0})}};
+            {MakePanel(kScreenAt, kScreenWidth, kScreenWidth * 389 / 518, UvRect{0, 0, 1, 1},
+                       {-kScreenLean, 0, 0})}};
 }
 
 // A section's body, 17 m long, open at the front cab's windows of section 1.
@@ -290,9 +354,7 @@ std::vector<ModelDef> Models(const std::string& dir) {
     m.push_back({dir + "strelka_man_red.mvm",
                  1,
                  {MakeBox({0, -0.008f, 0.018f}, {0.004f, 0.002f, 0.04f}, C(kRed))}});
-    m.push_back({dir + "alsmu.mvm",
-                 1,
-                 {MakeBox({0.714f, 7.86f, 3.19f}, {0.07f, 0.03f, 0.2f}, C(kDark), {-33, 0, 0})}});
+    m.push_back(CabSignalHead(dir + "alsmu.mvm"));
     m.push_back(Screen(kUnit + "msud.mvm"));
     m.push_back({dir + "tumb1.mvm",
                  1,
@@ -315,6 +377,26 @@ std::vector<ModelDef> Models(const std::string& dir) {
 }
 
 } // namespace
+
+// The pressure gauges are turned 45 degrees toward the driver, then tilted 29 or 30
+// degrees; each carries two needles on one scale (kgf/cm2). The electric meters are
+// tilted 30 degrees: motor current and brake force (A), line voltage (kV).
+TCabDials Es5kCabDials() {
+    const auto gauge = [](Vec3 at, float tilt, TDialScale scale) {
+        return TDial{{at, {{3, 45.0f}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.047f};
+    };
+    const auto meter = [](Vec3 at, TDialScale scale) {
+        return TDial{{at, {{1, 30.0f}}, 2, {}, {0, 0, 1}}, scale, 0.043f};
+    };
+    return {"2es5k",
+            "pult.mvm",
+            kEye,
+            {gauge({1.273f, 7.732f, 3.178f}, 30, {134, -26.85f, 0, 10, 0.5f, 2}),
+             gauge({1.261f, 7.667f, 3.06f}, 29, {133, -16.35f, 0, 16, 1, 4}),
+             meter({0.308f, 7.839f, 3.177f}, {117, -0.15f, 0, 1500, 100, 500, 100}),
+             meter({0.442f, 7.839f, 3.177f}, {117, -0.15f, 0, 1500, 100, 500, 100}),
+             meter({0.442f, 7.766f, 3.063f}, {117, -7.8f, 0, 30, 2, 10})}};
+}
 
 AssetSet Es5kAssets() {
     AssetSet a;

@@ -2,6 +2,7 @@
 // views where the unit names the ChS4's folder; the rest are painted here at the sizes
 // the unit's controls, switches, terminals and lamps need.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <cmath>
@@ -147,17 +148,7 @@ UvRect C(int k) {
     return Cell(k);
 }
 
-// Where the unit pivots its needles: manometers, then the electric meters.
-struct Pivot {
-    float x, y, z, tilt;
-};
-constexpr Pivot kDials[] = {
-    {0.899f, 9.098f, 3.876f, 14}, {1.025f, 9.064f, 3.871f, 14}, {0.974f, 9.052f, 3.762f, 14},
-    {0.9f, 9.048f, 3.664f, 14},   {1.023f, 9.014f, 3.656f, 14}, {0.493f, 9.069f, 3.701f, 20},
-    {0.756f, 9.071f, 3.705f, 20}, {0.669f, 9.071f, 3.705f, 20}, {0.582f, 9.071f, 3.705f, 20},
-    {0.405f, 9.071f, 3.704f, 20}, {0.256f, 9.071f, 3.705f, 20}, {0.17f, 9.071f, 3.705f, 20},
-    {0.083f, 9.071f, 3.704f, 20}, {0.001f, 9.071f, 3.704f, 20},
-};
+constexpr Vec3 kChs4tEye{0.65f, 8.05f, 4.025f};
 constexpr float kLampX[] = {0.747f,  0.704f, 0.657f, 0.164f,  0.045f, 0.001f, -0.243f, -0.285f,
                             -0.454f, -0.5f,  -0.55f, -0.594f, 0.253f, 0.402f, 0.538f,  0.612f};
 
@@ -183,9 +174,8 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     // Desk, its top and the instrument board leaning back behind the needles.
     slab({-0.7f, 8.7f, 2.9f}, {1.3f, 9.3f, 3.52f}, C(4));
     cab.parts.push_back(MakePanel({0.2f, 9.1f, 3.76f}, 1.9f, 0.4f, C(5), {-17, 0, 0}));
-    for (const Pivot& d : kDials)
-        cab.parts.push_back(MakeDisc({d.x, d.y + 0.012f, d.z}, d.tilt == 14 ? 0.11f : 0.075f, C(8),
-                                     {-d.tilt, 0, 0}));
+    for (const TDial& d : Chs4tCabDials().dials)
+        for (Part& p : DialParts(d, kChs4tEye, C(8), C(11))) cab.parts.push_back(std::move(p));
     for (float x : kLampX)
         cab.parts.push_back(MakePanel({x, 9.05f, 3.624f}, 0.036f, 0.03f, C(6), {-20, 0, 0}));
     m.push_back(std::move(cab));
@@ -263,6 +253,38 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 }
 
 } // namespace
+
+// The unit turns a needle about y before tilting it about x: the manometers (kgf/cm2)
+// also turned 14 degrees about z, the controller's position, then the electric meters:
+// motor currents and voltage (x 100 A, x 100 V), line voltage (kV), the load, two
+// meters at rest and the battery voltmeter.
+TCabDials Chs4tCabDials() {
+    const auto gauge = [](Vec3 at, TDialScale scale) {
+        return TDial{{at, {{3, 14.0f}}, 2, {{1, 14.0f}}, {0, 0, 1}}, scale, 0.05f};
+    };
+    const auto meter = [](float x, float z, TDialScale scale) {
+        return TDial{{{x, 9.071f, z}, {}, 2, {{1, 20.0f}}, {0, 0, 1}}, scale, 0.036f};
+    };
+    return {"chs4t",
+            "cab_pult.mvm",
+            kChs4tEye,
+            {gauge({0.899f, 9.098f, 3.876f}, {130, -26.9f, 0, 10, 0.5f, 2}),
+             gauge({1.025f, 9.064f, 3.871f}, {130, -27.1f, 0, 10, 0.5f, 2}),
+             gauge({0.974f, 9.052f, 3.762f}, {130, -25.8f, 0, 10, 0.5f, 2}),
+             gauge({0.9f, 9.048f, 3.664f}, {130, -16.4f, 0, 16, 1, 4}),
+             gauge({1.023f, 9.014f, 3.656f}, {130, -25.8f, 0, 10, 0.5f, 2}),
+             {{{0.493f, 9.069f, 3.701f}, {}, 2, {{1, 20.0f}}, {0, 0, 1}},
+              {137, -9.6f, 0, 28, 1, 4},
+              0.036f},
+             meter(0.756f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}),
+             meter(0.669f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}),
+             meter(0.582f, 3.705f, {115, -0.23f, 0, 1000, 50, 200, 100}),
+             meter(0.405f, 3.704f, {115, -4.4f, 0, 50, 2.5f, 10}),
+             meter(0.256f, 3.705f, {115, -1.5f, 0, 150, 10, 50}),
+             meter(0.17f, 3.705f, {0, 0, 0, 0, 1, 1}),
+             meter(0.083f, 3.704f, {115, 0, 0, 0, 1, 1}),
+             meter(0.001f, 3.704f, {115, -2.4f, 0, 100, 5, 25})}};
+}
 
 AssetSet Chs4tAssets() {
     AssetSet a;

@@ -3,6 +3,7 @@
 // the middle of the section; the desk, its instruments and lamps stand where the unit
 // draws its handles and needles.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <algorithm>
@@ -122,17 +123,7 @@ ModelDef Windows(const std::string& path) {
     return m;
 }
 
-// Desk instruments, as the unit draws their needles.
-constexpr float kMeterY = 7.472f, kMeterZ = 3.161f;
-constexpr float kMeterX[] = {-0.12f, -0.046f, 0.245f, 0.32f, 0.394f, 0.468f, 0.543f, 0.617f};
-struct PressureDial {
-    float x, y, z;
-};
-constexpr PressureDial kPressureDials[] = {{0.96f, 7.456f, 3.186f},
-                                           {1.122f, 7.408f, 3.186f},
-                                           {0.871f, 7.42f, 3.096f},
-                                           {1.029f, 7.373f, 3.096f},
-                                           {1.19f, 7.325f, 3.096f}};
+constexpr Vec3 kChs7Eye{0.6f, 6.35f, 3.8f};
 
 ModelDef Desk(const std::string& path) {
     ModelDef m{path, 1, {}};
@@ -140,20 +131,15 @@ ModelDef Desk(const std::string& path) {
     // leaning back as the needles do.
     m.parts.push_back(MakeSlab({-0.75f, 6.95f, 2.45f}, {1.45f, 7.75f, 2.98f}, Cell(kDesk)));
     m.parts.push_back(MakeSlab({-0.75f, 7.35f, 2.98f}, {1.45f, 7.75f, 3.02f}, Cell(kDesk)));
-    m.parts.push_back(MakeBox({0.25f, kMeterY + 0.012f, kMeterZ}, {0.95f, 0.012f, 0.16f},
+    m.parts.push_back(MakeBox({0.25f, 7.472f + 0.012f, 3.161f}, {0.95f, 0.012f, 0.16f},
                               Cell(kBoard), {-32, 0, 0}));
-    m.parts.push_back(
-        MakeBox({1.03f, 7.40f, 3.14f}, {0.5f, 0.012f, 0.2f}, Cell(kBoard), {-32.5f, 0, -15}));
-    for (float x : kMeterX) {
-        Part dial = MakeDisc({x, kMeterY + 0.004f, kMeterZ}, 0.066f, Cell(kDial), {-32, 0, 0});
-        dial.segments = 24;
-        m.parts.push_back(dial);
-    }
-    for (const PressureDial& d : kPressureDials) {
-        Part dial = MakeDisc({d.x, d.y + 0.004f, d.z}, 0.09f, Cell(kDial), {-32.5f, 0, -15});
-        dial.segments = 24;
-        m.parts.push_back(dial);
-    }
+    // The pressure gauges' board lies in their faces' plane, behind them.
+    const std::vector<TDial> dials = Chs7CabDials().dials;
+    const std::vector<TDial> gauges(dials.end() - 5, dials.end());
+    m.parts.push_back(DialBoard(gauges[0], gauges, kChs7Eye, 0.02f, 0.01f, Cell(kBoard)));
+    for (const TDial& d : dials)
+        for (Part& p : DialParts(d, kChs7Eye, Cell(kDial), Cell(kBlack)))
+            m.parts.push_back(std::move(p));
     // Sockets of the lamps (the lamps themselves are the lamp models).
     for (int k = 0; k < 8; ++k)
         m.parts.push_back(
@@ -161,9 +147,9 @@ ModelDef Desk(const std::string& path) {
     return m;
 }
 
+// Red, so it stands out on the light faces (the unit darkens the pressure needles).
 ModelDef Needle(const std::string& path, float length) {
-    return {
-        path, 1, {MakeBox({0, -0.006f, length * 0.35f}, {0.003f, 0.002f, length}, Cell(kWhite))}};
+    return {path, 1, {MakeBox({0, -0.006f, length * 0.35f}, {0.005f, 0.002f, length}, Cell(kRed))}};
 }
 
 // A lever on its hub turning about z (the handle's angle).
@@ -263,7 +249,7 @@ std::vector<PictureDef> CabPictures(const std::string& f) {
 std::vector<PictureDef> PanelPictures() {
     std::vector<PictureDef> p;
     const std::string d = kPanel;
-    PictureDef plan{d + "machinnoe.bmp", 1024, 768, {Fill(0x202428)}};
+    PictureDef plan{d + "machinnoe.bmp", 1280, 768, {Fill(0x202428)}};
     // Two sections seen from above, each with its cab and machine room.
     for (int y : {120, 505}) {
         plan.strokes.push_back(Box(40, y, 944, 240, 0x8C8A80));
@@ -297,6 +283,32 @@ std::vector<PictureDef> PanelPictures() {
 }
 
 } // namespace
+
+// The electric meters tilt 32 degrees about x and turn about y: the battery's voltage,
+// the supply (kV), four motor currents (x 100 A), the EPT current and the battery
+// voltmeter. The pressure gauges (kgf/cm2) are turned 15 degrees about z first.
+TCabDials Chs7CabDials() {
+    const auto meter = [](float x, TDialScale scale) {
+        return TDial{{{x, 7.472f, 3.161f}, {{1, 32.0f}}, 2, {}, {0, 0, 1}}, scale, 0.031f};
+    };
+    const auto gauge = [](Vec3 at, TDialScale scale) {
+        return TDial{{at, {{3, 15.0f}, {1, 32.5f}}, 2, {}, {0, 0, 1}}, scale, 0.043f};
+    };
+    return {"chs7",
+            "pult.mvm",
+            kChs7Eye,
+            {meter(-0.12f, {119, -2.4f, 0, 100, 5, 25}), meter(-0.046f, {119, -60, 0, 4, 0.25f, 1}),
+             meter(0.245f, {119, -0.242f, 0, 1000, 50, 200, 100}),
+             meter(0.32f, {119, -0.242f, 0, 1000, 50, 200, 100}),
+             meter(0.394f, {119, -0.242f, 0, 1000, 50, 200, 100}),
+             meter(0.468f, {119, -0.242f, 0, 1000, 50, 200, 100}),
+             meter(0.543f, {119, -15.7f, 0, 15, 1, 5}), meter(0.617f, {119, -2.4f, 0, 100, 5, 25}),
+             gauge({0.96f, 7.456f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}),
+             gauge({1.122f, 7.408f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}),
+             gauge({0.871f, 7.42f, 3.096f}, {135, -16.5f, 0, 16, 1, 4}),
+             gauge({1.029f, 7.373f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2}),
+             gauge({1.19f, 7.325f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2})}};
+}
 
 AssetSet Chs7Assets() {
     AssetSet a;

@@ -3,6 +3,7 @@
 // the section's middle, 3.75 m above the rail), where the unit places its parts; panel
 // views are 1024 x 768 and controls are drawn at their size times their scale.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <cmath>
@@ -148,70 +149,15 @@ std::vector<PictureDef> PanelPictures() {
 
 // ---- the cab -------------------------------------------------------------------
 
-// A needle of the desk: its pivot and the angle of a value (base + factor x value,
-// degrees as the unit turns it), its scale's span and marks.
-struct Dial {
-    float x, y, z;
-    float base, factor;
-    float from, to, minor, major;
-    float divisor = 1.0f;
-};
-// Pressures (kgf/cm2) above, the electrical instruments in one row below, in the order
-// the unit draws its needles.
-const Dial kDials[] = {
-    {1.04f, -0.05f, -0.3f, 130, -16.4f, 0, 16, 0.5f, 4},
-    {1.04f, 0.1f, -0.3f, 130, -25.5f, 0, 10, 0.5f, 2},
-    {1.04f, 0.25f, -0.3f, 130, -25.7f, 0, 10, 0.5f, 2},
-    {1.04f, 0.4f, -0.3f, 130, -25.5f, 0, 10, 0.5f, 2},
-    {1.04f, 0.55f, -0.3f, 130, -25.5f, 0, 10, 0.5f, 2},
-    {1.033f, -0.123f, -0.45f, 115, -2.4f, 0, 100, 5, 25},
-    {1.033f, -0.0066f, -0.45f, 115, -24, 0, 10, 0.5f, 2},
-    {1.033f, 0.1098f, -0.45f, 115, -0.092f, 0, 2500, 100, 500, 100},
-    {1.033f, 0.2263f, -0.45f, 115, -0.092f, 0, 2500, 100, 500, 100},
-    {1.033f, 0.3427f, -0.45f, 115, -0.092f, 0, 2500, 100, 500, 100},
-    {1.033f, 0.4592f, -0.45f, 115, -0.092f, 0, 2500, 100, 500, 100},
-    {1.033f, 0.5757f, -0.45f, 115, -0.23f, 0, 1000, 50, 200, 100},
-    {1.033f, 0.6921f, -0.45f, 115, -5.8f, 0, 35, 2.5f, 10},
-    {1.033f, 0.8086f, -0.45f, 0, -1.5f, -75, 75, 5, 50},
-    {1.033f, 0.925f, -0.45f, 115, -1.5f, 0, 150, 10, 50},
-    {1.033f, 1.0415f, -0.45f, 115, -2.3f, 0, 100, 5, 25},
-};
+// The driver's eye in the desk frame (x ahead, y to the left, z up; its origin 0.6 m
+// right of the centre line, 6.5 m ahead of the section's middle, 3.75 m up).
+constexpr Vec3 kChs8Eye{0, 0, -0.1f};
+
 // Lamps of the row: where along it the unit moves the lamp model.
 const float kLampY[] = {0.0f, 0.717f, 0.04f, 0.757f, 0.08f, 0.797f, 0.12f, 0.837f, 0.16f, 0.877f,
                         0.2f, 0.917f, 0.24f, 0.957f, 0.28f, 0.997f, 0.32f, 1.037f, 0.36f, 1.077f};
 constexpr float kLampX = 1.03f, kLampZ = -0.375f;
 constexpr Vec3 kFaceTurn{-20, 0, -90}; // lying in the desk's face, read by the driver
-constexpr int kDeskPicture = 1024, kDialCell = 96, kDialsPerRow = 10;
-
-UvRect DialUv(size_t k) {
-    const float step = static_cast<float>(kDialCell) / kDeskPicture;
-    const float u = static_cast<float>(k % kDialsPerRow) * step;
-    const float v = static_cast<float>(k / kDialsPerRow) * step;
-    return UvRect{u, v, u + step, v + step};
-}
-
-void DialFace(PictureDef& pic, const Dial& d, size_t k) {
-    const double cx = kDialCell * (static_cast<double>(k % kDialsPerRow) + 0.5);
-    const double cy = kDialCell * (static_cast<double>(k / kDialsPerRow) + 0.5);
-    const double r = kDialCell / 2.0 - 2;
-    pic.strokes.push_back(Round(cx, cy, r + 2, 0x202020));
-    pic.strokes.push_back(Round(cx, cy, r - 2, 0xFFFFFF));
-    const auto angle = [&](double v) { return -(d.base + d.factor * v) * std::numbers::pi / 180; };
-    for (double v = d.from; v <= d.to + 1e-6; v += d.minor) {
-        const double a = angle(v);
-        const bool major = std::fabs(std::remainder(v, d.major)) < 1e-6;
-        const double inner = r - (major ? 16 : 9);
-        pic.strokes.push_back(Stripe(cx + std::sin(a) * inner, cy - std::cos(a) * inner,
-                                     cx + std::sin(a) * (r - 3), cy - std::cos(a) * (r - 3),
-                                     major ? 3 : 1.5, 0x101010));
-        if (!major) continue;
-        const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
-        const double w = raster::Canvas::TextWidth(text, 1);
-        pic.strokes.push_back(Label(cx + std::sin(a) * (r - 26) - w / 2,
-                                    cy - std::cos(a) * (r - 26) - 3.5, 1, text, 0x101010));
-    }
-    pic.strokes.push_back(Round(cx, cy, 4, 0x303030));
-}
 
 std::vector<ModelDef> CabModels(const std::string& dir) {
     std::vector<ModelDef> m;
@@ -220,15 +166,14 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
     m.push_back({dir + "cab_stenki.mvm", 1, CabShell(2.15f, 0.5f, {wall, floor, ceiling, trim})});
     // The desk across the front: its top, the leaning board of the instruments with a
     // dial under every needle and a socket under every lamp.
-    ModelDef desk{dir + "pult.mvm",
-                  1,
-                  {MakeSlab({0.62f, -0.95f, -1.85f}, {1.45f, 2.15f, -0.6f}, Cell(8)),
-                   MakeBox({1.06f, 0.46f, -0.38f}, {0.05f, 1.4f, 0.28f}, Cell(9), {0, 20, 0})}};
-    for (size_t k = 0; k < std::size(kDials); ++k) {
-        const Dial& d = kDials[k];
-        desk.parts.push_back(MakeDisc({d.x + 0.004f, d.y, d.z}, 0.094f, DialUv(k), kFaceTurn));
-        desk.parts.back().segments = 32;
-    }
+    ModelDef desk{
+        dir + "pult.mvm", 1, {MakeSlab({0.62f, -0.95f, -1.85f}, {1.45f, 2.15f, -0.6f}, Cell(8))}};
+    // The board lies in the plane of the electric meters' faces, behind the gauges.
+    const std::vector<TDial> dials = Chs8CabDials().dials;
+    desk.parts.push_back(DialBoard(dials[5], dials, kChs8Eye, 0.03f, 0.012f, Cell(9)));
+    for (const TDial& d : dials)
+        for (Part& p : DialParts(d, kChs8Eye, Cell(15), Cell(10)))
+            desk.parts.push_back(std::move(p));
     for (float y : kLampY)
         desk.parts.push_back(
             MakePanel({kLampX + 0.005f, y, kLampZ}, 0.036f, 0.026f, Cell(10), kFaceTurn));
@@ -336,12 +281,11 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
                             0x303030}),
                   Spots(0, 0, 256, 256, 6, 71)}});
     PictureDef desk{dir + "cab_pult.tga",
-                    kDeskPicture,
-                    kDeskPicture,
+                    256,
+                    256,
                     {Swatches({0x202020, 0x202020, 0xFFD040, 0x202020, 0x5E6A72, 0x4A4A48, 0xDCDCD4,
                                0x303438, 0x44505A, 0x2E3236, 0x1A1A1A, 0x8A8E92, 0x303030, 0xD01818,
                                0xE8E4D8, 0xF0F0F0})}};
-    for (size_t k = 0; k < std::size(kDials); ++k) DialFace(desk, kDials[k], k);
     p.push_back(desk);
     const std::pair<const char*, uint32_t> lamps[] = {
         {"lamp_vspom.bmp", 0xFFD040},  {"lamp_blok850.bmp", 0xFF4030},
@@ -353,6 +297,43 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 }
 
 } // namespace
+
+// The pressure gauges' needles turn about x after a turn of 14 degrees about z and -17
+// about y; the electric meters' after -20 about y. Pressures in kgf/cm2 above; below the
+// battery voltmeter, the EPT ammeter, motor currents and voltage (x 100 A, x 100 V), the
+// line voltmeter (kV), the battery ammeter, the load and the battery's voltage, and two
+// meters at rest.
+TCabDials Chs8CabDials() {
+    const auto gauge = [](float y, TDialScale scale) {
+        return TDial{
+            {{1.04f, y, -0.3f}, {{3, 14.0f}, {2, -17.0f}}, 1, {}, {0, 0, 1}}, scale, 0.045f};
+    };
+    const auto meter = [](int k, TDialScale scale) {
+        const float y = -0.123f + static_cast<float>(k) * (1.274f + 0.123f) / 12.0f;
+        return TDial{{{1.033f, y, -0.45f - 0.00025f * static_cast<float>(k)},
+                      {{2, -20.0f}},
+                      1,
+                      {},
+                      {0, 0, 1}},
+                     scale,
+                     0.042f};
+    };
+    return {"chs8",
+            "pult.mvm",
+            kChs8Eye,
+            {gauge(-0.05f, {130, -16.4f, 0, 16, 1, 4}), gauge(0.1f, {130, -25.5f, 0, 10, 0.5f, 2}),
+             gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}),
+             gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}),
+             gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), meter(0, {115, -2.4f, 0, 100, 5, 25}),
+             meter(1, {115, -24, 0, 10, 0.5f, 2}), meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}),
+             meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), meter(8, {0, -1.5f, -75, 75, 5, 50}),
+             meter(9, {115, -1.5f, 0, 150, 10, 50}), meter(10, {115, -2.3f, 0, 100, 5, 25}),
+             meter(11, {115, 0, 0, 0, 1, 1}), meter(12, {115, 0, 0, 0, 1, 1})}};
+}
 
 AssetSet Chs8Assets() {
     AssetSet a;

@@ -4,6 +4,7 @@
 // ChS4T's folders (written here once). Places are the cab frame of the units' drawing:
 // x across (the desk on +x), y forward, z up, metres.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <string>
@@ -36,47 +37,21 @@ enum Swatch : int {
 // What differs between the two cabs: its height, where its front lies, the desk.
 struct DieselCab {
     std::string folder;
-    std::string interior, body, lamp2;          // model names
-    float floor, ceiling;                       // z
-    float back, front;                          // y of the cab's rear wall and windscreen
-    float glassLow, glassHigh;                  // windscreen opening, z
-    float deskTop;                              // z of the desk top under the instruments
-    float tilt;                                 // the instrument board's lean, degrees
-    std::vector<std::pair<float, float>> dials; // x, z of the needle pivots, the board's y
-    float dialY;
-    float length; // the section's body, m
+    std::string interior, body, lamp2; // model names
+    float floor, ceiling;              // z
+    float back, front;                 // y of the cab's rear wall and windscreen
+    float glassLow, glassHigh;         // windscreen opening, z
+    float deskTop;                     // z of the desk top under the instruments
+    float tilt;                        // the instrument board's lean, degrees
+    float dialY;                       // the instrument board's y
+    float length;                      // the section's body, m
 };
 
-const DieselCab kM62{"m62",
-                     "cab_pult.mvm",
-                     "kuzov.mvm",
-                     "",
-                     1.95f,
-                     4.15f,
-                     6.1f,
-                     8.05f,
-                     2.95f,
-                     3.75f,
-                     2.7f,
-                     20.5f,
-                     {{0.624f, 2.836f}, {0.767f, 2.852f}, {0.917f, 2.832f}},
-                     7.832f,
-                     17.4f};
-const DieselCab kTe10u{"2te10u",
-                       "cabpult.mvm",
-                       "2te10u_a.mvm",
-                       "propusk.mvm",
-                       2.35f,
-                       4.5f,
-                       5.9f,
-                       7.9f,
-                       3.3f,
-                       4.15f,
-                       3.18f,
-                       30.0f,
-                       {{0.948f, 3.29f}, {1.135f, 3.289f}, {1.04f, 3.377f}},
-                       7.456f,
-                       17.0f};
+const DieselCab kM62{"m62", "cab_pult.mvm", "kuzov.mvm", "",   1.95f, 4.15f,  6.1f,
+                     8.05f, 2.95f,          3.75f,       2.7f, 20.5f, 7.832f, 17.4f};
+const DieselCab kTe10u{"2te10u", "cabpult.mvm", "2te10u_a.mvm", "propusk.mvm", 2.35f,
+                       4.5f,     5.9f,          7.9f,           3.3f,          4.15f,
+                       3.18f,    30.0f,         7.456f,         17.0f};
 
 std::string Dir(const DieselCab& c) {
     return "Data\\" + c.folder + "\\001\\";
@@ -107,11 +82,10 @@ ModelDef Interior(const DieselCab& c) {
     slab({0.2f, c.dialY - 0.55f, c.deskTop}, {x, c.dialY + 0.1f, c.deskTop + 0.02f}, kDeskTop);
     m.parts.push_back(MakeBox({0.78f, c.dialY + 0.025f, mid - 0.55f + (c.deskTop - 2.7f) * 0.2f},
                               {0.6f, 0.04f, 0.3f}, Cell(kDesk), {-c.tilt, 0, 0}));
-    for (auto [dx, dz] : c.dials) {
-        Part dial = MakeDisc({dx, c.dialY + 0.004f, dz}, 0.11f, Cell(kDial), {-c.tilt, 0, 0});
-        dial.segments = 24;
-        m.parts.push_back(dial);
-    }
+    const TCabDials dials = c.folder == "m62" ? M62CabDials() : Te10uCabDials();
+    for (const TDial& d : dials.dials)
+        for (Part& p : DialParts(d, dials.eye, Cell(kDial), Cell(kNeedleBlack)))
+            m.parts.push_back(std::move(p));
     // The second driver's desk, bare.
     slab({-x, c.dialY - 0.55f, c.floor}, {-0.3f, c.dialY + 0.1f, c.deskTop}, kDesk);
     return m;
@@ -271,6 +245,30 @@ AssetSet DieselAssets() {
     }
     for (PictureDef& p : PlanPictures()) a.pictures.push_back(std::move(p));
     return a;
+}
+
+// The needles tilt about x and turn about y (kgf/cm2); a dial with two needles is
+// listed once.
+TDial DieselDial(Vec3 at, float tilt, TDialScale scale) {
+    return {{at, {{1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
+}
+
+TCabDials M62CabDials() {
+    return {"m62",
+            "cab_pult.mvm",
+            {0.675f, 6.71f, 3.35f},
+            {DieselDial({0.624f, 7.829f, 2.836f}, 20.5f, {46, -26.7f, 0, 10, 0.5f, 2}),
+             DieselDial({0.767f, 7.834f, 2.852f}, 20.5f, {46, -16.9f, 0, 16, 1, 4}),
+             DieselDial({0.917f, 7.827f, 2.832f}, 20.5f, {42, -24, 0, 10, 0.5f, 2})}};
+}
+
+TCabDials Te10uCabDials() {
+    return {"2te10u",
+            "cabpult.mvm",
+            {0.675f, 6.45f, 3.75f},
+            {DieselDial({0.948f, 7.453f, 3.29f}, 30, {42, -16, 0, 16, 1, 4}),
+             DieselDial({1.135f, 7.453f, 3.289f}, 30, {46, -16.9f, 0, 16, 1, 4}),
+             DieselDial({1.04f, 7.503f, 3.377f}, 30, {46, -27.2f, 0, 10, 0.5f, 2})}};
 }
 
 } // namespace demo

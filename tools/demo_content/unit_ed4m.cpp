@@ -3,6 +3,7 @@
 // it toward the front, z up from the rail; the desk stands at y 9.6..10.7 before the
 // driver's eye at (0.85, 8.95, 3.25).
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 // ---- pictures ---------------------------------------------------------------------
 
-// pult.bmp: 4x4 swatches; cells 14 and 15 are the voltmeter's and the manometers' faces.
+// pult.bmp: 4x4 swatches.
 enum DeskCell {
     kDesk,
     kDark,
@@ -30,26 +31,7 @@ enum DeskCell {
     kPaper,
     kPanel,
     kGreen,
-    kVoltFace = 14,
-    kGaugeFace = 15,
 };
-
-// A dial face in cell `cell`: ticks where the needle points for the values `from` to
-// `to`, its angle being base - factor x value (the needle's turn about the face's axis,
-// seen from the driver: clockwise as the value grows).
-void DialFace(PictureDef& p, int cell, double base, double factor, int marks) {
-    const double cx = (cell % 4) * 64 + 32, cy = (cell / 4) * 64 + 32, r = 28;
-    p.strokes.push_back(Round(cx, cy, r + 2, 0x202020));
-    p.strokes.push_back(Round(cx, cy, r, 0xF4F4EC));
-    for (int k = 0; k <= marks; ++k) {
-        const double a = -(base - factor * k) * kDeg;
-        const double sx = std::sin(a), sz = std::cos(a);
-        const double inner = k % 2 == 0 ? r - 9 : r - 6;
-        p.strokes.push_back(Stripe(cx + sx * inner, cy - sz * inner, cx + sx * (r - 2),
-                                   cy - sz * (r - 2), 2, 0x101010));
-    }
-    p.strokes.push_back(Round(cx, cy, 3, 0x303030));
-}
 
 PictureDef DeskPicture(const std::string& path) {
     PictureDef p{path,
@@ -58,8 +40,6 @@ PictureDef DeskPicture(const std::string& path) {
                  {Swatches({0x6A7A70, 0x303438, 0xF0F0F0, 0x101010, 0xC02020, 0x202020, 0x8A8E92,
                             0xFFD040, 0xFFE8A0, 0xE8E4D8, 0x3A4650, 0x40A060, 0x5E6A72, 0x5E6A72,
                             0x5E6A72, 0x5E6A72})}};
-    DialFace(p, kGaugeFace, 136, 16.1, 10);
-    DialFace(p, kVoltFace, 118, 58, 4);
     // The timetable's lines on the paper cell.
     for (int k = 0; k < 6; ++k) p.strokes.push_back(Box(76, 140 + 7 * k, 40, 2, 0x404040));
     return p;
@@ -183,19 +163,20 @@ Vec3 DialAxis(double turn, double tilt, Vec3 v) {
 struct DialPlace {
     Vec3 at;
     float turn, tilt, size;
-    int face;
 };
-// The two manometers (two needles each) and the voltmeter.
+// The two manometers (two needles each) and the voltmeter, where the night light shines.
 const DialPlace kDials[] = {
-    {{1.402f, 10.083f, 2.781f}, 45, 20, 0.12f, kGaugeFace},
-    {{1.496f, 9.985f, 2.787f}, 45, 20, 0.12f, kGaugeFace},
-    {{1.324f, 10.21f, 2.86f}, 48, 18, 0.1f, kVoltFace},
+    {{1.402f, 10.083f, 2.781f}, 45, 20, 0.12f},
+    {{1.496f, 9.985f, 2.787f}, 45, 20, 0.12f},
+    {{1.324f, 10.21f, 2.86f}, 48, 18, 0.1f},
 };
 
 Part Face(const DialPlace& d, float behind, float size, UvRect uv) {
     return MakeDisc(Add(d.at, DialAxis(d.turn, d.tilt, {0, behind, 0})), size, uv,
                     {-d.tilt, 0, -d.turn});
 }
+
+constexpr Vec3 kEmuEye{0.85f, 8.95f, 3.25f};
 
 ModelDef Desk(const std::string& path) {
     ModelDef m{path, 1, {}};
@@ -207,12 +188,13 @@ ModelDef Desk(const std::string& path) {
     return m;
 }
 
-ModelDef Manometers(const std::string& path) {
+ModelDef Manometers(const std::string& path, const TCabDials& dials) {
     ModelDef m{path, 1, {}};
-    for (const DialPlace& d : kDials) {
-        m.parts.push_back(Face(d, 0.006f, d.size, Cell(d.face)));
+    for (const TDial& d : dials.dials)
+        for (Part& p : DialParts(d, kEmuEye, Cell(kWhite), Cell(kBlack)))
+            m.parts.push_back(std::move(p));
+    for (const DialPlace& d : kDials)
         m.parts.push_back(Face(d, 0.02f, d.size + 0.02f, Cell(kBlack)));
-    }
     return m;
 }
 
@@ -271,7 +253,30 @@ ModelDef Timetable(const std::string& path) {
              MakeBox({-0.25f, 10.21f, 2.75f}, {0.24f, 0.015f, 0.3f}, Cell(kDark), {-25, 0, 0})}};
 }
 
+// The unit turns a needle 45 (the voltmeter's 48) degrees about z, tilts it 20 (18)
+// about x and turns it about y: brake pipe and equalising reservoir, main reservoir
+// and brake cylinders (kgf/cm2), the line voltage (kV).
+TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
+    const auto dial = [](Vec3 at, float turn, float tilt, TDialScale scale, float radius) {
+        return TDial{{at, {{3, turn}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, radius, 0.006f};
+    };
+    return {unit,
+            "manometers.mvm",
+            kEmuEye,
+            {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.055f),
+             dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.055f),
+             dial({1.324f, 10.21f, 2.86f}, 48, 18,
+                  {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f)}};
+}
+
 } // namespace
+
+TCabDials Ed4mCabDials() {
+    return EmuCabDials("ed4m", 58, 4);
+}
+TCabDials Ed9mCabDials() {
+    return EmuCabDials("ed9m", 5.8f, 40);
+}
 
 AssetSet EmuAssets() {
     AssetSet a;
@@ -280,7 +285,8 @@ AssetSet EmuAssets() {
         a.models.push_back(Car(dir + "golova.mvm", CarEnd::Front, false));
         a.models.push_back(CabShell(dir + "cab.mvm"));
         a.models.push_back(Desk(dir + "pult.mvm"));
-        a.models.push_back(Manometers(dir + "manometers.mvm"));
+        a.models.push_back(Manometers(
+            dir + "manometers.mvm", std::string(unit) == "ed4m" ? Ed4mCabDials() : Ed9mCabDials()));
         a.models.push_back(Needle(dir + "strelka_man.mvm", 0.05f));
         a.models.push_back(Reverser(dir + "reversivka.mvm"));
         a.models.push_back(Controller(dir + "kontroller.mvm"));

@@ -3,6 +3,7 @@
 // unit draws its handles, needles, toggles and lamps; the machine-room pictures are as
 // large as the places the unit registers on them need.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <algorithm>
@@ -102,36 +103,13 @@ std::vector<PictureDef> PanelPictures() {
 
 // ---- the cab ---------------------------------------------------------------------
 
-// Cells of the desk picture (1024 square): the top half is swatches in a 4x4 grid
-// (only cells 0..7 are swatches), the lower half holds the instrument faces.
-constexpr int kDesk = 1024, kFace = 128;
-UvRect FaceUv(int k) {
-    const float step = static_cast<float>(kFace) / kDesk;
-    const float u = static_cast<float>(k % 8) * step, v = 0.5f + static_cast<float>(k / 8) * step;
-    return {u, v, u + step, v + step};
-}
-
-// The instruments of the desk: pivot, the needle's angle at 0 and per unit, the span.
-struct Face {
-    float x, y, z;
-    float base, factor, to, major;
-};
-const Face kFaces[] = {
-    {0.5335f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // locomotive brake cylinders
-    {0.6815f, 6.923f, 3.103f, 130, -16.4f, 16, 2}, // main reservoir
-    {0.8325f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // brake pipe
-    {0.9795f, 6.923f, 3.103f, 134, -26.8f, 10, 1}, // equalising reservoir
-    {1.126f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
-    {0.979f, 7.004f, 3.224f, 0, -9.0f, 38, 2}, // tap changer position
-    {0.831f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
-    {0.681f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
-    {0.532f, 7.004f, 3.224f, 115, -0.155f, 1500, 250},
-    {0.385f, 7.004f, 3.224f, 116, -0.156f, 1500, 250},
-    {0.386f, 6.923f, 3.102f, 112, -0.00189f, 31000, 5000}, // line voltmeter (V)
-};
+// The desk picture: swatches in a 4x4 grid; only cells 0..7 are swatches, the lower
+// half is dark. The dial faces are built in the desk model, not painted.
+constexpr int kDesk = 256;
 
 // The instrument board leans back as the needles do (33 degrees): a face turned so.
 constexpr Vec3 kBoardTurn{-33, 0, 0};
+constexpr Vec3 kVl80tEye{0.775f, 6.0f, 3.55f};
 
 PictureDef DeskPicture(const std::string& path) {
     PictureDef p{path,
@@ -141,30 +119,6 @@ PictureDef DeskPicture(const std::string& path) {
                             0xF0F0F0, 0x303438, 0x44505A, 0xC0A020, 0x2A7A2A, 0x5E6A72, 0x202226,
                             0x101010, 0xFFD040})}};
     p.strokes.push_back(Box(0, kDesk / 2, kDesk, kDesk / 2, 0x202020));
-    int k = 0;
-    for (const Face& f : kFaces) {
-        const double cx = kFace * (k % 8 + 0.5), cy = kDesk / 2 + kFace * (k / 8 + 0.5);
-        p.strokes.push_back(Round(cx, cy, kFace / 2 - 2, 0x303030));
-        p.strokes.push_back(Round(cx, cy, kFace / 2 - 6, 0xF4F2EA));
-        // Marks from 0 to the end of the scale, where the needle stands for them.
-        const double a0 = f.base, a1 = f.base + f.factor * f.to;
-        const int count = static_cast<int>(f.to / f.major) + 1;
-        p.strokes.push_back(Stroke{Paint::Ticks,
-                                   cx,
-                                   cy,
-                                   kFace / 2 - 22.0,
-                                   kFace / 2 - 8.0,
-                                   -std::max(a0, a1),
-                                   -std::min(a0, a1),
-                                   static_cast<double>(count),
-                                   0x101010,
-                                   0,
-                                   255,
-                                   {},
-                                   {}});
-        p.strokes.push_back(Round(cx, cy, 5, 0x303030));
-        ++k;
-    }
     return p;
 }
 
@@ -200,13 +154,9 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                   {Slab({-0.2f, 6.55f, 2.0f}, {1.45f, 7.35f, 2.93f}, 0),
                    Slab({-0.2f, 6.55f, 2.93f}, {1.45f, 6.95f, 2.95f}, 1),
                    MakeBox({0.6f, 7.04f, 3.2f}, {1.7f, 0.04f, 0.5f}, Cell(1), kBoardTurn)}};
-    int k = 0;
-    for (const Face& f : kFaces) {
-        // Just behind the needle's pivot, in the board's lean.
-        desk.parts.push_back(
-            MakeDisc({f.x, f.y + 0.003f, f.z - 0.002f}, 0.13f, FaceUv(k++), kBoardTurn));
-        desk.parts.back().segments = 28;
-    }
+    for (const TDial& d : Vl80tCabDials().dials)
+        for (Part& p : DialParts(d, kVl80tEye, Cell(5), Cell(3)))
+            desk.parts.push_back(std::move(p));
     for (float x : {0.278f, 0.229f, 0.179f})
         for (auto [y, z] : {std::pair{7.02f, 3.281f},
                             {6.988f, 3.232f},
@@ -305,6 +255,30 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 }
 
 } // namespace
+
+// The needles tilt 33 degrees about x and turn about y: pressures (kgf/cm2) below with
+// the line voltmeter (kV, its scale widening), above two meters at rest, the tap
+// changer's position, motor currents (A) and the motor voltage (x 100 V).
+TCabDials Vl80tCabDials() {
+    const auto dial = [](Vec3 at, TDialScale scale) {
+        return TDial{{at, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.058f};
+    };
+    return {
+        "vl80t",
+        "pult.mvm",
+        kVl80tEye,
+        {dial({0.5335f, 6.923f, 3.103f}, {134, -26.8f, 0, 10, 0.5f, 2}),
+         dial({0.6815f, 6.923f, 3.103f}, {130, -16.4f, 0, 16, 1, 4}),
+         dial({0.8325f, 6.923f, 3.103f}, {134, -26.8f, 0, 10, 0.5f, 2}),
+         dial({0.9795f, 6.923f, 3.103f}, {134, -26.8f, 0, 10, 0.5f, 2}),
+         dial({1.126f, 7.004f, 3.224f}, {115, -0.155f, 0, 1500, 100, 500, 100}),
+         dial({0.979f, 7.004f, 3.224f}, {0, -9.0f, 0, 32, 1, 4}),
+         dial({0.831f, 7.004f, 3.224f}, {115, -0.155f, 0, 1500, 100, 500, 100}),
+         dial({0.681f, 7.004f, 3.224f}, {115, -0.155f, 0, 1500, 100, 500, 100}),
+         dial({0.532f, 7.004f, 3.224f}, {115, -0.155f, 0, 1500, 100, 500, 100}),
+         dial({0.385f, 7.004f, 3.224f}, {116, -0.156f, 0, 1500, 100, 500, 100}),
+         dial({0.386f, 6.923f, 3.102f}, {112, -0.00189f, 0, 30000, 2500, 10000, 1000, 0.0001f})}};
+}
 
 AssetSet Vl80tAssets() {
     AssetSet a;

@@ -3,6 +3,7 @@
 // models of the desk frame (section frame: x across, y along with the cab end ahead, z
 // up) and the two section bodies.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 #include "units/vl82/vl82_terminal_layout.h"
 
@@ -18,7 +19,7 @@ std::string Panel(const std::string& name) {
 }
 
 // The views' places on the plan (their click rectangles), section 1 above, section 2
-// turned end for end below.
+// turned end for end below; the plan is as wide as a 1280-pixel window.
 struct PlanBox {
     int x1, y1, x2, y2;
     uint32_t colour;
@@ -31,7 +32,7 @@ const PlanBox kPlanBoxes[] = {
 };
 
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), 1280, 768, {Fill(0x202428)}};
     for (int top : {110, 495}) {
         p.strokes.push_back(Box(80, top, 870, 175, 0x8C8A80));
         p.strokes.push_back(Outline(80, top, 870, 175, 6, 0x3A3A3A));
@@ -119,6 +120,14 @@ std::vector<PictureDef> PanelPictures() {
 
 // ---- the cab, in the section's frame -----------------------------------------------
 
+constexpr Vec3 kVl82Eye{0.775f, 6.0f, 3.55f};
+
+// The unit tilts its needles 33 degrees about x and turns them about y: pressures in
+// kgf/cm2 below, motor currents (A), a spare meter and the line voltmeters (kV) above.
+TDial Vl82Dial(Vec3 pivot, TDialScale scale) {
+    return {{pivot, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
+}
+
 std::vector<ModelDef> CabModels(const std::string& dir) {
     std::vector<ModelDef> m;
     const UvRect wall = Cell(0), floor = Cell(1), ceiling = Cell(2), trim = Cell(3);
@@ -158,13 +167,9 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
         MakeBox({0.82f, 6.972f, 3.155f}, {0.78f, 0.01f, 0.36f}, Cell(0), kBoardTurn));
     desk.parts.push_back(
         MakeBox({0.352f, 6.948f, 3.16f}, {0.17f, 0.01f, 0.31f}, Cell(0), kBoardTurn));
-    const float gauges[][3] = {
-        {0.672f, 6.922f, 3.095f}, {0.823f, 6.922f, 3.095f}, {0.972f, 6.922f, 3.095f},
-        {1.119f, 6.922f, 3.095f}, {1.117f, 7.001f, 3.219f}, {0.973f, 7.001f, 3.219f},
-        {0.824f, 7.001f, 3.219f}, {0.673f, 7.001f, 3.219f}, {0.522f, 7.001f, 3.219f}};
-    for (const auto& g : gauges)
-        desk.parts.push_back(MakeDisc({g[0], g[1] + (g[2] < 3.15f ? -0.006f : 0.004f), g[2]}, 0.11f,
-                                      Cell(8), kBoardTurn));
+    for (const TDial& d : Vl82CabDials().dials)
+        for (Part& p : DialParts(d, kVl82Eye, Cell(9), Cell(11)))
+            desk.parts.push_back(std::move(p));
     m.push_back(desk);
     m.push_back({dir + "meters_light.mvm",
                  2,
@@ -260,6 +265,21 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 }
 
 } // namespace
+
+TCabDials Vl82CabDials() {
+    return {"vl82",
+            "pult.mvm",
+            kVl82Eye,
+            {Vl82Dial({0.672f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
+             Vl82Dial({0.823f, 6.922f, 3.095f}, {130, -16.4f, 0, 16, 1, 4}),
+             Vl82Dial({0.972f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
+             Vl82Dial({1.119f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
+             Vl82Dial({1.117f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
+             Vl82Dial({0.973f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
+             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, 0, 0, 0, 1, 1}),
+             Vl82Dial({0.673f, 7.001f, 3.219f}, {112, -55, 0, 4, 0.25f, 1}),
+             Vl82Dial({0.522f, 7.001f, 3.219f}, {112, -7.2f, 0, 30, 2, 10})}};
+}
 
 AssetSet Vl82Assets() {
     AssetSet a;

@@ -100,6 +100,43 @@ TEST_F(Vl80tRolesTest, ReceiverFramesActOnlyWholeAndWhileTheWindowIsThere) {
     EXPECT_EQ(Closed(11), 1);
 }
 
+// A frame whose fields are no digits leaves every target as it was: neither the input
+// nor the logic reads a letter, a blank or a damaged byte as 0.
+TEST_F(Vl80tRolesTest, FieldsThatAreNoDigitsAreIgnored) {
+    ReceiverPresent = 1;
+    for (const char fill : {'x', ' ', '-', '\xff'}) {
+        for (const char* tag : {"d9", "rc"}) {
+            SCOPED_TRACE(std::string(tag) + " filled with code " + std::to_string(fill & 0xFF));
+            Vl80t.MainSwitchLatch = 1;
+            for (int b = 1; b <= 4; ++b) Bogies[b].Direction = 1;
+            for (int32_t id : {11, 124134, 127134, 51178}) SetClosed(id, true);
+            SetControl(kVl80tReverseSelector, 1);
+            SetControl(kVl80tController, 2);
+            SetControl(2231, 1);
+            VigilanceButton = 1;
+            LocoValvePosition = 2;
+            const int32_t ringIndex = Vl80t.DriverValveSampleIndex;
+            std::string frame = Frame(50, fill);
+            frame.replace(0, 2, tag);
+            ReceiverText = frame;
+            Vl80t_Input();
+            Vl80t_ApplyReceiverFrame();
+            EXPECT_EQ(Vl80t.MainSwitchLatch, 1);
+            EXPECT_EQ(Bogies[1].Direction, 1);
+            EXPECT_EQ(Bogies[4].Direction, 1);
+            for (int32_t id : {11, 124134, 127134, 51178}) EXPECT_EQ(Closed(id), 1) << id;
+            EXPECT_EQ(Control(kVl80tReverseSelector), 1);
+            EXPECT_EQ(Control(kVl80tController), 2);
+            EXPECT_EQ(Control(2231), 1);
+            EXPECT_EQ(VigilanceButton, 1);
+            EXPECT_EQ(LocoValvePosition, 2);
+            EXPECT_EQ(Vl80t.DriverValveSampleIndex, ringIndex);
+            EXPECT_TRUE(ReceiverReply.starts_with("zs=")); // the frame was taken all the same
+            ReceiverReply.clear();
+        }
+    }
+}
+
 // An "rc" frame of `length` characters: the tag, `digits` at the odd offsets 3, 5, ...
 // one per field ('0' past them), and filler at the even offsets, which are not read.
 std::string RcFrame(const std::string& digits, size_t length) {
@@ -158,7 +195,7 @@ TEST_F(Vl80tRolesTest, RcFrameSetsTheDeskTheHandlesAndTheValvesThroughTheRing) {
 }
 
 // The reverse selector's digits 0..5 stand for 0, 1, -1, 2, 3, 4; a digit past a field's
-// range is ignored, a non-digit reads 0, and a frame shorter than 38 is not taken.
+// range or a non-digit is ignored, and a frame shorter than 38 is not taken.
 TEST_F(Vl80tRolesTest, RcFrameDigitsAndLengths) {
     ReceiverPresent = 1;
     const int32_t selector[] = {0, 1, -1, 2, 3, 4};
@@ -173,7 +210,7 @@ TEST_F(Vl80tRolesTest, RcFrameDigitsAndLengths) {
     SetControl(2231, 1);
     const int32_t ringIndex = Vl80t.DriverValveSampleIndex;
     Vl80t_Input();
-    EXPECT_EQ(Control(2231), 0);                        // 'x' reads 0
+    EXPECT_EQ(Control(2231), 1);                        // 'x': no digit, ignored
     EXPECT_EQ(Control(kVl80tReverseSelector), 1);       // 6: no such selector digit
     EXPECT_EQ(Control(kVl80tController), 0);            // 9: past the handle's 6
     EXPECT_EQ(Vl80t.DriverValveSampleIndex, ringIndex); // 7: past the valve's 6

@@ -1,0 +1,230 @@
+#include "tools/demo_content/cab_dials.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+namespace demo {
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+Vec3 Scaled(Vec3 a, float k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+Vec3 Plus(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 Minus(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec3 Unit(Vec3 a) {
+    const float len = std::sqrt(Dot(a, a));
+    return len > 0 ? Scaled(a, 1 / len) : a;
+}
+
+// The engine turns by -angle about the axis, right-handed.
+Vec3 Turn(Vec3 v, int axis, float angle) {
+    const double c = std::cos(-angle * kDeg), s = std::sin(-angle * kDeg);
+    const auto turn = [&](float a, float b, float& ra, float& rb) {
+        ra = static_cast<float>(c * a - s * b);
+        rb = static_cast<float>(s * a + c * b);
+    };
+    Vec3 r = v;
+    if (axis == 1) turn(v.y, v.z, r.y, r.z);
+    if (axis == 2) turn(v.z, v.x, r.z, r.x);
+    if (axis == 3) turn(v.x, v.y, r.x, r.y);
+    return r;
+}
+
+// Seven segments a (top), b, c (right, top to bottom), d (bottom), e, f (left, bottom to
+// top), g (middle), per digit; bit 7 is the minus sign's g alone.
+constexpr unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                         0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+struct Writer {
+    const TDialPlane& plane;
+    UvRect ink;
+    std::vector<Part>& out;
+    float lift; // in front of the face
+
+    Vec3 At(float x, float y) const {
+        return Plus(Plus(plane.centre, Scaled(plane.normal, lift)),
+                    Plus(Scaled(plane.right, x), Scaled(plane.up, y)));
+    }
+    void Rect(float x0, float y0, float x1, float y1) {
+        Part p;
+        p.shape = Shape::Polygon;
+        p.uv = ink;
+        p.corners = {At(x0, y0), At(x1, y0), At(x1, y1), At(x0, y1)};
+        out.push_back(std::move(p));
+    }
+    // A line from (x0, y0) to (x1, y1) in the face's plane, `w` wide.
+    void Line(float x0, float y0, float x1, float y1, float w) {
+        const float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+        if (len <= 0) return;
+        const float nx = -dy / len * w / 2, ny = dx / len * w / 2;
+        Part p;
+        p.shape = Shape::Polygon;
+        p.uv = ink;
+        p.corners = {At(x0 + nx, y0 + ny), At(x0 - nx, y0 - ny), At(x1 - nx, y1 - ny),
+                     At(x1 + nx, y1 + ny)};
+        out.push_back(std::move(p));
+    }
+    // A digit (or '-') `h` tall with its lower left corner at (x, y).
+    void Digit(char c, float x, float y, float h) {
+        const float w = 0.55f * h, t = 0.15f * h;
+        const unsigned mask = c == '-' ? 0x40u : kSegments[c - '0'];
+        const float mid = y + h / 2;
+        if (mask & 0x01) Rect(x, y + h - t, x + w, y + h);
+        if (mask & 0x02) Rect(x + w - t, mid, x + w, y + h);
+        if (mask & 0x04) Rect(x + w - t, y, x + w, mid);
+        if (mask & 0x08) Rect(x, y, x + w, y + t);
+        if (mask & 0x10) Rect(x, y, x + t, mid);
+        if (mask & 0x20) Rect(x, mid, x + t, y + h);
+        if (mask & 0x40) Rect(x, mid - t / 2, x + w, mid + t / 2);
+    }
+    void Number(const std::string& text, float cx, float cy, float h) {
+        const float advance = 0.75f * h;
+        const float width = advance * static_cast<float>(text.size()) - 0.2f * h;
+        for (size_t k = 0; k < text.size(); ++k)
+            Digit(text[k], cx - width / 2 + advance * static_cast<float>(k), cy - h / 2, h);
+    }
+};
+
+Part Circle(const TDialPlane& plane, float lift, float radius, UvRect uv) {
+    Part p;
+    p.shape = Shape::Polygon;
+    p.uv = uv;
+    for (int k = 0; k < 40; ++k) {
+        const double a = 2 * std::numbers::pi * k / 40;
+        p.corners.push_back(Plus(Plus(plane.centre, Scaled(plane.normal, lift)),
+                                 Plus(Scaled(plane.right, radius * float(std::cos(a))),
+                                      Scaled(plane.up, radius * float(std::sin(a))))));
+    }
+    return p;
+}
+
+} // namespace
+
+Vec3 EngineTurned(Vec3 v, int axis, float angle) {
+    return Turn(v, axis, angle);
+}
+
+Part TiltedRect(Vec3 at, float tilt, float x0, float z0, float x1, float z1, float lift,
+                UvRect uv) {
+    Part p;
+    p.shape = Shape::Polygon;
+    p.uv = uv;
+    for (auto [x, z] : {std::pair{x0, z0}, std::pair{x1, z0}, std::pair{x1, z1}, std::pair{x0, z1}})
+        p.corners.push_back(Plus(at, Turn({x, -lift, z}, 1, tilt)));
+    return p;
+}
+
+Vec3 NeedleDirection(const TNeedleTurn& turn, float angle) {
+    // The engine multiplies each turn on the right: the last turn acts on the model first.
+    Vec3 d = turn.needle;
+    for (auto it = turn.after.rbegin(); it != turn.after.rend(); ++it)
+        d = Turn(d, it->first, it->second);
+    d = Turn(d, turn.axis, angle);
+    for (auto it = turn.before.rbegin(); it != turn.before.rend(); ++it)
+        d = Turn(d, it->first, it->second);
+    return d;
+}
+
+TDialPlane DialPlane(const TDial& dial, Vec3 eye) {
+    const TNeedleTurn& t = dial.turn;
+    const Vec3 e1 = Unit(Minus(NeedleDirection(t, 0), NeedleDirection(t, 180)));
+    const Vec3 e2 = Unit(Minus(NeedleDirection(t, 90), NeedleDirection(t, 270)));
+    Vec3 n = Unit(Cross(e1, e2));
+    if (Dot(n, Minus(eye, t.pivot)) < 0) n = Scaled(n, -1);
+    // Upright as the driver reads it: world up in the face, or for a face lying flat,
+    // away from the driver.
+    Vec3 up = Minus(Vec3{0, 0, 1}, Scaled(n, n.z));
+    if (Dot(up, up) < 0.09f) {
+        const Vec3 ahead = Minus(t.pivot, eye);
+        up = Minus(ahead, Scaled(n, Dot(ahead, n)));
+    }
+    up = Unit(up);
+    return {Minus(t.pivot, Scaled(n, dial.behind)), n, Cross(up, n), up};
+}
+
+Part DialBoard(const TDial& dial, const std::vector<TDial>& cover, Vec3 eye, float margin,
+               float depth, UvRect uv) {
+    const TDialPlane plane = DialPlane(dial, eye);
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const TDial& d : cover) {
+        const Vec3 off = Minus(d.turn.pivot, dial.turn.pivot);
+        const float x = Dot(off, plane.right), y = Dot(off, plane.up);
+        x0 = std::min(x0, x - d.radius - margin), x1 = std::max(x1, x + d.radius + margin);
+        y0 = std::min(y0, y - d.radius - margin), y1 = std::max(y1, y + d.radius + margin);
+    }
+    const Vec3 at = Minus(dial.turn.pivot, Scaled(plane.normal, depth));
+    Part p;
+    p.shape = Shape::Polygon;
+    p.uv = uv;
+    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}})
+        p.corners.push_back(Plus(at, Plus(Scaled(plane.right, x), Scaled(plane.up, y))));
+    return p;
+}
+
+std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink) {
+    const TDialPlane plane = DialPlane(dial, eye);
+    const TDialScale& s = dial.scale;
+    const float r = dial.radius;
+    std::vector<Part> out;
+    out.push_back(Circle(plane, -0.0008f, r * 1.08f, ink));
+    out.push_back(Circle(plane, 0, r, face));
+    Writer w{plane, ink, out, 0.0006f};
+    // Where the needle points at a value, in the face's own right/up.
+    const auto point = [&](float v, float radius, float& x, float& y) {
+        const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
+        x = radius * Dot(d, plane.right);
+        y = radius * Dot(d, plane.up);
+        const float len = std::sqrt(x * x + y * y);
+        if (len > 0) x *= radius / len, y *= radius / len;
+    };
+    const auto ticks = [&](float step, float inner, float width) {
+        if (step <= 0) return;
+        const int first = static_cast<int>(std::ceil(s.from / step - 1e-4f));
+        for (int k = first; static_cast<float>(k) * step <= s.to + 1e-4f * step; ++k) {
+            float x0, y0, x1, y1;
+            point(static_cast<float>(k) * step, inner, x0, y0);
+            point(static_cast<float>(k) * step, r * 0.93f, x1, y1);
+            w.Line(x0, y0, x1, y1, width);
+        }
+    };
+    ticks(s.minor, r * 0.82f, r * 0.03f);
+    ticks(s.major, r * 0.70f, r * 0.06f);
+    const int first = static_cast<int>(std::ceil(s.from / s.major - 1e-4f));
+    for (int k = first; static_cast<float>(k) * s.major <= s.to + 1e-4f * s.major; ++k) {
+        const float v = static_cast<float>(k) * s.major;
+        const std::string text = std::to_string(static_cast<int>(std::lround(v / s.divisor)));
+        const float h = r * (text.size() > 2 ? 0.17f : 0.22f);
+        float x, y;
+        point(v, r * 0.50f, x, y);
+        w.Number(text, x, y, h);
+    }
+    w.lift = 0.0009f;
+    out.push_back(Circle(plane, w.lift, r * 0.07f, ink));
+    return out;
+}
+
+} // namespace demo
+
+namespace demo {
+
+std::vector<TCabDials> AllCabDials() {
+    return {Vl82CabDials(), Es5kCabDials(), Vl80tCabDials(), Chs8CabDials(), Chs4tCabDials(),
+            Chs7CabDials(), M62CabDials(),  Te10uCabDials(), Ed4mCabDials(), Ed9mCabDials()};
+}
+
+} // namespace demo

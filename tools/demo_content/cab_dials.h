@@ -1,0 +1,91 @@
+// Dial faces built in 3-D under the needles a unit turns: a light disc with ticks and
+// seven-segment numbers, laid out from the needle's own turns, so every mark sits
+// where the needle points at that value whatever the unit's order of turns.
+#pragma once
+
+#include "tools/demo_content/mesh.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace demo {
+
+// The engine turns a unit asks for around one needle, in call order: fixed turns
+// (axis 1 x, 2 y, 3 z; degrees as passed to the engine), then the value's turn about
+// `axis` by base + factor x value, then more fixed turns. `needle` is the direction
+// the needle model points in its own frame.
+struct TNeedleTurn {
+    Vec3 pivot;
+    std::vector<std::pair<int, float>> before;
+    int axis = 2;
+    std::vector<std::pair<int, float>> after;
+    Vec3 needle{0, 0, 1};
+};
+
+struct TDialScale {
+    float base, factor;   // the needle's angle for a value, as the unit turns it
+    float from, to;       // values at the ends of the scale
+    float minor, major;   // tick steps; numbers stand at the major ticks
+    float divisor = 1.0f; // a number shows value / divisor
+    float square = 0;     // angle = base + factor x value x (1 + square x value)
+};
+
+struct TDial {
+    TNeedleTurn turn;
+    TDialScale scale;
+    float radius = 0.045f; // the face; ticks end just inside it
+    float behind = 0.004f; // the face's distance behind the pivot, away from the eye
+};
+
+// `v` turned as the engine turns a model by `angle` about `axis` (1 x, 2 y, 3 z).
+Vec3 EngineTurned(Vec3 v, int axis, float angle);
+
+// A flat rectangle x0..x1, z0..z1 in the x-z plane of a frame placed at `at` and
+// turned about x by `tilt` as the engine turns it, `lift` toward -y.
+Part TiltedRect(Vec3 at, float tilt, float x0, float z0, float x1, float z1, float lift, UvRect uv);
+
+// Where the needle points (unit vector, model frame) when the value's turn is `angle`.
+Vec3 NeedleDirection(const TNeedleTurn& turn, float angle);
+
+// The parts of one dial seen from `eye`: the face in `face`'s colour, a rim, the ticks
+// and numbers in `ink`'s (swatch regions of the model's picture).
+std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink);
+
+// The centre of the face and its normal toward the eye, for tests and placing bezels.
+struct TDialPlane {
+    Vec3 centre, normal, right, up;
+};
+TDialPlane DialPlane(const TDial& dial, Vec3 eye);
+
+// A board in the plane of `dial`, `depth` behind its pivot, reaching `margin` past
+// every dial of `cover` (their pivots projected onto it).
+Part DialBoard(const TDial& dial, const std::vector<TDial>& cover, Vec3 eye, float margin,
+               float depth, UvRect uv);
+
+} // namespace demo
+
+namespace demo {
+
+// A unit's dials as its demo desk model carries them, and where the driver's eye is.
+struct TCabDials {
+    const char* unit;      // its folder under Data
+    std::string deskModel; // the desk's file in the folder of each of its numbers
+    Vec3 eye;
+    std::vector<TDial> dials;
+};
+// Every unit's, for the tests that look at the desks from the driver's seat.
+std::vector<TCabDials> AllCabDials();
+
+TCabDials Vl82CabDials();
+TCabDials Es5kCabDials();
+TCabDials Vl80tCabDials();
+TCabDials Chs8CabDials();
+TCabDials Chs4tCabDials();
+TCabDials Chs7CabDials();
+TCabDials M62CabDials();
+TCabDials Te10uCabDials();
+TCabDials Ed4mCabDials();
+TCabDials Ed9mCabDials();
+
+} // namespace demo

@@ -1,0 +1,129 @@
+// What the driver sees of every unit's dials in the generated demo cabs: a face under
+// every needle that nothing of the desk hides, its scale running the way the needle
+// turns, and marks and numbers on it; and the hand lamp's picture.
+#include "base/tests/mesh_ray.h"
+#include "engine/mvm_format.h"
+#include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using demo::TCabDials;
+using demo::TDial;
+using demo::Vec3;
+
+std::string DemoData() {
+    const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+    return std::string(build != nullptr ? build : ".") + "/demo/Data/";
+}
+
+// The desk as written for the unit's first number that has one.
+bool ReadDesk(const TCabDials& cab, MvmModel& m, std::string& path) {
+    for (const demo::UnitFolder& u : demo::UnitFolders()) {
+        if (u.folder != cab.unit) continue;
+        path = DemoData() + u.folder + "/" + u.locNum + "/" + cab.deskModel;
+        if (!std::filesystem::exists(path)) continue;
+        std::string error;
+        return ReadMvm(path, m, error);
+    }
+    path = DemoData() + cab.unit + "/*/" + cab.deskModel;
+    return false;
+}
+
+TRayPoint P(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+TEST(CabDials, EveryUnitListsItsDials) {
+    for (const char* unit :
+         {"vl82", "2es5k", "vl80t", "chs8", "chs4t", "chs7", "m62", "2te10u", "ed4m", "ed9m"}) {
+        bool found = false;
+        for (const TCabDials& cab : demo::AllCabDials())
+            if (std::string(cab.unit) == unit) found = !cab.dials.empty();
+        EXPECT_TRUE(found) << unit;
+    }
+}
+
+// Rays from the driver's eye to points round each face meet the desk first right there:
+// the face exists where the needle turns and no part of the desk stands before it.
+TEST(CabDials, EveryFaceIsInSight) {
+    for (const TCabDials& cab : demo::AllCabDials()) {
+        MvmModel desk;
+        std::string path;
+        ASSERT_TRUE(ReadDesk(cab, desk, path)) << path;
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+            for (int step = 0; step < 8; ++step) {
+                const double a = step * M_PI / 4, r = 0.6 * d.radius;
+                const TRayPoint p{
+                    plane.centre.x + r * (std::cos(a) * plane.right.x + std::sin(a) * plane.up.x),
+                    plane.centre.y + r * (std::cos(a) * plane.right.y + std::sin(a) * plane.up.y),
+                    plane.centre.z + r * (std::cos(a) * plane.right.z + std::sin(a) * plane.up.z)};
+                const TRayPoint eye = P(cab.eye);
+                TRayPoint dir{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
+                const double length = std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
+                dir = {dir.X / length, dir.Y / length, dir.Z / length};
+                // Marks and numbers lie a millimetre before the face.
+                EXPECT_NEAR(NearestHit(desk, eye, dir), length, 0.003)
+                    << cab.unit << " dial " << k << " point " << step;
+            }
+        }
+    }
+}
+
+// The face turns toward the eye, and the scale's two ends are where the needle points
+// for them: apart, and (seen from the driver) the needle turns clockwise as the value
+// grows, as a gauge's does.
+TEST(CabDials, ScalesRunClockwiseAsTheDriverSeesThem) {
+    for (const TCabDials& cab : demo::AllCabDials())
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const demo::TDialScale& s = d.scale;
+            if (s.factor == 0) continue; // a meter at rest
+            const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+            const Vec3 toEye{cab.eye.x - d.turn.pivot.x, cab.eye.y - d.turn.pivot.y,
+                             cab.eye.z - d.turn.pivot.z};
+            EXPECT_GT(
+                plane.normal.x * toEye.x + plane.normal.y * toEye.y + plane.normal.z * toEye.z, 0)
+                << cab.unit << " dial " << k;
+            const auto at = [&](float v) {
+                const Vec3 n =
+                    demo::NeedleDirection(d.turn, s.base + s.factor * v * (1 + s.square * v));
+                return std::atan2(n.x * plane.up.x + n.y * plane.up.y + n.z * plane.up.z,
+                                  n.x * plane.right.x + n.y * plane.right.y + n.z * plane.right.z);
+            };
+            // A small step from the start: the angle on the face falls (clockwise).
+            const float step = (s.to - s.from) / 50;
+            const double a0 = at(s.from), a1 = at(s.from + step);
+            EXPECT_LT(std::remainder(a1 - a0, 2 * M_PI), 0) << cab.unit << " dial " << k;
+        }
+}
+
+} // namespace
+
+namespace {
+
+// The hand lamp darkens the panel round the pointer through this picture: clear in its
+// middle, so the lamp lights something, and dark toward its edges.
+TEST(HandLamp, LightsTheMiddleOfItsPicture) {
+    bool found = false;
+    for (const demo::PictureDef& p : demo::SharedAssets("demo").pictures) {
+        if (p.path != "Data\\loc\\dark.tga") continue;
+        found = true;
+        const raster::Canvas c = demo::RenderPicture(p);
+        EXPECT_EQ(c.At(c.Width() / 2, c.Height() / 2).a, 0);
+        EXPECT_GE(c.At(c.Width() / 2 + c.Width() / 5, c.Height() / 2).a, 150);
+        EXPECT_GE(c.At(2, 2).a, 150);
+    }
+    EXPECT_TRUE(found);
+}
+
+} // namespace
