@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -62,18 +68,54 @@ char ByteOf(uint32_t cp) {
 
 namespace {
 
+// A folder's entry names as last listed, kept while the folder is the same one and
+// unchanged: a run resolves hundreds of names whose case differs from the tree's, and
+// listing the run folder for each was most of a start's file work.
+struct TListing {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    timespec Modified{};
+    std::vector<std::string> Names;
+};
+
+bool SameFolder(const TListing& l, const struct stat& st) {
+    return l.Device == st.st_dev && l.Inode == st.st_ino &&
+           l.Modified.tv_sec == st.st_mtim.tv_sec && l.Modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The entries of `folder` other than `part` that spell it in another letter case;
+// `fresh` lists the folder again whatever was kept.
+std::vector<std::string> OtherSpellings(const fs::path& folder, const std::string& part,
+                                        bool fresh) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, TListing> kept;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    std::lock_guard lock(guard);
+    TListing& listing = kept[folder.string()];
+    if (fresh || !SameFolder(listing, st)) {
+        listing = TListing{st.st_dev, st.st_ino, st.st_mtim, {}};
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            listing.Names.push_back(it->path().filename().string());
+    }
+    std::vector<std::string> others;
+    for (const std::string& entry : listing.Names)
+        if (entry != part && EqualNoCase(entry, part)) others.push_back(entry);
+    return others;
+}
+
 // Entries of `folder` that spell `part` in any letter case; the exact spelling first,
 // the others in name order so that the choice does not depend on the file system.
-std::vector<std::string> Spellings(const fs::path& current, const std::string& part) {
+// `exactMissing`: the caller has just seen that the exact spelling does not exist;
+// `fresh`: list the folder again rather than trust the listing kept.
+std::vector<std::string> Spellings(const fs::path& current, const std::string& part,
+                                   bool exactMissing, bool fresh) {
     const fs::path folder = current.empty() ? fs::path(".") : current;
     std::vector<std::string> found;
     std::error_code ec;
-    if (fs::exists(folder / part, ec)) found.push_back(part);
-    std::vector<std::string> others;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry != part && EqualNoCase(entry, part)) others.push_back(entry);
-    }
+    if (!exactMissing && fs::exists(folder / part, ec)) found.push_back(part);
+    std::vector<std::string> others = OtherSpellings(folder, part, fresh);
     std::sort(others.begin(), others.end());
     found.insert(found.end(), others.begin(), others.end());
     return found;
@@ -82,19 +124,21 @@ std::vector<std::string> Spellings(const fs::path& current, const std::string& p
 // A path whose every component exists, trying each spelling of a folder in turn (a
 // tree may hold "Data" beside "data"); false when none leads to the whole name.
 bool ResolveExisting(const fs::path& current, const std::vector<std::string>& parts, size_t i,
-                     fs::path& out) {
+                     bool fresh, fs::path& out) {
     if (i == parts.size()) {
         out = current;
         return true;
     }
     const std::string& p = parts[i];
-    if (p == "." || p == "..") return ResolveExisting(current / p, parts, i + 1, out);
+    if (p == "." || p == "..") return ResolveExisting(current / p, parts, i + 1, fresh, out);
     // The exact spelling first, without listing the folder.
     std::error_code ec;
     const fs::path folder = current.empty() ? fs::path(".") : current;
-    if (fs::exists(folder / p, ec) && ResolveExisting(current / p, parts, i + 1, out)) return true;
-    for (const std::string& spelling : Spellings(current, p))
-        if (spelling != p && ResolveExisting(current / spelling, parts, i + 1, out)) return true;
+    const bool exact = fs::exists(folder / p, ec);
+    if (exact && ResolveExisting(current / p, parts, i + 1, fresh, out)) return true;
+    for (const std::string& spelling : Spellings(current, p, !exact, fresh))
+        if (spelling != p && ResolveExisting(current / spelling, parts, i + 1, fresh, out))
+            return true;
     return false;
 }
 
@@ -118,14 +162,18 @@ std::string ResolvePath(std::string_view name) {
     // is its own answer: one look instead of one per component.
     std::error_code ec;
     if (!parts.empty() && fs::exists(resolved, ec)) return resolved.string();
-    if (ResolveExisting(root, parts, 0, resolved)) return resolved.string();
+    // Kept listings first; a miss looks again, since a folder changed within its clock's
+    // resolution keeps its time.
+    if (ResolveExisting(root, parts, 0, false, resolved) ||
+        ResolveExisting(root, parts, 0, true, resolved))
+        return resolved.string();
 
     // Nothing by that name: the leading components that match, the rest as written.
     fs::path current = root;
     bool searching = true;
     for (const std::string& p : parts) {
         if (searching && p != "." && p != "..") {
-            const std::vector<std::string> spellings = Spellings(current, p);
+            const std::vector<std::string> spellings = Spellings(current, p, false, true);
             if (spellings.empty()) {
                 searching = false;
                 current /= p;
@@ -152,7 +200,15 @@ bool CanOpenFile(std::string_view name) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (char c : bytes) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+    size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of plain ASCII, most of every data file, are copied whole.
+        size_t j = i;
+        while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
+        out.append(bytes.data() + i, j - i);
+        for (i = j; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i)
+            AppendUtf8(out, CodePointOf(static_cast<unsigned char>(bytes[i])));
+    }
     return out;
 }
 
@@ -210,21 +266,35 @@ std::string FileReadReason(TFileRead result, size_t limit) {
 TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t limit) {
     if (name.empty()) return TFileRead::Missing;
     const std::string path = ResolvePath(name);
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return TFileRead::Missing;
-    // A FIFO blocks on open and a device may never end: only plain files are data.
-    if (!fs::is_regular_file(status)) return TFileRead::NotAFile;
-    const uintmax_t size = fs::file_size(path, ec);
-    if (ec) return TFileRead::Unreadable;
-    if (size > limit) return TFileRead::TooLarge;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return TFileRead::Unreadable;
+    // Opened without waiting, so a FIFO does not block; a device may never end: only
+    // plain files are data. One open and one status for the file, not a look by name
+    // for each question.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        if (::stat(path.c_str(), &st) != 0) return TFileRead::Missing;
+        return S_ISREG(st.st_mode) ? TFileRead::Unreadable : TFileRead::NotAFile;
+    }
+    TFileRead result = TFileRead::Ok;
+    if (::fstat(fd, &st) != 0)
+        result = TFileRead::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        result = TFileRead::NotAFile;
+    else if (static_cast<uintmax_t>(st.st_size) > limit)
+        result = TFileRead::TooLarge;
     // The size may change under us: never take more than the limit.
-    std::string content(static_cast<size_t>(size), '\0');
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    if (file.bad()) return TFileRead::Unreadable;
-    content.resize(static_cast<size_t>(file.gcount()));
+    std::string content(result == TFileRead::Ok ? static_cast<size_t>(st.st_size) : 0, '\0');
+    size_t got = 0;
+    while (result == TFileRead::Ok && got < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = TFileRead::Unreadable;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (result != TFileRead::Ok) return result;
+    content.resize(got);
     bytes = std::move(content);
     return TFileRead::Ok;
 }
@@ -240,18 +310,16 @@ bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
     lines.clear();
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(Cp1251ToUtf8(line));
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
+    const std::string_view all(bytes);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = start;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        lines.push_back(Cp1251ToUtf8(all.substr(start, end - start)));
+        if (end == all.size()) break;
+        start = end + 1;
+        if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
     }
-    if (!line.empty()) lines.push_back(Cp1251ToUtf8(line));
     return true;
 }
 

@@ -35,6 +35,13 @@ std::string Fixed(double v, int decimals) {
     return text;
 }
 
+// Rows 15 pixels apart, the first under the units' status lines at the top and the
+// panel views' jumper icons (48 pixels high at the top left).
+constexpr int32_t kFirstRowY = 55;
+constexpr int32_t RowY(int32_t row) {
+    return kFirstRowY + 15 * row;
+}
+
 void Row(TDrawList& ops, int32_t x, int32_t y, const std::string& text, int32_t alpha = kAlpha) {
     AddText(ops, x, y, text, kDrawWhite, kScale, alpha);
 }
@@ -87,15 +94,15 @@ std::string TroublesLine() {
     return line;
 }
 
-// The oncoming traffic from y 95; returns the y of the last row written.
+// The oncoming traffic from row 7; returns the y of the last row written.
 int32_t OncomingRows(TDrawList& ops) {
     const int32_t count =
         std::min<int32_t>(OncomingTrafficCount, int32_t(OncomingTraffic.size()) - 1);
     const int32_t current = OncomingTrafficIndex;
-    if (count < 1) return 95;
+    if (count < 1) return RowY(6);
     if (current >= 1 && current <= count) {
         const TSceneryTraffic& t = OncomingTraffic[static_cast<size_t>(current)];
-        Row(ops, 5, 95,
+        Row(ops, 5, RowY(6),
             "OnComing traffic=" + std::to_string(EventState(kEventOncomingUnit)) +
                 " track=" + std::to_string(RemoteTrainSegment) +
                 " traf path=" + std::to_string(Round((ClockSeconds - t.StartTime) * t.Speed)) +
@@ -103,10 +110,10 @@ int32_t OncomingRows(TDrawList& ops) {
     }
     for (int32_t k = 1; k <= count; ++k) {
         const TSceneryTraffic& t = OncomingTraffic[static_cast<size_t>(k)];
-        Row(ops, 5, 95 + 15 * k, "п." + std::to_string(t.TrainNumber) + " V=" + Fixed(t.Speed, 2),
+        Row(ops, 5, RowY(6 + k), "п." + std::to_string(t.TrainNumber) + " V=" + Fixed(t.Speed, 2),
             k == current ? kAlpha : 128);
     }
-    return 95 + 15 * count;
+    return RowY(6 + count);
 }
 
 void ScriptedTroubles(TDrawList& ops, int32_t top) {
@@ -133,23 +140,23 @@ void ScriptedTroubles(TDrawList& ops, int32_t top) {
 TDrawList BuildDebugOverlay() {
     TDrawList ops;
     if (DebugInfoShown == 0) return ops;
-    Row(ops, 5, 5,
+    Row(ops, 5, RowY(0),
         "Time " + std::to_string(ClockHour) + ":" + std::to_string(ClockMinute) + ":" +
             std::to_string(ClockSecond) +
             " Removal Traffic V=" + std::to_string(Round(TrafficTrainSpeed * 3.6)) +
             " track=" + std::to_string(TrafficTrainSegment));
     const int32_t groups = std::min<int32_t>(BrakeGroupCount, int32_t(BrakeGroups.size()) - 1);
     if (WagonsAmount > 0 && groups >= 1) {
-        Row(ops, 5, 20, Distributor("Данные ВР головы: ТМ=", LeadSection().BrakeUnit));
-        Row(ops, 5, 35,
+        Row(ops, 5, RowY(1), Distributor("Данные ВР головы: ТМ=", LeadSection().BrakeUnit));
+        Row(ops, 5, RowY(2),
             Distributor("Данные ВР хвоста: ТМ=", BrakeGroups[static_cast<size_t>(groups)]));
     }
-    Row(ops, 5, 50,
+    Row(ops, 5, RowY(3),
         "Repeats elem № " + std::to_string(RepeatedNodeId) + " exceeded a maximum elem № " +
             std::to_string(OversizedNodeId) + " Engine data " + "Udy=" + Fixed(Udy, 2) +
             " Udrt=" + Fixed(Udrt, 2) + " Udr=" + Fixed(Udr, 2) + " Ud=" + Fixed(Ud, 2));
-    Row(ops, 5, 65, PlaceLine());
-    Row(ops, 5, 80, TroublesLine());
+    Row(ops, 5, RowY(4), PlaceLine());
+    Row(ops, 5, RowY(5), TroublesLine());
     ScriptedTroubles(ops, OncomingRows(ops) + 15);
     return ops;
 }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,7 +47,40 @@ const TTrackSegment* Segment(int track, int32_t s) {
 // a fall at the top, and that wrap (half the band or more) is not drawn as a segment.
 constexpr int32_t kProfileTop = 45, kProfileBottom = 145;
 
-void TrackProfile(TDrawList& ops) {
+// The panel's texts so far: a profile label that would cover one is left out, so limits
+// of short segments do not run together and none runs through the force column.
+class TPlacedTexts {
+public:
+    explicit TPlacedTexts(const TTextMeasure& measure) : measure_(measure) {}
+    void Add(const TDrawOp& op) {
+        boxes_.push_back({op.X, op.Y, Measure(measure_.Width, op), Measure(measure_.Height, op)});
+    }
+    bool Free(int32_t x, int32_t y, const std::string& text, double scale) const {
+        const int32_t w = measure_.Width ? measure_.Width(text.c_str(), scale) : 0;
+        const int32_t h = measure_.Height ? measure_.Height(text.c_str(), scale) : 0;
+        for (const TBox& b : boxes_)
+            if (x < b.X + b.W && b.X < x + w && y < b.Y + b.H && b.Y < y + h) return false;
+        return true;
+    }
+
+private:
+    struct TBox {
+        int32_t X, Y, W, H;
+    };
+    static int32_t Measure(TTextSize size, const TDrawOp& op) {
+        return size ? size(op.Text.c_str(), op.Scale) : 0;
+    }
+    const TTextMeasure& measure_;
+    std::vector<TBox> boxes_;
+};
+
+void Label(TDrawList& ops, TPlacedTexts& placed, int32_t x, int32_t y, const std::string& text,
+           int32_t colour, int32_t alpha) {
+    if (!placed.Free(x, y, text, 0.6)) return;
+    placed.Add(AddText(ops, x, y, text, colour, 0.6, alpha));
+}
+
+void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
     const int32_t sw = ScreenWidth;
     int32_t x = 275, y = 70;
     int32_t lastLimit = 0;
@@ -68,16 +102,16 @@ void TrackProfile(TDrawList& ops) {
             AddLine(ops, x, y, x2, y2, colour, 128, 2.0);
         const TTrackSegment* next = Segment(Route, s + 1);
         if (seg->Chainage % 1000 == 0 && (next == nullptr || next->Chainage != seg->Chainage))
-            AddText(ops, x, y, std::to_string(seg->Chainage / 1000), 0x00FF00, 0.6, 128);
+            Label(ops, placed, x, y, std::to_string(seg->Chainage / 1000), 0x00FF00, 128);
         if (s == CurrentSegment) AddFilledCircle(ops, x, y - 4, 2, 0x0000FF, 128);
         if (seg->SpeedLimit != lastLimit) {
             lastLimit = seg->SpeedLimit;
-            AddText(ops, x - dx, y - 25, std::to_string(seg->SpeedLimit), 0x3333FF, 0.6, 200);
+            Label(ops, placed, x - dx, y - 25, std::to_string(seg->SpeedLimit), 0x3333FF, 200);
         }
         for (int32_t k = 1; k <= TimetableCount && static_cast<size_t>(k) < Timetable.size(); ++k) {
             const TTimetableEntry& entry = Timetable[static_cast<size_t>(k)];
             if (entry.StopSegment != s) continue;
-            AddText(ops, x, y - 40, entry.StationName, 0x00BBFF, 0.6, 196);
+            Label(ops, placed, x, y - 40, entry.StationName, 0x00BBFF, 196);
             AddLine(ops, x, y, x, y - 30, 0x00BBFF, 196, 1.0);
         }
         const TTrackSegment* here1 = Segment(1, s);
@@ -201,12 +235,17 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
     TDrawList ops;
     if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0) {
         AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
-        TrackProfile(ops);
         Forces(ops);
         LeftColumn(ops);
         PressureChart(ops);
+        TPlacedTexts placed(measure);
+        for (const TDrawOp& op : ops)
+            if (op.Kind == TDrawKind::Text) placed.Add(op);
+        TrackProfile(ops, placed);
     } else if (InfoPanelShown == 0 && CurrentView == 0 && CurrentSchemePage == 0) {
-        AddText(ops, 2, 2,
+        // Above the version line: the top left is the units' status lines' and the
+        // briefing's.
+        AddText(ops, 2, ScreenHeight - 36,
                 "FPS=" + std::to_string(Fps) + " " + LangText(85) +
                     std::to_string(static_cast<int64_t>(EnergySum())) + LangText(86),
                 0xFFFFFF, 0.6, 128);

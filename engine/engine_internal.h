@@ -47,6 +47,8 @@ struct TextureSlot {
     bool Used = false;
     int32_t Width = 0, Height = 0;
     bool Alpha = false;
+    // Every pixel's alpha is full: nothing behind shows through.
+    bool Opaque = false;
     uint32_t Gl = 0;  // GL texture name, 0 headless
     uint32_t Fbo = 0; // render target
     uint32_t DepthRb = 0;
@@ -75,13 +77,25 @@ void SetKey(int32_t vk, bool down);
 bool KeyDown(int32_t vk);
 bool TakePressed(int32_t vk); // went down since last taken
 void ReleaseAllKeys();        // queued input too
-// Window input is queued with its event time (ms) and applied before each tick up to
-// that tick's time, one change of a key or button per tick: a press shorter than a
-// frame reaches exactly one tick, and a frame that runs several ticks sees a held key
-// for the ticks it was held.
+// Window input is queued with its event time (ms on SDL's clock) and applied before each
+// tick up to that tick's time, one change of a key or button per tick: a press shorter
+// than a frame reaches exactly one tick, and a frame that runs several ticks sees a held
+// key for the ticks it was held. Buttons and motion carry the pointer's place.
 inline constexpr int32_t kLeftButton = 1, kRightButton = 2; // the Windows button codes
-void QueueInput(uint32_t ms, int32_t code, bool down);
+inline constexpr int32_t kPointerMoved = -1;
+void QueueInput(uint32_t ms, int32_t code, bool down); // a key; unknown codes are dropped
+void QueuePointer(uint32_t ms, int32_t x, int32_t y);
+void QueueButton(uint32_t ms, int32_t button, bool down, int32_t x, int32_t y);
 void ApplyInputUpTo(uint32_t ms);
+// SDL stamps an event when it is pumped, once a frame; the X server stamps it when it
+// happened. Maps a server time to SDL's clock, never past `pumpMs`, when it was pumped.
+uint32_t ServerTimeToTicks(uint32_t serverMs, uint32_t pumpMs);
+void ResetEventClock();
+// x_event_time.cpp: the server's time of the key, button or motion event SDL reports
+// next, read from the window-system event SDL sends just before it; `kind` is the SDL
+// event type it belongs to. False for any other event.
+union SDL_Event;
+bool ServerEventTime(const SDL_Event& e, uint32_t& kind, uint32_t& ms);
 struct MouseState {
     std::atomic<int32_t> X{0}, Y{0};
     std::atomic<bool> Left{false}, Right{false};
@@ -115,8 +129,10 @@ void Text2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour
             double scale);
 void Rect2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha, bool fill);
 
-// text_dump (frame_loop.cpp): texts drawn this frame, for the script's dump.
-void NoteText(bool threeD, float x, float y, const char* text);
+// frame_loop.cpp: texts drawn this frame, for the script's dump; a 3-D text at the
+// current transform's origin, a 2-D one with its box (the font's measure at its scale).
+void NoteText(const char* text);
+void NoteText(int32_t font, int32_t x, int32_t y, const char* text, double scale);
 
 // console.cpp
 void ConsoleReset();

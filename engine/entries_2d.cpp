@@ -49,7 +49,7 @@ void Circle(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t alpha,
 void Text2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
             double scale) {
     if (!text) return;
-    NoteText(false, static_cast<float>(x), static_cast<float>(y), text);
+    NoteText(font, x, y, text, scale);
     if (!GlActive) return;
     Flat2D(true);
     DrawTextGl(font, static_cast<float>(x), static_cast<float>(y), text, colour, alpha, scale);

@@ -84,6 +84,9 @@ int32_t LoadTexture(const char* file, int32_t colourKey) {
         slot.Width = pic.Width;
         slot.Height = pic.Height;
         slot.Alpha = pic.Alpha;
+        slot.Opaque = true;
+        for (size_t i = 3; i < pic.Rgba.size() && slot.Opaque; i += 4)
+            slot.Opaque = pic.Rgba[i] == 255;
         slot.Gl = Upload(pic, MipMapping && !VariantLight);
         GlApplyTexture(Render.Layer);
     } else if (!ReadPictureSize(path, slot.Width, slot.Height)) {
@@ -107,6 +110,61 @@ void SetColour(int32_t colour, int32_t alpha) {
     else
         glColor4ub(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, a);
 }
+
+// A draw through which nothing behind can show: its colour's alpha is full, its texture
+// (if any) opaque, no second layer or fragment program changes it. Blending such a draw
+// or testing its alpha changes no pixel, but costs the software renderer a read of
+// every pixel behind and its early depth test.
+bool DrawIsOpaque() {
+    if (glIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) return false;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    if (colour[3] < 1.0f) return false;
+    bool opaque = true;
+    for (int layer : {1, 0}) {
+        glActiveTexture(layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
+        if (!glIsEnabled(GL_TEXTURE_2D)) continue;
+        if (layer == 1) {
+            opaque = false;
+            continue;
+        }
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        const int32_t id = Render.Texture[0];
+        opaque = opaque && id > 0 && static_cast<size_t>(id) < Textures.size() &&
+                 Textures[id].Used && Textures[id].Opaque &&
+                 Textures[id].Gl == static_cast<GLuint>(bound);
+    }
+    glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
+    return opaque;
+}
+
+// Blending and the alpha test off for an opaque draw, as they were after it.
+class OpaqueDraw {
+public:
+    OpaqueDraw() {
+        if (!DrawIsOpaque()) return;
+        blend_ = glIsEnabled(GL_BLEND);
+        alphaTest_ = glIsEnabled(GL_ALPHA_TEST);
+        if (alphaTest_) {
+            GLfloat ref = 0;
+            glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+            // A test that fails full alpha stays.
+            if (ref >= 1.0f) alphaTest_ = false;
+        }
+        if (blend_) glDisable(GL_BLEND);
+        if (alphaTest_) glDisable(GL_ALPHA_TEST);
+    }
+    ~OpaqueDraw() {
+        if (blend_) glEnable(GL_BLEND);
+        if (alphaTest_) glEnable(GL_ALPHA_TEST);
+    }
+    OpaqueDraw(const OpaqueDraw&) = delete;
+    OpaqueDraw& operator=(const OpaqueDraw&) = delete;
+
+private:
+    GLboolean blend_ = GL_FALSE, alphaTest_ = GL_FALSE;
+};
 
 // A headless frame that no one looks at keeps no transforms: the stack is emptied at
 // every frame's start and only the dump and GL read it.
@@ -238,6 +296,7 @@ void DrawModel(int32_t id, int32_t frame, int32_t smooth) {
     const size_t f =
         static_cast<size_t>(std::clamp<int64_t>(frame, 0, int64_t(m.Frames.size()) - 1));
     glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+    const OpaqueDraw opaque;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, m.Frames[f].Positions.data());
@@ -392,7 +451,7 @@ int32_t CreateFont3D(const char* name) {
 
 void Write3D(int32_t font, const char* text) {
     if (!text) return;
-    NoteText(true, 0, 0, text);
+    NoteText(text);
     if (!GlActive) return;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);

@@ -245,6 +245,8 @@ bool OpenWindow() {
     WindowLib.SDL_RaiseWindow(Window);
     WindowLib.SDL_SetWindowInputFocus(Window);
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
+    // For the input events' own times (PumpEvents).
+    WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     GlActive = true;
     GlDefaultState();
     return true;
@@ -261,27 +263,33 @@ void CloseWindow() {
 }
 
 void PumpEvents() {
+    const uint32_t pumpMs = WindowLib.SDL_GetTicks();
+    // The server's time of the next input event, when the window system gave one.
+    uint32_t serverKind = 0, serverMs = 0;
     SDL_Event e;
     while (WindowLib.SDL_PollEvent(&e)) {
+        if (ServerEventTime(e, serverKind, serverMs)) continue;
+        const uint32_t when =
+            serverKind == e.type ? ServerTimeToTicks(serverMs, pumpMs) : e.common.timestamp;
+        serverKind = 0;
         switch (e.type) {
         case SDL_QUIT:
             QuitRequested.store(true);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            QueueInput(e.key.timestamp, VkFromScancode(e.key.keysym.scancode),
-                       e.type == SDL_KEYDOWN);
+            // The server's own repeats: the key is down already.
+            if (e.key.repeat) break;
+            QueueInput(when, VkFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
-            Mouse.X.store(e.motion.x);
-            Mouse.Y.store(e.motion.y);
+            QueuePointer(when, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-                QueueInput(e.button.timestamp,
-                           e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
-                           e.type == SDL_MOUSEBUTTONDOWN);
+                QueueButton(when, e.button.button == SDL_BUTTON_LEFT ? kLeftButton : kRightButton,
+                            e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
             break;
         case SDL_MOUSEWHEEL:
             Mouse.WheelPending.fetch_add(e.wheel.y > 0 ? 1 : e.wheel.y < 0 ? -1 : 0);
@@ -345,15 +353,19 @@ void RunWindow() {
 
 } // namespace
 
-void NoteText(bool threeD, float x, float y, const char* text) {
+void NoteText(const char* text) {
     if (!Collecting || !text) return;
     char pos[96];
-    if (threeD) {
-        std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
-                      Render.Matrix[14]);
-    } else {
-        std::snprintf(pos, sizeof pos, "2d %d %d ", static_cast<int>(x), static_cast<int>(y));
-    }
+    std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
+                  Render.Matrix[14]);
+    DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
+}
+
+void NoteText(int32_t font, int32_t x, int32_t y, const char* text, double scale) {
+    if (!Collecting || !text) return;
+    char pos[96];
+    std::snprintf(pos, sizeof pos, "2d %d %d %d %d ", x, y, TextWidth(font, text, scale),
+                  TextHeight(font, text, scale));
     DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
 }
 

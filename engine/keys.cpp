@@ -16,10 +16,14 @@ std::array<std::atomic<bool>, 256> Keys{};
 // Window input waiting for the ticks it belongs to, oldest first.
 struct QueuedInput {
     uint32_t Ms;
-    int32_t Code; // a key code, or kLeftButton / kRightButton
+    int32_t Code; // a key code, kLeftButton / kRightButton, or kPointerMoved
     bool Down;
+    int32_t X = 0, Y = 0; // the pointer, for buttons and motion
 };
 std::deque<QueuedInput> Queued;
+// Server clock minus ours, at its smallest seen; unknown until the first event.
+bool OffsetKnown = false;
+uint32_t Offset = 0;
 // Set when a key goes down, cleared when taken: a press shorter than a tick still counts.
 std::array<std::atomic<bool>, 256> Pressed{};
 
@@ -212,27 +216,62 @@ void ReleaseAllKeys() {
 }
 
 void QueueInput(uint32_t ms, int32_t code, bool down) {
-    Queued.push_back({ms, code, down});
+    if (code > 0 && code < 256) Queued.push_back({ms, code, down});
+}
+
+void QueuePointer(uint32_t ms, int32_t x, int32_t y) {
+    Queued.push_back({ms, kPointerMoved, false, x, y});
+}
+
+void QueueButton(uint32_t ms, int32_t button, bool down, int32_t x, int32_t y) {
+    Queued.push_back({ms, button, down, x, y});
+}
+
+// No event reaches us before it happened, so the smallest "pumped minus happened" seen
+// is the delivery delay's floor; later events keep their own spacing on our clock.
+uint32_t ServerTimeToTicks(uint32_t serverMs, uint32_t pumpMs) {
+    const uint32_t offset = pumpMs - serverMs;
+    if (!OffsetKnown || static_cast<int32_t>(offset - Offset) < 0) {
+        Offset = offset;
+        OffsetKnown = true;
+    }
+    return serverMs + Offset;
+}
+
+void ResetEventClock() {
+    OffsetKnown = false;
+    Offset = 0;
 }
 
 // Before a tick: what happened up to its time, in order. A key or button changes at most
-// once a tick, so a press shorter than a tick still holds for one; the rest waits.
+// once a tick, so a press shorter than a tick still holds for one; the rest waits. Pointer
+// motion after a click waits for the next tick, so the click's tick sees its place.
 void ApplyInputUpTo(uint32_t ms) {
     std::array<bool, 256> changed{};
+    bool clicked = false; // the tick sees the pointer where the click was
     while (!Queued.empty() && static_cast<int32_t>(Queued.front().Ms - ms) <= 0) {
         const QueuedInput& in = Queued.front();
+        if (in.Code == kPointerMoved) {
+            if (clicked) break;
+            Mouse.X.store(in.X);
+            Mouse.Y.store(in.Y);
+            Queued.pop_front();
+            continue;
+        }
         if (in.Code <= 0 || in.Code >= 256) {
             Queued.pop_front();
             continue;
         }
         if (changed[static_cast<size_t>(in.Code)]) break;
         changed[static_cast<size_t>(in.Code)] = true;
-        if (in.Code == kLeftButton)
-            Mouse.Left.store(in.Down);
-        else if (in.Code == kRightButton)
-            Mouse.Right.store(in.Down);
-        else
+        if (in.Code == kLeftButton || in.Code == kRightButton) {
+            Mouse.X.store(in.X);
+            Mouse.Y.store(in.Y);
+            (in.Code == kLeftButton ? Mouse.Left : Mouse.Right).store(in.Down);
+            clicked = true;
+        } else {
             SetKey(in.Code, in.Down);
+        }
         Queued.pop_front();
     }
 }

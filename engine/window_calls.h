@@ -14,6 +14,7 @@
 #define WINDOW_SDL_ENTRIES(X, api)                                                                 \
     X(api, SDL_CreateWindow)                                                                       \
     X(api, SDL_DestroyWindow)                                                                      \
+    X(api, SDL_EventState)                                                                         \
     X(api, SDL_GL_CreateContext)                                                                   \
     X(api, SDL_GL_DeleteContext)                                                                   \
     X(api, SDL_GL_SetAttribute)                                                                    \

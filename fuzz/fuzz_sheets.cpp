@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetSchemes();
     const std::vector<std::string> lines = FuzzLines(data, size);
     TSchemeSheetData sheets;
-    const bool clean = ParseSchemeSheetLines(lines, "sheets.dat", sheets);
+    const bool clean = ParseSchemeSheetLines(lines, "sheets.dat", sheets) == 0;
     if (clean != (ErrorLineCount == 0)) std::abort();
     for (const auto& [node, wires] : sheets.WiresOf) {
         for (const TSchemeWire& w : wires)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -244,6 +245,36 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
             << c.Name << ": supply " << before << " at " << c.Before;
         EXPECT_EQ(after > 20.0, c.OnAfter) << c.Name << ": supply " << after << " at " << c.After;
         EXPECT_EQ(at(c.After).at("hint"), c.HintAfter) << c.Name;
+    }
+}
+
+// docs/driving.md gives every built unit its first drive: a section whose heading names
+// the unit, with its settings variant, its drive script and the station its drive
+// stops at, as the row's figures have them.
+TEST(DrivingGuide, EveryBuiltUnitHasItsSection) {
+    std::ifstream in(std::filesystem::path(MAGISTRAL_SOURCE_DIR) / "docs/driving.md");
+    const std::string guide(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(guide.empty());
+    auto sectionOf = [&](const std::string& unit) -> std::string {
+        for (size_t h = guide.find("\n## "); h != std::string::npos;
+             h = guide.find("\n## ", h + 1)) {
+            const size_t end = guide.find('\n', h + 4);
+            std::istringstream heading(guide.substr(h + 4, end - h - 4));
+            for (std::string word; heading >> word;)
+                if (word == unit) return guide.substr(h, guide.find("\n## ", end) - h);
+        }
+        return {};
+    };
+    for (const TUnitRow* row : BuiltUnitRows()) {
+        const TUnitFacts& unit = row->Facts;
+        const std::string section = sectionOf(unit.Name);
+        ASSERT_FALSE(section.empty()) << "no section for " << unit.Name;
+        EXPECT_NE(section.find(std::string("`") + unit.Demo.Settings + "`"), std::string::npos)
+            << unit.Name;
+        EXPECT_NE(section.find(unit.Demo.DriveScript), std::string::npos) << unit.Name;
+        const std::string stop = std::string("**") + unit.Demo.Drive.Station + ", segment " +
+                                 std::to_string(unit.Demo.Drive.StopSegment) + "**";
+        EXPECT_NE(section.find(stop), std::string::npos) << unit.Name << ": " << stop;
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/engine_loads.h"
 #include "base/files.h"
@@ -85,10 +87,23 @@ void AppendPlaced(const std::string& typeName, double px, double py, double pz, 
 
 } // namespace
 
+namespace {
+// The entries of each type name in table order: every scenery object looks its type up
+// when the route loads, and the drawing looks some up every frame.
+std::unordered_map<std::string, std::vector<int32_t>> TypesByName;
+
+const std::vector<int32_t>& TypeEntries(const std::string& name) {
+    static const std::vector<int32_t> none;
+    const auto it = TypesByName.find(name);
+    return it == TypesByName.end() ? none : it->second;
+}
+} // namespace
+
 TObjectType& AddObjectType(const std::string& name) {
     ObjectTypes.emplace_back();
     ++ObjectTypeCount;
     ObjectTypes.back().Name = name;
+    TypesByName[name].push_back(ObjectTypeCount);
     return ObjectTypes.back();
 }
 
@@ -227,16 +242,15 @@ void LoadRouteMap(const std::string& routeFolder) {
 }
 
 int32_t ObjectModelByName(const std::string& name) {
-    for (int32_t i = 1; i <= ObjectTypeCount; ++i)
-        if (ObjectTypes[i].Name == name && ObjectTypes[i].Model != 0) return ObjectTypes[i].Model;
+    for (int32_t i : TypeEntries(name))
+        if (ObjectTypes[i].Model != 0) return ObjectTypes[i].Model;
     if (!name.empty()) AddLoadError(kNoModel + name);
     return 0;
 }
 
 int32_t ObjectTextureByName(const std::string& name, uint8_t night) {
-    for (int32_t i = 1; i <= ObjectTypeCount; ++i) {
+    for (int32_t i : TypeEntries(name)) {
         const TObjectType& entry = ObjectTypes[i];
-        if (entry.Name != name) continue;
         if (night == 1) return entry.NightTexture >= 1 ? entry.NightTexture : 0;
         if (entry.DayTexture != 0) return entry.DayTexture;
     }
@@ -244,8 +258,8 @@ int32_t ObjectTextureByName(const std::string& name, uint8_t night) {
 }
 
 uint8_t ObjectSmoothByName(const std::string& name) {
-    for (int32_t i = 1; i <= ObjectTypeCount; ++i)
-        if (ObjectTypes[i].Name == name) return ObjectTypes[i].Smooth;
+    const std::vector<int32_t>& entries = TypeEntries(name);
+    if (!entries.empty()) return ObjectTypes[entries.front()].Smooth;
     return 0;
 }
 
@@ -292,6 +306,7 @@ void PlaceObjectAtSegment(const std::string& typeName, int32_t segment, double l
 void ResetObjects() {
     ObjectTypes.assign(1, TObjectType{});
     ObjectTypeCount = 0;
+    TypesByName.clear();
     SceneryObjects.assign(1, TSceneryObject{});
     SceneryObjectCount = 0;
     LastPlacedSegment = 0;

@@ -53,6 +53,19 @@ TEST_F(FilesTest, TwoSpellingsOfAFolderAreBothSearched) {
     EXPECT_TRUE(CanOpenFile("DATA\\FONT.MVF"));
 }
 
+// Folders listed once are kept; a tree changed since is seen at once, even within the
+// resolution of the folder's modification time.
+TEST_F(FilesTest, ResolvesAgainAfterTheTreeChanges) {
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    fs::rename(root / "Data", root / "Old");
+    fs::create_directories(root / "DATA" / "sound");
+    std::ofstream(root / "DATA" / "sound" / "SVISTOK.wav") << "x";
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "DATA/sound/SVISTOK.wav");
+    fs::remove_all(root / "DATA");
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "data/sound/svistok.wav");
+    EXPECT_EQ(ResolvePath("old\\SOUND\\svistok.wav"), "Old/Sound/Svistok.WAV");
+}
+
 TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     std::ofstream("lang.txt", std::ios::binary) << "1.\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\nb\nc\rlast";
     std::vector<std::string> lines;

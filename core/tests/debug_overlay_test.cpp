@@ -79,13 +79,13 @@ TEST_F(DebugOverlayTest, ClockTrafficIdsMotorAndPlace) {
     LeadSection().Y = -3.25;
     LeadSection().Heading = 90.04;
     const TDrawList ops = BuildDebugOverlay();
-    EXPECT_EQ(TextAt(ops, 5, 5), "Time 9:5:7 Removal Traffic V=36 track=44");
-    EXPECT_EQ(RowAt(ops, 5, 20), nullptr) << "no wagons, no distributor lines";
-    EXPECT_EQ(TextAt(ops, 5, 50), "Repeats elem № 301 exceeded a maximum elem № 9000002 Engine "
-                                  "data Udy=1.50 Udrt=2.25 Udr=0.00 Ud=1500.00");
-    EXPECT_EQ(TextAt(ops, 5, 65),
+    EXPECT_EQ(TextAt(ops, 5, 55), "Time 9:5:7 Removal Traffic V=36 track=44");
+    EXPECT_EQ(RowAt(ops, 5, 70), nullptr) << "no wagons, no distributor lines";
+    EXPECT_EQ(TextAt(ops, 5, 100), "Repeats elem № 301 exceeded a maximum elem № 9000002 Engine "
+                                   "data Udy=1.50 Udrt=2.25 Udr=0.00 Ud=1500.00");
+    EXPECT_EQ(TextAt(ops, 5, 115),
               "My track=12 Perestuk=1 Electrification=2 strelki=b12 x=100.50 y=-3.25 Af=90.0");
-    const TDrawOp* first = RowAt(ops, 5, 5);
+    const TDrawOp* first = RowAt(ops, 5, 55);
     EXPECT_EQ(first->Colour, kDrawWhite);
     EXPECT_EQ(first->Alpha, 227);
     EXPECT_DOUBLE_EQ(first->Scale, 0.675);
@@ -101,10 +101,10 @@ TEST_F(DebugOverlayTest, HeadAndTailDistributorsWithWagons) {
     LeadSection().BrakeUnit.BrakePipe.Pressure = 5.0;
     LeadSection().BrakeUnit.BrakeCylinder.Pressure = 1.25;
     const TDrawList ops = BuildDebugOverlay();
-    EXPECT_EQ(TextAt(ops, 5, 20), "Данные ВР головы: ТМ=5.00 ЗР=0.00 РК=0.00 РКгр=0.00 ЗК=0.00 "
+    EXPECT_EQ(TextAt(ops, 5, 70), "Данные ВР головы: ТМ=5.00 ЗР=0.00 РК=0.00 РКгр=0.00 ЗК=0.00 "
                                   "ТЦ=1.25 КДР=0.00 Порш=0");
-    EXPECT_TRUE(TextAt(ops, 5, 35).starts_with("Данные ВР хвоста: ТМ=4.50"));
-    EXPECT_TRUE(TextAt(ops, 5, 35).ends_with(" Порш=5"));
+    EXPECT_TRUE(TextAt(ops, 5, 85).starts_with("Данные ВР хвоста: ТМ=4.50"));
+    EXPECT_TRUE(TextAt(ops, 5, 85).ends_with(" Порш=5"));
 }
 
 TEST_F(DebugOverlayTest, TroublesInEffectAreListed) {
@@ -115,7 +115,7 @@ TEST_F(DebugOverlayTest, TroublesInEffectAreListed) {
     EventEntry = "5";
     AddElementFault(3380, 0, 0);
     AddElementFault(4240, 0, 30); // not yet in effect
-    EXPECT_EQ(TextAt(BuildDebugOverlay(), 5, 80), "Troubles:5 17, 43,  Loc.troubles: 3380, ");
+    EXPECT_EQ(TextAt(BuildDebugOverlay(), 5, 130), "Troubles:5 17, 43,  Loc.troubles: 3380, ");
 }
 
 TEST_F(DebugOverlayTest, OncomingTrafficAndScriptedTroublesInTwoColumns) {
@@ -144,18 +144,18 @@ TEST_F(DebugOverlayTest, OncomingTrafficAndScriptedTroublesInTwoColumns) {
     }
     SceneryTroubleCount = 50;
     const TDrawList ops = BuildDebugOverlay();
-    EXPECT_EQ(TextAt(ops, 5, 95), "OnComing traffic=0 track=90 traf path=165 my path=120");
-    EXPECT_EQ(TextAt(ops, 5, 110), "п.6001 V=16.50");
-    EXPECT_EQ(RowAt(ops, 5, 110)->Alpha, 227);
-    EXPECT_EQ(RowAt(ops, 5, 125)->Alpha, 128);
-    const TDrawOp* first = RowAt(ops, 5, 140);
+    EXPECT_EQ(TextAt(ops, 5, 145), "OnComing traffic=0 track=90 traf path=165 my path=120");
+    EXPECT_EQ(TextAt(ops, 5, 160), "п.6001 V=16.50");
+    EXPECT_EQ(RowAt(ops, 5, 160)->Alpha, 227);
+    EXPECT_EQ(RowAt(ops, 5, 175)->Alpha, 128);
+    const TDrawOp* first = RowAt(ops, 5, 190);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Text, "tr=1  № 17 status=1 delay=3 text=Кр");
     EXPECT_EQ(first->Alpha, 128) << "fired";
-    EXPECT_EQ(RowAt(ops, 5, 155)->Text, "tr=2  № 17 status=1 delay=3");
-    EXPECT_EQ(RowAt(ops, 5, 155)->Alpha, 227);
-    // 720 - 15 is reached after (705 - 140) / 15 rows: the rest go to x 400.
-    const TDrawOp* second = RowAt(ops, 400, 140);
+    EXPECT_EQ(RowAt(ops, 5, 205)->Text, "tr=2  № 17 status=1 delay=3");
+    EXPECT_EQ(RowAt(ops, 5, 205)->Alpha, 227);
+    // 720 - 15 is reached after (705 - 190) / 15 rows: the rest go to x 400.
+    const TDrawOp* second = RowAt(ops, 400, 190);
     ASSERT_NE(second, nullptr);
     for (const TDrawOp& op : ops) EXPECT_LT(op.Y, 720 - 15 + 15) << op.Text;
 }

@@ -6,6 +6,7 @@
 #include "core/info_panel.h"
 #include "core/receiver.h"
 #include "equipment/score.h"
+#include "world/scenario.h"
 #include "world/track.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,50 @@ TEST_F(InfoPanelTest, ForceBarsDoNotCrossTheTexts) {
         }
     }
     EXPECT_EQ(bars, 6);
+}
+
+// Short segments with alternating limits, kilometre posts and a station beside the force
+// column: the panel's texts never cover one another, the limits that fit are drawn.
+TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
+    Route = 1;
+    RouteDirection = 1;
+    auto& track = Tracks[1];
+    track.assign(1, TTrackSegment{});
+    for (int s = 1; s <= 300; ++s) {
+        TTrackSegment seg;
+        seg.Y1 = 50.0f * (s - 1);
+        seg.Y2 = 50.0f * s; // 5 pixels a segment
+        seg.SpeedLimit = static_cast<int16_t>(s % 2 == 0 ? 60 : 80);
+        seg.Chainage = 1000 * (s / 20);
+        track.push_back(seg);
+    }
+    TrackSegmentCount = 300;
+    TailSegment = CurrentSegment = 1;
+    Timetable.assign(2, TTimetableEntry{});
+    Timetable[1].StopSegment = 140; // x 975, in the force column
+    Timetable[1].StationName = "Озёрная";
+    TimetableCount = 1;
+    InfoPanelShown = 1;
+    const TDrawList ops = Frame();
+    std::vector<const TDrawOp*> texts;
+    int limits = 0;
+    for (const TDrawOp& op : ops) {
+        if (op.Kind != TDrawKind::Text) continue;
+        texts.push_back(&op);
+        if (op.Text == "60" || op.Text == "80") ++limits;
+    }
+    EXPECT_GT(limits, 10);
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const TDrawOp &a = *texts[i], &b = *texts[j];
+            const int32_t aw = Width(a.Text.c_str(), a.Scale), bw = Width(b.Text.c_str(), b.Scale);
+            const bool overlap =
+                a.X < b.X + bw && b.X < a.X + aw && a.Y < b.Y + 14 && b.Y < a.Y + 14;
+            EXPECT_FALSE(overlap) << a.Text << " at " << a.X << "," << a.Y << " and " << b.Text
+                                  << " at " << b.X << "," << b.Y;
+        }
+    Timetable.clear();
+    TimetableCount = 0;
 }
 
 } // namespace

@@ -295,6 +295,45 @@ TEST_F(InputTest, HeldKeysActOncePerLock) {
     EXPECT_EQ(LocoValvePosition, 0) << "'[' released";
 }
 
+// A tap reaches one tick (the engine sees to that however long the frame): one step or
+// toggle. A key held for 20 ticks repeats at its own lock: the valves every 8 and 7
+// ticks, the shared lock's keys every 10, the function keys every 11 (the count-down
+// waits while one of them acts).
+TEST_F(InputTest, ATapStepsOnceAndAHoldRepeatsAtItsLock) {
+    struct StepCase {
+        const char* what;
+        int32_t key;
+        std::function<void()> before;
+        std::function<int()> value;
+        int tapped, held; // after one tick, after 20 ticks
+    };
+    const std::vector<StepCase> cases = {
+        {"quote", VK_OEM_7, [] { DriverValvePosition = 0; }, [] { return DriverValvePosition; }, 1,
+         3},
+        {"semicolon", VK_OEM_1, [] { DriverValvePosition = 6; }, [] { return DriverValvePosition; },
+         5, 3},
+        {"]", VK_OEM_6, [] { LocoValvePosition = 0; }, [] { return LocoValvePosition; }, 1, 3},
+        {"Tab", VK_TAB, [] {}, [] { return TripDistanceOffset / 500; }, 1, 2},
+        {"F3", VK_F3, [] { SchemePageCount = 5; }, [] { return CurrentSchemePage; }, 1, 2},
+        {"Esc", VK_ESCAPE, [] {}, [] { return int(EscDialog); }, 1, 0},
+        {"F1", VK_F1, [] {}, [] { return int(InfoPanelShown); }, 1, 0},
+        {"F9", VK_F9, [] {}, [] { return int(DebugInfoShown); }, 1, 0},
+        {"F2", VK_F2, [] { scenery = 4; }, [] { return int(TextPage); }, 1, 2},
+    };
+    for (const StepCase& c : cases) {
+        for (const int ticks : {1, 20}) {
+            SetUp();
+            c.before();
+            for (int t = 0; t < ticks; ++t) Tick({c.key});
+            for (int t = 0; t < 30; ++t) Tick({});
+            EXPECT_EQ(c.value(), ticks == 1 ? c.tapped : c.held)
+                << c.what << " for " << ticks << " ticks";
+        }
+    }
+    scenery = 0;
+    SchemePageCount = 0;
+}
+
 TEST_F(InputTest, WheelChangesTheFieldOfViewOrTheEyeHeight) {
     input_fake::wheel = 2; // a fast turn is not one notch
     Tick({});

@@ -173,7 +173,7 @@ TEST_F(HeadlessLoop, DumpWritesTheTextsOfThatFrame) {
     testing::internal::CaptureStdout();
     e.StartEngine();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "dump 0.100\n2d 12 34 \"Привет\"\n3d 1.00 1.00 3.00 \"ЧС4\"\nend\n");
+    EXPECT_EQ(out, "dump 0.100\n2d 12 34 0 0 \"Привет\"\n3d 1.00 1.00 3.00 \"ЧС4\"\nend\n");
     // Only the dumped frame is looked at; the others may skip their drawing.
     EXPECT_EQ(SeenFrames, std::vector<int64_t>{5});
 }

@@ -252,7 +252,7 @@ TEST(WindowBackend, ScriptedDumpScreenshotAndQuit) {
         testing::internal::CaptureStdout();
         e.StartEngine();
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "dump 0.100\n2d 5 7 \"окно\"\nend\n") << frameMs << " ms frames";
+        EXPECT_EQ(out, "dump 0.100\n2d 5 7 0 0 \"окно\"\nend\n") << frameMs << " ms frames";
         // Quit after the frame of tick 8 (0.2 s); the dump, the screenshot and the quit
         // each had a frame of their own.
         EXPECT_EQ(e.MorvaneTickCount(), 9) << frameMs << " ms frames";

@@ -11,8 +11,15 @@
 //   extra PAGE NODE K0 K1 K2 K3 K4 K5 K6    on a repeating PAGE, NODE's segments beyond
 //                                           (negative: short of) its counterpart's
 //   before NODE KIND PAGE X1 Y1 X2 Y2       a segment added before the first node
-//   fixed NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place
-//   segments NODE COUNT                     a node's segment count on each of its sheets
+//   fixed NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place, all the
+//                                           node draws on PAGE being fixed so
+//   given NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place, its others
+//                                           laid out by the tool
+//   segments NODE COUNT [PAGE]              a node's segment count on PAGE, or on each of
+//                                           its sheets
+//   count PAGE FROM TO N                    the nodes of builder orders FROM..TO draw N
+//                                           segments on PAGE (order 0: those before the
+//                                           first node)
 //   shape NODE K0 K1 K2 K3 K4 K5 K6         a node's symbols (kind 2: at least)
 //   hint KIND NODE NODE ...                 nodes that carry a symbol of this kind first
 //   label PAGE NODE CAPTION                 a hover label naming NODE ('-' for none)
@@ -136,15 +143,29 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
                  v[1] != 0;
             if (ok)
                 for (int k = 0; k < kWireKindCount; ++k) out.Extra[v[0]][v[1]][k] = v[2 + k];
-        } else if (word == "before" || word == "fixed") {
+        } else if (word == "before" || word == "fixed" || word == "given") {
             TSchemeWire wire;
             ok = ReadWire(in, wire);
             if (ok && word == "before") out.Before.push_back(wire);
             if (ok && word == "fixed") out.Fixed[wire.NodeId].push_back(wire);
+            if (ok && word == "given") out.Given[wire.NodeId].push_back(wire);
         } else if (word == "segments") {
-            int v[2];
+            int v[3] = {0, 0, 0};
             ok = ReadInts(in, v, 2) && v[1] > 0;
-            if (ok) out.Segments[v[0]] = v[1];
+            std::string page, more;
+            if (ok && in >> page) {
+                v[2] = ReadInt(page);
+                ok = v[2] >= 1 && v[2] <= 255 && !(in >> more);
+            }
+            if (ok) out.Segments[v[0]][v[2]] = v[1];
+        } else if (word == "count") {
+            int v[4];
+            std::string more;
+            ok = ReadInts(in, v, 4) && !(in >> more) && v[0] >= 1 && v[0] <= 255 && v[1] >= 0 &&
+                 v[2] >= v[1] && v[3] >= 0;
+            for (const TSheetDescription::TStretchCount& c : out.Stretches)
+                ok = ok && (c.Page != v[0] || c.To < v[1] || v[2] < c.From);
+            if (ok) out.Stretches.push_back({v[0], v[1], v[2], v[3]});
         } else if (word == "shape") {
             int v[1 + kWireKindCount];
             ok = ReadInts(in, v, 1 + kWireKindCount);
@@ -190,6 +211,16 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
         return std::any_of(out.Sheets.begin(), out.Sheets.end(),
                            [&](const TSheetPlan& s) { return s.Page == page; });
     };
+    for (const TSheetDescription::TStretchCount& c : out.Stretches)
+        if (out.Repeats.count(c.Page) != 0) {
+            error = "page " + FormatInt(c.Page) + " repeats another: its counts are its own";
+            return false;
+        }
+    for (const auto& [id, wires] : out.Given)
+        if (out.Fixed.count(id) != 0) {
+            error = "node " + FormatInt(id) + " has both fixed and given segments";
+            return false;
+        }
     for (const auto& [page, from] : out.Repeats) {
         if (!described(page) || !described(from) || out.Repeats.count(from) != 0) {
             error = "page " + FormatInt(page) + " repeats page " + FormatInt(from) +

@@ -49,11 +49,62 @@ std::vector<int> SheetsOf(const TLayoutNode& node, int order, const TSheetDescri
     return {sheet};
 }
 
+// A node's stated segment count on a page, or -1.
+int StatedCount(const TSheetDescription& d, int32_t id, int page) {
+    const auto node = d.Segments.find(id);
+    if (node == d.Segments.end()) return -1;
+    if (auto on = node->second.find(page); on != node->second.end()) return on->second;
+    if (auto each = node->second.find(0); each != node->second.end()) return each->second;
+    return -1;
+}
+
 struct TSheetNode {
     const TLayoutNode* Node;
     Kinds Counts{};
     bool Exact = false; // its segments are fixed or counted by the description
+    int Order = 0;      // builder order
+    Kinds Given{};      // of Counts, the segments at given places
+    size_t Group = 0;   // the stretch count its conductors come from
 };
+
+// The conductors each stated stretch of the sheet's nodes still takes (what its count
+// leaves after the segments its nodes have), the other nodes the rest (last); sets
+// each node's group.
+bool StretchBudgets(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
+                    const TSheetDescription& d, int conductors, std::vector<int>& budget,
+                    std::string& error) {
+    std::vector<const TSheetDescription::TStretchCount*> stretches;
+    for (const TSheetDescription::TStretchCount& c : d.Stretches)
+        if (c.Page == sheet.Page) stretches.push_back(&c);
+    const size_t rest = stretches.size();
+    budget.assign(rest + 1, 0);
+    for (size_t j = 0; j < rest; ++j) {
+        budget[j] = stretches[j]->Count;
+        if (stretches[j]->From == 0)
+            for (const TSchemeWire& w : d.Before) budget[j] -= w.Page == sheet.Page ? 1 : 0;
+    }
+    for (TSheetNode& n : nodes) {
+        n.Group = rest;
+        for (size_t j = 0; j < rest; ++j)
+            if (n.Order >= stretches[j]->From && n.Order <= stretches[j]->To) n.Group = j;
+        if (n.Group != rest) budget[n.Group] -= Total(n.Counts);
+    }
+    budget[rest] = conductors;
+    for (size_t j = 0; j < rest; ++j) {
+        budget[rest] -= budget[j];
+        if (budget[j] < 0) {
+            error = "sheet " + FormatInt(sheet.Page) + ": orders " + FormatInt(stretches[j]->From) +
+                    ".." + FormatInt(stretches[j]->To) + " draw more than their " +
+                    FormatInt(stretches[j]->Count) + " segments before any conductor";
+            return false;
+        }
+    }
+    if (budget[rest] < 0) {
+        error = "sheet " + FormatInt(sheet.Page) + ": its counts of orders exceed its conductors";
+        return false;
+    }
+    return true;
+}
 
 // Chooses the kinds of every node's segments on one sheet so that the sheet's counts
 // by kind are met exactly.
@@ -69,9 +120,21 @@ bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
             for (const TSchemeWire& wire : fixed->second)
                 if (wire.Page == sheet.Page) ++n.Counts[wire.Kind];
             n.Exact = true;
-        } else if (auto shape = d.Shapes.find(id); shape != d.Shapes.end()) {
-            n.Counts = shape->second;
-            shaped.insert(id);
+        } else {
+            if (auto given = d.Given.find(id); given != d.Given.end())
+                for (const TSchemeWire& wire : given->second)
+                    if (wire.Page == sheet.Page) ++n.Given[wire.Kind];
+            n.Counts = n.Given;
+            if (auto shape = d.Shapes.find(id); shape != d.Shapes.end()) {
+                for (int k = 0; k < kWireKindCount; ++k)
+                    if (shape->second[k] < n.Given[k]) {
+                        error = "node " + FormatInt(id) + ": its shape has fewer kind " +
+                                FormatInt(k) + " segments than it is given";
+                        return false;
+                    }
+                n.Counts = shape->second;
+                shaped.insert(id);
+            }
         }
         for (int k = 0; k < kWireKindCount; ++k) left[k] -= n.Counts[k];
     }
@@ -83,8 +146,8 @@ bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
         }
 
     const auto capOf = [&](const TSheetNode& n) {
-        auto stated = d.Segments.find(n.Node->Id);
-        return stated != d.Segments.end() ? stated->second : kHardCap;
+        const int stated = StatedCount(d, n.Node->Id, sheet.Page);
+        return stated >= 0 ? stated : kHardCap;
     };
     const auto free = [&](const TSheetNode& n) {
         return !n.Exact && !shaped.count(n.Node->Id) && Total(n.Counts) < capOf(n);
@@ -142,11 +205,12 @@ bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
     }
 
     // Conductors: stated counts first, then one lead for every node that has none,
-    // then the rest spread in builder order.
+    // then the rest spread in builder order, each stated stretch of nodes within what
+    // its count leaves after its symbols.
     for (TSheetNode& n : nodes) {
-        auto stated = d.Segments.find(n.Node->Id);
-        if (n.Exact || stated == d.Segments.end()) continue;
-        const int more = stated->second - Total(n.Counts);
+        const int stated = StatedCount(d, n.Node->Id, sheet.Page);
+        if (n.Exact || stated < 0) continue;
+        const int more = stated - Total(n.Counts);
         if (more < 0 || more > left[kWireConductor]) {
             error = "node " + FormatInt(n.Node->Id) + ": its stated count cannot be met";
             return false;
@@ -155,18 +219,26 @@ bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
         left[kWireConductor] -= more;
         n.Exact = true;
     }
+    std::vector<int> budget;
+    if (!StretchBudgets(nodes, sheet, d, left[kWireConductor], budget, error)) return false;
+    const auto giveWire = [&](TSheetNode& n) {
+        --budget[n.Group];
+        give(n, kWireConductor);
+    };
     for (int pass = 0; pass < 2; ++pass)
         for (TSheetNode& n : nodes) {
-            if (n.Exact || left[kWireConductor] == 0) continue;
+            if (n.Exact || budget[n.Group] == 0) continue;
             const bool needs = pass == 0 ? Total(n.Counts) == 0 : n.Counts[kWireConductor] == 0;
-            if (needs) give(n, kWireConductor);
+            if (needs) giveWire(n);
         }
     for (int cap = 2; left[kWireConductor] > 0 && cap <= kHardCap; ++cap)
         for (TSheetNode& n : nodes) {
             if (left[kWireConductor] == 0) break;
-            if (n.Exact || n.Counts[kWireConductor] >= cap || Total(n.Counts) >= kHardCap) continue;
+            if (n.Exact || budget[n.Group] == 0 || n.Counts[kWireConductor] >= cap ||
+                Total(n.Counts) >= kHardCap)
+                continue;
             if (cap > kWireCap && n.Counts[kWireConductor] < kWireCap) continue;
-            give(n, kWireConductor);
+            giveWire(n);
         }
     for (const TSheetNode& n : nodes)
         if (Total(n.Counts) == 0) {
@@ -175,6 +247,8 @@ bool AssignKinds(std::vector<TSheetNode>& nodes, const TSheetPlan& sheet,
         }
     if (left[kWireConductor] != 0) {
         error = "sheet " + FormatInt(sheet.Page) + ": conductors left over";
+        for (size_t g = 0; g + 1 < budget.size(); ++g)
+            if (budget[g] != 0) error += " in its count " + FormatInt(static_cast<int64_t>(g + 1));
         return false;
     }
     return true;
@@ -192,6 +266,9 @@ public:
     SheetPlacer(const TSheetPlan& sheet, const TSheetDescription& d, TGeometry geometry)
         : sheet_(sheet), cell_(geometry.Cell), rowHeight_(geometry.RowHeight) {
         for (const auto& [id, wires] : d.Fixed)
+            for (const TSchemeWire& w : wires)
+                if (w.Page == sheet.Page) obstacles_.push_back(Around(w, kMarginAroundFixed));
+        for (const auto& [id, wires] : d.Given)
             for (const TSchemeWire& w : wires)
                 if (w.Page == sheet.Page) obstacles_.push_back(Around(w, kMarginAroundFixed));
         for (const TSchemeWire& w : d.Before)
@@ -376,9 +453,22 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
             previous = 0;
             continue;
         }
+        // Segments at given places first, then the node's cells for the rest.
+        TSheetNode rest = n;
+        if (auto given = d.Given.find(id); given != d.Given.end())
+            for (const TSchemeWire& w : given->second)
+                if (w.Page == sheet.Page) {
+                    placed.Wires[id].push_back(w);
+                    placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
+                    --rest.Counts[w.Kind];
+                }
+        if (Total(rest.Counts) == 0) {
+            previous = 0;
+            continue;
+        }
         std::vector<TCell> cells;
         const bool branch = n.Node->Prev != previous || previous == 0;
-        if (!placer.Place(n, branch, cells, placed.Marks)) return false;
+        if (!placer.Place(rest, branch, cells, placed.Marks)) return false;
         std::vector<TRect> symbols, plain;
         for (const TCell& cell : cells) {
             for (const TSchemeWire& w : cell.Wires) {
@@ -479,8 +569,8 @@ bool RepeatPage(int page, int from, const std::map<int, std::vector<const TLayou
                 copies.push_back(copy);
             }
         // A stated count keeps only the first segments of the counterpart.
-        if (auto stated = d.Segments.find(id); stated != d.Segments.end() && id != counterpart[k])
-            copies.resize(std::min<size_t>(copies.size(), static_cast<size_t>(stated->second)));
+        if (const int stated = StatedCount(d, id, page); stated >= 0 && id != counterpart[k])
+            copies.resize(std::min<size_t>(copies.size(), static_cast<size_t>(stated)));
         if (auto extra = d.Extra.find(page); extra != d.Extra.end())
             if (auto of = extra->second.find(id);
                 of != extra->second.end() && !TakeAway(of->second, copies)) {
@@ -517,6 +607,17 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
     for (size_t i = 0; i < nodes.size(); ++i)
         for (int page : SheetsOf(nodes[i], static_cast<int>(i + 1), d))
             nodesOf[page].push_back(&nodes[i]);
+    for (const auto& [id, wires] : d.Given)
+        for (const TSchemeWire& w : wires) {
+            const std::vector<const TLayoutNode*>& on = nodesOf[w.Page];
+            if (d.Repeats.count(w.Page) != 0 ||
+                std::none_of(on.begin(), on.end(),
+                             [&](const TLayoutNode* n) { return n->Id == id; })) {
+                error = "node " + FormatInt(id) + " has a given segment on page " +
+                        FormatInt(w.Page) + ", where it is not laid out";
+                return false;
+            }
+        }
     std::vector<TExtraNode> extras; // in page and builder order
     for (const auto& [page, ofNode] : d.Extra) {
         for (const TLayoutNode* node : nodesOf[page]) {
@@ -543,8 +644,10 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
         std::vector<TSheetNode> onSheet;
         for (size_t i = 0; i < nodes.size(); ++i) {
             const std::vector<int> sheets = SheetsOf(nodes[i], static_cast<int>(i + 1), d);
-            if (std::find(sheets.begin(), sheets.end(), sheet.Page) != sheets.end())
+            if (std::find(sheets.begin(), sheets.end(), sheet.Page) != sheets.end()) {
                 onSheet.push_back({&nodes[i]});
+                onSheet.back().Order = static_cast<int>(i + 1);
+            }
         }
         if (!AssignKinds(onSheet, sheet, d, error)) return false;
         TPlacedSheet placed;

@@ -57,8 +57,17 @@ struct TSheetDescription {
     // last ones. page -> node -> counts.
     std::map<int, std::map<int32_t, std::array<int, kWireKindCount>>> Extra;
     std::vector<TSchemeWire> Before;                   // segments added before the first node
-    std::map<int32_t, std::vector<TSchemeWire>> Fixed; // a node's given segments
-    std::map<int32_t, int> Segments; // a node's segment count on each of its sheets
+    std::map<int32_t, std::vector<TSchemeWire>> Fixed; // all of a node's segments on a page
+    std::map<int32_t, std::vector<TSchemeWire>> Given; // a node's segments at given places,
+                                                       // among others the tool lays out
+    // A node's segment count: node -> page (0: each of its sheets) -> count.
+    std::map<int32_t, std::map<int, int>> Segments;
+    // Segments the nodes of a stretch of builder orders draw on a page; order 0 stands
+    // for the segments before the first node.
+    struct TStretchCount {
+        int Page = 0, From = 0, To = 0, Count = 0;
+    };
+    std::vector<TStretchCount> Stretches;
     std::map<int32_t, std::array<int, kWireKindCount>> Shapes; // a node's symbol kinds
     std::map<int, std::vector<int32_t>> Hints; // kind -> nodes that carry that symbol first
     std::vector<TLabelPlan> Labels;

@@ -90,15 +90,18 @@ void AddRunningGear(const std::string& locNum) {
 
 // The table and each node's segments on the two pages, as the node is added.
 void Es5k_BuildCircuit() {
+    //                                             k0  k1  k2   k3  k4 k5 k6
+    static const TSchemeSheetTotals kSheets = {
+        {{2200, 2000, {61, 89, 472, 14, 0, 3, 2}}, {2200, 2000, {39, 59, 381, 10, 0, 3, 2}}}};
     TSchemeSheetData sheets;
-    const bool haveSheets = LoadSchemeSheetData("data\\2es5k\\sheets.dat", sheets);
+    const bool haveSheets = LoadUnitSchemeSheets("data\\2es5k\\sheets.dat", kSheets, sheets);
     LoadUnitCircuit("data\\2es5k\\circuit.txt",
                     [&](const TCircuitNotationNode& node, int32_t) {
                         if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
                     },
                     {.IsControl = IsEs5kControl,
                      .Counts = {.Nodes = 322, .Links = 44, .Groups = 0, .Timings = 0}});
-    if (haveSheets) AddSchemeLabelsOf(sheets);
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }
 
 void Es5k_SetupPneumatics() {

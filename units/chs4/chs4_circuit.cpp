@@ -21,6 +21,18 @@ TCircuitCounts StatedCounts() {
     return {.Nodes = 668, .Links = 172, .Groups = 1, .Timings = 2};
 }
 
+// The same for the sheets: bitmap sizes, segments by page and kind, labels.
+const TSchemeSheetTotals& StatedSheets() {
+    //                                         k0  k1   k2    k3  k4  k5  k6
+    static const TSchemeSheetTotals chs4 = {
+        {{1320, 1136, {14, 91, 452, 0, 0, 32, 24}}, {2112, 960, {32, 232, 1043, 71, 25, 22, 2}}},
+        318};
+    static const TSchemeSheetTotals chs4kvr = {
+        {{1320, 1136, {14, 91, 458, 0, 0, 32, 24}}, {2112, 960, {32, 236, 1050, 73, 25, 22, 2}}},
+        318};
+    return Chs4Unit->Type == kChs4kvr ? chs4kvr : chs4;
+}
+
 bool IsUnitControl(int32_t id) {
     const TChs4LoadTables& t = *Chs4Unit->Tables;
     for (const auto* list : {&t.Controls, &t.LateControls})
@@ -46,7 +58,8 @@ TRelayTiming Chs4_DrawFanRelayTiming(bool drawHold) {
 
 void Chs4_BuildCircuit() {
     TSchemeSheetData sheets;
-    const bool haveSheets = LoadSchemeSheetData(Chs4DataFile("sheets.dat"), sheets);
+    const bool haveSheets =
+        LoadUnitSchemeSheets(Chs4DataFile("sheets.dat"), StatedSheets(), sheets);
     if (haveSheets) AddSchemeWiresOfNode(sheets, SupplyNode);
     const bool drawHold = Chs4Unit->Tables->FanRelayHoldDrawn;
     LoadUnitCircuit(Chs4DataFile("circuit.txt"),
@@ -57,5 +70,5 @@ void Chs4_BuildCircuit() {
                         RelayTimingOf(3710) = Chs4_DrawFanRelayTiming(drawHold);
                     },
                     {.IsControl = IsUnitControl, .Counts = StatedCounts()});
-    if (haveSheets) AddSchemeLabelsOf(sheets);
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }

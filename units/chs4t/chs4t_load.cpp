@@ -52,15 +52,19 @@ void LoadLampTextures() {
 
 // The circuit table with its laid-out sheets: segments follow each node as it is added.
 void BuildCircuit() {
+    //                                             k0  k1   k2    k3   k4  k5  k6
+    static const TSchemeSheetTotals kSheets = {{{1520, 1600, {19, 133, 926, 14, 1, 57, 16}},
+                                                {2900, 1660, {32, 317, 1484, 102, 38, 22, 7}},
+                                                {1000, 570, {1, 106, 191, 0, 41, 0, 1}}}};
     TSchemeSheetData sheets;
-    const bool haveSheets = LoadSchemeSheetData("data\\chs4t\\sheets.dat", sheets);
+    const bool haveSheets = LoadUnitSchemeSheets("data\\chs4t\\sheets.dat", kSheets, sheets);
     if (haveSheets) AddSchemeWiresOfNode(sheets, SupplyNode);
     LoadUnitCircuit("data\\chs4t\\circuit.txt",
                     [&](const TCircuitNotationNode& node, int32_t) {
                         if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
                     },
                     {.Counts = {.Nodes = 1067, .Links = 358, .Groups = 3, .Timings = 3}});
-    if (haveSheets) AddSchemeLabelsOf(sheets);
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }
 
 } // namespace

@@ -83,15 +83,25 @@ void AddSheets() {
 } // namespace
 
 void Chs8_BuildCircuit() {
+    // Sheets 7 and 8 share one picture.
+    //                                                    k0  k1   k2   k3  k4 k5  k6
+    static const TSchemeSheetTotals kSheets = {{{1992, 978, {24, 49, 236, 4, 5, 9, 2}},
+                                                {1992, 978, {34, 94, 261, 15, 0, 6, 0}},
+                                                {1992, 978, {12, 351, 744, 71, 4, 4, 0}},
+                                                {1992, 978, {6, 86, 721, 52, 0, 13, 1}},
+                                                {1992, 978, {8, 223, 320, 10, 0, 0, 0}},
+                                                {1992, 978, {6, 87, 376, 14, 0, 4, 0}},
+                                                {1992, 978, {10, 51, 297, 0, 0, 21, 10}},
+                                                {1992, 978, {10, 51, 297, 0, 0, 21, 10}}}};
     TSchemeSheetData sheets;
-    const bool haveSheets = LoadSchemeSheetData(UnitFile("sheets.dat"), sheets);
-    if (haveSheets) AddSchemeWiresOfNode(sheets, SupplyNode);
+    // The table adds the supply node again as its first node: its feed follows that.
+    const bool haveSheets = LoadUnitSchemeSheets(UnitFile("sheets.dat"), kSheets, sheets);
     LoadUnitCircuit(UnitFile("circuit.txt"),
                     [&](const TCircuitNotationNode& node, int32_t) {
                         if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
                     },
                     {.IsControl = IsChs8Control, .Counts = kCircuitCounts});
-    if (haveSheets) AddSchemeLabelsOf(sheets);
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }
 
 void Chs8_Load() {

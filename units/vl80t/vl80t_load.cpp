@@ -86,8 +86,13 @@ void AddRunningGear(const std::string& locNum) {
 // The table, with each node's schematic segments added as the node is.
 void Vl80t_BuildCircuit() {
     const bool variant = Vl80tVariant == 1;
+    //                                             k0  k1   k2    k3  k4  k5 k6
+    static const TSchemeSheetTotals kSheets = {{{1280, 920, {18, 65, 395, 7, 0, 1, 19}},
+                                                {1280, 920, {18, 65, 398, 7, 0, 1, 19}},
+                                                {1944, 1530, {10, 246, 1126, 60, 17, 2, 1}},
+                                                {1944, 1530, {10, 157, 829, 47, 7, 1, 1}}}};
     TSchemeSheetData sheets;
-    const bool haveSheets = LoadSchemeSheetData("data\\vl80t\\sheets.dat", sheets);
+    const bool haveSheets = LoadUnitSchemeSheets("data\\vl80t\\sheets.dat", kSheets, sheets);
     if (haveSheets)
         for (int32_t id : {SupplyNode, ReturnNode}) AddSchemeWiresOfNode(sheets, id);
     LoadUnitCircuit("data\\vl80t\\circuit.txt",
@@ -100,6 +105,7 @@ void Vl80t_BuildCircuit() {
                                 .Groups = 0,
                                 .Timings = 2},
                      .Variant = variant ? 1 : 0});
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }
 
 void Vl80t_AddBreakers() {

@@ -77,11 +77,15 @@ void AddRunningGear(const std::string& locNum) {
 // The table, with each node's schematic segments added as the node is.
 void Vl82_BuildCircuit() {
     const bool variant = Vl82.Variant == 1;
+    //                                             k0  k1   k2    k3 k4  k5  k6
+    static const TSchemeSheetTotals kSheets = {{{1984, 980, {10, 88, 470, 0, 0, 18, 7}},
+                                                {1984, 980, {9, 87, 469, 0, 0, 18, 7}},
+                                                {1984, 980, {18, 249, 1580, 0, 17, 6, 1}},
+                                                {1984, 980, {15, 144, 1231, 0, 0, 3, 1}}}};
+    // The segments exist without pages too (WeakComputer); the table adds the supply
+    // node again, and its segment follows that.
     TSchemeSheetData sheets;
-    const bool haveSheets =
-        WeakComputer == 0 && LoadSchemeSheetData("data\\vl82\\sheets.dat", sheets);
-    if (haveSheets)
-        for (int32_t id : {SupplyNode, ReturnNode}) AddSchemeWiresOfNode(sheets, id);
+    const bool haveSheets = LoadUnitSchemeSheets("data\\vl82\\sheets.dat", kSheets, sheets);
     LoadUnitCircuit("data\\vl82\\circuit.txt",
                     [&](const TCircuitNotationNode& node, int32_t) {
                         if (haveSheets) AddSchemeWiresOfNode(sheets, node.Id);
@@ -92,6 +96,7 @@ void Vl82_BuildCircuit() {
                                 .Groups = 3,
                                 .Timings = 0},
                      .Variant = variant ? 1 : 0});
+    if (haveSheets) FinishUnitSchemeSheets(sheets);
 }
 
 void Vl82_AddPanelRelays() {

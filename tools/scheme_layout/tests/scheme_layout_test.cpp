@@ -219,7 +219,7 @@ TEST_F(Chs4kvrSheets, BitmapShowsTheSegmentsOnTheCoveringColour) {
 TEST_F(Chs4kvrSheets, TheUnitReadsBackWhatTheToolWrites) {
     TSchemeSheetData data;
     ResetLoadErrors();
-    ASSERT_TRUE(ParseSchemeSheetLines(SheetDataLines(layout_), "sheets.dat", data));
+    ASSERT_EQ(ParseSchemeSheetLines(SheetDataLines(layout_), "sheets.dat", data), 0);
     EXPECT_EQ(ErrorLineCount, 0);
     ResetSchemes();
     AddSchemeWiresOfNode(data, 100);
@@ -252,7 +252,7 @@ TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
                                             "label 1 0 0 5",
                                             "bogus",
                                             ""};
-    EXPECT_FALSE(ParseSchemeSheetLines(lines, "x.dat", data));
+    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 6);
     EXPECT_EQ(ErrorLineCount, 6);
     EXPECT_EQ(data.WiresOf[5].size(), 1u);
     ASSERT_EQ(data.Labels.size(), 1u);
@@ -261,8 +261,10 @@ TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
 }
 
 TEST(SheetDescription, MalformedLinesNameTheirLine) {
-    const char* bad[] = {"sheet 1 100", "area 1 10 10 5 5", "kinds 1 1 2 3", "fixed 5 9 1 0 0 1 1",
-                         "hint 2 5",    "label 1",          "segments 5 0",  "nonsense 1"};
+    const char* bad[] = {"sheet 1 100",         "area 1 10 10 5 5", "kinds 1 1 2 3",
+                         "fixed 5 9 1 0 0 1 1", "hint 2 5",         "label 1",
+                         "segments 5 0",        "nonsense 1",       "count 1 5 3 2",
+                         "segments 5 3 0 "};
     for (const char* line : bad) {
         TSheetDescription d;
         std::string error;
@@ -297,6 +299,14 @@ TEST(SheetLayout, CountsThatCannotBeMetAreErrors) {
          {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 0 3 0 0 0 0",
           "fixed 10 4 1 5 5 15 15"}},
         {"area too small", {"sheet 1 60 40 a.bmp", "area 1 0 0 50 30", "kinds 1 0 0 90 0 0 0 0"}},
+        {"a stretch with fewer segments than its fixed ones",
+         {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 1 3 0 0 0 0",
+          "fixed 10 2 1 5 5 15 5", "fixed 10 2 1 5 9 15 9", "count 1 1 1 1"}},
+        {"stretches that take more than the sheet's conductors",
+         {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 1 4 0 0 0 0", "count 1 1 3 9"}},
+        {"a given segment on a page its node is not drawn on",
+         {"sheet 1 200 100 a.bmp", "area 1 0 0 190 90", "kinds 1 0 1 4 0 0 0 0",
+          "given 12 2 2 5 5 15 5"}},
     };
     for (const Case& c : cases) {
         TSheetDescription d;
@@ -327,6 +337,37 @@ TEST(SheetLayout, SmallCircuitTakesItsKinds) {
     ASSERT_EQ(layout.Labels.size(), 2u);
     EXPECT_LT(layout.Labels[0].X1, layout.Labels[0].X2);
     EXPECT_NE(layout.Labels[0].X1, layout.Labels[1].X1);
+}
+
+// Counts by stretch of builder order and page, a node's count per page and a segment
+// at a given place among those the tool lays out.
+TEST(SheetLayout, StretchAndPageCountsAndGivenSegmentsAreMet) {
+    const std::vector<TLayoutNode> nodes = {
+        {.Id = 10, .Prev = 100, .Sheets = {1}},   {.Id = 11, .Prev = 10, .Sheets = {1}},
+        {.Id = 12, .Prev = 11, .Sheets = {1, 2}}, {.Id = 13, .Prev = 12, .Sheets = {2}},
+        {.Id = 14, .Prev = 13, .Sheets = {2}},    {.Id = 15, .Prev = 14, .Sheets = {2}}};
+    TSheetDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseSheetDescription({"sheet 1 300 120 a.bmp", "sheet 2 300 120 b.bmp",
+                                       "area 1 2 20 290 110", "area 2 2 20 290 110",
+                                       "kinds 1 0 0 12 0 0 0 0", "kinds 2 0 0 10 0 0 0 0",
+                                       "before 100 2 1 5 5 20 5", "count 1 0 2 8", "count 1 3 3 4",
+                                       "segments 12 3 2", "given 13 2 2 100 60 100 60"},
+                                      d, error))
+        << error;
+    TSheetLayout layout;
+    ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
+    std::map<int32_t, std::map<int, int>> counts;
+    for (const TSchemeWire& w : layout.Wires) ++counts[w.NodeId][w.Page];
+    EXPECT_EQ(counts[10][1] + counts[11][1], 7); // with the segment before them, 8
+    EXPECT_EQ(counts[12], (std::map<int, int>{{1, 4}, {2, 3}}));
+    std::vector<TSchemeWire> of13;
+    for (const TSchemeWire& w : layout.Wires)
+        if (w.NodeId == 13) of13.push_back(w);
+    ASSERT_GE(of13.size(), 2u);
+    EXPECT_TRUE(of13[0].X1 == 100 && of13[0].Y1 == 60 && of13[0].X2 == 100 && of13[0].Y2 == 60);
+    for (size_t k = 1; k < of13.size(); ++k)
+        EXPECT_FALSE(of13[k].X1 == 100 && of13[k].Y1 == 60) << "laid over the given segment";
 }
 
 // Pages laid out by builder order past any number of breaks.

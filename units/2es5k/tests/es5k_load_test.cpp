@@ -5,6 +5,7 @@
 
 #include "equipment/scheme.h"
 #include "units/2es5k/es5k_state.h"
+#include "units/kit/tests/loaded_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 
 namespace {
@@ -73,6 +74,42 @@ TEST_P(Es5kLoadTest, RegistersItsTablesAndTheSegmentsWithOrWithoutPages) {
         EXPECT_EQ(Wheelsets[static_cast<size_t>(w)].Bogie, (w + 1) / 2);
     }
     EXPECT_EQ(HandbrakeCount, 2);
+}
+
+// The registered segments by page and kind and the rows with given places; a
+// section-2 node draws its twin's segments on page 2.
+TEST_P(Es5kLoadTest, SheetsHoldTheStatedSegments) {
+    TLoadedSheets s = TLoadedSheets::Read();
+    EXPECT_EQ(s.ByPage[1], (TKindCounts{61, 89, 472, 14, 0, 3, 2}));
+    EXPECT_EQ(s.ByPage[2], (TKindCounts{39, 59, 381, 10, 0, 3, 2}));
+    ASSERT_GE(SchemeWireCount, 6);
+    EXPECT_EQ(SchemeWires[1].NodeId, 150601);
+    ExpectRows(s, {{150601, 2, 1, 2076, 290, 2029, 290},
+                   {150601, 2, 1, 2107, 290, 2118, 290},
+                   {150601, 2, 1, 2118, 290, 2118, 211},
+                   {150601, 2, 1, 2118, 211, 2107, 211},
+                   {150601, 2, 1, 2090, 290, 2090, 316},
+                   {150601, 2, 1, 2090, 316, 2094, 316},
+                   {64401, 5, 1, 2009, 287, 2029, 294},
+                   {1962101, 1, 1, 1681, 561, 1699, 561},
+                   {1962101, 0, 1, 1699, 561, 1681, 549},
+                   {19201, 1, 1, 158, 91, 158, 109},
+                   {19201, 0, 1, 158, 109, 151, 93},
+                   {1913112, 1, 1, 1934, 293, 1945, 289},
+                   {1913112, 6, 1, 1874, 177, 1894, 197},
+                   {1913112, 6, 1, 1854, 234, 1874, 253},
+                   {251201, 3, 1, 813, 106, 825, 127}});
+    EXPECT_EQ(s.OfNode(150601), 6);
+    EXPECT_EQ(s.OfNode(64401), 1);
+    EXPECT_EQ(s.OfNode(1913112), 14);
+    const std::vector<TSchemeWire>& one = s.Of[150601];
+    for (const TSchemeWire& twin : s.Of[150602]) {
+        EXPECT_EQ(twin.Page, 2);
+        EXPECT_GE(FindRow(s, {150601, twin.Kind, 1, twin.X1, twin.Y1, twin.X2, twin.Y2}), 0);
+    }
+    EXPECT_EQ(s.Of[150602].size(), one.size());
+    // A train wire draws on both pages.
+    EXPECT_EQ(s.ByNode[3103].size(), 2u);
 }
 
 TEST_P(Es5kLoadTest, ResetReadiesTheSwitchesBreakersAndBrakes) {

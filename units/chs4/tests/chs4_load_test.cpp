@@ -1,6 +1,7 @@
 // The load and reset of both units of the family: what each registers, the start
 // states the reset puts right, and the switches of the load.
 #include "units/chs4/tests/chs4_unit_fixture.h"
+#include "units/kit/tests/loaded_sheets.h"
 
 #include <algorithm>
 #include <set>
@@ -84,6 +85,44 @@ TEST_P(Chs4LoadTest, RegistersEverythingWithoutLoadErrors) {
     EXPECT_EQ(PlanCabZone.Y1, c.Type == kChs4 ? 310 : 316);
     EXPECT_EQ(CabControlPosition(8191, -1), 0);
     EXPECT_EQ(SoundSlotState[21], 1.0f);
+}
+
+// The registered segments by sheet and kind, the labels sheet by sheet and the rows
+// with given places, the supply node's two first.
+TEST_P(Chs4LoadTest, SheetsHoldTheStatedSegmentsAndLabels) {
+    const bool kvr = GetParam().Type == kChs4kvr;
+    Load(GetParam().Type);
+    TLoadedSheets s = TLoadedSheets::Read();
+    EXPECT_EQ(s.ByPage[1], kvr ? (TKindCounts{14, 91, 458, 0, 0, 32, 24})
+                               : (TKindCounts{14, 91, 452, 0, 0, 32, 24}));
+    EXPECT_EQ(s.ByPage[2], kvr ? (TKindCounts{32, 236, 1050, 73, 25, 22, 2})
+                               : (TKindCounts{32, 232, 1043, 71, 25, 22, 2}));
+    ASSERT_EQ(SchemeLabelCount, 318);
+    for (int32_t k = 1; k <= SchemeLabelCount; ++k)
+        EXPECT_EQ(SchemeLabels[static_cast<size_t>(k)].Page, k <= 127 ? 1 : 2) << k;
+    ASSERT_GE(SchemeWireCount, 2);
+    EXPECT_EQ(SchemeWires[1].NodeId, 100);
+    EXPECT_EQ(SchemeWires[2].NodeId, 100);
+    ExpectRows(s, {{100, 2, 1, 590, 4, 611, 4},
+                   {100, 2, 1, 755, 5, 774, 5},
+                   {1, 1, 1, 600, 4, 600, 16},
+                   {1, 0, 1, 588, 12, 600, 17},
+                   {1, 2, 1, 600, 16, 600, 33},
+                   {1, 2, 1, 607, 29, 635, 29},
+                   {1, 2, 1, 643, 35, 671, 34},
+                   {3112, 1, 1, 663, 43, 671, 35},
+                   {3113, 1, 1, 663, 43, 671, 43},
+                   {2390, 6, 1, 55, 1049, 74, 1068},
+                   {2030, 5, 1, 109, 429, 116, 445},
+                   {3710, 3, 2, 1393, 877, 1406, 887},
+                   {6130, 4, 2, 1698, 22, 1716, 39}});
+    if (kvr) {
+        EXPECT_EQ(s.OfNode(8501), 46);
+        EXPECT_EQ(s.OfNode(85000), 45);
+        EXPECT_EQ(s.OfNode(822), 42);
+        EXPECT_EQ(s.ByNode[214], (std::map<int, int>{{1, 3}, {2, 3}}));
+        EXPECT_EQ(s.ByNode.size(), 653u + 1); // with the supply node
+    }
 }
 
 TEST_P(Chs4LoadTest, WeakComputerAddsNoSheetButTheSameSegments) {

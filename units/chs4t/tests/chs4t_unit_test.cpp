@@ -2,6 +2,7 @@
 // its reset puts right or leaves, and the servo, cams and drums of its logic and steps.
 #include "units/chs4t/chs4t_state.h"
 #include "units/kit/node_access.h"
+#include "units/kit/tests/loaded_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 
 #include "base/driver_input.h"
@@ -75,6 +76,85 @@ TEST_F(Chs4tUnitTest, LoadRegistersEverythingWithoutLoadErrors) {
     EXPECT_EQ(*HeatedElements[FindHeatedElement(50)].FanState, kit::Minus(2390));
     CircuitNodeById(2390).Minus = 1;
     EXPECT_EQ(*HeatedElements[FindHeatedElement(50)].FanState, 1);
+}
+
+// What the load registers of the sheets: the counts by page and kind, by block and page
+// (the block read from the node's place in the table), the nodes with the most segments
+// and the rows with given places; a weak computer gets every segment but no page.
+TEST_F(Chs4tUnitTest, SheetsHoldTheStatedSegments) {
+    LoadUnit();
+    TLoadedSheets s = TLoadedSheets::Read();
+    EXPECT_EQ(SchemeWireCount, 3508);
+    //                                           k0  k1   k2    k3   k4  k5  k6
+    const std::map<int, TKindCounts> stated = {{1, {19, 133, 926, 14, 1, 57, 16}},
+                                               {2, {32, 317, 1484, 102, 38, 22, 7}},
+                                               {3, {1, 106, 191, 0, 41, 0, 1}}};
+    EXPECT_EQ(s.ByPage, stated);
+    // Blocks by their nodes' places: the init's two nodes and the power circuit, the PUM
+    // sheet, the control circuits' two halves.
+    std::map<int, std::map<int, int>> blocks;
+    for (const auto& [node, pages] : s.ByNode) {
+        const int32_t index = FindCircuitNode(node);
+        ASSERT_GT(index, 0) << node;
+        const int block = index <= 280 ? 1 : index <= 419 ? 2 : index <= 707 ? 3 : 4;
+        for (const auto& [page, count] : pages) blocks[block][page] += count;
+    }
+    EXPECT_EQ(blocks[1], (std::map<int, int>{{1, 1146}, {2, 139}, {3, 1}}));
+    EXPECT_EQ(blocks[2], (std::map<int, int>{{3, 303}}));
+    EXPECT_EQ(blocks[3], (std::map<int, int>{{1, 20}, {2, 871}, {3, 36}}));
+    EXPECT_EQ(blocks[4], (std::map<int, int>{{2, 992}}));
+    // The nodes drawn most, 822 the most of all; 24 nodes on two pages, 18 on none.
+    const std::map<int32_t, int> most = {{822, 104}, {208, 69}, {85000, 43}, {552, 42}, {357, 35}};
+    for (const auto& [node, count] : most) EXPECT_EQ(s.OfNode(node), count) << node;
+    int twoPages = 0;
+    for (const auto& [node, pages] : s.ByNode) {
+        EXPECT_LE(s.OfNode(node), 104) << node;
+        twoPages += pages.size() == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(twoPages, 24);
+    for (int32_t node : {2710, 2711, 2712, 2713, 27112, 27134, 150, 15010, 15020, 15034, 15056,
+                         8962, 8963, 81902, 819112, 819134, 819212, 819412})
+        EXPECT_EQ(s.ByNode.count(node), 0u) << node;
+    // The supply node's feed comes first; then the rows with given places.
+    ASSERT_GE(SchemeWireCount, 2);
+    EXPECT_EQ(SchemeWires[1].NodeId, 100);
+    EXPECT_EQ(SchemeWires[2].NodeId, 100);
+    ExpectRows(s, {{100, 2, 1, 660, 44, 680, 44},
+                   {100, 2, 1, 829, 44, 851, 44},
+                   {6, 1, 1, 578, 105, 560, 105},
+                   {6, 1, 1, 546, 105, 527, 105},
+                   {6, 0, 1, 527, 105, 539, 93},
+                   {6, 0, 1, 560, 105, 574, 93},
+                   {6, 2, 1, 545, 105, 558, 105},
+                   {1, 1, 1, 670, 61, 662, 51},
+                   {1, 1, 1, 662, 51, 671, 43},
+                   {1, 0, 1, 670, 61, 657, 57},
+                   {1, 0, 1, 657, 57, 670, 53},
+                   {2390, 6, 1, 43, 1409, 62, 1428},
+                   {2620, 3, 1, 1236, 1456, 1244, 1473},
+                   {56210, 4, 3, 175, 459, 204, 488},
+                   {2030, 5, 1, 234, 634, 242, 652},
+                   {411, 2, 2, 513, 1454, 513, 1454}});
+    // Node 6 is its five strokes; node 1 has six wires besides its blades; 2390 and
+    // 56210 have two leads, 2030 one stroke.
+    EXPECT_EQ(s.OfNode(6), 5);
+    TKindCounts one{};
+    for (const TSchemeWire& w : s.Of[1]) ++one[w.Kind];
+    EXPECT_EQ(one, (TKindCounts{2, 2, 6, 0, 0, 0, 0}));
+    for (int32_t node : {2390, 56210}) {
+        TKindCounts kinds{};
+        for (const TSchemeWire& w : s.Of[node]) ++kinds[w.Kind];
+        EXPECT_EQ(kinds[kWireConductor], 2) << node;
+        EXPECT_EQ(s.OfNode(node), 3) << node;
+    }
+    EXPECT_EQ(s.OfNode(2030), 2);
+
+    ResetRegistries(7);
+    WeakComputer = 1;
+    LoadUnit();
+    WeakComputer = 0;
+    EXPECT_EQ(SchemePageCount, 0);
+    EXPECT_EQ(SchemeWireCount, 3508);
 }
 
 TEST_F(Chs4tUnitTest, ResetReadiesTheUnitButKeepsWhatTheDriverSet) {

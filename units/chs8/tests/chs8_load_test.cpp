@@ -1,5 +1,6 @@
 // The ChS8's load: what it registers, in which order, and the start states it draws.
 #include "units/chs8/tests/chs8_unit_fixture.h"
+#include "units/kit/tests/loaded_sheets.h"
 
 #include <algorithm>
 #include <set>
@@ -34,12 +35,49 @@ TEST_F(Chs8LoadTest, RegistersEveryTableInFull) {
     EXPECT_EQ(AnimatedDeviceCount, 3);
     EXPECT_EQ(PanelDoorCount, 16);
     EXPECT_EQ(SchemePageCount, 8);
-    EXPECT_GT(SchemeWireCount, 0);
+    EXPECT_EQ(SchemeWireCount, 4630);
     EXPECT_EQ(CabControlCount, 51);
     EXPECT_EQ(PanelSwitchCount, 73);
     EXPECT_EQ(HeatedElementCount, 10);
     EXPECT_EQ(CabEyeY, 6.5);
     EXPECT_EQ(PlanLeanOutZone.Y2, 276);
+}
+
+// The supply node, which the table adds again as its first node, draws its feed once;
+// the counts by sheet and kind and the given rows are the registered ones.
+TEST_F(Chs8LoadTest, SheetsHoldEverySegmentOnce) {
+    Chs8_Load();
+    const TLoadedSheets s = TLoadedSheets::Read();
+    //                                   k0  k1   k2   k3  k4 k5  k6
+    const std::map<int, TKindCounts> stated = {
+        {1, {24, 49, 236, 4, 5, 9, 2}},   {2, {34, 94, 261, 15, 0, 6, 0}},
+        {3, {12, 351, 744, 71, 4, 4, 0}}, {4, {6, 86, 721, 52, 0, 13, 1}},
+        {5, {8, 223, 320, 10, 0, 0, 0}},  {6, {6, 87, 376, 14, 0, 4, 0}},
+        {7, {10, 51, 297, 0, 0, 21, 10}}, {8, {10, 51, 297, 0, 0, 21, 10}}};
+    EXPECT_EQ(s.ByPage, stated);
+    EXPECT_EQ(s.ByNode.at(100), (std::map<int, int>{{7, 1}, {8, 1}}));
+    ExpectRows(s, {{100, 2, 7, 127, 8, 160, 8},
+                   {100, 2, 8, 127, 8, 160, 8},
+                   {807112, 1, 1, 382, 175, 372, 175},
+                   {81001, 3, 1, 850, 129, 866, 138},
+                   {63301, 4, 1, 359, 851, 377, 869},
+                   {511, 6, 7, 607, 157, 621, 174},
+                   {5602910, 1, 2, 1817, 427, 1833, 427},
+                   {5602910, 0, 2, 1817, 427, 1831, 419}});
+    // The motor's three leads follow its circle; the controller contact is a square.
+    const std::vector<TSchemeWire>& motor = s.Of.at(511);
+    ASSERT_EQ(motor.size(), 4u);
+    for (size_t k = 1; k < 4; ++k) EXPECT_EQ(motor[k].Kind, kWireConductor);
+    ExpectRows(s, {{3402110, 1, 5, 120, 182, 127, 182},
+                   {3402110, 1, 5, 127, 182, 127, 199},
+                   {3402110, 1, 5, 127, 199, 120, 199},
+                   {3402110, 1, 5, 120, 199, 120, 182}});
+    // The builder adds them whether or not the sheets are shown.
+    ResetRegistries(7);
+    WeakComputer = 1;
+    Chs8_Load();
+    WeakComputer = 0;
+    EXPECT_EQ(SchemeWireCount, 4630);
 }
 
 TEST_F(Chs8LoadTest, EveryControlTheCircuitNamesIsACabControl) {

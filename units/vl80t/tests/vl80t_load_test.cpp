@@ -7,6 +7,7 @@
 #include <set>
 
 #include "equipment/scheme_sheets.h"
+#include "units/kit/tests/loaded_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 #include "units/vl80t/vl80t_state.h"
 
@@ -130,6 +131,57 @@ TEST_F(Vl80tLoadTest, SegmentsOfTheRegisteredNodesOnTheFourSheets) {
             EXPECT_LE(wire.Page, 4);
         }
         EXPECT_EQ(SchemeLabelCount, 0);
+    }
+}
+
+// The registered segments by page and kind, the nodes drawn on each page, the rows with
+// given places, and page 2 repeating page 1 (node 3552 drawing more than its twin).
+TEST_F(Vl80tLoadTest, SheetsHoldTheStatedSegments) {
+    for (const char* locNum : {"1155", "1422"}) {
+        ResetRegistries(7);
+        ResetSettings();
+        Load(locNum);
+        TLoadedSheets s = TLoadedSheets::Read();
+        EXPECT_EQ(SchemeWireCount, 3527) << locNum;
+        //                                             k0  k1   k2    k3  k4  k5 k6
+        const std::map<int, TKindCounts> stated = {{1, {18, 65, 395, 7, 0, 1, 19}},
+                                                   {2, {18, 65, 398, 7, 0, 1, 19}},
+                                                   {3, {10, 246, 1126, 60, 17, 2, 1}},
+                                                   {4, {10, 157, 829, 47, 7, 1, 1}}};
+        EXPECT_EQ(s.ByPage, stated) << locNum;
+    }
+    TLoadedSheets s = TLoadedSheets::Read();
+    std::map<int, int> nodesOn;
+    for (const auto& [node, pages] : s.ByNode)
+        for (const auto& [page, count] : pages) ++nodesOn[page];
+    EXPECT_EQ(nodesOn, (std::map<int, int>{{1, 121}, {2, 120}, {3, 507}, {4, 350}}));
+    EXPECT_EQ(SchemeWires[1].NodeId, 100);
+    ExpectRows(s, {{100, 2, 1, 10, 26, 29, 26},
+                   {11, 1, 1, 19, 28, 11, 35},
+                   {11, 1, 1, 11, 35, 19, 44},
+                   {11, 0, 1, 19, 44, 8, 39},
+                   {11, 0, 1, 8, 39, 20, 34},
+                   {11, 2, 1, 10, 45, 28, 45},
+                   {11, 2, 1, 19, 45, 19, 103},
+                   {11, 2, 1, 19, 56, 40, 56},
+                   {11, 2, 1, 64, 56, 76, 56},
+                   {11, 2, 1, 40, 52, 65, 52},
+                   {20401, 3, 3, 669, 260, 682, 285},
+                   {30101, 4, 3, 1910, 871, 1930, 890},
+                   {143101, 6, 1, 906, 345, 949, 387},
+                   {143101, 6, 1, 913, 351, 943, 381},
+                   {12101, 5, 1, 1036, 746, 1060, 755},
+                   {12101, 1, 1, 1036, 751, 1059, 751}});
+    EXPECT_EQ(s.OfNode(3551), 9);
+    EXPECT_EQ(s.OfNode(3552), 13);
+    // A node drawn on both control pages lies at the same places on each.
+    ASSERT_EQ(s.ByNode[311].size(), 2u);
+    for (const TSchemeWire& w : s.Of[311])
+        if (w.Page == 3) EXPECT_GE(FindRow(s, {311, w.Kind, 4, w.X1, w.Y1, w.X2, w.Y2}), 0);
+    // No segment has zero length.
+    for (int32_t k = 1; k <= SchemeWireCount; ++k) {
+        const TSchemeWire& w = SchemeWires[static_cast<size_t>(k)];
+        EXPECT_TRUE(w.X1 != w.X2 || w.Y1 != w.Y2) << w.NodeId;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "units/kit/panel_registration.h"
+#include "units/kit/tests/loaded_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 #include "units/vl82/vl82_state.h"
 
@@ -76,6 +77,50 @@ TEST_P(Vl82VariantTest, RegistersEveryTable) {
     EXPECT_EQ(AnimatedDeviceCount, 8);
     EXPECT_EQ(PanelSwitchCount, 45);
     for (const std::string& line : LoadErrorsSnapshot()) ADD_FAILURE() << line;
+}
+
+// The supply node, which the table adds again, draws its segment once; the counts are
+// the registered ones, and a weak computer gets every segment without pages.
+TEST_F(Vl82LoadTest, SheetsHoldEverySegmentOnce) {
+    for (int weak : {0, 1})
+        for (const char* locNum : {"001", "49"}) {
+            ResetRegistries(7);
+            ResetSettings();
+            WeakComputer = weak;
+            Load(locNum);
+            TLoadedSheets s = TLoadedSheets::Read();
+            EXPECT_EQ(SchemeWireCount, 4448) << weak << " " << locNum;
+            EXPECT_EQ(s.ByPage[1], (TKindCounts{10, 88, 470, 0, 0, 18, 7}));
+            EXPECT_EQ(s.ByPage[2], (TKindCounts{9, 87, 469, 0, 0, 18, 7}));
+            int page3 = 0, page4 = 0;
+            for (int k = 0; k < kWireKindCount; ++k) {
+                page3 += s.ByPage[3][k];
+                page4 += s.ByPage[4][k];
+            }
+            EXPECT_EQ(page3, 1871);
+            EXPECT_EQ(page4, 1394);
+            // By block: the power block (its first node is the supply node), the two
+            // control blocks; no kind 3 anywhere.
+            std::map<int, TKindCounts> blocks;
+            const int32_t second = FindCircuitNode(15012);
+            const int32_t first = FindCircuitNode(15011);
+            ASSERT_GT(first, 0);
+            ASSERT_GT(second, first);
+            for (const auto& [node, wires] : s.Of) {
+                const int32_t index = FindCircuitNode(node);
+                const int block = index >= second ? 3 : index >= first ? 2 : 1;
+                for (const TSchemeWire& w : wires) ++blocks[block][w.Kind];
+            }
+            EXPECT_EQ(blocks[1], (TKindCounts{19, 175, 945, 0, 0, 36, 14}));
+            EXPECT_EQ(blocks[2], (TKindCounts{18, 249, 1966, 0, 17, 6, 1}));
+            EXPECT_EQ(blocks[3], (TKindCounts{15, 144, 839, 0, 0, 3, 1}));
+            const std::map<int32_t, std::map<int, int>> nodes = {
+                {100, {{1, 1}}}, {11, {{1, 13}}}, {21, {{1, 2}}}, {31, {{1, 7}}},
+                {12, {{2, 13}}}, {22, {{2, 2}}},  {32, {{2, 7}}}};
+            for (const auto& [node, pages] : nodes) EXPECT_EQ(s.ByNode[node], pages) << node;
+            EXPECT_EQ(s.ByNode[10401][3], 3);
+            EXPECT_EQ(s.ByNode[10402][4], 3);
+        }
 }
 
 TEST_F(Vl82LoadTest, WeakComputerGetsNoSchematicPages) {

@@ -1,0 +1,199 @@
+// Input under slow frames as a window gets it on X: SDL stamps events when a frame pumps
+// them, the server when they happened. Events are pushed as X delivers them, each
+// preceded by its window-system event with the server's time.
+#include "engine/tests/library.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TickSeen {
+    bool F1, Quote, Left;
+    int32_t X, Y;
+};
+std::vector<TickSeen> Seen;
+
+void RecordTick() {
+    MorvaneLibrary& e = Engine();
+    MorvanePoint p{0, 0};
+    e.GetMousePos(&p);
+    Seen.push_back({e.IsKeyPressed(VK_F1) != 0, e.IsKeyPressed(VK_OEM_7) != 0,
+                    e.IsLeftMouseButtonPressed() != 0, p.X, p.Y});
+}
+
+// Runs of ticks that saw the input held: their lengths and first ticks.
+struct HeldRun {
+    size_t First;
+    int Ticks;
+};
+std::vector<HeldRun> HeldRuns(bool TickSeen::*held) {
+    std::vector<HeldRun> runs;
+    bool before = false;
+    for (size_t k = 0; k < Seen.size(); ++k) {
+        const bool now = Seen[k].*held;
+        if (now && !before) runs.push_back({k, 0});
+        if (now) ++runs.back().Ticks;
+        before = now;
+    }
+    return runs;
+}
+
+// The user's side: pushes what the server delivers, with the server's clock some way off
+// SDL's.
+class FakeServer {
+public:
+    explicit FakeServer(void* sdl)
+        : push_(sdl ? reinterpret_cast<int (*)(SDL_Event*)>(dlsym(sdl, "SDL_PushEvent")) : nullptr),
+          ticks_(sdl ? reinterpret_cast<Uint32 (*)()>(dlsym(sdl, "SDL_GetTicks")) : nullptr) {}
+    bool Ready() const { return push_ != nullptr && ticks_ != nullptr; }
+    uint32_t Now() const { return ticks_() + 7'000'000u; }
+
+    void Key(SDL_Scancode code, bool down, uint32_t at) {
+        Stamp(down ? KeyPress : KeyRelease, at);
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.keysym.scancode = code;
+        push_(&ev);
+    }
+    void Move(int32_t x, int32_t y, uint32_t at) {
+        Stamp(MotionNotify, at);
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.x = x;
+        ev.motion.y = y;
+        push_(&ev);
+    }
+    void Button(bool down, int32_t x, int32_t y, uint32_t at) {
+        Stamp(down ? ButtonPress : ButtonRelease, at);
+        SDL_Event ev{};
+        ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.x = x;
+        ev.button.y = y;
+        push_(&ev);
+    }
+
+    void Quit() {
+        SDL_Event ev{};
+        ev.type = SDL_QUIT;
+        push_(&ev);
+    }
+
+private:
+    void Stamp(int type, uint32_t at) {
+        SDL_SysWMmsg msg{};
+        SDL_VERSION(&msg.version);
+        msg.subsystem = SDL_SYSWM_X11;
+        msg.msg.x11.event.type = type;
+        if (type == MotionNotify)
+            msg.msg.x11.event.xmotion.time = at;
+        else if (type == ButtonPress || type == ButtonRelease)
+            msg.msg.x11.event.xbutton.time = at;
+        else
+            msg.msg.x11.event.xkey.time = at;
+        SDL_Event ev{};
+        ev.type = SDL_SYSWMEVENT;
+        ev.syswm.msg = &msg;
+        push_(&ev); // SDL copies the message
+    }
+    int (*push_)(SDL_Event*);
+    Uint32 (*ticks_)();
+};
+
+// The user, played by the frames themselves so that each event lands between the pumps
+// it should: what frame k pushes is pumped at the start of frame k + 1.
+FakeServer* User = nullptr;
+int Frame = 0;
+uint32_t DownAt = 0;
+uint32_t HoldMs = 0;
+void FrameThenUser() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    FakeServer& u = *User;
+    const int f = ++Frame;
+    const uint32_t now = u.Now();
+    // Taps of 20 ms: the down just before a pump, the up after it.
+    const std::pair<int, SDL_Scancode> taps[] = {{10, SDL_SCANCODE_F1},
+                                                 {13, SDL_SCANCODE_APOSTROPHE},
+                                                 {16, SDL_SCANCODE_APOSTROPHE},
+                                                 {19, SDL_SCANCODE_APOSTROPHE}};
+    for (const auto& [frame, key] : taps) {
+        if (f == frame) u.Key(key, true, DownAt = now);
+        if (f == frame + 1) u.Key(key, false, DownAt + 20);
+    }
+    if (f == 22) u.Key(SDL_SCANCODE_APOSTROPHE, true, DownAt = now);
+    if (f == 27) {
+        u.Key(SDL_SCANCODE_APOSTROPHE, false, now);
+        HoldMs = now - DownAt;
+    }
+    if (f == 30) {
+        u.Move(30, 40, now - 10);
+        u.Button(true, 30, 40, DownAt = now - 5);
+        u.Move(150, 90, now);
+    }
+    if (f == 31) u.Button(false, 150, 90, DownAt + 20);
+    if (f == 33) u.Quit();
+}
+
+} // namespace
+
+// Frames of 200 ms. A tap's down and up fall into different frames, so SDL stamps them a
+// frame apart; by the server's times the tap lasted 20 ms and is one tick, a key held
+// about a second is held for the ticks of that time, and a click sees the place it was
+// made at though the pointer moved on before the frame took it.
+TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    Seen.clear();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    // The window's SDL is the one the engine opens; open it first to reach its queue.
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
+    ASSERT_NE(sdl, nullptr);
+    FakeServer server(sdl);
+    ASSERT_TRUE(server.Ready());
+    User = &server;
+    Frame = 0;
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
+    e.RegProcedure(MORVANE_PROC_DRAW, FrameThenUser);
+    e.StartEngine();
+    User = nullptr;
+    dlclose(sdl);
+    ASSERT_GE(Frame, 33) << "the run ended early";
+    const std::vector<HeldRun> f1 = HeldRuns(&TickSeen::F1);
+    ASSERT_EQ(f1.size(), 1u);
+    EXPECT_EQ(f1[0].Ticks, 1) << "F1 tapped for 20 ms";
+    const std::vector<HeldRun> quote = HeldRuns(&TickSeen::Quote);
+    ASSERT_EQ(quote.size(), 4u) << "three taps and a hold of the quote key";
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(quote[static_cast<size_t>(k)].Ticks, 1) << "tap " << k;
+    const int holdTicks = static_cast<int>(HoldMs / 25);
+    EXPECT_GE(quote[3].Ticks, holdTicks - 1) << HoldMs << " ms held";
+    EXPECT_LE(quote[3].Ticks, holdTicks + 1) << HoldMs << " ms held";
+    const std::vector<HeldRun> left = HeldRuns(&TickSeen::Left);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].Ticks, 1) << "a 20 ms click";
+    const TickSeen& click = Seen[left[0].First];
+    EXPECT_EQ(click.X, 30);
+    EXPECT_EQ(click.Y, 40);
+    EXPECT_EQ(Seen.back().X, 150) << "the pointer's later move is kept";
+}

@@ -1,0 +1,109 @@
+// Every built unit at 1280x720, through the program: the texts of the cab view as the
+// run starts (with a scenario's briefing), the timetable, the information panel and the
+// diagnostic overlay. No text box covers another (box: the dump's position and the
+// font's measure), and the briefing's lines stay inside its box, which is as wide as
+// the first line.
+#include "unit_drive.h"
+#include "units/dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TTextBox {
+    int X, Y, W, H;
+    std::string Text;
+};
+
+// The 2-D texts of the frame dumped at `seconds`.
+std::vector<TTextBox> Dumped2d(const std::string& dumps, double seconds) {
+    std::vector<TTextBox> boxes;
+    bool inFrame = false;
+    for (const std::string& line : TextLines(dumps)) {
+        if (line.starts_with("dump ")) {
+            inFrame = std::fabs(std::stod(line.substr(5)) - seconds) < 0.01;
+        } else if (inFrame && line.starts_with("2d ")) {
+            TTextBox box;
+            std::istringstream words(line.substr(3));
+            words >> box.X >> box.Y >> box.W >> box.H;
+            const size_t quote = line.find('"');
+            box.Text = line.substr(quote + 1, line.rfind('"') - quote - 1);
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+// Line boxes include the font's leading: rows set 15 pixels apart at scale 0.75 share a
+// pixel, and that is no overlap of the letters.
+bool Overlap(const TTextBox& a, const TTextBox& b) {
+    const int w = std::min(a.X + a.W, b.X + b.W) - std::max(a.X, b.X);
+    const int h = std::min(a.Y + a.H, b.Y + b.H) - std::max(a.Y, b.Y);
+    return a.W > 0 && b.W > 0 && w > 1 && h > 1;
+}
+
+struct TShownFrame {
+    double Seconds;
+    const char* What;
+};
+// F keys share a quarter-second lock: a tap at least 0.3 s after the one before.
+constexpr const char* kScript = "1.0 dump\n"
+                                "1.2 key F2 tap\n" // the briefing's next page: the timetable
+                                "1.6 dump\n"
+                                "1.7 key F1 tap\n"
+                                "2.1 dump\n"
+                                "2.2 key F1 tap\n"
+                                "2.6 key F2 tap\n"
+                                "3.0 key F9 tap\n"
+                                "3.4 dump\n";
+constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
+                                   {1.6, "the second text page"},
+                                   {2.1, "the information panel (F1)"},
+                                   {3.4, "the diagnostic overlay (F9)"}};
+
+class TextOverlapTest : public UnitDriveTest,
+                        public ::testing::WithParamInterface<const TUnitRow*> {};
+
+TEST_P(TextOverlapTest, NoTextCoversAnother) {
+    const TUnitFacts& unit = GetParam()->Facts;
+    PrepareRun(unit.Demo.Settings);
+    AddSettings("\r\nScreenWidth=1280\r\nScreenHeight=720\r\n");
+    std::string dumps;
+    RunLines(kScript, 4.0, &dumps);
+    for (const TShownFrame& frame : kFrames) {
+        const std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
+        EXPECT_FALSE(boxes.empty()) << frame.What;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const TTextBox &a = boxes[i], &b = boxes[j];
+                EXPECT_FALSE(Overlap(a, b))
+                    << unit.Name << ", " << frame.What << ": \"" << a.Text << "\" at " << a.X << ","
+                    << a.Y << " (" << a.W << "x" << a.H << ") and \"" << b.Text << "\" at " << b.X
+                    << "," << b.Y << " (" << b.W << "x" << b.H << ")";
+            }
+    }
+    // The briefing, when the unit's run has one: its first line at (5, 0), the rest of
+    // the page 20 pixels apart below it at x 3 or 5.
+    const std::vector<TTextBox> start = Dumped2d(dumps, 1.0);
+    const auto first = std::find_if(start.begin(), start.end(),
+                                    [](const TTextBox& b) { return b.X == 5 && b.Y == 0; });
+    if (first == start.end()) return;
+    const int boxWidth = first->W + 5;
+    for (const TTextBox& b : start)
+        if ((b.X == 3 || b.X == 5) && b.Y % 20 == 0 && b.Y < 200)
+            EXPECT_LE(b.X + b.W, boxWidth) << unit.Name << ": \"" << b.Text << "\" runs out of "
+                                           << "the briefing's box";
+}
+
+std::string RowName(const ::testing::TestParamInfo<const TUnitRow*>& param) {
+    return param.param->Facts.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest, ::testing::ValuesIn(BuiltUnitRows()),
+                         RowName);
+
+} // namespace
