@@ -14,7 +14,8 @@ bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t
                    int32_t& value) {
     if (offset >= frame.size()) return false;
     const char c = frame[offset];
-    const int32_t digit = c >= '0' && c <= '9' ? c - '0' : 0;
+    if (c < '0' || c > '9') return false;
+    const int32_t digit = c - '0';
     if (digit < low || digit > high) return false;
     value = digit;
     return true;

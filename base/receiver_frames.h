@@ -16,10 +16,11 @@ extern std::string ReceiverReply; // what the units want posted; nothing while e
 // (case and position exact).
 bool IsReceiverFrame(const std::string& text);
 
-// A frame's one-character field at `offset` (0 = first) as a decimal digit, a
-// character that is no digit counting 0. False, leaving `value` alone, when the frame
-// is too short or the digit lies outside low..high: a field is outside input and is
-// never used beyond the range its reader allows.
+// A frame's one-character field at `offset` (0 = first) as a decimal digit. False,
+// leaving `value` alone, when the frame is too short, the character is no digit (a
+// letter or a damaged byte must not read as 0, which would open a latch or reverse the
+// bogies) or the digit lies outside low..high: a field is outside input and is never
+// used beyond the range its reader allows.
 bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t high,
                    int32_t& value);
 

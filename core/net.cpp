@@ -65,6 +65,11 @@ TNetRemoteTrain remoteTrain;
 bool pendingClock = false;
 int32_t pendingHour = 0, pendingMinute = 0;
 bool pendingRefusal = false;
+// The present connection's state messages, and how many refused records the log has
+// shown in this run: a server that sends nothing else must not flood it.
+TNetStreamCheck streamCheck;
+int32_t refusalsLogged = 0;
+constexpr int32_t kRefusalsShown = 10;
 
 void RetireLocked(int socket) {
     if (socket < 0) return;
@@ -173,11 +178,20 @@ void ReconnectFromReceiver() {
         pendingMinute = g.Minute;
     }
     activeSocket = g.Socket;
+    streamCheck = {};
     // A server that does not answer is tried again later.
     if (g.Reply == 0) {
         reconnectDue = true;
         reconnectAt = TSteadyClock::now() + std::chrono::milliseconds(NetReconnectDelayMs);
     }
+}
+
+// The connection is given up as after any receive error; the next try comes later.
+void DropForReconnectLocked(int own) {
+    RetireLocked(own);
+    activeSocket = -1;
+    reconnectDue = true;
+    reconnectAt = TSteadyClock::now() + std::chrono::milliseconds(NetReconnectDelayMs);
 }
 
 void ReceiverLoop() {
@@ -208,19 +222,29 @@ void ReceiverLoop() {
         const bool whole = TcpReceiveExact(own, message.data(), message.size(), NetReplyTimeoutMs);
         std::lock_guard lock(netMutex);
         if (activeSocket != own) continue; // replaced or closed meanwhile
-        if (!whole) {
-            AddLogLine("Error recv signals");
-            RetireLocked(own);
-            activeSocket = -1;
-            reconnectDue = true;
-            reconnectAt = TSteadyClock::now() + std::chrono::milliseconds(NetReconnectDelayMs);
+        TNetRemoteTrain train;
+        std::string why;
+        const TNetVerdict verdict =
+            whole ? streamCheck.Check(message.data(), static_cast<int32_t>(count),
+                                      otherTrackSegments, train, why)
+                  : TNetVerdict::FramingLost;
+        if (verdict == TNetVerdict::FramingLost) {
+            AddLogLine(whole ? "Lost the state stream's framing (" + why + "), reconnecting"
+                             : "Error recv signals");
+            DropForReconnectLocked(own);
+            continue;
+        }
+        if (verdict == TNetVerdict::RecordRefused) {
+            if (refusalsLogged < kRefusalsShown)
+                AddLogLine("Refused state message, " + why);
+            else if (refusalsLogged == kRefusalsShown)
+                AddLogLine("Further refused state messages are not shown");
+            ++refusalsLogged;
             continue;
         }
         std::copy(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(count),
                   aspects.begin() + 1);
-        TNetRemoteTrain train;
-        if (DecodeRemoteTrain(message.data() + count, otherTrackSegments, train))
-            remoteTrain = train;
+        remoteTrain = train;
         ++stateSerial;
     }
 }
@@ -346,6 +370,8 @@ void ResetNet() {
     aspects.fill(0);
     stateSerial = takenSerial = 0;
     remoteTrain = {};
+    streamCheck = {};
+    refusalsLogged = 0;
     pendingClock = pendingRefusal = false;
     pendingHour = pendingMinute = 0;
     NetReplyTimeoutMs = 2000;

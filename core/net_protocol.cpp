@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -93,7 +94,8 @@ std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain
     return r;
 }
 
-bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train) {
+bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train,
+                       std::string* why) {
     TNetRemoteTrain t;
     t.Id = Get16(bytes);
     t.LocomotiveType = static_cast<int16_t>(Get16(bytes + 2));
@@ -105,14 +107,44 @@ bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRem
         train = TNetRemoteTrain{};
         return true;
     }
-    if (!IsKnownUnitType(static_cast<uint16_t>(t.LocomotiveType)) || t.Freight > 1) return false;
-    if (t.Segment < 1 || t.Segment > otherTrackSegments) return false;
-    if (!std::isfinite(t.Speed) || std::fabs(t.Speed) > kNetMaxSpeedMs) return false;
-    if (t.WagonCount > kMaxWagons) return false;
+    std::string reason;
+    if (!IsKnownUnitType(static_cast<uint16_t>(t.LocomotiveType)))
+        reason = "unknown locomotive type " + std::to_string(t.LocomotiveType);
+    else if (t.Freight > 1)
+        reason = "freight flag " + std::to_string(t.Freight);
+    else if (t.Segment < 1 || t.Segment > otherTrackSegments)
+        reason = "segment " + std::to_string(t.Segment) + " outside 1.." +
+                 std::to_string(otherTrackSegments);
+    else if (!std::isfinite(t.Speed) || std::fabs(t.Speed) > kNetMaxSpeedMs)
+        reason = "speed " + std::to_string(t.Speed) + " m/s";
+    else if (t.WagonCount > kMaxWagons)
+        reason = std::to_string(t.WagonCount) + " wagons";
+    if (!reason.empty()) {
+        if (why) *why = "train " + std::to_string(t.Id) + ": " + reason;
+        return false;
+    }
     train = t;
     return true;
 }
 
 bool IsValidAspect(uint8_t aspect) {
     return aspect <= 4 || aspect == 20 || aspect == 21 || aspect == 22;
+}
+
+TNetVerdict TNetStreamCheck::Check(const uint8_t* message, int32_t signalCount,
+                                   int32_t otherTrackSegments, TNetRemoteTrain& train,
+                                   std::string& why) {
+    for (int32_t i = 0; i < signalCount; ++i) {
+        if (!IsValidAspect(message[i])) {
+            why = "aspect " + std::to_string(message[i]) + " for signal " + std::to_string(i + 1);
+            return TNetVerdict::FramingLost;
+        }
+    }
+    if (DecodeRemoteTrain(message + signalCount, otherTrackSegments, train, &why)) {
+        RefusedInARow = 0;
+        return TNetVerdict::Apply;
+    }
+    if (++RefusedInARow < kNetRefusalsForLostFraming) return TNetVerdict::RecordRefused;
+    why = std::to_string(RefusedInARow) + " train records refused in a row, the last " + why;
+    return TNetVerdict::FramingLost;
 }

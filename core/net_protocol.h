@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "include/world_records.h"
 
@@ -53,7 +54,27 @@ std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain
 // refused unless its type is a known unit, its freight flag 0 or 1, its segment on the
 // other track (1..otherTrackSegments), its speed finite and below kNetMaxSpeedMs and its
 // wagon count within the wagon table; a record with id 0 says "no train" and is taken.
-bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train);
+// A refused record leaves `train` as it was and says why in `why`.
+bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train,
+                       std::string* why = nullptr);
 
 // The aspects the block logic can show: 0..4, 20, 21, 22.
 bool IsValidAspect(uint8_t aspect);
+
+// The state stream has no framing of its own: one byte too many or too few shifts every
+// later message. A shifted message still reads as aspects, but its train record falls
+// across the fields and is refused, and noise soon shows an aspect the block never sends.
+// So a message is taken only whole; an aspect outside the block's, or this many refused
+// records in a row, means the stream is lost.
+constexpr int32_t kNetRefusalsForLostFraming = 3;
+
+enum class TNetVerdict { Apply, RecordRefused, FramingLost };
+
+// Judges the state messages of one connection in order.
+struct TNetStreamCheck {
+    int32_t RefusedInARow = 0;
+    // `message` holds signalCount aspect bytes and the 16-byte record. Apply: `train` is
+    // the record. Otherwise `why` says what was wrong and nothing of the message is used.
+    TNetVerdict Check(const uint8_t* message, int32_t signalCount, int32_t otherTrackSegments,
+                      TNetRemoteTrain& train, std::string& why);
+};

@@ -16,9 +16,14 @@
 #include "equipment/vehicle_registries.h"
 #include "world/track.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string_view>
+#include <unordered_set>
 
 bool SoundDeviceWanted = true;
 double LastJointOdometer = 0.0;
@@ -28,6 +33,8 @@ namespace {
 
 // Ten minutes of 16-bit stereo at 48 kHz: far beyond any sound of a cab.
 constexpr size_t kMaxWavBytes = size_t(128) << 20;
+// Enough for the headers of any file a sound editor writes.
+constexpr size_t kWavHeadBytes = 4096;
 constexpr int32_t kEventWheelFlat = 52;
 constexpr int32_t kEventSpeedometerDrive = 53;
 
@@ -137,6 +144,64 @@ void CurveSqueal(int32_t level) {
     }
 }
 
+// Reads and parses a whole file: the read's outcome, and with it Ok the parser's
+// reason in `error` when the bytes are no playable sound.
+TFileRead ReadWav(const std::string& fileName, TWavSound& sound, std::string& error) {
+    std::string bytes;
+    const TFileRead read = ReadFileBytesLimited(fileName, bytes, kMaxWavBytes);
+    if (read == TFileRead::Ok && !ParseWav(bytes, sound, error) && error.empty())
+        error = "unreadable";
+    return read;
+}
+
+void ReportWav(const std::string& fileName, TFileRead read, const std::string& error) {
+    if (read == TFileRead::Missing)
+        AddLoadError("не найден файл звука " + fileName);
+    else
+        AddLoadError("не загружен звук " + fileName + ": " +
+                     (read != TFileRead::Ok ? FileReadReason(read, kMaxWavBytes) : error));
+}
+
+// Files already checked without a device; units load theirs on the worker.
+std::mutex checkedMutex;
+std::unordered_set<std::string> checkedWavs;
+
+void CheckWavOnce(const std::string& fileName) {
+    {
+        std::lock_guard lock(checkedMutex);
+        if (!checkedWavs.insert(fileName).second) return;
+    }
+    const std::string path = ResolvePath(fileName);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    TFileRead read = TFileRead::Ok;
+    uint64_t size = 0;
+    if (!std::filesystem::exists(status))
+        read = TFileRead::Missing;
+    else if (!std::filesystem::is_regular_file(status))
+        read = TFileRead::NotAFile;
+    else if ((size = std::filesystem::file_size(path, ec)), ec)
+        read = TFileRead::Unreadable;
+    else if (size > kMaxWavBytes)
+        read = TFileRead::TooLarge;
+    std::string head, error;
+    if (read == TFileRead::Ok) {
+        head.resize(static_cast<size_t>(std::min<uint64_t>(size, kWavHeadBytes)));
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(head.data(), static_cast<std::streamsize>(head.size())))
+            read = TFileRead::Unreadable;
+    }
+    TWavLayout layout;
+    if (read == TFileRead::Ok) {
+        // Headers past the first bytes (a long chunk before the format): the whole file.
+        if (CheckWavLayout(head, size, layout, error) == TWavCheck::NeedMore) {
+            TWavSound sound;
+            read = ReadWav(fileName, sound, error);
+        }
+    }
+    if (read != TFileRead::Ok || !error.empty()) ReportWav(fileName, read, error);
+}
+
 struct SharedSlot {
     int32_t slot;
     const char* file;
@@ -145,6 +210,8 @@ struct SharedSlot {
 };
 
 } // namespace
+
+void (*SoundCheckWav)(const std::string& fileName) = CheckWavOnce;
 
 void SoundInit() {
     SoundSlotState.fill(0.0f);
@@ -176,22 +243,18 @@ void SoundInit() {
 }
 
 void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double gain) {
-    if (!IsSoundSlot(slot) || !SoundBackend.Fill) return;
-    // A sound that cannot be played stays silent, but the driver is told which and why.
-    std::string bytes;
-    const TFileRead read = ReadFileBytesLimited(fileName, bytes, kMaxWavBytes);
-    if (read == TFileRead::Missing) {
-        AddLoadError("не найден файл звука " + fileName);
-        return;
-    }
-    if (read != TFileRead::Ok) {
-        AddLoadError("не загружен звук " + fileName + ": " + FileReadReason(read, kMaxWavBytes));
+    if (!IsSoundSlot(slot)) return;
+    // Without a device only the headers are read, once a file; a sound that cannot be
+    // played stays silent, but the driver is told which and why either way.
+    if (!SoundBackend.Fill) {
+        SoundCheckWav(fileName);
         return;
     }
     TWavSound sound;
     std::string error;
-    if (!ParseWav(bytes, sound, error)) {
-        AddLoadError("не загружен звук " + fileName + ": " + error);
+    const TFileRead read = ReadWav(fileName, sound, error);
+    if (read != TFileRead::Ok || !error.empty()) {
+        ReportWav(fileName, read, error);
         return;
     }
     if (!SoundBackend.Fill(slot, sound)) return;
@@ -257,4 +320,7 @@ void ResetSound() {
     SoundDeviceWanted = true;
     LastJointOdometer = 0.0;
     KnockDistance = 0.0;
+    SoundCheckWav = CheckWavOnce;
+    std::lock_guard lock(checkedMutex);
+    checkedWavs.clear();
 }

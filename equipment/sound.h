@@ -34,8 +34,14 @@ extern double KnockDistance;
 // and the brake squeal of the train physics here.
 void SoundInit();
 // Reads a WAV file into the slot's buffer with this gain and looping. A file that is
-// missing or cannot be read leaves the slot silent.
+// missing, cut short, lying in its headers or otherwise unplayable leaves the slot
+// silent and is named in errors.log with the reason. Without a device only the headers
+// and sizes are checked, once a file.
 void SoundLoadWav(const std::string& fileName, int32_t slot, bool loop, double gain);
+// What SoundLoadWav does with a file while no device is open: check its headers, once.
+// Tests that load a unit without its data folder point it elsewhere, as they fake the
+// models; ResetSound puts it back.
+extern void (*SoundCheckWav)(const std::string& fileName);
 // Slot 11 at this gain, from its start.
 void SoundRelayClick(double gain);
 // The driver's valve 395 for position index 0..6 (I, II, III, IV, VA, V, VI).

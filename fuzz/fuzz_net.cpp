@@ -1,12 +1,14 @@
 // The multiplayer client's decoding: the first two bytes give the route's signal count,
-// the rest is the server's stream cut into state messages as the receiver reads them,
-// then read again as client messages the way our server parses them.
+// the rest is the server's stream cut into state messages and judged as the receiver
+// does until it would drop the link, then read again as client messages the way our
+// server parses them.
 #include "fuzz/fuzz_common.h"
 
 #include "core/net.h"
 #include "core/net_protocol.h"
 
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -18,12 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= 2;
     for (int32_t i = 1; i <= SvetoforCount; ++i) Svetofors[static_cast<size_t>(i)].Aspect = 1;
     const size_t message = count + kNetRemoteTrainSize;
+    TNetStreamCheck check;
     for (size_t at = 0; at + message <= size; at += message) {
-        ApplyNetAspects(data + at, static_cast<int32_t>(count));
         TNetRemoteTrain train;
-        if (DecodeRemoteTrain(data + at + count, TrackSegmentCounts[2], train) && train.Id != 0) {
-            if (train.Segment < 1 || train.Segment > 60 || train.Freight > 1) std::abort();
-        }
+        std::string why;
+        const TNetVerdict verdict =
+            check.Check(data + at, SvetoforCount, TrackSegmentCounts[2], train, why);
+        if (verdict != TNetVerdict::Apply && why.empty()) std::abort(); // says why
+        if (verdict == TNetVerdict::FramingLost) break;                 // the link is dropped
+        if (verdict == TNetVerdict::RecordRefused) continue;
+        ApplyNetAspects(data + at, static_cast<int32_t>(count));
+        if (train.Id != 0 && (train.Segment < 1 || train.Segment > 60 || train.Freight > 1))
+            std::abort();
     }
     for (int32_t i = 1; i <= SvetoforCount; ++i)
         if (!IsValidAspect(static_cast<uint8_t>(Svetofors[static_cast<size_t>(i)].Aspect)))

@@ -1,6 +1,6 @@
 # Seeds every fuzz target's corpus from the generated demo folder (cmake -P, with DEMO
 # and OUT set). The corpus is rebuilt with the demo; only the seeds of fuzz/seeds, for
-# inputs the demo has no files of, are committed.
+# inputs the demo has no files of or none small enough to explore, are committed.
 function(seed target)
   file(MAKE_DIRECTORY ${OUT}/${target})
   foreach(pattern ${ARGN})
@@ -22,20 +22,14 @@ seed(fuzz_signals ${R}/svetofor1.dat ${R}/svetofor2.dat)
 seed(fuzz_scenario ${R}/scenaries/*.scn)
 seed(fuzz_settings ${DEMO}/Settings*.ini)
 seed(fuzz_language ${DEMO}/lang/*)
-seed(fuzz_circuit ${SOURCE}/units/*/circuit.txt ${SOURCE}/units/*/sheets.txt
-     ${SOURCE}/fuzz/seeds/circuit_*.txt)
+# Small seeds of each notation: a whole unit's table (40 KB and more) makes every run slow.
+seed(fuzz_circuit ${SOURCE}/fuzz/seeds/circuit_*.txt ${SOURCE}/fuzz/seeds/sheets_*.dat)
 seed(fuzz_mvm ${R}/models/*.mvm ${DEMO}/Data/global/*.mvm)
 seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp)
 seed(fuzz_wav ${DEMO}/Data/sound/*.wav)
 seed(fuzz_font ${DEMO}/Data/*.mvf)
-# Every unit's sheets.dat, named by its unit.
-file(MAKE_DIRECTORY ${OUT}/fuzz_sheets)
-file(GLOB sheets ${DEMO}/Data/*/sheets.dat)
-foreach(f ${sheets})
-  get_filename_component(folder ${f} DIRECTORY)
-  get_filename_component(unit ${folder} NAME)
-  file(COPY_FILE ${f} ${OUT}/fuzz_sheets/${unit}.dat ONLY_IF_DIFFERENT)
-endforeach()
+# One small sheet file; the units' laid-out sheets run to 145 KB.
+seed(fuzz_sheets ${SOURCE}/fuzz/seeds/sheets_*.dat)
 # The network and the receiver have no files in the demo: their seeds are kept here.
 seed(fuzz_net ${SOURCE}/fuzz/seeds/fuzz_net/*)
 seed(fuzz_receiver ${SOURCE}/fuzz/seeds/fuzz_receiver/*)

@@ -388,51 +388,154 @@ TEST_F(NetTest, StateMessagesSetAspectsAndThePeerWholeOrSplit) {
     CurrentSegment = TailSegment = 0;
 }
 
-TEST_F(NetTest, GarbageIsIgnoredAndAShortMessageMakesTheThreadReconnect) {
+// A state message of three aspects and a record of the other train.
+std::vector<uint8_t> State(std::vector<uint8_t> aspects, const TNetRemoteTrain& train) {
+    const auto record = EncodeRemoteTrain(train);
+    aspects.insert(aspects.end(), record.begin(), record.end());
+    return aspects;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// After one good message, what a broken server sends next: a record that is refused
+// alone keeps the connection, anything that shows the stream lost its framing drops it
+// and the receiver connects again by itself. Nothing of a refused or shifted message is
+// taken.
+TEST_F(NetTest, BadStateMessagesAreRefusedOrDropTheConnection) {
+    const auto good = State({4, 20, 22}, {45, kChs4, 0, 30, 10.0f, 2});
+    const auto next = State({2, 3, 4}, {46, kChs4, 0, 31, 10.0f, 2});
+    struct Case {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+        bool Close;
+        const char* Line;
+        bool Reconnects;
+    };
+    const Case cases[] = {
+        {"aspects outside the block's", State({7, 3, 255}, {45, kChs4, 0, 30, 10.0f, 2}), false,
+         "Lost the state stream's framing (aspect 7 for signal 1), reconnecting", true},
+        // Every later message reads as valid aspects [1,2,3], [0,2,3]: only the records,
+        // shifted across their fields, give it away.
+        {"one stray byte", Joined({{1}, next, next, next, next}), false,
+         "Lost the state stream's framing (3 train records refused in a row, the last train "
+         "11780: unknown locomotive type",
+         true},
+        {"a record off the other track, then a good message",
+         Joined({State({2, 3, 4}, {44, kChs4, 0, 5000, 10.0f, 2}), next}), false,
+         "Refused state message, train 44: segment 5000 outside 1..100", false},
+        {"half a message, then the close", {4, 4}, true, "Error recv signals", true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TRawPeer peer;
+        Port(peer.Port);
+        int first = -1;
+        std::thread server([&] {
+            first = peer.Accept();
+            TRawPeer::Take(first, 13);
+            TRawPeer::Send(first, {200, 25, 99}); // a time that is none
+            TRawPeer::Send(first, good);
+        });
+        ResetClock();
+        const double clockBefore = ClockSeconds;
+        NetConnect();
+        server.join();
+        ASSERT_GE(first, 0) << c.What;
+        ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 45; })) << c.What;
+        EXPECT_EQ(ClockSeconds, clockBefore) << c.What;
+        EXPECT_EQ(Aspects(), (std::vector<int>{4, 20, 22})) << c.What;
+
+        TRawPeer::Send(first, c.Bytes);
+        if (c.Close) close(first);
+        if (!c.Reconnects) {
+            ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 46; })) << c.What;
+            EXPECT_EQ(Aspects(), (std::vector<int>{2, 3, 4})) << c.What;
+            EXPECT_TRUE(LogHas(c.Line)) << c.What;
+            EXPECT_TRUE(NetConnected()) << c.What;
+            close(first);
+            ResetNet();
+            continue;
+        }
+        const int second = peer.Accept();
+        ASSERT_GE(second, 0) << c.What;
+        EXPECT_EQ(TRawPeer::Take(second, 13).at(0), 0x01) << c.What;
+        EXPECT_TRUE(LogHas(c.Line)) << c.What;
+        EXPECT_EQ(NetTakeState().Id, 45) << c.What;
+        EXPECT_EQ(Aspects(), (std::vector<int>{4, 20, 22})) << c.What;
+        TRawPeer::Send(second, {200, 7, 45});
+        TRawPeer::Send(second, State({0, 21, 22}, {47, kChs4, 0, 30, 10.0f, 2}));
+        ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 47; })) << c.What;
+        EXPECT_EQ(Aspects(), (std::vector<int>{0, 21, 22})) << c.What;
+        // The reconnect's clock is set on the engine thread.
+        EXPECT_EQ(ClockSeconds, 7 * 3600 + 45 * 60) << c.What;
+        if (!c.Close) close(first);
+        close(second);
+        ResetNet();
+    }
+}
+
+// A server that sends a bad record now and then keeps its connection; the log shows ten
+// refusals and one line that says more are not shown, then nothing more of them.
+TEST_F(NetTest, RefusedRecordsAreLoggedUpToABound) {
     TRawPeer peer;
     Port(peer.Port);
-    int first = -1;
-    std::thread server([&] {
-        first = peer.Accept();
-        TRawPeer::Take(first, 13);
-        TRawPeer::Send(first, {200, 25, 99}); // a time that is none
-        // Aspects 7 and 255 are none of the block's; segment 5000 is off the track.
-        std::vector<uint8_t> state = {7, 3, 255};
-        const auto record = EncodeRemoteTrain({44, kChs4, 0, 5000, 10.0f, 2});
-        state.insert(state.end(), record.begin(), record.end());
-        TRawPeer::Send(first, state);
-    });
-    ResetClock();
-    const double clockBefore = ClockSeconds;
     NetConnect();
-    server.join();
-    EXPECT_EQ(ClockSeconds, clockBefore);
-    ASSERT_TRUE(Eventually([&] {
-        NetTakeState();
-        return Svetofors[2].Aspect == 3;
-    }));
-    EXPECT_EQ(Aspects(), (std::vector<int>{1, 3, 1}));
-    EXPECT_EQ(NetTakeState().Id, 0);
+    const int s = peer.Accept();
+    ASSERT_GE(s, 0);
+    TRawPeer::Take(s, 13);
+    TRawPeer::Send(s, {200, 8, 0});
+    const auto refusedThenGood = [&](uint16_t id) {
+        TRawPeer::Send(s, Joined({State({1, 1, 1}, {44, 999, 0, 10, 1.0f, 2}),
+                                  State({1, 2, 1}, {id, kChs4, 0, 10, 1.0f, 2})}));
+        return Eventually([&] { return NetTakeState().Id == id; });
+    };
+    for (uint16_t id = 100; id < 112; ++id) ASSERT_TRUE(refusedThenGood(id)) << id;
+    const TLogLines log = LogLinesSnapshot();
+    EXPECT_EQ(log[kLogLineCount], "Further refused state messages are not shown");
+    EXPECT_EQ(log[kLogLineCount - 1],
+              "Refused state message, train 44: unknown locomotive type 999");
+    ASSERT_TRUE(refusedThenGood(112));
+    EXPECT_EQ(LogLinesSnapshot(), log);
+    EXPECT_TRUE(NetConnected());
+    close(s);
+}
 
-    // Half a message, then the close: logged once, the connection dropped, and the one
-    // receiver thread connects again by itself.
-    TRawPeer::Send(first, {4, 4});
-    close(first);
-    const int second = peer.Accept();
-    ASSERT_GE(second, 0);
-    EXPECT_EQ(TRawPeer::Take(second, 13).at(0), 0x01);
-    EXPECT_TRUE(LogHas("Error recv signals"));
-    EXPECT_EQ(Aspects(), (std::vector<int>{1, 3, 1}));
-    TRawPeer::Send(second, {200, 7, 45});
-    std::vector<uint8_t> state = {4, 20, 22};
-    const auto record = EncodeRemoteTrain({45, kChs4, 0, 30, 10.0f, 2});
-    state.insert(state.end(), record.begin(), record.end());
-    TRawPeer::Send(second, state);
-    ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 45; }));
-    EXPECT_EQ(Aspects(), (std::vector<int>{4, 20, 22}));
-    // The reconnect's clock is set on the engine thread.
-    EXPECT_EQ(ClockSeconds, 7 * 3600 + 45 * 60);
-    close(second);
+// Our server's own misbehaviour: one stray byte after its first state message. The
+// client sees the lost framing, connects again and never shows a shifted aspect.
+TEST_F(NetTest, OurServersStrayByteIsCaughtAndTheLinkComesBack) {
+    TServerThread server;
+    server.Options.Track1Signals = {5, 20, 40};
+    server.Options.SignalsKnown = true;
+    server.Options.StrayAfter = 1;
+    server.Start();
+    Port(server.Port);
+    NetConnect();
+    CurrentSegment = 12;
+    TailSegment = 8;
+    int polls = 0;
+    bool shifted = false;
+    ASSERT_TRUE(Eventually([&] {
+        if (polls++ % 5 == 0) NetSendPosition();
+        NetTakeState();
+        // All red before the first message, then the block's aspects.
+        const std::vector<int> now = Aspects();
+        shifted = shifted || (now != std::vector<int>{1, 1, 1} && now != std::vector<int>{1, 2, 1});
+        return LogHas("Lost the state stream's framing");
+    }));
+    EXPECT_TRUE(Eventually([&] {
+        if (polls++ % 5 == 0) NetSendPosition();
+        NetTakeState();
+        int greetings = 0;
+        for (const std::string& line : LogLinesSnapshot())
+            greetings += line.find("200 Connection is successful") != std::string::npos;
+        return greetings == 2;
+    }));
+    EXPECT_FALSE(shifted);
+    CurrentSegment = TailSegment = 0;
 }
 
 TEST_F(NetTest, MegabytesOfNoiseNeitherCrashNorHang) {

@@ -61,7 +61,7 @@ TEST(WavReaderTest, ReadsPcmAndRefusesWhatCannotPlay) {
          4},
         // A half frame at the end is dropped.
         {"half frame", Wav(1, 16, 22050, "abc"), true, 1, 16, 22050, 2},
-        {"data cut by the file's end", Wav(1, 8, 8000, four).substr(0, 46), true, 1, 8, 8000, 2},
+
         {"empty", "", false, 0, 0, 0, 0},
         {"not riff", "RIFX" + Wav(1, 8, 8000, four).substr(4), false, 0, 0, 0, 0},
         {"compressed", Wav(1, 16, 8000, four, "", 2), false, 0, 0, 0, 0},
@@ -85,6 +85,57 @@ TEST(WavReaderTest, ReadsPcmAndRefusesWhatCannotPlay) {
         EXPECT_EQ(sound.BitsPerSample, c.bits) << c.what;
         EXPECT_EQ(sound.SampleRate, c.rate) << c.what;
         EXPECT_EQ(sound.Samples.size(), c.samples) << c.what;
+    }
+}
+
+// A file cut short or whose headers lie is refused with the reader's reason, whether the
+// whole file is read or only its first bytes and its size.
+TEST(WavReaderTest, NamesCutAndLyingFilesFromTheHeadersAlone) {
+    const std::string good = Wav(1, 16, 22050, std::string(100, 'x'));
+    const auto patched = [&](size_t at, uint32_t value, int bytes) {
+        return good.substr(0, at) + Le(value, bytes) + good.substr(at + static_cast<size_t>(bytes));
+    };
+    const std::string wordy =
+        Wav(1, 16, 22050, std::string(100, 'x'), "LIST" + Le(70000, 4) + std::string(70000, 'i'));
+    const struct {
+        const char* What;
+        std::string Bytes;
+        const char* Error; // empty: playable
+    } cases[] = {
+        {"whole", good, ""},
+        {"trailing bytes after the RIFF chunk", good + "tail", ""},
+        {"a long chunk before the format", wordy, ""},
+        {"cut in the samples", good.substr(0, 100),
+         "cut short: the header says 144 bytes, the file holds 100"},
+        {"cut, the RIFF size mended to match", patched(4, 92, 4).substr(0, 100),
+         "cut short: the data chunk says 100 bytes, the file holds 56"},
+        {"frame size that is not the format's", patched(32, 4, 2),
+         "the format says 4 bytes a frame, its channels and sample size 2"},
+        {"byte rate that is not the format's", patched(28, 1000, 4),
+         "the format says 1000 bytes a second, its rate 44100"},
+        {"format chunk claiming 2 GB", patched(16, 0x7F000010u, 4),
+         "chunk 'fmt ' runs past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        TWavSound sound;
+        std::string whole;
+        EXPECT_EQ(ParseWav(c.Bytes, sound, whole), !*c.Error) << c.What;
+        if (*c.Error) {
+            EXPECT_EQ(whole, c.Error) << c.What;
+        }
+        // The first 64 bytes only, as a run without a device reads them.
+        TWavLayout layout;
+        std::string fromHead;
+        TWavCheck check = CheckWavLayout(std::string_view(c.Bytes).substr(0, 64), c.Bytes.size(),
+                                         layout, fromHead);
+        if (check == TWavCheck::NeedMore)
+            check = CheckWavLayout(c.Bytes, c.Bytes.size(), layout, fromHead);
+        EXPECT_EQ(check, *c.Error ? TWavCheck::Bad : TWavCheck::Ok) << c.What;
+        EXPECT_EQ(fromHead, *c.Error ? c.Error : "") << c.What;
+        if (!*c.Error) {
+            EXPECT_EQ(layout.DataBytes, 100u) << c.What;
+            EXPECT_EQ(c.Bytes.substr(layout.DataOffset, 100), std::string(100, 'x')) << c.What;
+        }
     }
 }
 
@@ -326,16 +377,20 @@ TEST_F(SoundFilesTest, LoadsGoodFilesAndNamesTheBadOnes) {
         const char* Error; // empty: loads
     } cases[] = {
         {"Good.WAV", good, ""},
-        {"junk.wav", "RIFF....WAVEjunk", "не загружен звук data\\sound\\junk.wav: no format chunk"},
+        {"junk.wav", std::string("RIFF\x08\0\0\0WAVEjunk", 16),
+         "не загружен звук data\\sound\\junk.wav: no format chunk"},
         {"text.wav", "just some text\r\n",
          "не загружен звук data\\sound\\text.wav: not a RIFF WAVE file"},
         {"nodata.wav", good.substr(0, 36),
-         "не загружен звук data\\sound\\nodata.wav: no sample data"},
+         "не загружен звук data\\sound\\nodata.wav: cut short: the header says 144 bytes, the "
+         "file holds 36"},
         {"mute.wav", noChannels, "не загружен звук data\\sound\\mute.wav: not mono or stereo"},
         {"rate0.wav", noRate, "не загружен звук data\\sound\\rate0.wav: sample rate out of range"},
         {"lying.wav", lying,
-         "не загружен звук data\\sound\\lying.wav: chunk runs past the end of the file"},
-        {"cut.wav", cut, ""}, // taken as far as its data goes
+         "не загружен звук data\\sound\\lying.wav: chunk 'fmt ' runs past the end of the file"},
+        {"cut.wav", cut,
+         "не загружен звук data\\sound\\cut.wav: cut short: the data chunk says 127 bytes, the "
+         "file holds 100"},
     };
     int32_t slot = 20;
     std::vector<std::string> expected;
@@ -349,7 +404,23 @@ TEST_F(SoundFilesTest, LoadsGoodFilesAndNamesTheBadOnes) {
     SoundLoadWav("data\\sound\\missing.wav", 30, false, 1.0);
     expected.push_back("не найден файл звука data\\sound\\missing.wav");
     SoundLoadWav("data\\sound\\good.wav", 40, false, 1.0); // no such slot
-    EXPECT_EQ(Filled(), (std::vector<std::pair<int32_t, int32_t>>{{21, 22050}, {28, 22050}}));
+    EXPECT_EQ(Filled(), (std::vector<std::pair<int32_t, int32_t>>{{21, 22050}}));
+    EXPECT_EQ(LoadErrorsSnapshot(), expected);
+
+    // Without a device the same files get the same lines, each file read once.
+    ResetLoadErrors();
+    ResetSound();
+    SoundBackend = {};
+    for (int pass = 0; pass < 2; ++pass) {
+        slot = 20;
+        for (const auto& c : cases) {
+            std::string name = std::string("data\\sound\\") + c.File;
+            for (char& ch : name)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            SoundLoadWav(name, ++slot, true, 0.3);
+        }
+        SoundLoadWav("data\\sound\\missing.wav", 30, false, 1.0);
+    }
     EXPECT_EQ(LoadErrorsSnapshot(), expected);
     ResetLoadErrors();
 }

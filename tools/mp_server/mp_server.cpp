@@ -26,6 +26,7 @@ struct TClient {
     TNetHello Hello;
     bool Placed = false;
     TNetPosition Position;
+    int StateMessages = 0;
 };
 
 bool ReadSignalSegments(const std::string& path, std::vector<int32_t>& segments) {
@@ -102,7 +103,7 @@ private:
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         timeval t{2, 0};
         setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
-        clients_.push_back(TClient{s, {}, false, {}, false, {}});
+        clients_.push_back(TClient{s, {}, false, {}, false, {}, 0});
     }
 
     TClient* Find(int socket) {
@@ -233,6 +234,10 @@ private:
             SendAll(c.Socket, message.data() + half, message.size() - half);
         } else {
             SendAll(c.Socket, message.data(), message.size());
+        }
+        if (++c.StateMessages == options_.StrayAfter) {
+            const uint8_t stray = 1; // an aspect, so only the framing can give it away
+            SendAll(c.Socket, &stray, 1);
         }
     }
 

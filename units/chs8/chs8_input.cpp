@@ -4,6 +4,7 @@
 
 #include "base/driver_input.h"
 #include "base/morvane_header.h"
+#include "base/receiver_frames.h"
 #include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/vehicle_registries.h"
@@ -139,17 +140,6 @@ void MatrixDesk() {
     SetControl(3471, In(38) ? 2 : In(30) ? 0 : 1);
 }
 
-// A frame's one-character field as a digit within low..high; anything else is ignored.
-bool Field(const std::string& frame, size_t offset, int32_t low, int32_t high, int32_t& value) {
-    if (offset >= frame.size()) return false;
-    const char c = frame[offset];
-    if (c < '0' || c > '9') return false;
-    const int32_t digit = c - '0';
-    if (digit < low || digit > high) return false;
-    value = digit;
-    return true;
-}
-
 void ReceiverFrame() {
     if (ReceiverPresent != 1) return;
     const std::string& f = ReceiverText;
@@ -162,17 +152,17 @@ void ReceiverFrame() {
                    {39, 3191, 1}, {47, 4561, 3}, {49, 5361, 1}};
     int32_t v = 0;
     for (const auto& k : kFields)
-        if (Field(f, k.Offset, 0, k.High, v)) SetControl(k.Control, v);
-    if (Field(f, 21, 0, 1, v)) VigilanceButton = v;
-    if (Field(f, 23, 0, 1, v)) VigilanceButton2 = v;
-    if (Field(f, 25, 0, 2, v)) SetControl(3471, v == 0 ? 1 : v == 1 ? 0 : 2);
-    if (Field(f, 29, 1, 4, v)) SetControl(3311, v - 1);
-    if (Field(f, 31, 0, 2, v)) SetControl(kReverser, v == 1 ? 0 : v == 0 ? 1 : v);
-    if (Field(f, 33, 0, 9, v)) SetControl(kController, v == 3 ? -1 : v == 4 ? -2 : v);
+        if (ReceiverDigit(f, k.Offset, 0, k.High, v)) SetControl(k.Control, v);
+    if (ReceiverDigit(f, 21, 0, 1, v)) VigilanceButton = v;
+    if (ReceiverDigit(f, 23, 0, 1, v)) VigilanceButton2 = v;
+    if (ReceiverDigit(f, 25, 0, 2, v)) SetControl(3471, v == 0 ? 1 : v == 1 ? 0 : 2);
+    if (ReceiverDigit(f, 29, 1, 4, v)) SetControl(3311, v - 1);
+    if (ReceiverDigit(f, 31, 0, 2, v)) SetControl(kReverser, v == 1 ? 0 : v == 0 ? 1 : v);
+    if (ReceiverDigit(f, 33, 0, 9, v)) SetControl(kController, v == 3 ? -1 : v == 4 ? -2 : v);
     DriverValvePosition = f[41] == '1' ? 3 : f[41] == '2' ? 5 : 1;
     DriverValveMode = DriverValveModeOf(DriverValvePosition);
     LocoValvePosition = f[43] == '1' ? 4 : 0;
-    if (Field(f, 45, 0, 1, v)) LocoSections[0].Sanding = static_cast<uint8_t>(v);
+    if (ReceiverDigit(f, 45, 0, 1, v)) LocoSections[0].Sanding = static_cast<uint8_t>(v);
 }
 
 } // namespace

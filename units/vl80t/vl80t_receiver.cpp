@@ -42,13 +42,6 @@ constexpr TContactorField kContactors[] = {
     {43, {54178, 500134, 500234, 500178, 500278, 54278}, {54178, 54278}},
 };
 
-// A frame is outside input: a letter or a damaged byte must not read as 0, which would
-// open the main switch's latch or reverse the bogies.
-bool Digit(const std::string& frame, size_t offset, int32_t low, int32_t high, int32_t& value) {
-    if (offset >= frame.size() || frame[offset] < '0' || frame[offset] > '9') return false;
-    return ReceiverDigit(frame, offset, low, high, value);
-}
-
 void Mute(int32_t id) {
     if (FindCircuitNode(id) != 0) CircuitNodeById(id).ClickGain = 0;
 }
@@ -57,18 +50,18 @@ void Mute(int32_t id) {
 template <typename T>
 void Take(const std::string& frame, size_t offset, int32_t low, int32_t high, T& target) {
     int32_t value = 0;
-    if (Digit(frame, offset, low, high, value)) target = static_cast<T>(value);
+    if (ReceiverDigit(frame, offset, low, high, value)) target = static_cast<T>(value);
 }
 
 void TakeControl(const std::string& frame, size_t offset, int32_t id, int32_t high) {
     int32_t value = 0;
-    if (Digit(frame, offset, 0, high, value)) SetControl(id, value);
+    if (ReceiverDigit(frame, offset, 0, high, value)) SetControl(id, value);
 }
 
 // The driver's valve through its ring of the last `slots` digits.
 void DriverValveRing(const std::string& frame, size_t offset, int32_t slots) {
     int32_t digit = 0;
-    if (!Digit(frame, offset, 0, 6, digit)) return;
+    if (!ReceiverDigit(frame, offset, 0, 6, digit)) return;
     int32_t& index = Vl80t.DriverValveSampleIndex;
     if (index < 0 || index >= static_cast<int32_t>(Vl80t.DriverValveSamples.size())) index = 0;
     Vl80t.DriverValveSamples[static_cast<size_t>(index)] = digit;
@@ -112,7 +105,7 @@ void TakeRcFrame(const std::string& frame) {
     for (size_t k = 0; k < std::size(kDesk); ++k)
         TakeControl(frame, 3 + 2 * k, kDesk[k], kDesk[k] == 22315 ? 2 : 1);
     int32_t r = 0;
-    if (Digit(frame, 31, 0, 5, r))
+    if (ReceiverDigit(frame, 31, 0, 5, r))
         SetControl(kVl80tReverseSelector, r == 2 ? -1 : r > 2 ? r - 1 : r);
     TakeControl(frame, 33, kVl80tController, 6);
     DriverValveRing(frame, 35, 51);
@@ -133,7 +126,7 @@ void TakeD9Frame(const std::string& frame) {
     Take(frame, 5, 0, 4, LocoValvePosition);
     TakeControl(frame, 7, 22315, 2);
     int32_t direction = 0;
-    if (Digit(frame, 9, 0, 4, direction))
+    if (ReceiverDigit(frame, 9, 0, 4, direction))
         for (int b = 1; b <= std::min<int>(BogieCount, 4); ++b)
             Bogies[static_cast<size_t>(b)].Direction =
                 static_cast<int8_t>(direction == 0 ? -1 : direction);
@@ -166,7 +159,7 @@ void Vl80t_ApplyReceiverFrame() {
     Take(frame, 13, 0, 1, HornOn);
     int32_t hold = 1, contact = 0, direction = 0, move = 0;
     Take(frame, 19, 0, 9, hold);
-    if (Digit(frame, 21, 0, 1, contact)) SetClosed(11, contact == 1);
+    if (ReceiverDigit(frame, 21, 0, 1, contact)) SetClosed(11, contact == 1);
     Take(frame, 23, 0, 9, direction);
     Take(frame, 25, 0, 9, move);
     for (int32_t id : {125134, 119134, 125234, 119234}) {
@@ -177,13 +170,13 @@ void Vl80t_ApplyReceiverFrame() {
     SetClosed(231802, true);
     for (const TContactorField& field : kContactors) {
         int32_t digit = 0;
-        if (!Digit(frame, field.Offset, 0, 1, digit)) continue;
+        if (!ReceiverDigit(frame, field.Offset, 0, 1, digit)) continue;
         for (int32_t id : field.Nodes)
             if (id != 0) SetClosed(id, digit == 1);
         for (int32_t id : field.Muted) Mute(id);
     }
     int32_t on = 0;
-    if (Digit(frame, 45, 0, 9, on) && on == 1) Vl80t.MainSwitchLatch = 1;
+    if (ReceiverDigit(frame, 45, 0, 9, on) && on == 1) Vl80t.MainSwitchLatch = 1;
     if (hold == 0) Vl80t.MainSwitchLatch = 0;
     SetClosed(41, Vl80t.MainSwitchLatch == 1);
     SetClosed(42, Vl80t.MainSwitchLatch == 1);

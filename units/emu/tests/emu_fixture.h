@@ -16,6 +16,7 @@
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/scenario_run.h"
+#include "equipment/sound.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "units/emu/emu_constants.h"
@@ -54,6 +55,7 @@ protected:
         LoadModel = [](const char*, int32_t, int32_t) { return ++EmuNextHandle; };
         LoadTextureFromFile = [](const char*, int32_t, int32_t) { return ++EmuNextHandle; };
         LoadTGATexture = [](const char*, int32_t* id, int32_t) { return *id = ++EmuNextHandle; };
+        SoundCheckWav = [](const std::string&) {}; // no data folder here
         ProcessTicksPerSecond = 40.0;
         KeyRepeatDelay = 0;
         LineVoltage = 0.0;
