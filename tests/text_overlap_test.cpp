@@ -94,9 +94,10 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
     if (first == start.end()) return;
     const int boxWidth = first->W + 5;
     for (const TTextBox& b : start)
-        if ((b.X == 3 || b.X == 5) && b.Y % 20 == 0 && b.Y < 200)
+        if ((b.X == 3 || b.X == 5) && b.Y % 20 == 0 && b.Y < 200) {
             EXPECT_LE(b.X + b.W, boxWidth) << unit.Name << ": \"" << b.Text << "\" runs out of "
                                            << "the briefing's box";
+        }
 }
 
 std::string RowName(const ::testing::TestParamInfo<const TUnitRow*>& param) {

@@ -69,7 +69,9 @@ TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
         const PictureHeader h = CheckPictureHeader(reinterpret_cast<const uint8_t*>(c.Head.data()),
                                                    c.Head.size(), c.FileSize);
         EXPECT_EQ(h.Fault, c.Fault) << c.What << ": " << h.Detail;
-        if (c.Fault != PictureFault::None) EXPECT_FALSE(h.Detail.empty()) << c.What;
+        if (c.Fault != PictureFault::None) {
+            EXPECT_FALSE(h.Detail.empty()) << c.What;
+        }
     }
 }
 

@@ -607,8 +607,11 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
     for (size_t i = 0; i < nodes.size(); ++i)
         for (int page : SheetsOf(nodes[i], static_cast<int>(i + 1), d))
             nodesOf[page].push_back(&nodes[i]);
-    for (const auto& [id, wires] : d.Given)
+    // Structured bindings are named through plain copies inside the lambdas, which
+    // clang before 16 does not let capture them.
+    for (const auto& [givenId, wires] : d.Given)
         for (const TSchemeWire& w : wires) {
+            const int32_t id = givenId;
             const std::vector<const TLayoutNode*>& on = nodesOf[w.Page];
             if (d.Repeats.count(w.Page) != 0 ||
                 std::none_of(on.begin(), on.end(),
@@ -627,13 +630,15 @@ bool LayOutSheets(const std::vector<TLayoutNode>& nodes, const TSheetDescription
             for (int k = 0; k < kWireKindCount; ++k) more.Counts[k] = std::max(0, extra->second[k]);
             if (Total(more.Counts) > 0) extras.push_back({page, more});
         }
-        for (const auto& [id, kinds] : ofNode)
+        for (const auto& [extraId, kinds] : ofNode) {
+            const int32_t id = extraId;
             if (std::none_of(nodesOf[page].begin(), nodesOf[page].end(),
                              [&](const TLayoutNode* n) { return n->Id == id; })) {
                 error = "node " + FormatInt(id) + " has extra segments on page " + FormatInt(page) +
                         " but is not drawn there";
                 return false;
             }
+        }
     }
     std::map<int, std::map<int32_t, std::vector<TSchemeWire>>> extraWires;
     for (const TSheetPlan& sheet : d.Sheets) {

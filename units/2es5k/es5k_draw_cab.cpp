@@ -72,10 +72,7 @@ void DrawPart(const TPart& p) {
 }
 
 void HeadlightBeam() {
-    int32_t a =
-        std::min<int32_t>(120, static_cast<int32_t>(std::nearbyint(300.0 * HeadlightLevel)));
-    a += static_cast<int32_t>(std::nearbyint((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     BeginObj3D();
     Color3D(0xCCEEFF, std::clamp(a, 0, 255), 0, 0.0f);
     SetTexture(Common(CommonTextures, 51));

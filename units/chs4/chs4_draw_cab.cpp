@@ -147,9 +147,7 @@ void Windscreens(const TChs4CabLayout& cab) {
 
 // The headlight's glow in front of the cab, stronger in fog and seen from outside.
 void HeadlightGlow() {
-    int32_t a = std::min<int32_t>(120, static_cast<int32_t>(std::lround(300.0 * HeadlightLevel)));
-    a += static_cast<int32_t>(std::lround((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     const int32_t glow = CabModels.size() > 2 ? CabModels[2] : 0;
     const int32_t picture = CommonTextures.size() > 51 ? CommonTextures[51] : 0;
     BeginObj3D();

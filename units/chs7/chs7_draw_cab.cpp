@@ -68,9 +68,7 @@ void FollowAngles() {
 }
 
 void HeadlightBeams() {
-    int32_t a = std::min(static_cast<int32_t>(std::lround(300.0 * HeadlightLevel)), 120) +
-                static_cast<int32_t>(std::lround((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     BeginObj3D();
     CullFace(1);
     Color3D(0xCCEEFF, FadeAlpha(a), 0, 0.0f);

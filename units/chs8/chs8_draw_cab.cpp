@@ -119,10 +119,7 @@ int32_t Alpha(int slot) {
 void HeadlightCone() {
     BeginObj3D();
     CullFace(1);
-    int32_t a =
-        std::min<int32_t>(static_cast<int32_t>(std::nearbyint(300.0 * HeadlightLevel)), 120);
-    a += static_cast<int32_t>(std::nearbyint((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     Color3D(0xCCEEFF, std::clamp(a, 0, 255), 0, 0.0f);
     SetTexture(CommonTextures.size() > 51 ? CommonTextures[51] : 0);
     DrawModel(Model(5), 0, 1);

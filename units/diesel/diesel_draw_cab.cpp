@@ -77,9 +77,7 @@ void FollowDisplays(const TDieselCabLayout& cab) {
 }
 
 void HeadlightBeam(const TDieselCabLayout& cab) {
-    int32_t a = std::min<int32_t>(120, static_cast<int32_t>(std::lrint(300.0 * HeadlightLevel)));
-    a += static_cast<int32_t>(std::lrint((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     // Drawn at alpha 0 too: the block's colour is the state the cab's later draws start
     // from, and it must not depend on whether the light is on.
     BeginObj3D();

@@ -69,9 +69,7 @@ void Part(int32_t model, int32_t picture, double x, double y, double z, double r
 void HeadlightBeam() {
     BeginObj3D();
     CullFace(1);
-    int32_t a = std::min<int32_t>(120, static_cast<int32_t>(std::lround(HeadlightLevel * 300.0)));
-    a += static_cast<int32_t>(std::lround((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     Color3D(0xCCEEFF, static_cast<int16_t>(a), 0, 0.0f);
     SetTexture(CommonTextureAt(51));
     DrawModel(Model(12), 0, 1);

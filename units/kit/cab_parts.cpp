@@ -1,8 +1,10 @@
 #include "units/kit/cab_parts.h"
 
+#include "base/driver_input.h"
 #include "base/morvane_header.h"
 #include "base/run_values.h"
 #include "base/sim_state.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,4 +35,11 @@ void DrawCabPart(const TCabPart& p) {
     Color3D(p.Colour, p.Alpha, 0, 0.0f);
     DrawModel(p.Model, p.Frame, 1);
     EndObj3D();
+}
+
+int32_t HeadlightBeamAlpha() {
+    int32_t a = std::min<int32_t>(120, static_cast<int32_t>(RoundHalfEven(300.0 * HeadlightLevel)));
+    a += static_cast<int32_t>(RoundHalfEven((4500.0 - FogDistance) * 134.0 / 4501.0));
+    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    return a;
 }

@@ -13,6 +13,10 @@ void FollowShown(double& value, double target, double rate = 1.0);
 // A fade 0..255 as an alpha for the engine.
 int32_t FadeAlpha(double fade);
 
+// The headlight beam's alpha before a unit's own limit: up to 120 from the lamp, more
+// in fog, and at least 200 seen from outside once it shows at all.
+int32_t HeadlightBeamAlpha();
+
 // One model of the cab: placed, turned about z, y then x, scaled, and drawn in a frame.
 struct TCabPart {
     int32_t Model;

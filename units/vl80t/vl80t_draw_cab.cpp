@@ -22,6 +22,7 @@
 #include "equipment/safety.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
+#include "units/kit/cab_parts.h"
 #include "units/kit/node_access.h"
 
 #include <algorithm>
@@ -121,10 +122,8 @@ void CabSteps() {
 }
 
 void HeadlightBeam() {
-    int32_t a = std::min<int32_t>(120, static_cast<int32_t>(RoundHalfEven(300.0 * HeadlightLevel)));
-    a += static_cast<int32_t>(RoundHalfEven((4500.0 - FogDistance) * 134.0 / 4501.0));
+    int32_t a = HeadlightBeamAlpha();
     a = static_cast<int16_t>(a);
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
     BeginObj3D();
     CullFace(1);
     Color3D(0xCCEEFF, a & 0xFF, 0, 0.0f);

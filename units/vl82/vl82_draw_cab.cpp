@@ -19,6 +19,7 @@
 #include "equipment/safety.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
+#include "base/text.h"
 #include "units/kit/cab_parts.h"
 #include "units/kit/node_access.h"
 
@@ -112,9 +113,7 @@ void CabSteps() {
 }
 
 void Beam() {
-    int a = std::min(static_cast<int>(std::lround(300.0 * HeadlightLevel)), 120) +
-            static_cast<int>(std::lround((4500.0 - FogDistance) * 134.0 / 4501.0));
-    if (CameraMode > 0 && a > 10 && a < 200) a = 200;
+    int32_t a = HeadlightBeamAlpha();
     BeginObj3D();
     CullFace(1);
     Color3D(0xCCEEFF, std::clamp(a, 0, 255), 0, 0.0f);
@@ -200,11 +199,11 @@ void Levers() {
 void Lamps() {
     const double light = CabAnimValues[kCabLightIntensity];
     Part(Model(5), Picture(2), 0, 0, 0, 0, 0, 0, 1.0,
-         static_cast<int32_t>(std::lround(std::clamp(196.0 * light, 0.0, 255.0))));
+         static_cast<int32_t>(RoundHalfEven(std::clamp(196.0 * light, 0.0, 255.0))));
     if (VigilanceLate == 1) Part(Model(12), Picture(2), 1.069, 7.054, 3.338, 0, 0, 0);
     if (VigilanceAlarm == 1)
         Part(Model(12), Picture(2), 0.47, 7.054, 3.342, 0, 0, 0, 1.0,
-             static_cast<int32_t>(std::lround(std::fabs(std::cos(6.0 * ClockSeconds)) * 255.0)));
+             static_cast<int32_t>(RoundHalfEven(std::fabs(std::cos(6.0 * ClockSeconds)) * 255.0)));
     for (int i = 0; i < 14; ++i)
         Part(Model(12), Picture(2), kLamps[i].X, kLamps[i].Y, kLamps[i].Z, 33, 0, 0, 1.0,
              static_cast<int32_t>(Vl82.Cab.SignalLamps[i]), kLamps[i].Colour);

@@ -177,7 +177,9 @@ TEST_F(Vl80tLoadTest, SheetsHoldTheStatedSegments) {
     // A node drawn on both control pages lies at the same places on each.
     ASSERT_EQ(s.ByNode[311].size(), 2u);
     for (const TSchemeWire& w : s.Of[311])
-        if (w.Page == 3) EXPECT_GE(FindRow(s, {311, w.Kind, 4, w.X1, w.Y1, w.X2, w.Y2}), 0);
+        if (w.Page == 3) {
+            EXPECT_GE(FindRow(s, {311, w.Kind, 4, w.X1, w.Y1, w.X2, w.Y2}), 0);
+        }
     // No segment has zero length.
     for (int32_t k = 1; k <= SchemeWireCount; ++k) {
         const TSchemeWire& w = SchemeWires[static_cast<size_t>(k)];
