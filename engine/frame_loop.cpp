@@ -134,6 +134,7 @@ void RunDraw() {
     Render.TrackMatrix = Collecting;
     ResetMatrix();
     if (GlActive) GlBeginFrame();
+    HoldFrame();
     if (Config.Procs[MORVANE_PROC_DRAW]) Config.Procs[MORVANE_PROC_DRAW]();
     FlushHeldDraws();
     Collecting = false;

@@ -21,7 +21,9 @@ Phase Holding = Phase::Live;
 bool Replaying = false;
 MaskStep Step = MaskStep::None;
 bool StencilAvailable = false;
-std::vector<THeld> Behind, Front;
+// The frame's draws, an occluder's among them as one, and the occluder's own.
+std::vector<THeld> FrameCalls, Behind, Front;
+bool FrameHeld = false;
 
 void ReplayAll(const std::vector<THeld>& calls) {
     for (const THeld& h : calls) h.Call();
@@ -98,17 +100,17 @@ void RestoreState(const RenderState& saved) {
 // Stencil 1 where the front hides what is behind it, then the hiding parts' depth a
 // little farther than they are: what the front draws behind its own walls fails the
 // depth test before it is shaded, and the walls still pass where they are the nearest.
-void LayMask() {
+void LayMask(const std::vector<THeld>& behind, const std::vector<THeld>& front) {
     const RenderState saved = Render;
     SaveState();
     // The front begins with the state the draws behind it leave.
-    ReplayState(Behind, MaskStep::None);
+    ReplayState(behind, MaskStep::None);
     const RenderState atFront = Render;
     SaveState();
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    ReplayState(Front, MaskStep::Cover);
+    ReplayState(front, MaskStep::Cover);
     RestoreState(atFront);
     glClear(GL_DEPTH_BUFFER_BIT);
     SaveState();
@@ -119,23 +121,41 @@ void LayMask() {
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 4.0f);
-    ReplayState(Front, MaskStep::Depth);
+    ReplayState(front, MaskStep::Depth);
     RestoreState(atFront);
     RestoreState(saved);
 }
 
-void DrawHeld(bool mask) {
+// The front's mask needs a stencil, and the window as the target.
+void DrawOccluded(const std::vector<THeld>& behind, const std::vector<THeld>& front) {
+    const bool mask = StencilAvailable && !front.empty() && !Render.RenderTarget;
+    const bool outer = Replaying;
     Replaying = true;
     if (mask) {
-        LayMask();
+        LayMask(behind, front);
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
-    ReplayAll(Behind);
+    ReplayAll(behind);
     if (mask) glDisable(GL_STENCIL_TEST);
-    ReplayAll(Front);
-    Replaying = false;
+    ReplayAll(front);
+    Replaying = outer;
+}
+
+// The occluder's draws go into the frame's list as one, drawn in their place (at once
+// outside a held frame).
+void CloseOccluder() {
+    Holding = Phase::Live;
+    if (!FrameHeld) {
+        DrawOccluded(Behind, Front);
+        Behind.clear();
+        Front.clear();
+        return;
+    }
+    FrameCalls.push_back({HeldKind::Draw, [behind = std::move(Behind), front = std::move(Front)] {
+                              DrawOccluded(behind, front);
+                          }});
     Behind.clear();
     Front.clear();
 }
@@ -143,19 +163,37 @@ void DrawHeld(bool mask) {
 } // namespace
 
 bool HoldDraw(HeldKind kind, std::function<void()> call) {
-    if (Holding == Phase::Live || Replaying) return false;
-    (Holding == Phase::Behind ? Behind : Front).push_back({kind, std::move(call)});
-    return true;
+    if (Replaying) return false;
+    switch (Holding) {
+    case Phase::Live:
+        if (!FrameHeld) return false;
+        FrameCalls.push_back({kind, std::move(call)});
+        return true;
+    case Phase::Behind:
+        Behind.push_back({kind, std::move(call)});
+        return true;
+    case Phase::Front:
+        Front.push_back({kind, std::move(call)});
+        return true;
+    }
+    return false;
 }
 
 MaskStep CurrentMaskStep() {
     return Step;
 }
 
+void HoldFrame() {
+    FrameHeld = GlActive;
+}
+
 void FlushHeldDraws() {
-    if (Holding == Phase::Live) return;
-    Holding = Phase::Live;
-    DrawHeld(false);
+    if (Holding != Phase::Live) CloseOccluder();
+    FrameHeld = false;
+    Replaying = true;
+    ReplayAll(FrameCalls);
+    Replaying = false;
+    FrameCalls.clear();
 }
 
 void SetStencilAvailable(bool available) {
@@ -164,13 +202,10 @@ void SetStencilAvailable(bool available) {
 
 extern "C" void MorvaneOccluder(int32_t step) {
     if (!GlActive) return;
-    if (step == MORVANE_OCCLUDE_HOLD && Holding == Phase::Live) {
+    if (step == MORVANE_OCCLUDE_HOLD && Holding == Phase::Live)
         Holding = Phase::Behind;
-    } else if (step == MORVANE_OCCLUDE_FRONT && Holding == Phase::Behind) {
+    else if (step == MORVANE_OCCLUDE_FRONT && Holding == Phase::Behind)
         Holding = Phase::Front;
-    } else if (step == MORVANE_OCCLUDE_DRAW && Holding != Phase::Live) {
-        const bool mask = StencilAvailable && Holding == Phase::Front && !Render.RenderTarget;
-        Holding = Phase::Live;
-        DrawHeld(mask);
-    }
+    else if (step == MORVANE_OCCLUDE_DRAW && Holding != Phase::Live)
+        CloseOccluder();
 }

@@ -1,6 +1,7 @@
-// Draws held back within a frame (MorvaneOccluder). The program's drawing code runs
-// where it always ran; only its GL work waits, so the front layer (a cab around the
-// eye) can lay its opaque parts first and what lies behind them is never shaded.
+// Draws held back within a frame. The program's drawing code runs where it always ran;
+// only its GL work waits: until the draw procedure returns, and within it for an
+// occluder (MorvaneOccluder), whose front layer (a cab around the eye) lays its opaque
+// parts first so that what lies behind them is never shaded.
 #pragma once
 
 #include <functional>
@@ -25,7 +26,12 @@ bool HoldDraw(HeldKind kind, std::function<void()> call);
 enum class MaskStep { None, Cover, Depth };
 MaskStep CurrentMaskStep();
 
-// The frame ends with draws still held (a step left out): they are drawn in order.
+// The window's draw procedure begins: its draws are held until it returns, so the
+// renderer's work is done after the procedure has let go of what it locked.
+void HoldFrame();
+
+// The draw procedure returned: the frame's held draws are drawn (an occluder left open
+// draws what it holds).
 void FlushHeldDraws();
 
 // The window's framebuffer has a stencil; without one the held draws are drawn in order.
