@@ -40,7 +40,7 @@ PictureDef Wall(const std::string& path, int w, int h, uint32_t wall, int seed) 
 
 // The plan of both sections: the boxes of the views at their click rectangles.
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1920, 600, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     p.strokes.push_back(Box(20, 130, 930, 180, 0x8C8A80));
     p.strokes.push_back(Box(970, 130, 930, 180, 0x8C8A80));
     p.strokes.push_back(Box(20, 130, 90, 180, 0x4A6A8A)); // the cabs
