@@ -303,6 +303,29 @@ bool ReadFileBytes(std::string_view name, std::string& bytes) {
     return ReadFileBytesLimited(name, bytes, kMaxDataFileBytes) == TFileRead::Ok;
 }
 
+namespace {
+
+// Calls `line` with each line of `all` (CR LF, LF or CR ends; no line after a last end).
+template <typename F> void EachLine(std::string_view all, F&& line) {
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = start;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        line(all.substr(start, end - start));
+        if (end == all.size()) break;
+        start = end + 1;
+        if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
+    }
+}
+
+bool PlainAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
                    TFileRead* result) {
     std::string bytes;
@@ -310,17 +333,30 @@ bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
     lines.clear();
-    const std::string_view all(bytes);
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = start;
-        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
-        lines.push_back(Cp1251ToUtf8(all.substr(start, end - start)));
-        if (end == all.size()) break;
-        start = end + 1;
-        if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
-    }
+    EachLine(bytes, [&](std::string_view line) { lines.push_back(Cp1251ToUtf8(line)); });
     return true;
+}
+
+bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit, TFileRead* result) {
+    text.Lines.clear();
+    text.Converted.clear();
+    text.Bytes.clear();
+    const TFileRead read = ReadFileBytesLimited(name, text.Bytes, limit);
+    if (result != nullptr) *result = read;
+    if (read != TFileRead::Ok) return false;
+    EachLine(text.Bytes, [&](std::string_view line) {
+        if (PlainAscii(line)) {
+            text.Lines.push_back(line);
+        } else {
+            text.Converted.push_back(Cp1251ToUtf8(line));
+            text.Lines.push_back(text.Converted.back());
+        }
+    });
+    return true;
+}
+
+std::vector<std::string_view> LineViews(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {

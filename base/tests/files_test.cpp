@@ -75,6 +75,19 @@ TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[4], "last");
     EXPECT_FALSE(ReadTextLines("absent.txt", lines));
+    // The views give the same lines, whatever the ends and letters.
+    std::ofstream("more.txt", std::ios::binary) << "a\r\r\xc0\n\n\rb\xff\r\n";
+    for (const char* name : {"lang.txt", "more.txt"}) {
+        TTextLines text;
+        ASSERT_TRUE(ReadTextLines(name, lines));
+        ASSERT_TRUE(ReadTextLineViews(name, text));
+        EXPECT_EQ(std::vector<std::string>(text.Lines.begin(), text.Lines.end()), lines) << name;
+    }
+    TTextLines text;
+    TFileRead result = TFileRead::Ok;
+    EXPECT_FALSE(ReadTextLineViews("absent.txt", text, kMaxDataFileBytes, &result));
+    EXPECT_EQ(result, TFileRead::Missing);
+    EXPECT_TRUE(text.Lines.empty());
 }
 
 TEST_F(FilesTest, WritesCp1251WithCrLf) {

@@ -332,7 +332,9 @@ TCabDials Chs8CabDials() {
              meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}),
              meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), meter(8, {0, -1.5f, -75, 75, 5, 50}),
              meter(9, {115, -1.5f, 0, 150, 10, 50}), meter(10, {115, -2.3f, 0, 100, 5, 25}),
-             meter(11, {115, 0, 0, 0, 1, 1}), meter(12, {115, 0, 0, 0, 1, 1})}};
+             // Two needles wired to nothing rest at 115 degrees: spare motor ammeters.
+             meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(12, {115, -0.092f, 0, 2500, 100, 500, 100})}};
 }
 
 AssetSet Chs8Assets() {

@@ -123,7 +123,7 @@ std::vector<PictureDef> PanelPictures() {
 constexpr Vec3 kVl82Eye{0.775f, 6.0f, 3.55f};
 
 // The unit tilts its needles 33 degrees about x and turns them about y: pressures in
-// kgf/cm2 below, motor currents (A), a spare meter and the line voltmeters (kV) above.
+// kgf/cm2 below, motor currents (A) and the line voltmeters (kV) above.
 TDial Vl82Dial(Vec3 pivot, TDialScale scale) {
     return {{pivot, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
 }
@@ -276,7 +276,9 @@ TCabDials Vl82CabDials() {
              Vl82Dial({1.119f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
              Vl82Dial({1.117f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
              Vl82Dial({0.973f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
-             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, 0, 0, 0, 1, 1}),
+             // The unit holds this needle at 112, wired to nothing: the face of a third
+             // motor ammeter, the needle at rest on its zero.
+             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
              Vl82Dial({0.673f, 7.001f, 3.219f}, {112, -55, 0, 4, 0.25f, 1}),
              Vl82Dial({0.522f, 7.001f, 3.219f}, {112, -7.2f, 0, 30, 2, 10})}};
 }
