@@ -1,8 +1,8 @@
 // Every built unit at 1280x720, through the program: the texts of the cab view as the
-// run starts (with a scenario's briefing), the timetable, the information panel and the
-// diagnostic overlay. No text box covers another (box: the dump's position and the
-// font's measure), and the briefing's lines stay inside its box, which is as wide as
-// the first line.
+// run starts (with a scenario's briefing), the timetable, the information panel, the
+// diagnostic overlay and F1 over the briefing. No text box covers another (box: the
+// dump's position and the font's measure), and the briefing's lines stay inside its
+// box, which is as wide as the first line.
 #include "unit_drive.h"
 #include "units/dispatch.h"
 
@@ -59,11 +59,16 @@ constexpr const char* kScript = "1.0 dump\n"
                                 "2.2 key F1 tap\n"
                                 "2.6 key F2 tap\n"
                                 "3.0 key F9 tap\n"
-                                "3.4 dump\n";
+                                "3.4 dump\n"
+                                "3.5 key F9 tap\n"
+                                "3.8 key F2 tap\n" // the briefing again, with a scenario
+                                "4.1 key F1 tap\n"
+                                "4.5 dump\n";
 constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
                                    {1.6, "the second text page"},
                                    {2.1, "the information panel (F1)"},
-                                   {3.4, "the diagnostic overlay (F9)"}};
+                                   {3.4, "the diagnostic overlay (F9)"},
+                                   {4.5, "F1 pressed over the briefing"}};
 
 class TextOverlapTest : public UnitDriveTest,
                         public ::testing::WithParamInterface<const TUnitRow*> {};
@@ -73,7 +78,7 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
     PrepareRun(unit.Demo.Settings);
     AddSettings("\r\nScreenWidth=1280\r\nScreenHeight=720\r\n");
     std::string dumps;
-    RunLines(kScript, 4.0, &dumps);
+    RunLines(kScript, 5.0, &dumps);
     for (const TShownFrame& frame : kFrames) {
         const std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
         EXPECT_FALSE(boxes.empty()) << frame.What;
