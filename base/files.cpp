@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -144,24 +143,43 @@ bool ResolveExisting(const fs::path& current, const std::vector<std::string>& pa
 
 } // namespace
 
-std::string ResolvePath(std::string_view name) {
+namespace {
+
+// Names resolved while a start runs, with their answers.
+struct TKeptNames {
+    std::mutex Guard;
+    bool Keep = false;
+    std::unordered_map<std::string, std::string> Resolved;
+};
+
+TKeptNames& KeptNames() {
+    static TKeptNames kept;
+    return kept;
+}
+
+std::string ResolveNow(std::string_view name) {
     std::string text(name);
     for (char& c : text)
         if (c == '\\') c = '/';
     const bool absolute = !text.empty() && text[0] == '/';
     std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, '/'))
-        if (!part.empty()) parts.push_back(part);
-
-    const fs::path root = absolute ? fs::path("/") : fs::path();
-    fs::path resolved = root;
-    for (const std::string& p : parts) resolved /= p;
+    std::string joined = absolute ? "/" : "";
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            if (!parts.empty()) joined += '/';
+            parts.emplace_back(text, start, end - start);
+            joined += parts.back();
+        }
+        start = end + 1;
+    }
     // The search below tries the exact spelling first, so a name that exists as written
     // is its own answer: one look instead of one per component.
-    std::error_code ec;
-    if (!parts.empty() && fs::exists(resolved, ec)) return resolved.string();
+    struct stat st {};
+    if (!parts.empty() && ::stat(joined.c_str(), &st) == 0) return joined;
+    const fs::path root = absolute ? fs::path("/") : fs::path();
+    fs::path resolved;
     // Kept listings first; a miss looks again, since a folder changed within its clock's
     // resolution keeps its time.
     if (ResolveExisting(root, parts, 0, false, resolved) ||
@@ -185,6 +203,29 @@ std::string ResolvePath(std::string_view name) {
         current /= p;
     }
     return current.string();
+}
+
+} // namespace
+
+void KeepResolvedNames(bool keep) {
+    TKeptNames& kept = KeptNames();
+    std::lock_guard lock(kept.Guard);
+    kept.Keep = keep;
+    kept.Resolved.clear();
+}
+
+std::string ResolvePath(std::string_view name) {
+    TKeptNames& kept = KeptNames();
+    {
+        std::lock_guard lock(kept.Guard);
+        if (!kept.Keep) return ResolveNow(name);
+        const auto found = kept.Resolved.find(std::string(name));
+        if (found != kept.Resolved.end()) return found->second;
+    }
+    std::string resolved = ResolveNow(name);
+    std::lock_guard lock(kept.Guard);
+    if (kept.Keep) kept.Resolved.emplace(std::string(name), resolved);
+    return resolved;
 }
 
 bool CanOpenFile(std::string_view name) {
