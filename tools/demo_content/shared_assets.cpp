@@ -450,10 +450,12 @@ std::vector<PictureDef> PanelPictures() {
                  64,
                  {Fill(0x50545A), Box(8, 14, 16, 48, 0xC81E1E), Box(12, 6, 8, 9, 0x303030),
                   Stripe(20, 8, 29, 3, 3, 0x303030), Box(8, 30, 16, 10, 0xF0F0F0)}});
+    // The brake shoe beside every wheel of a plan, centred on the axle: 32 pixels tall,
+    // so the VL82's lowest axles (y 703) keep theirs within a 720-pixel window.
     p.push_back({Loc("kolodka.bmp"),
                  16,
-                 48,
-                 {Fill(blue), Box(2, 2, 12, 44, 0x4A3A2E), Spots(2, 2, 12, 44, 10, 11)}});
+                 32,
+                 {Fill(blue), Box(2, 2, 12, 28, 0x4A3A2E), Spots(2, 2, 12, 28, 10, 11)}});
     p.push_back(Breaker(Loc("azv2a.bmp"), false, 0xD8DCE4, 0x203060));
     p.push_back(Breaker(Loc("azv2b.bmp"), true, 0xD8DCE4, 0x203060));
     p.push_back({Loc("azv2c.bmp"),

@@ -46,7 +46,7 @@ void Studs(PictureDef& p, int x0, int y0, int x1, int y1, int columns, int rows,
 
 // The plan of the machine room with the rectangles that open the other views.
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1280, 520, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     p.strokes.push_back(Box(0, 230, 1280, 160, 0x8C8A80));
     p.strokes.push_back(Box(0, 230, 1280, 8, 0x3A3A3A));
     p.strokes.push_back(Box(0, 382, 1280, 8, 0x3A3A3A));

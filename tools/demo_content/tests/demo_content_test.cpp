@@ -373,11 +373,13 @@ TEST_F(DemoFolder, ChS4UnitFilesExist) {
     names.push_back("data\\chs4kvr\\knopka1.bmp");
     names.push_back("data\\chs4kvr\\knopka2.bmp");
     for (const std::string& n : names) Need(n);
-    // Panel views are drawn full screen.
+    // Panel views are drawn full screen: 1024 x 768, the plan as large as a 1920 x 1080
+    // window, so no cab shows beside it.
     for (const char* v : {"machinnoe.bmp", "pr1.bmp", "vvk.bmp"}) {
         const Picture pic = ReadPicture(Need(std::string("data\\chs4\\") + v));
-        EXPECT_EQ(pic.width, 1024) << v;
-        EXPECT_EQ(pic.height, 768) << v;
+        const bool plan = std::string(v) == "machinnoe.bmp";
+        EXPECT_EQ(pic.width, plan ? 1920 : 1024) << v;
+        EXPECT_EQ(pic.height, plan ? 1080 : 768) << v;
     }
     // The cab models carry the frames the cab drawing asks for.
     const std::vector<std::pair<std::string, uint32_t>> frames = {
