@@ -108,6 +108,11 @@ std::string NextToken(std::string_view line, char separator, int& position) {
 }
 
 std::string NextToken2(std::string_view line, char separator1, char separator2, int& position) {
+    return std::string(NextTokenView2(line, separator1, separator2, position));
+}
+
+std::string_view NextTokenView2(std::string_view line, char separator1, char separator2,
+                                int& position) {
     const int length = static_cast<int>(line.size());
     if (position < 1) position = 1;
     if (position > length) {
@@ -116,7 +121,7 @@ std::string NextToken2(std::string_view line, char separator1, char separator2, 
     }
     int end = position;
     while (end <= length && line[end - 1] != separator1 && line[end - 1] != separator2) ++end;
-    std::string field(line.substr(position - 1, end - position));
+    const std::string_view field = line.substr(position - 1, end - position);
     position = end + 1;
     if (end > length) position = length + 2;
     return field;

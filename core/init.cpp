@@ -246,6 +246,12 @@ void ResetUnitAtStart() {
 
 void InitProc() {
     std::unique_lock lock(SimMutex);
+    // The start resolves many names more than once (looked for, then loaded), and
+    // nothing changes the data tree under it.
+    struct KeptNamesDuringTheStart {
+        KeptNamesDuringTheStart() { KeepResolvedNames(true); }
+        ~KeptNamesDuringTheStart() { KeepResolvedNames(false); }
+    } keptNames;
     if (PixelShaders) {
         ActivateMultitexturingLayer(1);
         ShadowMap = CreateShadowMap(1024);

@@ -91,6 +91,10 @@ void TimetablePage(TDrawList& ops, const TTextMeasure& measure) {
 
 } // namespace
 
+bool BriefingShown() {
+    return TextPage == 1 && (BriefingCount > 0 || RestrictionTextCount > 0);
+}
+
 TDrawList BuildTextPage(const TTextMeasure& measure) {
     TDrawList ops;
     if (TextPage == 1) {

@@ -9,6 +9,9 @@
 // The page of TextPage: 1 the briefing with the restriction texts, 2 the timetable.
 // A briefing page with nothing to show turns to the timetable (TextPage := 2).
 TDrawList BuildTextPage(const TTextMeasure& measure);
+// The briefing page is up: it has the top of the screen to itself, so the information
+// panel waits under it and F1 sends it away (as a click in the cab does).
+bool BriefingShown();
 // Smoke rising over the whole screen while SmokeLevel is above 10.
 TDrawList BuildSmoke();
 // The hand lamp around the cursor at night, fainter while the cab's room light is on.

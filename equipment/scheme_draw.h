@@ -33,6 +33,11 @@ struct TSchemeFrame {
     uint8_t InfoPanelShown = 0; // 1 the circuit state, 0 the node numbers
     bool CircuitReady = true;   // false while a solve runs: colours of the last frame
     int32_t MouseX = 0, MouseY = 0;
+    // The main font's measures; with them a node number that would cover one already
+    // written, or run under the caption, is left out (two places the unit fixes can
+    // meet). Without them every number is written.
+    int32_t (*TextWidth)(const char* text, double scale) = nullptr;
+    int32_t (*TextHeight)(const char* text, double scale) = nullptr;
 };
 
 // Builds the drawing of the shown sheet (nothing when no valid sheet is shown) and,

@@ -1,7 +1,20 @@
 #include "base/morvane_header.h"
+#include "base/run_values.h"
 #include "base/settings.h"
 #include "base/sim_sync.h"
 #include "equipment/scheme_draw.h"
+
+namespace {
+
+int32_t MainTextWidth(const char* text, double scale) {
+    return GetTextWidth != nullptr ? GetTextWidth(MainFont, text, scale) : 0;
+}
+
+int32_t MainTextHeight(const char* text, double scale) {
+    return GetTextHeight != nullptr ? GetTextHeight(MainFont, text, scale) : 0;
+}
+
+} // namespace
 
 void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {
     if (currentPage > 0) {
@@ -13,6 +26,8 @@ void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {
         if (GetMousePos) GetMousePos(&mouse);
         frame.MouseX = mouse.X;
         frame.MouseY = mouse.Y;
+        frame.TextWidth = MainTextWidth;
+        frame.TextHeight = MainTextHeight;
         DrawOps(BuildSchemeDrawList(frame));
     }
     if (SchemeUnitOverlay != nullptr) SchemeUnitOverlay();
