@@ -1,8 +1,8 @@
 // The whole simulator headless on the demo route, as fast as it can run, for every built
 // unit with its demo settings variant: simulated seconds per wall second for 10
 // simulated minutes with 50 wagons, the train driven at 60 km/h from the console; the
-// start of a headless run (loading up to the first tick); and the largest resident size
-// any of these runs reached.
+// start of a headless run (loading up to the first tick), beside the bare process; and the
+// largest resident size any of these runs reached.
 #include "units/dispatch.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +86,18 @@ void HeadlessStart(benchmark::State& state, const std::string& settings) {
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
+// The program started and ended without a run (its usage text): what the process
+// itself costs on this machine now, the floor under every start above.
+void BareProcess(benchmark::State& state) {
+    const std::string command =
+        (fs::path(MAGISTRAL_BUILD_DIR) / "magistral").string() + " --help > /dev/null 2>&1";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+    }
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +120,10 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(20);
+    benchmark::RegisterBenchmark("HeadlessStart/bare_process", BareProcess)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
