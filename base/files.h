@@ -11,6 +11,10 @@
 // is matched case-insensitively against the folder's entries. Components that match
 // nothing are kept as written. Relative names are taken from the working folder.
 std::string ResolvePath(std::string_view name);
+// While a start loads its hundreds of files, the tree is taken as it stood: each name is
+// resolved once and its answer kept until `KeepResolvedNames(false)` (the start calls
+// it with true first, and with false when it is done).
+void KeepResolvedNames(bool keep);
 
 // True when the name is not empty and names a regular file that can be opened for
 // reading.

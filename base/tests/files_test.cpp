@@ -66,6 +66,19 @@ TEST_F(FilesTest, ResolvesAgainAfterTheTreeChanges) {
     EXPECT_EQ(ResolvePath("old\\SOUND\\svistok.wav"), "Old/Sound/Svistok.WAV");
 }
 
+// A start keeps the answers it had; released, the tree as it is now answers again.
+TEST_F(FilesTest, AStartKeepsItsAnswersUntilItEnds) {
+    KeepResolvedNames(true);
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("absent.txt"), "absent.txt");
+    fs::rename(root / "Data", root / "Old");
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("old\\SOUND\\svistok.wav"), "Old/Sound/Svistok.WAV");
+    KeepResolvedNames(false);
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "data/sound/svistok.wav");
+    fs::rename(root / "Old", root / "Data");
+}
+
 TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     std::ofstream("lang.txt", std::ios::binary) << "1.\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\nb\nc\rlast";
     std::vector<std::string> lines;
