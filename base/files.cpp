@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -68,6 +67,48 @@ char ByteOf(uint32_t cp) {
 
 namespace {
 
+// What a start found of the tree: the answers of names resolved, the status of paths
+// looked at and whether files could be opened, kept while it runs.
+struct TKeptStatus {
+    bool Found = false;
+    struct stat Status {};
+};
+struct TKeptNames {
+    std::mutex Guard;
+    bool Keep = false;
+    std::unordered_map<std::string, std::string> Resolved;
+    std::unordered_map<std::string, TKeptStatus> Statuses;
+    std::unordered_map<std::string, bool> Openable;
+};
+
+TKeptNames& KeptNames() {
+    static TKeptNames kept;
+    return kept;
+}
+
+// ::stat(path) == 0, looked up once while a start runs.
+bool StatusOf(const std::string& path, struct stat& st) {
+    TKeptNames& kept = KeptNames();
+    {
+        std::lock_guard lock(kept.Guard);
+        if (!kept.Keep) return ::stat(path.c_str(), &st) == 0;
+        const auto found = kept.Statuses.find(path);
+        if (found != kept.Statuses.end()) {
+            st = found->second.Status;
+            return found->second.Found;
+        }
+    }
+    const bool found = ::stat(path.c_str(), &st) == 0;
+    std::lock_guard lock(kept.Guard);
+    if (kept.Keep) kept.Statuses.emplace(path, TKeptStatus{found, st});
+    return found;
+}
+
+bool Exists(const fs::path& path) {
+    struct stat st {};
+    return StatusOf(path.string(), st);
+}
+
 // A folder's entry names as last listed, kept while the folder is the same one and
 // unchanged: a run resolves hundreds of names whose case differs from the tree's, and
 // listing the run folder for each was most of a start's file work.
@@ -90,7 +131,7 @@ std::vector<std::string> OtherSpellings(const fs::path& folder, const std::strin
     static std::mutex guard;
     static std::unordered_map<std::string, TListing> kept;
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    if (!StatusOf(folder.string(), st) || !S_ISDIR(st.st_mode)) return {};
     std::lock_guard lock(guard);
     TListing& listing = kept[folder.string()];
     if (fresh || !SameFolder(listing, st)) {
@@ -113,8 +154,7 @@ std::vector<std::string> Spellings(const fs::path& current, const std::string& p
                                    bool exactMissing, bool fresh) {
     const fs::path folder = current.empty() ? fs::path(".") : current;
     std::vector<std::string> found;
-    std::error_code ec;
-    if (!exactMissing && fs::exists(folder / part, ec)) found.push_back(part);
+    if (!exactMissing && Exists(folder / part)) found.push_back(part);
     std::vector<std::string> others = OtherSpellings(folder, part, fresh);
     std::sort(others.begin(), others.end());
     found.insert(found.end(), others.begin(), others.end());
@@ -132,9 +172,8 @@ bool ResolveExisting(const fs::path& current, const std::vector<std::string>& pa
     const std::string& p = parts[i];
     if (p == "." || p == "..") return ResolveExisting(current / p, parts, i + 1, fresh, out);
     // The exact spelling first, without listing the folder.
-    std::error_code ec;
     const fs::path folder = current.empty() ? fs::path(".") : current;
-    const bool exact = fs::exists(folder / p, ec);
+    const bool exact = Exists(folder / p);
     if (exact && ResolveExisting(current / p, parts, i + 1, fresh, out)) return true;
     for (const std::string& spelling : Spellings(current, p, !exact, fresh))
         if (spelling != p && ResolveExisting(current / spelling, parts, i + 1, fresh, out))
@@ -144,24 +183,31 @@ bool ResolveExisting(const fs::path& current, const std::vector<std::string>& pa
 
 } // namespace
 
-std::string ResolvePath(std::string_view name) {
+namespace {
+
+std::string ResolveNow(std::string_view name) {
     std::string text(name);
     for (char& c : text)
         if (c == '\\') c = '/';
     const bool absolute = !text.empty() && text[0] == '/';
     std::vector<std::string> parts;
-    std::stringstream stream(text);
-    std::string part;
-    while (std::getline(stream, part, '/'))
-        if (!part.empty()) parts.push_back(part);
-
-    const fs::path root = absolute ? fs::path("/") : fs::path();
-    fs::path resolved = root;
-    for (const std::string& p : parts) resolved /= p;
+    std::string joined = absolute ? "/" : "";
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            if (!parts.empty()) joined += '/';
+            parts.emplace_back(text, start, end - start);
+            joined += parts.back();
+        }
+        start = end + 1;
+    }
     // The search below tries the exact spelling first, so a name that exists as written
     // is its own answer: one look instead of one per component.
-    std::error_code ec;
-    if (!parts.empty() && fs::exists(resolved, ec)) return resolved.string();
+    struct stat st {};
+    if (!parts.empty() && StatusOf(joined, st)) return joined;
+    const fs::path root = absolute ? fs::path("/") : fs::path();
+    fs::path resolved;
     // Kept listings first; a miss looks again, since a folder changed within its clock's
     // resolution keeps its time.
     if (ResolveExisting(root, parts, 0, false, resolved) ||
@@ -187,14 +233,50 @@ std::string ResolvePath(std::string_view name) {
     return current.string();
 }
 
+} // namespace
+
+void KeepResolvedNames(bool keep) {
+    TKeptNames& kept = KeptNames();
+    std::lock_guard lock(kept.Guard);
+    kept.Keep = keep;
+    kept.Resolved.clear();
+    kept.Statuses.clear();
+    kept.Openable.clear();
+}
+
+std::string ResolvePath(std::string_view name) {
+    TKeptNames& kept = KeptNames();
+    {
+        std::lock_guard lock(kept.Guard);
+        const auto found = kept.Resolved.find(std::string(name));
+        if (kept.Keep && found != kept.Resolved.end()) return found->second;
+    }
+    std::string resolved = ResolveNow(name);
+    std::lock_guard lock(kept.Guard);
+    if (kept.Keep) kept.Resolved.emplace(std::string(name), resolved);
+    return resolved;
+}
+
 bool CanOpenFile(std::string_view name) {
     if (name.empty()) return false;
     const std::string path = ResolvePath(name);
+    TKeptNames& kept = KeptNames();
+    {
+        std::lock_guard lock(kept.Guard);
+        const auto found = kept.Openable.find(path);
+        if (kept.Keep && found != kept.Openable.end()) return found->second;
+    }
     // Opening a FIFO would wait for a writer: only plain files count.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream file(path, std::ios::binary);
-    return file.good();
+    struct stat st {};
+    bool openable = StatusOf(path, st) && S_ISREG(st.st_mode);
+    if (openable) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        openable = fd >= 0;
+        if (openable) ::close(fd);
+    }
+    std::lock_guard lock(kept.Guard);
+    if (kept.Keep) kept.Openable.emplace(path, openable);
+    return openable;
 }
 
 std::string Cp1251ToUtf8(std::string_view bytes) {
@@ -303,6 +385,23 @@ bool ReadFileBytes(std::string_view name, std::string& bytes) {
     return ReadFileBytesLimited(name, bytes, kMaxDataFileBytes) == TFileRead::Ok;
 }
 
+namespace {
+
+// Calls `line` with each line of `all` (CR LF, LF or CR ends; no line after a last end).
+template <typename F> void EachLine(std::string_view all, F&& line) {
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = start;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        line(all.substr(start, end - start));
+        if (end == all.size()) break;
+        start = end + 1;
+        if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
+    }
+}
+
+} // namespace
+
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
                    TFileRead* result) {
     std::string bytes;
@@ -310,17 +409,45 @@ bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
     lines.clear();
-    const std::string_view all(bytes);
+    EachLine(bytes, [&](std::string_view line) { lines.push_back(Cp1251ToUtf8(line)); });
+    return true;
+}
+
+bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit, TFileRead* result) {
+    text.Lines.clear();
+    text.Converted.clear();
+    text.Bytes.clear();
+    const TFileRead read = ReadFileBytesLimited(name, text.Bytes, limit);
+    if (result != nullptr) *result = read;
+    if (read != TFileRead::Ok) return false;
+    // One pass: the end of each line and whether it holds a letter above ASCII.
+    const char* const all = text.Bytes.data();
+    const size_t size = text.Bytes.size();
     size_t start = 0;
-    while (start < all.size()) {
+    while (start < size) {
         size_t end = start;
-        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
-        lines.push_back(Cp1251ToUtf8(all.substr(start, end - start)));
-        if (end == all.size()) break;
+        unsigned high = 0;
+        for (; end < size; ++end) {
+            const unsigned char c = static_cast<unsigned char>(all[end]);
+            if (c == '\r' || c == '\n') break;
+            high |= c;
+        }
+        const std::string_view line(all + start, end - start);
+        if (high < 0x80) {
+            text.Lines.push_back(line);
+        } else {
+            text.Converted.push_back(Cp1251ToUtf8(line));
+            text.Lines.push_back(text.Converted.back());
+        }
+        if (end == size) break;
         start = end + 1;
-        if (all[end] == '\r' && start < all.size() && all[start] == '\n') ++start;
+        if (all[end] == '\r' && start < size && all[start] == '\n') ++start;
     }
     return true;
+}
+
+std::vector<std::string_view> LineViews(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
 bool WriteTextLines(std::string_view name, const std::vector<std::string>& lines) {

@@ -1,6 +1,7 @@
 // File boundary: Windows-style names to real paths, code page 1251 to UTF-8.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 // is matched case-insensitively against the folder's entries. Components that match
 // nothing are kept as written. Relative names are taken from the working folder.
 std::string ResolvePath(std::string_view name);
+// While a start loads its hundreds of files, the tree is taken as it stood: each name is
+// resolved once and its answer kept until `KeepResolvedNames(false)` (the start calls
+// it with true first, and with false when it is done).
+void KeepResolvedNames(bool keep);
 
 // True when the name is not empty and names a regular file that can be opened for
 // reading.
@@ -35,6 +40,22 @@ TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t
 // then says why.
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines,
                    size_t limit = kMaxDataFileBytes, TFileRead* result = nullptr);
+// The lines of a text file as views: a line of plain ASCII points into the bytes read,
+// only a line with code page 1251 letters is converted. The same lines as ReadTextLines
+// gives, without a string per line. The views point into the record, which therefore
+// stays where it was made.
+struct TTextLines {
+    TTextLines() = default;
+    TTextLines(const TTextLines&) = delete;
+    TTextLines& operator=(const TTextLines&) = delete;
+    std::string Bytes;
+    std::deque<std::string> Converted;
+    std::vector<std::string_view> Lines;
+};
+bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit = kMaxDataFileBytes,
+                       TFileRead* result = nullptr);
+// Views of `lines`, for a reader written over views.
+std::vector<std::string_view> LineViews(const std::vector<std::string>& lines);
 // Reads a whole file as bytes. False when it cannot be read (as ReadTextLines).
 bool ReadFileBytes(std::string_view name, std::string& bytes);
 

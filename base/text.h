@@ -43,6 +43,10 @@ std::string NextToken(std::string_view line, char separator, int& position);
 // As NextToken, stopping at whichever of the two separators comes first.
 std::string NextToken2(std::string_view line, char separator1, char separator2, int& position);
 
+// As NextToken2, a view into `line` instead of a copy.
+std::string_view NextTokenView2(std::string_view line, char separator1, char separator2,
+                                int& position);
+
 // 1-based position of the first `c` at or after `start`, 0 when there is none.
 int CharPos(std::string_view text, char c, int start);
 // The characters from `start` up to (not including) the first `c`, or to the end.

@@ -9,6 +9,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/receiver.h"
+#include "core/screen_texts.h"
 #include "core/second_step_parts.h"
 #include "equipment/score.h"
 #include "equipment/train_brake.h"
@@ -233,7 +234,7 @@ void HintLine(TDrawList& ops, const TTextMeasure& measure) {
 
 TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
     TDrawList ops;
-    if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0) {
+    if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0 && !BriefingShown()) {
         AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
         Forces(ops);
         LeftColumn(ops);

@@ -15,6 +15,7 @@
 #include "core/net.h"
 #include "core/panel_mouse.h"
 #include "core/saved_state.h"
+#include "core/screen_texts.h"
 #include "core/second_step_parts.h"
 #include "core/trip_record.h"
 #include "equipment/brake_valves.h"
@@ -221,7 +222,14 @@ void FunctionKeyRows() {
     if (Held(VK_F7)) LptCabMode = 0;
     if (FunctionKeyDelay == 0 && Held(VK_F1)) {
         FunctionKeyDelay = 10;
-        InfoPanelShown = InfoPanelShown ? 0 : 1;
+        // Over the briefing F1 sends it on to the timetable and brings the panel, which
+        // would otherwise cover its lines.
+        if (BriefingShown()) {
+            TextPage = 2;
+            InfoPanelShown = 1;
+        } else {
+            InfoPanelShown = InfoPanelShown ? 0 : 1;
+        }
     } else if (FunctionKeyDelay == 0 && Held(VK_F2)) {
         FunctionKeyDelay = 10;
         TextPage = static_cast<uint8_t>(TextPage + 1);

@@ -1,9 +1,12 @@
 #include "engine/mvm_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+
+#include "engine/regular_file.h"
 
 namespace {
 
@@ -15,13 +18,21 @@ constexpr uint64_t MaxFrames = 4096;
 // Coordinates beyond this many metres are no model: they overflow the engine's float maths.
 constexpr float MaxCoordinate = 1.0e6f;
 // Far beyond any model; a larger size is a directory or a device, not a file to read.
-constexpr std::streamoff MaxFileBytes = std::streamoff(1) << 30;
+constexpr uint64_t MaxFileBytes = uint64_t(1) << 30;
 
-// Every value finite and, for positions, within MaxCoordinate.
+// Every value finite and within `limit`: compared as magnitudes in their bits, where an
+// infinity and a NaN lie beyond every finite float; four lanes without a way out.
 bool FiniteWithin(const std::vector<float>& values, float limit) {
-    for (float f : values)
-        if (!std::isfinite(f) || std::fabs(f) > limit) return false;
-    return true;
+    const uint32_t bound = std::bit_cast<uint32_t>(std::fabs(limit));
+    uint32_t worst[4] = {0, 0, 0, 0};
+    const size_t n = values.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            worst[k] = std::max(worst[k], std::bit_cast<uint32_t>(values[i + k]) & 0x7FFFFFFFu);
+    for (; i < n; ++i)
+        worst[0] = std::max(worst[0], std::bit_cast<uint32_t>(values[i]) & 0x7FFFFFFFu);
+    return std::max(std::max(worst[0], worst[1]), std::max(worst[2], worst[3])) <= bound;
 }
 
 bool CheckValues(const MvmModel& model, std::string& error) {
@@ -54,11 +65,20 @@ uint32_t GetU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-float GetF32(const uint8_t* p) {
-    uint32_t v = GetU32(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
+// `count` little-endian 32-bit values from `p` into `out`; a copy where the machine's
+// order is the file's.
+template <typename T> const uint8_t* GetAll(const uint8_t* p, size_t count, std::vector<T>& out) {
+    static_assert(sizeof(T) == 4);
+    out.resize(count);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count != 0) std::memcpy(out.data(), p, 4 * count);
+    } else {
+        for (size_t k = 0; k < count; ++k) {
+            const uint32_t v = GetU32(p + 4 * k);
+            std::memcpy(&out[k], &v, 4);
+        }
+    }
+    return p + 4 * count;
 }
 
 } // namespace
@@ -155,15 +175,9 @@ bool DecodeMvm(const uint8_t* data, size_t size, MvmModel& model, std::string& e
     MvmModel m;
     m.VertexCount = static_cast<uint32_t>(v);
     const uint8_t* p = data + HeaderSize;
-    m.Uvs.resize(2 * v);
-    for (float& f : m.Uvs) {
-        f = GetF32(p);
-        p += 4;
-    }
-    m.Indices.resize(indices);
-    for (uint32_t& i : m.Indices) {
-        i = GetU32(p);
-        p += 4;
+    p = GetAll(p, 2 * v, m.Uvs);
+    p = GetAll(p, indices, m.Indices);
+    for (uint32_t i : m.Indices) {
         if (i >= v) {
             error = "index " + std::to_string(i) + " past the vertex count " + std::to_string(v);
             return false;
@@ -171,16 +185,8 @@ bool DecodeMvm(const uint8_t* data, size_t size, MvmModel& model, std::string& e
     }
     m.Frames.resize(frames);
     for (MvmFrame& frame : m.Frames) {
-        frame.Positions.resize(3 * v);
-        frame.Normals.resize(3 * v);
-        for (float& f : frame.Positions) {
-            f = GetF32(p);
-            p += 4;
-        }
-        for (float& f : frame.Normals) {
-            f = GetF32(p);
-            p += 4;
-        }
+        p = GetAll(p, 3 * v, frame.Positions);
+        p = GetAll(p, 3 * v, frame.Normals);
     }
     if (!CheckValues(m, error)) return false;
     model = std::move(m);
@@ -207,30 +213,31 @@ bool WriteMvm(const std::string& path, const MvmModel& model, std::string& error
 
 bool ReadMvm(const std::string& path, MvmModel& model, std::string& error) {
     model = MvmModel{};
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    RegularFile in;
+    switch (in.Open(path)) {
+    case RegularFileOpen::NotRegular:
         error = "not a regular file"; // a FIFO would block, a device never end
         return false;
-    }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    case RegularFileOpen::CannotOpen:
         error = "cannot be opened";
         return false;
+    case RegularFileOpen::Ok:
+        break;
     }
-    // Read whole: a byte-wise stream copy takes most of a model's load.
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > MaxFileBytes) {
-        error = size < 0 ? "cannot be read" : "larger than 1 GiB";
+    if (in.Size() > MaxFileBytes) {
+        error = "larger than 1 GiB";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad() || in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    // One buffer for every model a thread reads: a fresh one per model was cleared and
+    // paged in each time.
+    thread_local std::vector<uint8_t> buffer;
+    const size_t size = static_cast<size_t>(in.Size());
+    if (buffer.size() < size) buffer.resize(size);
+    if (in.Read(buffer.data(), size) != static_cast<long>(size)) {
         error = "cannot be read";
         return false;
     }
-    if (!DecodeMvm(bytes.data(), bytes.size(), model, error)) {
+    if (!DecodeMvm(buffer.data(), size, model, error)) {
         error = path + ": " + error;
         return false;
     }

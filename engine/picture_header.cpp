@@ -1,8 +1,8 @@
 #include "engine/picture_header.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
+
+#include "engine/regular_file.h"
 
 namespace {
 
@@ -141,25 +141,25 @@ bool PictureHeaderParsedHere(const uint8_t* p, size_t n) {
 }
 
 PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherSize) {
-    std::error_code ec;
-    // A FIFO would block and a device never end.
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    RegularFile in;
+    switch (in.Open(path)) {
+    case RegularFileOpen::NotRegular: // a FIFO would block and a device never end
         return Fail(PictureFault::Unreadable, "not a regular file");
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return Fail(PictureFault::NotFound, path);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return Fail(PictureFault::Unreadable, path);
-    in.seekg(0);
+    case RegularFileOpen::CannotOpen:
+        return Fail(PictureFault::NotFound, path);
+    case RegularFileOpen::Ok:
+        break;
+    }
     uint8_t head[64] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::streamsize got = in.gcount();
-    if (in.bad() || (got < static_cast<std::streamsize>(sizeof head) && got != size))
+    const long got = in.Read(head, sizeof head);
+    if (got < 0 ||
+        (got < static_cast<long>(sizeof head) && static_cast<uint64_t>(got) != in.Size()))
         return Fail(PictureFault::Unreadable, path);
     const size_t n = static_cast<size_t>(got);
     int32_t w = 0, h = 0;
     if (!PictureHeaderParsedHere(head, n) && otherSize != nullptr && !otherSize(path, w, h))
         w = h = 0;
-    return CheckPictureHeader(head, n, static_cast<uint64_t>(size), w, h);
+    return CheckPictureHeader(head, n, in.Size(), w, h);
 }
 
 const char* PictureFaultName(PictureFault fault) {

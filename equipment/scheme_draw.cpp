@@ -4,7 +4,10 @@
 #include "equipment/circuit.h"
 #include "equipment/scheme.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 void (*SchemeUnitOverlay)() = nullptr;
 
@@ -52,6 +55,42 @@ struct TSheetMap {
     double Zoom;
     int32_t Px(int32_t x) const { return Round(x * Zoom) + X; }
     int32_t Py(int32_t y) const { return Round(y * Zoom) + Y; }
+};
+
+// Texts written on the sheet so far, by the measures of the frame (none: nothing
+// counts as covered).
+class TWrittenBoxes {
+public:
+    explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {
+        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H});
+    }
+    void Add(int32_t x, int32_t y, const std::string& text, double scale) {
+        if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
+    }
+    // Free of every box written; a shared edge pixel is no cover.
+    bool Free(int32_t x, int32_t y, const std::string& text, double scale) const {
+        if (!Measured()) return true;
+        const int32_t w = Width(text, scale), h = Height(text, scale);
+        for (const TBox& b : boxes_)
+            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > 1 &&
+                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > 1)
+                return false;
+        return true;
+    }
+
+private:
+    struct TBox {
+        int32_t X, Y, W, H;
+    };
+    bool Measured() const { return frame_.TextWidth != nullptr && frame_.TextHeight != nullptr; }
+    int32_t Width(const std::string& text, double scale) const {
+        return frame_.TextWidth(text.c_str(), scale);
+    }
+    int32_t Height(const std::string& text, double scale) const {
+        return frame_.TextHeight(text.c_str(), scale);
+    }
+    const TSchemeFrame& frame_;
+    std::vector<TBox> boxes_;
 };
 
 void DrawWireShape(TDrawList& ops, const TSchemeWire& wire, const TSheetMap& map, uint8_t closed,
@@ -134,18 +173,23 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
             DrawWireShape(ops, wire, map, node.Closed, thin);
         }
     } else {
+        TWrittenBoxes written(frame);
+        if (!page.Caption.empty()) written.Add(10, 10, page.Caption, 1.0);
         int32_t lastNode = 0;
         int32_t lastY = 0;
         for (int32_t i = 1; i <= SchemeWireCount; ++i) {
             const TSchemeWire& wire = SchemeWires[static_cast<size_t>(i)];
             if (!onPage(wire) || wire.NodeId == lastNode) continue;
+            lastNode = wire.NodeId;
             const int32_t cx = Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
             int32_t cy = Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
             if (std::abs(cy - lastY) < 12) cy += 12;
-            AddText(ops, page.X + cx, page.Y + cy, FormatInt(wire.NodeId),
-                    SchemeEngineColour(kSchemeNumberColour), 0.75);
-            lastNode = wire.NodeId;
-            lastY = cy;
+            lastY = cy; // a number left out still steps the next one down
+            const std::string number = FormatInt(wire.NodeId);
+            if (!written.Free(page.X + cx, page.Y + cy, number, 0.75)) continue;
+            written.Add(page.X + cx, page.Y + cy, number, 0.75);
+            AddText(ops, page.X + cx, page.Y + cy, number, SchemeEngineColour(kSchemeNumberColour),
+                    0.75);
         }
     }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "equipment/draw_list.h"
 #include "include/circuit_records.h"
@@ -27,12 +28,23 @@ bool SchemeWireVisible(uint8_t kind, uint8_t closed);
 // A kind-0 segment of a closed node or a kind-1 segment of an open one is covered.
 bool SchemeWireCovered(uint8_t kind, uint8_t closed);
 
+// A text the screen writes over the sheet, in screen pixels.
+struct TSchemeTextBox {
+    int32_t X = 0, Y = 0, W = 0, H = 0;
+};
+
 // What one frame of the sheet depends on besides the registries.
 struct TSchemeFrame {
     int32_t Page = 0;           // CurrentSchemePage
     uint8_t InfoPanelShown = 0; // 1 the circuit state, 0 the node numbers
     bool CircuitReady = true;   // false while a solve runs: colours of the last frame
     int32_t MouseX = 0, MouseY = 0;
+    // The main font's measures; with them a node number that would cover one already
+    // written, or run under the caption, is left out (two places the unit fixes can
+    // meet). Without them every number is written.
+    int32_t (*TextWidth)(const char* text, double scale) = nullptr;
+    int32_t (*TextHeight)(const char* text, double scale) = nullptr;
+    std::vector<TSchemeTextBox> Over; // texts written over the sheet: a number keeps off
 };
 
 // Builds the drawing of the shown sheet (nothing when no valid sheet is shown) and,
@@ -49,5 +61,7 @@ extern void (*SchemeUnitOverlay)();
 
 // The draw callback's entry (scheme_draw_engine.cpp), inside the 2-D pass: the shown
 // sheet (`currentPage`, 0 none) through the engine, then the unit's overlay. The view
-// state belongs to the input handling, which passes it in.
-void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown);
+// state belongs to the input handling, which passes it in, and the screen's texts
+// written over the sheet with it.
+void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown,
+                       std::vector<TSchemeTextBox> over = {});

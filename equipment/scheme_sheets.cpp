@@ -6,22 +6,35 @@
 #include "equipment/scheme.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
-// The next blank-separated field as an integer within [low, high].
+// The next blank-separated field as an integer within [low, high] (low and high within
+// 32 bits): an optional '-' and decimal digits, the whole field.
 bool NextNumber(std::string_view& rest, int64_t low, int64_t high, int64_t& value) {
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    size_t end = 0;
-    while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t' && rest[end] != '\r') ++end;
-    const std::string_view field = rest.substr(0, end);
-    rest.remove_prefix(end);
-    if (field.empty()) return false;
-    auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return ec == std::errc() && ptr == field.data() + field.size() && value >= low && value <= high;
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    // Saturated far beyond any bound: the value only has to fail the range check.
+    constexpr uint64_t kBeyond = uint64_t(1) << 40;
+    uint64_t magnitude = 0;
+    while (p != end && *p >= '0' && *p <= '9') {
+        if (magnitude < kBeyond) magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    const bool clean = p != digits && (p == end || *p == ' ' || *p == '\t' || *p == '\r');
+    // The field runs to the next blank whatever it holds.
+    while (p != end && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+    rest.remove_prefix(static_cast<size_t>(p - rest.data()));
+    if (!clean) return false;
+    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    return value >= low && value <= high;
 }
 
 bool ReadBox(std::string_view& rest, int16_t* box) {
@@ -73,11 +86,54 @@ const char* ReadLabel(std::string_view rest, TSchemeLabel& label) {
     return nullptr;
 }
 
+using TRow = std::array<int32_t, 7>;
+
+// The line of each segment row seen, by open addressing: a file holds thousands, and a
+// tree node per row was most of the check's time.
+class RowLines {
+public:
+    explicit RowLines(size_t rows) {
+        size_t size = 16;
+        while (size < rows * 2) size *= 2;
+        slots_.resize(size);
+    }
+    // The line of an equal row seen before, else 0 after keeping this one's.
+    size_t Seen(const TRow& row, size_t line) {
+        uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (int32_t v : row) h = (h ^ static_cast<uint32_t>(v)) * 0xFF51AFD7ED558CCDull;
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = static_cast<size_t>(h >> 20) & mask;; i = (i + 1) & mask) {
+            TSlot& slot = slots_[i];
+            if (slot.Line == 0) {
+                slot = {row, line};
+                if (++used_ * 2 > slots_.size()) Grow();
+                return 0;
+            }
+            if (slot.Row == row) return slot.Line;
+        }
+    }
+
+private:
+    struct TSlot {
+        TRow Row{};
+        size_t Line = 0; // 0: free (lines count from 1)
+    };
+    void Grow() {
+        std::vector<TSlot> old(slots_.size() * 2);
+        old.swap(slots_);
+        used_ = 0;
+        for (const TSlot& slot : old)
+            if (slot.Line != 0) Seen(slot.Row, slot.Line);
+    }
+    std::vector<TSlot> slots_;
+    size_t used_ = 0;
+};
+
 // Checks a file line by line against what the unit states of it.
 class SheetChecker {
 public:
-    explicit SheetChecker(const TSchemeSheetTotals& totals)
-        : totals_(totals), counts_(totals.Pages.size()) {}
+    SheetChecker(const TSchemeSheetTotals& totals, size_t lines)
+        : totals_(totals), counts_(totals.Pages.size()), rows_(lines) {}
 
     // True when the segment fits the unit's sheets, else false with the reason (empty
     // for the lines past a count already exceeded and named).
@@ -95,9 +151,9 @@ public:
                 return false;
             }
         }
-        const std::array<int32_t, 7> row = {w.NodeId, w.Kind, w.Page, w.X1, w.Y1, w.X2, w.Y2};
-        if (auto [at, fresh] = rows_.emplace(row, line); !fresh) {
-            why = "the same segment as line " + FormatInt(static_cast<int64_t>(at->second));
+        const TRow row = {w.NodeId, w.Kind, w.Page, w.X1, w.Y1, w.X2, w.Y2};
+        if (const size_t first = rows_.Seen(row, line); first != 0) {
+            why = "the same segment as line " + FormatInt(static_cast<int64_t>(first));
             return false;
         }
         const int32_t count = ++counts_[w.Page - 1][w.Kind];
@@ -154,7 +210,7 @@ private:
     std::vector<std::array<int32_t, kWireKindCount>> counts_;
     int32_t labels_ = 0;
     int32_t lastNode_ = 0;
-    std::map<std::array<int32_t, 7>, size_t> rows_;
+    RowLines rows_;
 };
 
 std::string Where(std::string_view source, size_t line) {
@@ -166,12 +222,16 @@ std::string Where(std::string_view source, size_t line) {
 namespace {
 
 // The faults and the first one's text.
-int ParseLines(const std::vector<std::string>& lines, std::string_view source,
+int ParseLines(const std::vector<std::string_view>& lines, std::string_view source,
                TSchemeSheetData& data, const TSchemeSheetTotals* totals, std::string& first) {
     data = TSchemeSheetData{};
     data.Source = std::string(source);
     std::optional<SheetChecker> checker;
-    if (totals != nullptr) checker.emplace(*totals);
+    if (totals != nullptr) checker.emplace(*totals, lines.size());
+    // The node of the last segment kept and its list: a node's segments mostly follow
+    // one another.
+    int32_t lastNode = 0;
+    std::vector<TSchemeWire>* lastWires = nullptr;
     int faults = 0;
     const auto fault = [&](size_t line, const std::string& why) {
         ++faults;
@@ -195,8 +255,12 @@ int ParseLines(const std::vector<std::string>& lines, std::string_view source,
                 fault(n + 1, why);
                 continue;
             }
-            data.LineOf.emplace(wire.NodeId, n + 1);
-            data.WiresOf[wire.NodeId].push_back(wire);
+            if (lastWires == nullptr || wire.NodeId != lastNode) {
+                data.LineOf.emplace(wire.NodeId, n + 1);
+                lastNode = wire.NodeId;
+                lastWires = &data.WiresOf[wire.NodeId];
+            }
+            lastWires->push_back(wire);
         } else if (line.substr(0, 6) == "label ") {
             TSchemeLabel label;
             if (const char* why = ReadLabel(line.substr(6), label)) {
@@ -223,29 +287,30 @@ int ParseLines(const std::vector<std::string>& lines, std::string_view source,
 int ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_view source,
                           TSchemeSheetData& data, const TSchemeSheetTotals* totals) {
     std::string first;
-    return ParseLines(lines, source, data, totals, first);
+    return ParseLines(LineViews(lines), source, data, totals, first);
 }
 
 bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data) {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) {
-        data = TSchemeSheetData{};
-        AddLoadError("не найден файл схем " + std::string(fileName));
-        return false;
-    }
-    return ParseSchemeSheetLines(lines, fileName, data) == 0;
-}
-
-bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& totals,
-                          TSchemeSheetData& data) {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) {
+    TTextLines text;
+    if (!ReadTextLineViews(fileName, text)) {
         data = TSchemeSheetData{};
         AddLoadError("не найден файл схем " + std::string(fileName));
         return false;
     }
     std::string first;
-    const int faults = ParseLines(lines, fileName, data, &totals, first);
+    return ParseLines(text.Lines, fileName, data, nullptr, first) == 0;
+}
+
+bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& totals,
+                          TSchemeSheetData& data) {
+    TTextLines text;
+    if (!ReadTextLineViews(fileName, text)) {
+        data = TSchemeSheetData{};
+        AddLoadError("не найден файл схем " + std::string(fileName));
+        return false;
+    }
+    std::string first;
+    const int faults = ParseLines(text.Lines, fileName, data, &totals, first);
     if (faults == 0) return true;
     if (faults > 1) first += " (and " + FormatInt(faults - 1) + " more in errors.log)";
     throw std::runtime_error(first);

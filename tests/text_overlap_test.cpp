@@ -1,8 +1,9 @@
-// Every built unit at 1280x720, through the program: the texts of the cab view as the
-// run starts (with a scenario's briefing), the timetable, the information panel and the
-// diagnostic overlay. No text box covers another (box: the dump's position and the
-// font's measure), and the briefing's lines stay inside its box, which is as wide as
-// the first line.
+// Every built unit at 1280x720 and 1920x1080, through the program: the texts of the cab view as the
+// run starts (with a scenario's briefing), the timetable, the information panel, the
+// diagnostic overlay, F1 over the briefing and every schematic sheet, whole (the
+// numbers beyond the screen come into it as the sheet is moved). No text box covers
+// another (box: the dump's position and the font's measure), and the briefing's lines
+// stay inside its box, which is as wide as the first line.
 #include "unit_drive.h"
 #include "units/dispatch.h"
 
@@ -10,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -50,7 +52,9 @@ struct TShownFrame {
     double Seconds;
     const char* What;
 };
-// F keys share a quarter-second lock: a tap at least 0.3 s after the one before.
+// F keys share a quarter-second lock: a tap at least 0.3 s after the one before. F3
+// steps through the schematic sheets (eight at most) with the node numbers, the first
+// once more with the circuit's state (F1).
 constexpr const char* kScript = "1.0 dump\n"
                                 "1.2 key F2 tap\n" // the briefing's next page: the timetable
                                 "1.6 dump\n"
@@ -59,21 +63,63 @@ constexpr const char* kScript = "1.0 dump\n"
                                 "2.2 key F1 tap\n"
                                 "2.6 key F2 tap\n"
                                 "3.0 key F9 tap\n"
-                                "3.4 dump\n";
+                                "3.4 dump\n"
+                                "3.5 key F9 tap\n"
+                                "3.8 key F2 tap\n" // the briefing again, with a scenario
+                                "4.1 key F1 tap\n"
+                                "4.5 dump\n"
+                                "4.6 key F1 tap\n"
+                                "4.9 key F2 tap\n" // no text page under the sheets
+                                "5.2 key F3 tap\n"
+                                "5.6 dump\n"
+                                "5.7 key F1 tap\n"
+                                "6.1 dump\n"
+                                "6.2 key F1 tap\n"
+                                "6.5 key F3 tap\n"
+                                "6.9 dump\n"
+                                "7.0 key F3 tap\n"
+                                "7.4 dump\n"
+                                "7.5 key F3 tap\n"
+                                "7.9 dump\n"
+                                "8.0 key F3 tap\n"
+                                "8.4 dump\n"
+                                "8.5 key F3 tap\n"
+                                "8.9 dump\n"
+                                "9.0 key F3 tap\n"
+                                "9.4 dump\n"
+                                "9.5 key F3 tap\n"
+                                "9.9 dump\n";
 constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
                                    {1.6, "the second text page"},
                                    {2.1, "the information panel (F1)"},
-                                   {3.4, "the diagnostic overlay (F9)"}};
+                                   {3.4, "the diagnostic overlay (F9)"},
+                                   {4.5, "F1 pressed over the briefing"},
+                                   {5.6, "the first schematic sheet (F3)"},
+                                   {6.1, "the first sheet with the circuit's state (F1)"},
+                                   {6.9, "the second sheet"},
+                                   {7.4, "the third sheet"},
+                                   {7.9, "the fourth sheet"},
+                                   {8.4, "the fifth sheet"},
+                                   {8.9, "the sixth sheet"},
+                                   {9.4, "the seventh sheet"},
+                                   {9.9, "the eighth sheet"}};
+
+struct TScreen {
+    int Width, Height;
+};
 
 class TextOverlapTest : public UnitDriveTest,
-                        public ::testing::WithParamInterface<const TUnitRow*> {};
+                        public ::testing::WithParamInterface<std::tuple<const TUnitRow*, TScreen>> {
+};
 
 TEST_P(TextOverlapTest, NoTextCoversAnother) {
-    const TUnitFacts& unit = GetParam()->Facts;
+    const TUnitFacts& unit = std::get<0>(GetParam())->Facts;
+    const TScreen screen = std::get<1>(GetParam());
     PrepareRun(unit.Demo.Settings);
-    AddSettings("\r\nScreenWidth=1280\r\nScreenHeight=720\r\n");
+    AddSettings("\r\nScreenWidth=" + std::to_string(screen.Width) +
+                "\r\nScreenHeight=" + std::to_string(screen.Height) + "\r\n");
     std::string dumps;
-    RunLines(kScript, 4.0, &dumps);
+    RunLines(kScript, 10.0, &dumps);
     for (const TShownFrame& frame : kFrames) {
         const std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
         EXPECT_FALSE(boxes.empty()) << frame.What;
@@ -100,11 +146,16 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
         }
 }
 
-std::string RowName(const ::testing::TestParamInfo<const TUnitRow*>& param) {
-    return param.param->Facts.Name;
+std::string RunName(const ::testing::TestParamInfo<std::tuple<const TUnitRow*, TScreen>>& param) {
+    const TScreen screen = std::get<1>(param.param);
+    return std::string(std::get<0>(param.param)->Facts.Name) + "_" + std::to_string(screen.Width) +
+           "x" + std::to_string(screen.Height);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest, ::testing::ValuesIn(BuiltUnitRows()),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest,
+                         ::testing::Combine(::testing::ValuesIn(BuiltUnitRows()),
+                                            ::testing::Values(TScreen{1280, 720},
+                                                              TScreen{1920, 1080})),
+                         RunName);
 
 } // namespace

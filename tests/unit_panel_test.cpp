@@ -1,12 +1,16 @@
 // Every built unit, loaded from the demo folder as the program loads it: its panel views
-// draw the coupling lever somewhere, and a click on it at standstill uncouples the wagons.
+// draw the coupling lever somewhere, and a click on it at standstill uncouples the wagons;
+// its plan fits the window.
 #include "base/driver_input.h"
+#include "base/files.h"
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
+#include "core/common_assets.h"
+#include "equipment/air_panel.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
@@ -23,9 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,6 +88,7 @@ protected:
         ResetSoundSlots();
         ResetDriverInput();
         RandomSeed(7);
+        savedVehicleHooks = VehicleHooks;
         AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
         AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
         InstallPanelCircuitHooks();
@@ -89,6 +100,10 @@ protected:
     }
     void TearDown() override {
         DrawLine2D = nullptr;
+        LoadTextureFromFile = nullptr;
+        GetTextureInfo = nullptr;
+        VehicleHooks = savedVehicleHooks;
+        std::fill(CommonTextures.begin(), CommonTextures.end(), uint16_t{0});
         GetMousePos = nullptr;
         IsLeftMouseButtonPressed = nullptr;
         LocomotiveType = 0;
@@ -97,6 +112,7 @@ protected:
         std::filesystem::current_path(previous);
     }
     std::filesystem::path previous;
+    TVehicleHooks savedVehicleHooks;
 };
 
 TEST_P(UnitPanelTest, ClickOnTheCouplingLeverAtStandstillUncouples) {
@@ -130,6 +146,100 @@ TEST_P(UnitPanelTest, ClickOnTheCouplingLeverAtStandstillUncouples) {
     Pressed = false;
     Pointer = {-1000, -1000};
     EXPECT_EQ(WagonsCoupled, 0);
+}
+
+// Pictures the unit loads, read for their sizes as the engine would load them.
+std::vector<std::string> LoadedPictures;
+int32_t LoadPictureFile(const char* file, int32_t, int32_t) {
+    LoadedPictures.push_back(ResolvePath(file));
+    return static_cast<int32_t>(LoadedPictures.size());
+}
+int32_t LoadVehiclePicture(const std::string& name, int32_t, int32_t) {
+    return LoadPictureFile(name.c_str(), 0, 0);
+}
+void PictureInfo(MorvaneTextureInfo* info, int32_t id) {
+    *info = MorvaneTextureInfo{};
+    if (id < 1 || static_cast<size_t>(id) > LoadedPictures.size()) return;
+    int w = 0, h = 0, n = 0;
+    if (stbi_info(LoadedPictures[static_cast<size_t>(id) - 1].c_str(), &w, &h, &n) == 0) return;
+    *info = {id, w, h, 24};
+}
+int32_t PictureWidth(int32_t id) {
+    MorvaneTextureInfo info;
+    PictureInfo(&info, id);
+    return info.Width;
+}
+
+// What units' own data place beyond a 1280 x 720 window, within a 1920 x 1080 one:
+// pictures (the 2ES5K's second-section bogies at y 735 and a cock at y 763; the ChS7's
+// second-section axles at y 728; the VL80T's sections side by side, bogies to x 1526;
+// the M62's cock at x 1555; the 2TE10U's second-section bogies at y 882 and a cock at
+// (1478, 902)) and the back arrow, whose barb reaches past its point (2ES5K at
+// (1208, 775), ChS7 at y 714, VL80T at x 1877, M62 at x 1537, 2TE10U at y 890, ChS8
+// at y 720).
+struct TPlanBeyond {
+    const char* Unit;
+    bool Pictures, Arrow;
+};
+constexpr TPlanBeyond kPlanBeyond[] = {
+    {"2ES5K", true, true}, {"ChS7", true, true},   {"VL80T", true, true},
+    {"M62", true, true},   {"2TE10U", true, true}, {"ChS8", false, true},
+};
+TPlanBeyond PlanBeyond(const std::string& unit) {
+    for (const TPlanBeyond& b : kPlanBeyond)
+        if (unit == b.Unit) return b;
+    return {"", false, false};
+}
+
+// The plan (view 1) as drawn, from the window's top left corner: its picture covers a
+// 1920 x 1080 window, so no cab shows beside it; everything drawn on it, the running
+// gear included, lies within a 1280 x 720 window unless the unit places it beyond.
+TEST_P(UnitPanelTest, PlanFitsTheWindow) {
+    LoadTextureFromFile = LoadPictureFile;
+    GetTextureInfo = PictureInfo;
+    VehicleHooks.LoadTexture = LoadVehiclePicture;
+    VehicleHooks.TextureWidth = PictureWidth;
+    LoadedPictures.clear();
+    const std::vector<TCommonAsset> common = CommonTextureList();
+    if (CommonTextures.size() < common.size() + 1) CommonTextures.resize(common.size() + 1);
+    for (size_t k = 0; k < common.size(); ++k)
+        CommonTextures[k + 1] =
+            static_cast<uint16_t>(LoadPictureFile(common[k].File.c_str(), 0, 0));
+    LocomotiveType = GetParam()->Facts.Type;
+    UnitLoad();
+    ASSERT_GE(PanelViewCount, 1);
+    TAirPanelFrame frame;
+    frame.View.CurrentView = 1;
+    frame.MouseX = frame.MouseY = -1000;
+    frame.ScreenWidth = 1280;
+    frame.ScreenHeight = 720;
+    const TDrawList plan = BuildPneumaticPanel(frame);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_GE(plan.front().W, 1920);
+    EXPECT_GE(plan.front().H, 1080);
+    const std::string unit = GetParam()->Facts.Name;
+    const TPlanBeyond beyond = PlanBeyond(unit);
+    int right = beyond.Pictures ? 1920 : 1280;
+    int bottom = beyond.Pictures ? 1080 : 720;
+    int drawn = 0;
+    for (size_t k = 1; k < plan.size(); ++k) {
+        const TDrawOp& op = plan[k];
+        if (op.Kind != TDrawKind::Texture || op.W <= 0 || op.H <= 0) continue;
+        ++drawn;
+        EXPECT_TRUE(op.X >= 0 && op.Y >= 0 && op.X + op.W <= right && op.Y + op.H <= bottom)
+            << unit << ": picture " << op.Texture << " at (" << op.X << ", " << op.Y << ") " << op.W
+            << " x " << op.H;
+    }
+    EXPECT_GT(drawn, 0);
+    // The unit's own marks on the plan (the back arrow's strokes).
+    right = beyond.Arrow ? 1920 : 1280;
+    bottom = beyond.Arrow ? 1080 : 720;
+    CurrentView = 1;
+    Lines.clear();
+    UnitDrawPanel();
+    for (const TLine& l : Lines)
+        EXPECT_TRUE(std::max(l.X1, l.X2) <= right && std::max(l.Y1, l.Y2) <= bottom)
+            << unit << ": line to (" << l.X2 << ", " << l.Y2 << ")";
 }
 
 // The multiple units have no panel view and draw no coupling lever.

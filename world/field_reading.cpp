@@ -27,10 +27,45 @@ bool ReadStrictInt(std::string_view text, int32_t& value) {
     return true;
 }
 
+namespace {
+
+// "-?D+(.D+)?" with at most 15 digits: the digits as an integer are exact in a double,
+// and so is the power of ten, so their one correctly rounded quotient is the value any
+// exact reading gives. Most numbers of the route files are of this form.
+bool ReadShortDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const whole = p;
+    uint64_t digits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t wholeDigits = p - whole;
+    ptrdiff_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const first = ++p;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        fraction = p - first;
+        if (fraction == 0) return false;
+    }
+    // Wrapped digits beyond 15 are never used: the count is checked first.
+    if (p != end || wholeDigits == 0 || wholeDigits + fraction > 15) return false;
+    const double quotient = static_cast<double>(digits) / kPowers[fraction];
+    value = negative ? -quotient : quotient;
+    return true;
+}
+
+} // namespace
+
 bool ReadStrictReal(std::string_view text, double& value) {
     text = Trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
+    if (ReadShortDecimal(text, value)) return true;
     double result = 0.0;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);

@@ -183,15 +183,20 @@ void LoadTrafficRef(const std::string& prefix) {
 }
 
 bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reason) {
+    return ReadRouteMapLines(LineViews(lines), reason);
+}
+
+bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& reason) {
+    SceneryObjects.reserve(SceneryObjects.size() + lines.size() / 2 + 1);
     for (size_t i = 0; i < lines.size(); i += 2) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         // A blank line closing the file is not an object.
         if (line.empty() && i + 1 >= lines.size()) break;
         const int length = static_cast<int>(line.size());
         int position = 1;
-        std::string fields[7];
+        std::string_view fields[7];
         for (int k = 0; k < 7; ++k) {
-            fields[k] = NextToken2(line, ',', ';', position);
+            fields[k] = NextTokenView2(line, ',', ';', position);
             if (position > length + 1) {
                 reason =
                     LineMessage("route1.map", static_cast<int>(i + 1),
@@ -207,7 +212,7 @@ bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reaso
                 return false;
             }
         }
-        TSceneryObject object;
+        TSceneryObject& object = SceneryObjects.emplace_back();
         object.TypeName = CutChars(fields[0], 20);
         object.X = static_cast<float>(values[0]);
         object.Y = static_cast<float>(values[1]);
@@ -216,7 +221,6 @@ bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reaso
         object.AngleY = static_cast<float>(values[4]);
         object.Heading = static_cast<float>(values[5]);
         if (i + 1 < lines.size()) object.Label = CutChars(lines[i + 1], 5);
-        SceneryObjects.push_back(std::move(object));
         ++SceneryObjectCount;
     }
     return true;
@@ -234,9 +238,10 @@ void BindSceneryObjects() {
 
 void LoadRouteMap(const std::string& routeFolder) {
     const std::string mapFile = routeFolder + "\\route1.map";
-    const std::vector<std::string> lines = ReadRequired(mapFile);
+    TTextLines text;
+    if (!ReadTextLineViews(mapFile, text)) FailWorldLoad("File not found: " + mapFile);
     std::string reason;
-    if (!ReadRouteMapLines(lines, reason)) FailWorldLoad(mapFile + ": " + reason);
+    if (!ReadRouteMapLines(text.Lines, reason)) FailWorldLoad(mapFile + ": " + reason);
     LoadObjectsRef(routeFolder + "\\");
     BindSceneryObjects();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "include/world_records.h"
@@ -32,6 +33,7 @@ void ReadObjectsRefLines(const std::vector<std::string>& lines, const std::strin
 void ReadTrafficRefLines(const std::vector<std::string>& lines, const std::string& prefix);
 // The line pairs of route1.map; false, with the reason, on a malformed object line.
 bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reason);
+bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& reason);
 // Binds objects 1..SceneryObjectCount to the catalogue.
 void BindSceneryObjects();
 

@@ -66,6 +66,19 @@ TEST_F(FilesTest, ResolvesAgainAfterTheTreeChanges) {
     EXPECT_EQ(ResolvePath("old\\SOUND\\svistok.wav"), "Old/Sound/Svistok.WAV");
 }
 
+// A start keeps the answers it had; released, the tree as it is now answers again.
+TEST_F(FilesTest, AStartKeepsItsAnswersUntilItEnds) {
+    KeepResolvedNames(true);
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("absent.txt"), "absent.txt");
+    fs::rename(root / "Data", root / "Old");
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "Data/Sound/Svistok.WAV");
+    EXPECT_EQ(ResolvePath("old\\SOUND\\svistok.wav"), "Old/Sound/Svistok.WAV");
+    KeepResolvedNames(false);
+    EXPECT_EQ(ResolvePath("data\\sound\\svistok.wav"), "data/sound/svistok.wav");
+    fs::rename(root / "Old", root / "Data");
+}
+
 TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     std::ofstream("lang.txt", std::ios::binary) << "1.\xcf\xf0\xe8\xe2\xe5\xf2\r\n\r\nb\nc\rlast";
     std::vector<std::string> lines;
@@ -75,6 +88,19 @@ TEST_F(FilesTest, ReadsCp1251LinesWithAnyLineEnd) {
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[4], "last");
     EXPECT_FALSE(ReadTextLines("absent.txt", lines));
+    // The views give the same lines, whatever the ends and letters.
+    std::ofstream("more.txt", std::ios::binary) << "a\r\r\xc0\n\n\rb\xff\r\n";
+    for (const char* name : {"lang.txt", "more.txt"}) {
+        TTextLines text;
+        ASSERT_TRUE(ReadTextLines(name, lines));
+        ASSERT_TRUE(ReadTextLineViews(name, text));
+        EXPECT_EQ(std::vector<std::string>(text.Lines.begin(), text.Lines.end()), lines) << name;
+    }
+    TTextLines text;
+    TFileRead result = TFileRead::Ok;
+    EXPECT_FALSE(ReadTextLineViews("absent.txt", text, kMaxDataFileBytes, &result));
+    EXPECT_EQ(result, TFileRead::Missing);
+    EXPECT_TRUE(text.Lines.empty());
 }
 
 TEST_F(FilesTest, WritesCp1251WithCrLf) {

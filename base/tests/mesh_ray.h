@@ -11,8 +11,10 @@ struct TRayPoint {
 };
 
 // Distance along the ray (origin + t * direction, t > 0) to the nearest triangle of
-// the model moved by `offset`; infinity when it hits none.
-inline double NearestHit(const MvmModel& m, TRayPoint origin, TRayPoint d, TRayPoint offset = {}) {
+// the model moved by `offset`; infinity when it hits none. `hitV`, when given, gets the
+// picture's v where the ray meets that triangle.
+inline double NearestHit(const MvmModel& m, TRayPoint origin, TRayPoint d, TRayPoint offset = {},
+                         double* hitV = nullptr) {
     double best = std::numeric_limits<double>::infinity();
     if (m.Frames.empty()) return best;
     const std::vector<float>& p = m.Frames[0].Positions;
@@ -38,7 +40,13 @@ inline double NearestHit(const MvmModel& m, TRayPoint origin, TRayPoint d, TRayP
         const double w = (d.X * q[0] + d.Y * q[1] + d.Z * q[2]) / a;
         if (w < 0 || u + w > 1) continue;
         const double dist = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / a;
-        if (dist > 1e-9 && dist < best) best = dist;
+        if (dist > 1e-9 && dist < best) {
+            best = dist;
+            if (hitV != nullptr && m.Uvs.size() >= 2 * (size_t{m.VertexCount})) {
+                const auto uvV = [&](size_t k) { return m.Uvs[2 * size_t{m.Indices[t + k]} + 1]; };
+                *hitV = (1 - u - w) * uvV(0) + u * uvV(1) + w * uvV(2);
+            }
+        }
     }
     return best;
 }

@@ -40,6 +40,7 @@ protected:
         ResetTrack();
         ResetDriverScore();
         ResetReceiver();
+        ResetScenario();
         ScreenWidth = 1280;
         ScreenHeight = 720;
         HintText = "next";
@@ -51,6 +52,7 @@ protected:
         ResetTrack();
         ResetDriverScore();
         ResetReceiver();
+        ResetScenario();
     }
     static TDrawList Frame() { return BuildTrainInfoPanel({Width, Height}); }
 };
@@ -103,6 +105,20 @@ TEST_F(InfoPanelTest, OverAViewOrASheetOnlyTheHintIsDrawn) {
     CurrentView = CurrentSchemePage = 0;
     InfoPanelShown = 0;
     EXPECT_NE(FindText(Frame(), "FPS="), nullptr) << "the cab view without the panel";
+}
+
+// The briefing has the top of the screen while it is up; the panel comes back when the
+// driver turns to the timetable.
+TEST_F(InfoPanelTest, PanelWaitsUnderTheBriefing) {
+    InfoPanelShown = 1;
+    BriefingLines = {"", "Ведите поезд"};
+    BriefingCount = 1;
+    TextPage = 1;
+    const TDrawList briefing = Frame();
+    EXPECT_EQ(FindText(briefing, "FPS="), nullptr);
+    for (const TDrawOp& op : briefing) EXPECT_EQ(op.Kind, TDrawKind::Label) << "only the hint";
+    TextPage = 2;
+    EXPECT_GT(Frame().size(), 1u);
 }
 
 // A route climbing 5 m in every 100 m segment: the profile's line and the limits and

@@ -16,6 +16,7 @@
 #include "equipment/pneumatic.h"
 #include "equipment/scheme.h"
 #include "equipment/train_brake.h"
+#include "world/scenario.h"
 #include "world/track.h"
 #include "world/windscreen.h"
 
@@ -47,6 +48,7 @@ protected:
         ResetSchemes();
         ResetTrainBrake();
         ResetLpt();
+        ResetScenario();
         TripDistanceOffset = 0;
         TripLinePending = 0;
         WiperSpeed = 0.0f;
@@ -62,6 +64,7 @@ protected:
         ResetCabControls();
         ResetPneumatics();
         ResetSchemes();
+        ResetScenario();
     }
     static void Tick(const std::set<int32_t>& held) {
         input_fake::keys = held;
@@ -114,6 +117,32 @@ TEST_F(InputTest, KeyTable) {
          [] { FunctionKeyDelay = 3; },
          0,
          [] { return InfoPanelShown == 0 && FunctionKeyDelay == 2; }},
+        // The briefing and the panel share the top of the screen.
+        {"F1 over the briefing sends it on and shows the panel",
+         {VK_F1},
+         [] {
+             TextPage = 1;
+             BriefingCount = 1;
+         },
+         0,
+         [] { return TextPage == 2 && InfoPanelShown == 1; }},
+        {"F1 over the briefing keeps the panel waiting under it",
+         {VK_F1},
+         [] {
+             TextPage = 1;
+             RestrictionTextCount = 1;
+             InfoPanelShown = 1;
+         },
+         0,
+         [] { return TextPage == 2 && InfoPanelShown == 1; }},
+        {"F1 over a briefing page with nothing on it toggles the panel",
+         {VK_F1},
+         [] {
+             TextPage = 1;
+             InfoPanelShown = 1;
+         },
+         0,
+         [] { return TextPage == 1 && InfoPanelShown == 0; }},
         {"F2 without a scenario skips the timetable",
          {VK_F2},
          [] { TextPage = 1; },

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 namespace demo {
 
@@ -208,13 +209,25 @@ void BuildGround(PartBuilder& b, Vec3 s, const UvRect& uv) {
     b.Quad({-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}, {0, 0, 1}, uv);
 }
 
-void BuildSphere(PartBuilder& b, Vec3 s, const UvRect& uv, int segs, bool dome) {
+void BuildSphere(PartBuilder& b, Vec3 s, const UvRect& uv, int segs, bool dome, float horizon) {
     const float r = s.x / 2;
     const int rings = dome ? segs / 2 : segs;
-    const double top = std::numbers::pi / 2, bottom = dome ? 0.0 : -std::numbers::pi / 2;
+    const double top = std::numbers::pi / 2;
+    const double bottom = dome ? horizon * std::numbers::pi / 180 : -std::numbers::pi / 2;
+    // Rows of (elevation, v): the picture's region from the top down to `bottom`; a dome
+    // with a horizon goes on to its rim in the picture's row just under that region.
+    std::vector<std::pair<double, float>> rows;
+    for (int i = 0; i <= rings; ++i)
+        rows.emplace_back(top - (top - bottom) * i / rings, uv.v0 + (uv.v1 - uv.v0) *
+                                                                        static_cast<float>(i) /
+                                                                        static_cast<float>(rings));
+    if (dome && horizon > 0) {
+        const float under = uv.v1 + (1 - uv.v1) / 2;
+        rows.emplace_back(bottom, under);
+        rows.emplace_back(0.0, under);
+    }
     std::vector<uint32_t> grid;
-    for (int i = 0; i <= rings; ++i) {
-        const double el = top - (top - bottom) * i / rings;
+    for (const auto& [el, v] : rows) {
         for (int k = 0; k <= segs; ++k) {
             const double az = 2 * std::numbers::pi * k / segs;
             const Vec3 d{static_cast<float>(std::cos(el) * std::cos(az)),
@@ -223,12 +236,11 @@ void BuildSphere(PartBuilder& b, Vec3 s, const UvRect& uv, int segs, bool dome) 
             const Vec3 n = dome ? Vec3{-d.x, -d.y, -d.z} : d;
             grid.push_back(b.Vertex(
                 {d.x * r, d.y * r, d.z * r}, n,
-                uv.u0 + (uv.u1 - uv.u0) * static_cast<float>(k) / static_cast<float>(segs),
-                uv.v0 + (uv.v1 - uv.v0) * static_cast<float>(i) / static_cast<float>(rings)));
+                uv.u0 + (uv.u1 - uv.u0) * static_cast<float>(k) / static_cast<float>(segs), v));
         }
     }
     const auto at = [&](int i, int k) { return grid[static_cast<size_t>(i * (segs + 1) + k)]; };
-    for (int i = 0; i < rings; ++i)
+    for (int i = 0; i + 1 < static_cast<int>(rows.size()); ++i)
         for (int k = 0; k < segs; ++k) {
             const uint32_t a = at(i, k), c = at(i + 1, k), d = at(i + 1, k + 1), e = at(i, k + 1);
             if (dome) { // seen from inside
@@ -275,10 +287,10 @@ FrameMesh BuildFrame(const ModelDef& def, int frame) {
             BuildGround(b, part.size, part.uv);
             break;
         case Shape::Dome:
-            BuildSphere(b, part.size, part.uv, part.segments, true);
+            BuildSphere(b, part.size, part.uv, part.segments, true, part.horizon);
             break;
         case Shape::Sphere:
-            BuildSphere(b, part.size, part.uv, part.segments, false);
+            BuildSphere(b, part.size, part.uv, part.segments, false, 0);
             break;
         case Shape::Polygon:
             b.rot = Mat{};

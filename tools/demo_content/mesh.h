@@ -43,6 +43,7 @@ struct Part {
     uint32_t frameMask = 0;         // bit f set: shown in frame f; 0: shown always
     int segments = 12;              // sides of round shapes
     std::vector<Vec3> corners;      // Polygon only; `at` and the turns are not applied
+    float horizon = 0;              // Dome only: elevation (degrees) where its picture region ends
 };
 
 struct ModelDef {

@@ -383,9 +383,13 @@ ModelDef Platform(const std::string& path) {
              MakeBox({-1.9f, 50, 0.31f}, {0.2f, 100.0f, 0.02f}, Cell(kWhite))}};
 }
 
+// A segment's ground, and a skirt a little under it reaching 20 m past both ends: in a
+// curve the tiles' outer corners part, and the skirt fills the wedge between them.
 ModelDef Ground(const std::string& path) {
-    return {
-        path, 1, {Part{Shape::Ground, {0, 50, -0.85f}, {240.0f, 100.0f, 0}, UvRect{0, 0, 1, 1}}}};
+    return {path,
+            1,
+            {Part{Shape::Ground, {0, 50, -0.85f}, {240.0f, 100.0f, 0}, UvRect{0, 0, 1, 1}},
+             Part{Shape::Ground, {0, 50, -1.0f}, {240.0f, 140.0f, 0}, UvRect{0, 0, 1, 1}}}};
 }
 
 ModelDef Lamp(const std::string& path) {

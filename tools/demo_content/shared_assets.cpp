@@ -4,6 +4,9 @@
 #include "include/unit_facts.h"
 #include "tools/demo_content/assets.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace demo {
 
 namespace {
@@ -233,11 +236,22 @@ constexpr float kSkyHorizonV = 0.9375f;
 
 std::vector<ModelDef> WorldModels(const std::string& routeFolder) {
     std::vector<ModelDef> m;
-    // The dome takes the picture's sky above its ground band; a floor in the band's
-    // colour closes it underneath, so no view ever looks past the ground into nothing.
-    Part dome{Shape::Dome, {0, 0, -40}, {2000, 2000, 2000}, UvRect{0, 0, 1, kSkyHorizonV}};
+    // The dome takes the picture's sky above its ground band down to the eye's level
+    // (the program centres the dome on the eye), and the band's colour below it to its
+    // rim; a floor in that colour closes it underneath. A view through a gap between
+    // ground tiles, or past the ground's edge, meets the ground's colour, not a line of
+    // the sky's pale horizon.
+    constexpr float kDomeDrop = 40, kDomeRadius = 1000;
+    Part dome{Shape::Dome,
+              {0, 0, -kDomeDrop},
+              {2 * kDomeRadius, 2 * kDomeRadius, 2 * kDomeRadius},
+              UvRect{0, 0, 1, kSkyHorizonV}};
     dome.segments = 24;
-    const Part floor{Shape::Ground, {0, 0, -40}, {2000, 2000, 0}, UvRect{0.1f, 0.96f, 0.9f, 0.99f}};
+    dome.horizon = static_cast<float>(std::asin(kDomeDrop / kDomeRadius) * 180 / std::numbers::pi);
+    const Part floor{Shape::Ground,
+                     {0, 0, -kDomeDrop},
+                     {2 * kDomeRadius, 2 * kDomeRadius, 0},
+                     UvRect{0.1f, 0.96f, 0.9f, 0.99f}};
     m.push_back({"routes\\" + routeFolder + "\\models\\sky.mvm", 1, {dome, floor}});
     m.push_back(
         {Global("siglight\\siglight.mvm"), 1, {MakeDisc({0, 0, 0}, 1.0f, UvRect{0, 0, 1, 1})}});
@@ -436,10 +450,12 @@ std::vector<PictureDef> PanelPictures() {
                  64,
                  {Fill(0x50545A), Box(8, 14, 16, 48, 0xC81E1E), Box(12, 6, 8, 9, 0x303030),
                   Stripe(20, 8, 29, 3, 3, 0x303030), Box(8, 30, 16, 10, 0xF0F0F0)}});
+    // The brake shoe beside every wheel of a plan, centred on the axle: 32 pixels tall,
+    // so the VL82's lowest axles (y 703) keep theirs within a 720-pixel window.
     p.push_back({Loc("kolodka.bmp"),
                  16,
-                 48,
-                 {Fill(blue), Box(2, 2, 12, 44, 0x4A3A2E), Spots(2, 2, 12, 44, 10, 11)}});
+                 32,
+                 {Fill(blue), Box(2, 2, 12, 28, 0x4A3A2E), Spots(2, 2, 12, 28, 10, 11)}});
     p.push_back(Breaker(Loc("azv2a.bmp"), false, 0xD8DCE4, 0x203060));
     p.push_back(Breaker(Loc("azv2b.bmp"), true, 0xD8DCE4, 0x203060));
     p.push_back({Loc("azv2c.bmp"),

@@ -89,7 +89,7 @@ void PlanBreakers(PictureDef& p, int x, int y, int w, int h) {
 // The plan: the two sections' machine rooms above their running gear, which the unit
 // draws over the dark bands below them.
 PictureDef Plan() {
-    PictureDef p{kUnit + "machinnoe.bmp", 1280, 840, {Fill(0x202428)}};
+    PictureDef p{kUnit + "machinnoe.bmp", kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     for (int s = 0; s < 2; ++s) {
         const double y = 140 + 410.0 * s;
         p.strokes.push_back(Box(40, y, 1200, 178, 0x8C8A80));

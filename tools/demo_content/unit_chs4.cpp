@@ -36,7 +36,7 @@ const PlanBox kPlanBoxes[] = {
 };
 
 PictureDef MachineRoomPlan(const std::string& folder) {
-    PictureDef p{Panel(folder, "machinnoe.bmp"), 1024, 768, {Fill(0x202428)}};
+    PictureDef p{Panel(folder, "machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     p.strokes.push_back(Box(0, 300, 1024, 200, 0x8C8A80)); // floor of the body
     p.strokes.push_back(Box(0, 300, 1024, 8, 0x3A3A3A));   // side walls
     p.strokes.push_back(Box(0, 492, 1024, 8, 0x3A3A3A));

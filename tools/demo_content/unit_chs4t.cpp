@@ -46,7 +46,7 @@ void Studs(PictureDef& p, int x0, int y0, int x1, int y1, int columns, int rows,
 
 // The plan of the machine room with the rectangles that open the other views.
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1280, 520, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     p.strokes.push_back(Box(0, 230, 1280, 160, 0x8C8A80));
     p.strokes.push_back(Box(0, 230, 1280, 8, 0x3A3A3A));
     p.strokes.push_back(Box(0, 382, 1280, 8, 0x3A3A3A));
@@ -257,7 +257,7 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 // The unit turns a needle about y before tilting it about x: the manometers (kgf/cm2)
 // also turned 14 degrees about z, the controller's position, then the electric meters:
 // motor currents and voltage (x 100 A, x 100 V), line voltage (kV), the load, two
-// meters at rest and the battery voltmeter.
+// spare ammeters at rest and the battery voltmeter.
 TCabDials Chs4tCabDials() {
     const auto gauge = [](Vec3 at, TDialScale scale) {
         return TDial{{at, {{3, 14.0f}}, 2, {{1, 14.0f}}, {0, 0, 1}}, scale, 0.05f};
@@ -281,8 +281,10 @@ TCabDials Chs4tCabDials() {
              meter(0.582f, 3.705f, {115, -0.23f, 0, 1000, 50, 200, 100}),
              meter(0.405f, 3.704f, {115, -4.4f, 0, 50, 2.5f, 10}),
              meter(0.256f, 3.705f, {115, -1.5f, 0, 150, 10, 50}),
-             meter(0.17f, 3.705f, {0, 0, 0, 0, 1, 1}),
-             meter(0.083f, 3.704f, {115, 0, 0, 0, 1, 1}),
+             // Two needles wired to nothing rest at 0 and 115 degrees: the faces of
+             // spare motor ammeters, each needle on its zero.
+             meter(0.17f, 3.705f, {0, -0.115f, 0, 2000, 100, 500, 100}),
+             meter(0.083f, 3.704f, {115, -0.115f, 0, 2000, 100, 500, 100}),
              meter(0.001f, 3.704f, {115, -2.4f, 0, 100, 5, 25})}};
 }
 

@@ -249,7 +249,7 @@ std::vector<PictureDef> CabPictures(const std::string& f) {
 std::vector<PictureDef> PanelPictures() {
     std::vector<PictureDef> p;
     const std::string d = kPanel;
-    PictureDef plan{d + "machinnoe.bmp", 1280, 768, {Fill(0x202428)}};
+    PictureDef plan{d + "machinnoe.bmp", kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     // Two sections seen from above, each with its cab and machine room.
     for (int y : {120, 505}) {
         plan.strokes.push_back(Box(40, y, 944, 240, 0x8C8A80));

@@ -39,7 +39,7 @@ const PlanBox kPlanBoxes[] = {
 };
 
 PictureDef SectionsPlan() {
-    PictureDef p{Panel("chs8_sections.bmp"), 1024, 768, {Fill(0x202428)}};
+    PictureDef p{Panel("chs8_sections.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     for (int top : {100, 481}) {
         p.strokes.push_back(Box(10, top, 1004, 192, 0x8C8A80)); // floor of the body
         p.strokes.push_back(Outline(10, top, 1004, 192, 6, 0x3A3A3A));
@@ -52,7 +52,7 @@ PictureDef SectionsPlan() {
         p.strokes.push_back(Outline(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, 1, 0x101010));
     }
     p.strokes.push_back(Label(440, 60, 3, "1", 0xF0F0F0));
-    p.strokes.push_back(Label(440, 700, 3, "2", 0xF0F0F0));
+    p.strokes.push_back(Label(440, 440, 3, "2", 0xF0F0F0)); // in the coupling, above its section
     return p;
 }
 
@@ -133,16 +133,18 @@ std::vector<PictureDef> PanelPictures() {
          256,
          512,
          {Fill(0x5E6A5E), Outline(0, 0, 256, 512, 6, 0x2A2E2A), Box(210, 240, 20, 40, 0x202020)}});
+    // The hand brakes (the second at y 680 on the plan) and the bogies (the second
+    // section's at y 676) end within a 720-pixel window.
     for (int k = 1; k <= 2; ++k) {
         const std::string base = "handbrake" + std::to_string(k) + "_";
-        p.push_back(LeverPicture(Panel(base + "0.bmp"), 32, 48, -45, 0x8C8A80, 0xC0A020));
-        p.push_back(LeverPicture(Panel(base + "1.bmp"), 32, 48, 45, 0x8C8A80, 0xC02020));
+        p.push_back(LeverPicture(Panel(base + "0.bmp"), 32, 40, -45, 0x8C8A80, 0xC0A020));
+        p.push_back(LeverPicture(Panel(base + "1.bmp"), 32, 40, 45, 0x8C8A80, 0xC02020));
     }
     p.push_back(
         {Panel("bogie1.bmp"),
          300,
-         50,
-         {Fill(0x2A2A2A), Box(0, 20, 300, 12, 0x505050), Outline(0, 0, 300, 50, 3, 0x101010)}});
+         40,
+         {Fill(0x2A2A2A), Box(0, 16, 300, 10, 0x505050), Outline(0, 0, 300, 40, 3, 0x101010)}});
     // The wheel of the plan, koleso.bmp, is written with the VL82's pictures, which use it too.
     return p;
 }
@@ -332,7 +334,9 @@ TCabDials Chs8CabDials() {
              meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}),
              meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), meter(8, {0, -1.5f, -75, 75, 5, 50}),
              meter(9, {115, -1.5f, 0, 150, 10, 50}), meter(10, {115, -2.3f, 0, 100, 5, 25}),
-             meter(11, {115, 0, 0, 0, 1, 1}), meter(12, {115, 0, 0, 0, 1, 1})}};
+             // Two needles wired to nothing rest at 115 degrees: spare motor ammeters.
+             meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}),
+             meter(12, {115, -0.092f, 0, 2500, 100, 500, 100})}};
 }
 
 AssetSet Chs8Assets() {

@@ -184,8 +184,8 @@ std::vector<PictureDef> CabPictures(const DieselCab& c) {
 
 // The plan: the body of each section with its cab, the zones the unit's load names,
 // and where the cocks sit.
-PictureDef Plan(const std::string& path, int w, int h, const std::vector<int>& sectionTops) {
-    PictureDef p{path, w, h, {Fill(0x202428)}};
+PictureDef Plan(const std::string& path, int w, const std::vector<int>& sectionTops) {
+    PictureDef p{path, kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     for (int top : sectionTops) {
         p.strokes.push_back(Box(20, top, w - 40, 150, 0x2E6A3A));
         p.strokes.push_back(Box(30, top + 10, w - 60, 130, 0x8C8A80));
@@ -199,8 +199,8 @@ PictureDef Plan(const std::string& path, int w, int h, const std::vector<int>& s
 
 std::vector<PictureDef> PlanPictures() {
     std::vector<PictureDef> p;
-    p.push_back(Plan("Data\\m62\\machinnoe.bmp", 1620, 768, {160}));
-    p.push_back(Plan("Data\\2te10u\\machinnoe.bmp", 1540, 1000, {160, 640}));
+    p.push_back(Plan("Data\\m62\\machinnoe.bmp", 1620, {160}));
+    p.push_back(Plan("Data\\2te10u\\machinnoe.bmp", 1540, {160, 640}));
     auto bogie = [](const std::string& path, int w) {
         return PictureDef{path,
                           w,

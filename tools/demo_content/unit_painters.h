@@ -12,6 +12,11 @@ namespace demo {
 
 inline constexpr uint32_t kKeyBlue = 0x0000FF; // pixels the loader key 0xFF0000 makes clear
 
+// Every unit's plan (panel view 1) is drawn 1:1 at the places its unit gives, from the
+// window's top left corner: a picture as large as a 1920 x 1080 window leaves no cab
+// showing beside or under it.
+inline constexpr int kPlanWidth = 1920, kPlanHeight = 1080;
+
 // A cabinet wall full of apparatus, 1024 x 768; `seed` varies the layout.
 PictureDef CabinetPicture(const std::string& path, uint32_t wall, int seed);
 // A fan impeller turned a third of a blade pitch per frame.

@@ -40,7 +40,7 @@ PictureDef Wall(const std::string& path, int w, int h, uint32_t wall, int seed) 
 
 // The plan of both sections: the boxes of the views at their click rectangles.
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1920, 600, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     p.strokes.push_back(Box(20, 130, 930, 180, 0x8C8A80));
     p.strokes.push_back(Box(970, 130, 930, 180, 0x8C8A80));
     p.strokes.push_back(Box(20, 130, 90, 180, 0x4A6A8A)); // the cabs
@@ -88,11 +88,13 @@ std::vector<PictureDef> PanelPictures() {
     p.push_back(LeverPicture(Panel("tumb1a.bmp"), 40, 56, 60, kWall, 0x202020));
     p.push_back(KnifePicture(Panel("rub_ab_0.bmp"), 80, 120, 1, 0x5E6A5E));
     p.push_back(KnifePicture(Panel("rub_ab_1.bmp"), 80, 120, 0, 0x5E6A5E));
+    // Bogie frames as wide as their two axles: the last, at x 1526 on the plan, ends
+    // within a 1920-pixel window.
     p.push_back(
         {Panel("bogie.bmp"),
-         410,
+         390,
          50,
-         {Fill(0x2A2A2A), Box(0, 20, 410, 12, 0x505050), Outline(0, 0, 410, 50, 3, 0x101010)}});
+         {Fill(0x2A2A2A), Box(0, 20, 390, 12, 0x505050), Outline(0, 0, 390, 50, 3, 0x101010)}});
     p.push_back({Panel("koleso.bmp"),
                  96,
                  96,

@@ -19,7 +19,7 @@ std::string Panel(const std::string& name) {
 }
 
 // The views' places on the plan (their click rectangles), section 1 above, section 2
-// turned end for end below; the plan is as wide as a 1280-pixel window.
+// turned end for end below, all within a 1280 x 720 window.
 struct PlanBox {
     int x1, y1, x2, y2;
     uint32_t colour;
@@ -32,7 +32,7 @@ const PlanBox kPlanBoxes[] = {
 };
 
 PictureDef Plan() {
-    PictureDef p{Panel("machinnoe.bmp"), 1280, 768, {Fill(0x202428)}};
+    PictureDef p{Panel("machinnoe.bmp"), kPlanWidth, kPlanHeight, {Fill(0x202428)}};
     for (int top : {110, 495}) {
         p.strokes.push_back(Box(80, top, 870, 175, 0x8C8A80));
         p.strokes.push_back(Outline(80, top, 870, 175, 6, 0x3A3A3A));
@@ -78,11 +78,13 @@ std::vector<PictureDef> PanelPictures() {
         for (int f = 1; f <= 3; ++f)
             p.push_back(FanPicture(Panel(base + std::to_string(f) + ".bmp"),
                                    std::string(base) == "vent" ? 100 : 120, f));
+    // A bogie frame over the tops of its wheels (the unit places frames 36 pixels above
+    // the axles), the wheels showing below it.
     p.push_back(
         {Panel("bogie.bmp"),
          380,
-         44,
-         {Fill(0x2A2A2A), Box(0, 18, 380, 10, 0x505050), Outline(0, 0, 380, 44, 3, 0x101010)}});
+         28,
+         {Fill(0x2A2A2A), Box(0, 10, 380, 8, 0x505050), Outline(0, 0, 380, 28, 3, 0x101010)}});
     // The hand brake pictures are written with the M62's, which borrows them.
     // Panel controls: off, then on.
     const std::pair<const char*, const char*> levers[] = {
@@ -109,12 +111,13 @@ std::vector<PictureDef> PanelPictures() {
     p.push_back(KnifePicture(Panel("relay1_-1.bmp"), 64, 96, 1, 0x5E6A5E));
     p.push_back(KnifePicture(Panel("relay1_1.bmp"), 64, 96, 0, 0x8A5A40));
     p.push_back(KnifePicture(Panel("relay1_2.bmp"), 64, 96, 1, 0x8A5A40));
-    // The wheel of the plan is the ChS8's.
+    // The wheel of the plan is the ChS8's. The unit draws it at half size round centres
+    // at y 703: 64 pixels keep the second section's wheels within a 720-pixel window.
     p.push_back({"Data\\chs8\\koleso.bmp",
-                 96,
-                 96,
-                 {Fill(kKeyBlue), Round(48, 48, 46, 0x202020), Round(48, 48, 38, 0x6A6A6A),
-                  Round(48, 48, 8, 0x202020)}});
+                 64,
+                 64,
+                 {Fill(kKeyBlue), Round(32, 32, 31, 0x202020), Round(32, 32, 25, 0x6A6A6A),
+                  Round(32, 32, 5, 0x202020)}});
     return p;
 }
 
@@ -123,7 +126,7 @@ std::vector<PictureDef> PanelPictures() {
 constexpr Vec3 kVl82Eye{0.775f, 6.0f, 3.55f};
 
 // The unit tilts its needles 33 degrees about x and turns them about y: pressures in
-// kgf/cm2 below, motor currents (A), a spare meter and the line voltmeters (kV) above.
+// kgf/cm2 below, motor currents (A) and the line voltmeters (kV) above.
 TDial Vl82Dial(Vec3 pivot, TDialScale scale) {
     return {{pivot, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
 }
@@ -276,7 +279,9 @@ TCabDials Vl82CabDials() {
              Vl82Dial({1.119f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
              Vl82Dial({1.117f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
              Vl82Dial({0.973f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
-             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, 0, 0, 0, 1, 1}),
+             // The unit holds this needle at 112, wired to nothing: the face of a third
+             // motor ammeter, the needle at rest on its zero.
+             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
              Vl82Dial({0.673f, 7.001f, 3.219f}, {112, -55, 0, 4, 0.25f, 1}),
              Vl82Dial({0.522f, 7.001f, 3.219f}, {112, -7.2f, 0, 30, 2, 10})}};
 }

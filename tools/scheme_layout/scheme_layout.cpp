@@ -4,6 +4,7 @@
 #include "tools/common/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -24,6 +25,20 @@ constexpr int kWireCap = 12;
 constexpr int kHardCap = 41;
 
 using Kinds = std::array<int, kWireKindCount>;
+
+// The program writes a node's number over the middle of its first segment on the
+// page, 12 pixels lower when it would stand within 12 pixels of the number before it,
+// in the main font at scale 0.75: 8.25 pixels a digit, 16 a line. The layout keeps
+// these numbers apart, with a pixel to spare, and out of the screen's own texts as the
+// sheet first shows (at 0, 0): the caption at the top left and the version line 20
+// pixels above the bottom of the usual screen heights.
+constexpr double kNumberDigit = 8.25;
+constexpr int kNumberHeight = 16;
+constexpr int kNumberStep = 12;
+constexpr int kNumberShift = 4; // how far a node moves on to free its number
+constexpr int kCaptionRight = 330, kCaptionBottom = 32;
+constexpr int kVersionRight = 260;
+constexpr int kScreenHeights[] = {600, 720, 768, 800, 900, 960, 1024, 1050, 1080, 1200};
 
 struct TRect {
     int X1, Y1, X2, Y2;
@@ -277,33 +292,63 @@ public:
         x_ = sheet.X1;
     }
 
+    // The number of a node whose first segment on the page lies at a given place; it
+    // is kept whether it is free or not.
+    void FixedNumber(int32_t id, const TSchemeWire& first) {
+        const TRect box = NumberBox(id, first);
+        numbers_.push_back(box);
+        lastNumberY_ = box.Y1;
+    }
+
     static TRect Around(const TSchemeWire& w, int margin) {
         return {std::min<int>(w.X1, w.X2) - margin, std::min<int>(w.Y1, w.Y2) - margin,
                 std::max<int>(w.X1, w.X2) + margin, std::max<int>(w.Y1, w.Y2) + margin};
     }
 
     // Places a node's cells; `branch` starts it after a mark naming its parent.
+    // `numbered`: the program numbers the node at its first cell here (not when its
+    // number stands at a given segment, nor on a page drawn on another's bitmap).
     bool Place(const TSheetNode& n, bool branch, std::vector<TCell>& cells,
-               std::vector<TSheetLayout::TMark>& marks) {
+               std::vector<TSheetLayout::TMark>& marks, bool numbered) {
         const int32_t id = n.Node->Id;
         std::vector<std::vector<uint8_t>> plan = Plan(n.Counts);
         const int numberWidth =
             raster::Canvas::TextWidth(FormatInt(id), 1, raster::Font::Small) + 4;
-        if (branch) {
-            const std::string mark = FormatInt(n.Node->Prev) + ">";
-            const int markWidth = raster::Canvas::TextWidth(mark, 1, raster::Font::Small) + 3;
-            if (x_ > sheet_.X1) x_ += kGap;
-            if (!Reserve(markWidth + 2 * cell_)) return false;
-            marks.push_back({sheet_.Page, x_, y_ - 2, mark});
-            x_ += markWidth;
-        }
-        for (size_t i = 0; i < plan.size(); ++i) {
-            int width = cell_;
+        const auto cellWidth = [&](size_t i) {
             // The last wire cell stretches so the node's number fits over the node.
             const bool lastWire =
                 plan[i].size() == 1 && plan[i][0] == kWireConductor && i + 1 == plan.size();
             if (lastWire && static_cast<int>(plan.size()) * cell_ < numberWidth)
-                width = numberWidth - static_cast<int>(plan.size() - 1) * cell_;
+                return numberWidth - static_cast<int>(plan.size() - 1) * cell_;
+            return cell_;
+        };
+        // Moves on along the rows until the number the program writes at the first cell
+        // is clear of the others.
+        for (;;) {
+            if (branch) {
+                const std::string mark = FormatInt(n.Node->Prev) + ">";
+                const int markWidth = raster::Canvas::TextWidth(mark, 1, raster::Font::Small) + 3;
+                if (x_ > sheet_.X1) x_ += kGap;
+                if (!Reserve(markWidth + 2 * cell_)) return false;
+                markX_ = x_;
+                markY_ = y_;
+                x_ += markWidth;
+            }
+            if (!Reserve(cellWidth(0))) return false;
+            if (!numbered) break;
+            const TSchemeWire first = MakeCell(id, plan[0], x_, y_, cellWidth(0)).Wires[0];
+            const TRect box = NumberBox(id, first);
+            if (NumberFree(box)) {
+                numbers_.push_back(box);
+                lastNumberY_ = box.Y1;
+                break;
+            }
+            x_ += kNumberShift;
+        }
+        if (branch)
+            marks.push_back({sheet_.Page, markX_, markY_ - 2, FormatInt(n.Node->Prev) + ">"});
+        for (size_t i = 0; i < plan.size(); ++i) {
+            const int width = cellWidth(i);
             if (!Reserve(width)) return false;
             if (i == 0) marks.push_back({sheet_.Page, x_, y_ - 14, FormatInt(id)});
             cells.push_back(MakeCell(id, plan[i], x_, y_, width));
@@ -414,10 +459,34 @@ private:
         }
     }
 
+    // Where the program writes the number of a node whose first segment is `first`.
+    TRect NumberBox(int32_t id, const TSchemeWire& first) const {
+        const int x = static_cast<int>(RoundHalfEven((first.X1 + first.X2) / 2.0));
+        int y = static_cast<int>(RoundHalfEven((first.Y1 + first.Y2) / 2.0));
+        if (std::abs(y - lastNumberY_) < kNumberStep) y += kNumberStep;
+        const int width =
+            static_cast<int>(std::ceil(kNumberDigit * static_cast<double>(FormatInt(id).size())));
+        return {x, y, x + width, y + kNumberHeight};
+    }
+
+    bool NumberFree(const TRect& box) const {
+        // A pixel to spare on every side.
+        const TRect wide{box.X1 - 1, box.Y1 - 1, box.X2 + 1, box.Y2 + 1};
+        for (const TRect& o : numbers_)
+            if (wide.Overlaps(o)) return false;
+        if (wide.Overlaps({0, 0, kCaptionRight, kCaptionBottom})) return false;
+        for (int h : kScreenHeights)
+            if (wide.Overlaps({0, h - 20, kVersionRight, h - 20 + kNumberHeight})) return false;
+        return true;
+    }
+
     const TSheetPlan& sheet_;
     const int cell_, rowHeight_;
     std::vector<TRect> obstacles_;
     int x_ = 0, y_ = 0;
+    int markX_ = 0, markY_ = 0;
+    std::vector<TRect> numbers_; // the numbers the program writes, as placed so far
+    int lastNumberY_ = 0;
 };
 
 // What one sheet's placement gives.
@@ -441,12 +510,20 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
                 TPlacedSheet& placed) {
     placed = TPlacedSheet{};
     SheetPlacer placer(sheet, d, geometry);
+    // The program numbers a node once, at its first segment on the page.
+    std::set<int32_t> numbered;
+    const auto numberAt = [&](int32_t id, const TSchemeWire& w) {
+        if (numbered.insert(id).second) placer.FixedNumber(id, w);
+    };
+    for (const TSchemeWire& w : d.Before)
+        if (w.Page == sheet.Page) numberAt(w.NodeId, w);
     int32_t previous = 0;
     for (const TSheetNode& n : onSheet) {
         const int32_t id = n.Node->Id;
         if (auto fixed = d.Fixed.find(id); fixed != d.Fixed.end()) {
             for (const TSchemeWire& w : fixed->second)
                 if (w.Page == sheet.Page) {
+                    numberAt(id, w);
                     placed.Wires[id].push_back(w);
                     placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
                 }
@@ -458,6 +535,7 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
         if (auto given = d.Given.find(id); given != d.Given.end())
             for (const TSchemeWire& w : given->second)
                 if (w.Page == sheet.Page) {
+                    numberAt(id, w);
                     placed.Wires[id].push_back(w);
                     placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
                     --rest.Counts[w.Kind];
@@ -468,7 +546,8 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
         }
         std::vector<TCell> cells;
         const bool branch = n.Node->Prev != previous || previous == 0;
-        if (!placer.Place(rest, branch, cells, placed.Marks)) return false;
+        if (!placer.Place(rest, branch, cells, placed.Marks, numbered.insert(id).second))
+            return false;
         std::vector<TRect> symbols, plain;
         for (const TCell& cell : cells) {
             for (const TSchemeWire& w : cell.Wires) {
@@ -495,7 +574,7 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
     for (const TExtraNode& extra : extras) {
         std::vector<TCell> cells;
         std::vector<TSheetLayout::TMark> unused;
-        if (!placer.Place(extra.Node, true, cells, unused)) return false;
+        if (!placer.Place(extra.Node, true, cells, unused, false)) return false;
         std::vector<TSchemeWire>& wires = placed.Extra[extra.Page][extra.Node.Node->Id];
         for (const TCell& cell : cells)
             for (TSchemeWire wire : cell.Wires) {

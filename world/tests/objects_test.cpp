@@ -1,7 +1,12 @@
 #include "world/tests/fake_engine.h"
 #include "world/tests/world_fixture.h"
 
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <stdexcept>
+
+#include "world/field_reading.h"
 
 namespace {
 
@@ -127,6 +132,55 @@ TEST_F(ObjectsTest, RouteMapPairsObjectLinesWithLabels) {
     EXPECT_TRUE(HasError("не найдена запись или ошибка загрузки модели sign"));
     EXPECT_EQ(SceneryObjects[3].TypeName, "a_very_long_type_nam");
     EXPECT_EQ(SceneryObjects[3].Label, "abcde");
+}
+
+// The short decimals of the route files are read by a quicker path, which must give the
+// same double as an exact reading, bit for bit, and leave everything else to it.
+TEST(StrictReal, ShortDecimalsReadAsExactly) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "-0.000",
+                                      "120.000",
+                                      "0.1",
+                                      "2.675",
+                                      "1e3",
+                                      "1.",
+                                      "-.5",
+                                      ".5",
+                                      "1..2",
+                                      "1.2.3",
+                                      "12a",
+                                      "-",
+                                      "nan",
+                                      "inf",
+                                      "9007199254740993",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "+7.25"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int whole = static_cast<int>(random() % 8), decimals = static_cast<int>(random() % 9);
+        std::string text = random() % 2 ? "-" : "";
+        for (int k = 0; k <= whole; ++k) text += static_cast<char>('0' + random() % 10);
+        if (decimals > 0) text += '.';
+        for (int k = 0; k < decimals; ++k) text += static_cast<char>('0' + random() % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::string_view digits =
+            text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text);
+        double exact = 0.0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), exact);
+        const bool number =
+            ec == std::errc() && end == digits.data() + digits.size() && std::isfinite(exact);
+        double value = 12345.0;
+        ASSERT_EQ(ReadStrictReal(text, value), number) << text;
+        if (number) {
+            EXPECT_EQ(std::signbit(value), std::signbit(exact)) << text;
+            EXPECT_EQ(value, exact) << text;
+        }
+    }
 }
 
 TEST_F(ObjectsTest, BrokenOrMissingRouteFilesStopTheStart) {

@@ -79,6 +79,62 @@ TEST(CabDials, EveryFaceIsInSight) {
     }
 }
 
+// The desk's triangles lying on one dial, so rays at it need not test the whole desk.
+MvmModel NearDial(const MvmModel& desk, Vec3 centre, float reach) {
+    MvmModel near;
+    near.Frames.resize(1);
+    const std::vector<float>& p = desk.Frames[0].Positions;
+    for (size_t t = 0; t + 2 < desk.Indices.size(); t += 3) {
+        bool inside = true;
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t i = 3 * size_t{desk.Indices[t + k]};
+            const double dx = p[i] - centre.x, dy = p[i + 1] - centre.y, dz = p[i + 2] - centre.z;
+            inside = inside && dx * dx + dy * dy + dz * dz <= double(reach) * reach;
+        }
+        if (!inside) continue;
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t i = 3 * size_t{desk.Indices[t + k]};
+            near.Indices.push_back(static_cast<uint32_t>(near.Frames[0].Positions.size() / 3));
+            near.Frames[0].Positions.insert(near.Frames[0].Positions.end(), &p[i], &p[i] + 3);
+        }
+    }
+    return near;
+}
+
+// Numbers stand round every scale: rays from the eye across the ring between the hub
+// and the ticks meet marks standing before the face in at least three 30-degree sectors
+// of it. A face with no numbers, or one lone number under a resting needle, fails.
+TEST(CabDials, EveryFaceCarriesNumbersRoundItsScale) {
+    for (const TCabDials& cab : demo::AllCabDials()) {
+        MvmModel desk;
+        std::string path;
+        ASSERT_TRUE(ReadDesk(cab, desk, path)) << path;
+        const TRayPoint eye = P(cab.eye);
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+            const MvmModel near = NearDial(desk, plane.centre, 1.3f * d.radius);
+            bool sector[12] = {};
+            for (int step = 0; step < 144; ++step)
+                for (double ring : {0.4, 0.45, 0.5, 0.55, 0.6}) {
+                    const double a = step * M_PI / 72, r = ring * d.radius;
+                    const double c = std::cos(a) * r, s = std::sin(a) * r;
+                    const TRayPoint p{plane.centre.x + c * plane.right.x + s * plane.up.x,
+                                      plane.centre.y + c * plane.right.y + s * plane.up.y,
+                                      plane.centre.z + c * plane.right.z + s * plane.up.z};
+                    TRayPoint dir{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
+                    const double length = std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
+                    dir = {dir.X / length, dir.Y / length, dir.Z / length};
+                    // The face is at `length`; marks lie 0.6 mm before it.
+                    if (NearestHit(near, eye, dir) < length - 0.0003) sector[step / 12] = true;
+                }
+            int sectors = 0;
+            for (bool marked : sector) sectors += marked ? 1 : 0;
+            EXPECT_GE(sectors, 3) << cab.unit << " dial " << k;
+        }
+    }
+}
+
 // The face turns toward the eye, and the scale's two ends are where the needle points
 // for them: apart, and (seen from the driver) the needle turns clockwise as the value
 // grows, as a gauge's does.
@@ -87,7 +143,6 @@ TEST(CabDials, ScalesRunClockwiseAsTheDriverSeesThem) {
         for (size_t k = 0; k < cab.dials.size(); ++k) {
             const TDial& d = cab.dials[k];
             const demo::TDialScale& s = d.scale;
-            if (s.factor == 0) continue; // a meter at rest
             const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
             const Vec3 toEye{cab.eye.x - d.turn.pivot.x, cab.eye.y - d.turn.pivot.y,
                              cab.eye.z - d.turn.pivot.z};

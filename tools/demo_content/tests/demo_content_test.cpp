@@ -267,6 +267,53 @@ TEST_F(DemoFolder, SkyClosesUnderTheHorizon) {
         }
 }
 
+// The program centres the dome on the eye: whatever lies under the eye's level shows
+// the pictures' ground band (rows from 15/16 of the height down), whatever lies above it
+// the sky, so a look through a gap in the ground meets no pale line of the horizon.
+TEST_F(DemoFolder, UnderTheEyesLevelTheSkyShowsTheGround) {
+    MvmModel sky;
+    std::string error;
+    ASSERT_TRUE(ReadMvm(Find(root_, "routes\\demo\\models\\sky.mvm").string(), sky, error))
+        << error;
+    constexpr double kBand = 0.9375;
+    for (double elevation : {-60.0, -10.0, -2.0, -0.3, 1.0, 5.0, 30.0})
+        for (int azimuth = 3; azimuth < 360; azimuth += 20) {
+            const double e = elevation * M_PI / 180.0, a = azimuth * M_PI / 180.0;
+            const TRayPoint d{std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
+            double v = -1;
+            ASSERT_TRUE(std::isfinite(NearestHit(sky, {}, d, {}, &v)));
+            if (elevation < 0)
+                EXPECT_GE(v, kBand) << "elevation " << elevation << " azimuth " << azimuth;
+            else
+                EXPECT_LT(v, kBand) << "elevation " << elevation << " azimuth " << azimuth;
+        }
+}
+
+// Each segment's ground tile starts at its segment's start and turns with it; in the
+// route's tightest curves (750 m, a turn of 100/750 rad a segment) the outer corners of
+// two tiles part. Looking down anywhere along the line between them, across the
+// tiles' width, meets one tile or the other.
+TEST_F(DemoFolder, GroundTilesLeaveNoGapInTheTightestCurve) {
+    MvmModel grass;
+    std::string error;
+    ASSERT_TRUE(ReadMvm(Find(root_, "routes\\demo\\models\\grass.mvm").string(), grass, error))
+        << error;
+    const TRayPoint down{0, 0, -1};
+    for (double turn : {100.0 / 750, -100.0 / 750})
+        for (double x = -115; x <= 115; x += 2.5)
+            for (double side : {-0.5, 0.5}) {
+                // On the bisector of the two tiles' ends, half a metre either side of it.
+                const double y = 100 + x * std::tan(turn / 2) + side;
+                const bool first = std::isfinite(NearestHit(grass, {x, y, 5}, down));
+                // The same point in the frame of the next tile, placed at (0, 100) and
+                // turned by `turn`.
+                const double c = std::cos(-turn), s = std::sin(-turn);
+                const TRayPoint p{c * x - s * (y - 100), s * x + c * (y - 100), 5};
+                const bool next = std::isfinite(NearestHit(grass, p, down));
+                EXPECT_TRUE(first || next) << "turn " << turn << " x " << x << " side " << side;
+            }
+}
+
 TEST_F(DemoFolder, ChS4UnitFilesExist) {
     std::vector<std::string> names;
     for (const char* n : {"cab_chs4_stenki.mvm",
@@ -326,11 +373,13 @@ TEST_F(DemoFolder, ChS4UnitFilesExist) {
     names.push_back("data\\chs4kvr\\knopka1.bmp");
     names.push_back("data\\chs4kvr\\knopka2.bmp");
     for (const std::string& n : names) Need(n);
-    // Panel views are drawn full screen.
+    // Panel views are drawn full screen: 1024 x 768, the plan as large as a 1920 x 1080
+    // window, so no cab shows beside it.
     for (const char* v : {"machinnoe.bmp", "pr1.bmp", "vvk.bmp"}) {
         const Picture pic = ReadPicture(Need(std::string("data\\chs4\\") + v));
-        EXPECT_EQ(pic.width, 1024) << v;
-        EXPECT_EQ(pic.height, 768) << v;
+        const bool plan = std::string(v) == "machinnoe.bmp";
+        EXPECT_EQ(pic.width, plan ? 1920 : 1024) << v;
+        EXPECT_EQ(pic.height, plan ? 1080 : 768) << v;
     }
     // The cab models carry the frames the cab drawing asks for.
     const std::vector<std::pair<std::string, uint32_t>> frames = {

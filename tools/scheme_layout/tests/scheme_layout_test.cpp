@@ -242,19 +242,21 @@ TEST_F(Chs4kvrSheets, TheUnitReadsBackWhatTheToolWrites) {
 TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
     ResetLoadErrors();
     TSchemeSheetData data;
-    const std::vector<std::string> lines = {"# comment",
-                                            "seg 5 2 1 0 0 10 0",
-                                            "seg 5 9 1 0 0 10 0",
-                                            "seg 5 2 0 0 0 10 0",
-                                            "seg 5 2 1 0 0 40000 0",
-                                            "seg 5 2 1 0 0",
-                                            "label 1 0 0 5 5 Лампа",
-                                            "label 1 0 0 5",
-                                            "bogus",
-                                            ""};
-    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 6);
-    EXPECT_EQ(ErrorLineCount, 6);
+    const std::vector<std::string> lines = {
+        "# comment", "seg 5 2 1 0 0 10 0", "seg 5 9 1 0 0 10 0", "seg 5 2 0 0 0 10 0",
+        "seg 5 2 1 0 0 40000 0", "seg 5 2 1 0 0", "label 1 0 0 5 5 Лампа", "label 1 0 0 5", "bogus",
+        "",
+        // numbers: no '+', no other text, within bounds
+        "seg 5 +2 1 0 0 10 0", "seg 5 2 1 0 0 10x 0", "seg 5 2 1 0 - 10 0",
+        "seg 99999999999999999999 2 1 0 0 10 0", "seg 2147483648 2 1 0 0 10 0",
+        "seg 5 2 1 0 0 -32769 0", "seg 6 2 1 0 0 -32768 0", "seg -2147483648 02 001 0 0 10 0\r"};
+    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 12);
+    EXPECT_EQ(ErrorLineCount, 12);
     EXPECT_EQ(data.WiresOf[5].size(), 1u);
+    ASSERT_EQ(data.WiresOf[6].size(), 1u);
+    EXPECT_EQ(data.WiresOf[6][0].X2, -32768);
+    ASSERT_EQ(data.WiresOf[INT32_MIN].size(), 1u);
+    EXPECT_EQ(data.WiresOf[INT32_MIN][0].Page, 1);
     ASSERT_EQ(data.Labels.size(), 1u);
     EXPECT_EQ(data.Labels[0].Caption, "Лампа");
     EXPECT_FALSE(LoadSchemeSheetData("no/such/sheets.dat", data));

@@ -82,10 +82,10 @@ TEST_F(Chs4tMisstepTest, MisstepsHaveTheirEffect) {
          {{20, 0, false, mainSwitch}, {26, 0.75, false, zeroController}}},
         // Notched to 9 at standstill the motors' current trips the protection relays
         // and the main switch; Shift+P cannot close it until button 850 on view 5
-        // (reached by scrolling the plan) releases the relays.
+        // (reached by scrolling the plan 260 pixels, 13 ticks) releases the relays.
         {"controller 9 at standstill",
          {"15.0 hold W 0.1", kLocoBrake, "16.4 key OEM_6 tap", "18.0 hold Q 6", "32.0 hold E 2",
-          ShiftP(34), "38.0 click right", "38.2 hold RIGHT 0.5", "38.8 mouse 799 300",
+          ShiftP(34), "38.0 click right", "38.2 hold RIGHT 0.325", "38.8 mouse 799 300",
           "38.9 click left", PressButton(39.3, 975, 448), "40.0 click right", "40.3 click right",
           ShiftP(41)},
          46,
