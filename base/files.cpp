@@ -400,12 +400,6 @@ template <typename F> void EachLine(std::string_view all, F&& line) {
     }
 }
 
-bool PlainAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 } // namespace
 
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
@@ -426,14 +420,29 @@ bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit, TF
     const TFileRead read = ReadFileBytesLimited(name, text.Bytes, limit);
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
-    EachLine(text.Bytes, [&](std::string_view line) {
-        if (PlainAscii(line)) {
+    // One pass: the end of each line and whether it holds a letter above ASCII.
+    const char* const all = text.Bytes.data();
+    const size_t size = text.Bytes.size();
+    size_t start = 0;
+    while (start < size) {
+        size_t end = start;
+        unsigned high = 0;
+        for (; end < size; ++end) {
+            const unsigned char c = static_cast<unsigned char>(all[end]);
+            if (c == '\r' || c == '\n') break;
+            high |= c;
+        }
+        const std::string_view line(all + start, end - start);
+        if (high < 0x80) {
             text.Lines.push_back(line);
         } else {
             text.Converted.push_back(Cp1251ToUtf8(line));
             text.Lines.push_back(text.Converted.back());
         }
-    });
+        if (end == size) break;
+        start = end + 1;
+        if (all[end] == '\r' && start < size && all[start] == '\n') ++start;
+    }
     return true;
 }
 

@@ -119,12 +119,14 @@ std::string_view NextTokenView2(std::string_view line, char separator1, char sep
         position = length + 2;
         return {};
     }
-    int end = position;
-    while (end <= length && line[end - 1] != separator1 && line[end - 1] != separator2) ++end;
-    const std::string_view field = line.substr(position - 1, end - position);
+    const char* const first = line.data() + (position - 1);
+    const char* const last = line.data() + length;
+    const char* p = first;
+    while (p != last && *p != separator1 && *p != separator2) ++p;
+    const int end = position + static_cast<int>(p - first);
     position = end + 1;
     if (end > length) position = length + 2;
-    return field;
+    return std::string_view(first, static_cast<size_t>(p - first));
 }
 
 int CharPos(std::string_view text, char c, int start) {

@@ -56,6 +56,9 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 void BuildComposition() {
     Freight = static_cast<uint8_t>(GetSetting("Freight").IntValue & 0xFF);
@@ -246,6 +249,12 @@ void ResetUnitAtStart() {
 
 void InitProc() {
     std::unique_lock lock(SimMutex);
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+    // The start makes and drops many large buffers (files, models, tables); from the
+    // heap they are used again, where mapped ones were cleared and paged in afresh.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     // The start resolves many names more than once (looked for, then loaded), and
     // nothing changes the data tree under it.
     struct KeptNamesDuringTheStart {

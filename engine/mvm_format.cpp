@@ -1,5 +1,6 @@
 #include "engine/mvm_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -19,12 +20,19 @@ constexpr float MaxCoordinate = 1.0e6f;
 // Far beyond any model; a larger size is a directory or a device, not a file to read.
 constexpr uint64_t MaxFileBytes = uint64_t(1) << 30;
 
-// Every value finite and within `limit` (a NaN compares false, an infinity is beyond);
-// without an early way out the loop runs in vector registers.
+// Every value finite and within `limit`: compared as magnitudes in their bits, where an
+// infinity and a NaN lie beyond every finite float; four lanes without a way out.
 bool FiniteWithin(const std::vector<float>& values, float limit) {
-    bool within = true;
-    for (float f : values) within &= std::fabs(f) <= limit;
-    return within;
+    const uint32_t bound = std::bit_cast<uint32_t>(std::fabs(limit));
+    uint32_t worst[4] = {0, 0, 0, 0};
+    const size_t n = values.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            worst[k] = std::max(worst[k], std::bit_cast<uint32_t>(values[i + k]) & 0x7FFFFFFFu);
+    for (; i < n; ++i)
+        worst[0] = std::max(worst[0], std::bit_cast<uint32_t>(values[i]) & 0x7FFFFFFFu);
+    return std::max(std::max(worst[0], worst[1]), std::max(worst[2], worst[3])) <= bound;
 }
 
 bool CheckValues(const MvmModel& model, std::string& error) {
@@ -220,12 +228,16 @@ bool ReadMvm(const std::string& path, MvmModel& model, std::string& error) {
         error = "larger than 1 GiB";
         return false;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(in.Size()));
-    if (in.Read(bytes.data(), bytes.size()) != static_cast<long>(bytes.size())) {
+    // One buffer for every model a thread reads: a fresh one per model was cleared and
+    // paged in each time.
+    thread_local std::vector<uint8_t> buffer;
+    const size_t size = static_cast<size_t>(in.Size());
+    if (buffer.size() < size) buffer.resize(size);
+    if (in.Read(buffer.data(), size) != static_cast<long>(size)) {
         error = "cannot be read";
         return false;
     }
-    if (!DecodeMvm(bytes.data(), bytes.size(), model, error)) {
+    if (!DecodeMvm(buffer.data(), size, model, error)) {
         error = path + ": " + error;
         return false;
     }

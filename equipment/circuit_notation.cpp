@@ -607,7 +607,7 @@ using namespace circuit_notation;
 namespace {
 
 // Loads the lines; the first fault's text and the number of faults for the caller.
-bool LoadLines(const std::vector<std::string>& lines, std::string_view source,
+bool LoadLines(const std::vector<std::string_view>& lines, std::string_view source,
                const TCircuitNodeAdded& onNode, const TCircuitLoadOptions& options,
                std::string& firstError, int& errors) {
     Loader loader(source, onNode, options);
@@ -619,8 +619,8 @@ bool LoadLines(const std::vector<std::string>& lines, std::string_view source,
     return loader.Ok;
 }
 
-bool ReadTable(std::string_view fileName, std::vector<std::string>& lines) {
-    if (ReadTextLines(ResolvePath(fileName), lines)) return true;
+bool ReadTable(std::string_view fileName, TTextLines& lines) {
+    if (ReadTextLineViews(ResolvePath(fileName), lines)) return true;
     AddLoadError("circuit table not found: " + std::string(fileName));
     return false;
 }
@@ -631,23 +631,26 @@ bool LoadCircuitNotationLines(const std::vector<std::string>& lines, std::string
                               const TCircuitNodeAdded& onNode, const TCircuitLoadOptions& options) {
     std::string first;
     int errors = 0;
-    return LoadLines(lines, source, onNode, options, first, errors);
+    return LoadLines(LineViews(lines), source, onNode, options, first, errors);
 }
 
 bool LoadCircuitNotation(std::string_view fileName, const TCircuitNodeAdded& onNode,
                          const TCircuitLoadOptions& options) {
-    std::vector<std::string> lines;
-    return ReadTable(fileName, lines) && LoadCircuitNotationLines(lines, fileName, onNode, options);
+    TTextLines text;
+    std::string first;
+    int errors = 0;
+    return ReadTable(fileName, text) &&
+           LoadLines(text.Lines, fileName, onNode, options, first, errors);
 }
 
 void LoadUnitCircuit(std::string_view fileName, const TCircuitNodeAdded& onNode,
                      const TCircuitLoadOptions& options) {
-    std::vector<std::string> lines;
-    if (!ReadTable(fileName, lines))
+    TTextLines text;
+    if (!ReadTable(fileName, text))
         throw std::runtime_error("circuit table not found: " + std::string(fileName));
     std::string first;
     int errors = 0;
-    if (LoadLines(lines, fileName, onNode, options, first, errors)) return;
+    if (LoadLines(text.Lines, fileName, onNode, options, first, errors)) return;
     if (errors == 0) first = std::string(fileName) + ": the circuit tables are full";
     if (errors > 1) first += " (and " + FormatInt(errors - 1) + " more in errors.log)";
     throw std::runtime_error(first);

@@ -8,14 +8,14 @@
 
 std::vector<TAirVolume> AirVolumes(1);
 int32_t AirVolumeCount = 0;
-std::vector<int32_t> AirVolumeIndex(kAirVolumeIdLimit + 1, 0);
+std::vector<int32_t, TZeroedAllocator<int32_t>> AirVolumeIndex(kAirVolumeIdLimit + 1);
 
 std::vector<TVentil> Ventils(1);
 int32_t VentilCount = 0;
 
 std::vector<TAirCock> AirCocks(1);
 int32_t AirCockCount = 0;
-std::vector<int32_t> AirCockIndex(kAirCockIdLimit + 1, 0);
+std::vector<int32_t, TZeroedAllocator<int32_t>> AirCockIndex(kAirCockIdLimit + 1);
 
 namespace {
 

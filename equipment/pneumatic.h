@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "equipment/zeroed_allocator.h"
 #include "include/air_records.h"
 
 // 1-based registries (element 0 is not used).
 extern std::vector<TAirVolume> AirVolumes;
 extern int32_t AirVolumeCount;
 // Volume id -> index into AirVolumes (0 = not registered), ids 1..kAirVolumeIdLimit.
-extern std::vector<int32_t> AirVolumeIndex;
+extern std::vector<int32_t, TZeroedAllocator<int32_t>> AirVolumeIndex;
 
 extern std::vector<TVentil> Ventils;
 extern int32_t VentilCount;
@@ -21,7 +22,7 @@ extern int32_t VentilCount;
 extern std::vector<TAirCock> AirCocks;
 extern int32_t AirCockCount;
 // Cock id -> index into AirCocks (0 = none), ids 1..kAirCockIdLimit.
-extern std::vector<int32_t> AirCockIndex;
+extern std::vector<int32_t, TZeroedAllocator<int32_t>> AirCockIndex;
 
 // Registers a volume. A second registration of an id keeps the earlier record and
 // points the index at the new one. An id outside 1..kAirVolumeIdLimit is registered

@@ -35,25 +35,26 @@ namespace {
 bool ReadShortDecimal(std::string_view text, double& value) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    size_t i = 0;
-    const bool negative = text[0] == '-';
-    if (negative) ++i;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const whole = p;
     uint64_t digits = 0;
-    int count = 0, fraction = -1;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15) return false;
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
-            if (fraction >= 0) ++fraction;
-        } else if (c == '.' && fraction < 0 && count > 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
+    for (; p != end && *p >= '0' && *p <= '9'; ++p)
+        digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t wholeDigits = p - whole;
+    ptrdiff_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char* const first = ++p;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        fraction = p - first;
+        if (fraction == 0) return false;
     }
-    if (count == 0 || fraction == 0) return false;
-    const double quotient = static_cast<double>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+    // Wrapped digits beyond 15 are never used: the count is checked first.
+    if (p != end || wholeDigits == 0 || wholeDigits + fraction > 15) return false;
+    const double quotient = static_cast<double>(digits) / kPowers[fraction];
     value = negative ? -quotient : quotient;
     return true;
 }

@@ -1,6 +1,10 @@
 #include "world/windscreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/random.h"
 #include "base/text.h"
@@ -51,16 +55,41 @@ void UpdateRainAndWiper() {
 }
 
 void InitRaindrops() {
+    // Each drop is drawn again at every earlier drop, in order, that lies within 6 of
+    // where it stands then. The earlier drops are kept in cells of 12 (a neighbour within
+    // 6 is in the cell or the next one), so the first such drop from a given one on is
+    // found among a few instead of all: the same draws as a look at every drop.
+    constexpr int kCell = 12, kColumns = 1000 / kCell + 1, kRows = 750 / kCell + 1;
+    std::vector<int16_t> first(kColumns * kRows, 0);   // the latest drop of a cell, 0: none
+    std::vector<int16_t> below(kRaindropCount + 1, 0); // the drop before it in its cell
+    const auto cellOf = [](float x, float y) {
+        const int column = std::clamp(static_cast<int>(x) / kCell, 0, kColumns - 1);
+        const int row = std::clamp(static_cast<int>(y) / kCell, 0, kRows - 1);
+        return std::pair{column, row};
+    };
     for (int j = 1; j <= kRaindropCount; ++j) {
         TRaindrop& drop = Raindrops[j];
         float x = static_cast<float>(Random(1000));
         float y = static_cast<float>(Random(750));
-        for (int k = 1; k < j; ++k) {
-            if (std::fabs(Raindrops[k].X - x) < 6 && std::fabs(Raindrops[k].Y - y) < 6) {
-                x = static_cast<float>(Random(1000));
-                y = static_cast<float>(Random(750));
-            }
+        for (int from = 1;;) {
+            int hit = j; // the first earlier drop from `from` on within 6, j: none
+            const auto [column, row] = cellOf(x, y);
+            for (int c = std::max(column - 1, 0); c <= std::min(column + 1, kColumns - 1); ++c)
+                for (int r = std::max(row - 1, 0); r <= std::min(row + 1, kRows - 1); ++r)
+                    for (int k = first[static_cast<size_t>(r * kColumns + c)]; k >= from;
+                         k = below[static_cast<size_t>(k)])
+                        if (k < hit && std::fabs(Raindrops[k].X - x) < 6 &&
+                            std::fabs(Raindrops[k].Y - y) < 6)
+                            hit = k;
+            if (hit == j) break;
+            x = static_cast<float>(Random(1000));
+            y = static_cast<float>(Random(750));
+            from = hit + 1;
         }
+        const auto [column, row] = cellOf(x, y);
+        int16_t& latest = first[static_cast<size_t>(row * kColumns + column)];
+        below[static_cast<size_t>(j)] = latest;
+        latest = static_cast<int16_t>(j);
         drop.X = x;
         drop.Y = y;
         drop.Size = static_cast<float>(2 + Random(3));

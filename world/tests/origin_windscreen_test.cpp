@@ -1,5 +1,9 @@
 #include "world/tests/world_fixture.h"
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "base/random.h"
 #include "world/world_origin.h"
 
@@ -187,6 +191,36 @@ TEST_F(WindscreenTest, InitialDropsLieOnTheGlass) {
         ASSERT_EQ(d.Alpha, 0);
         ASSERT_GE(d.Size, 2);
         ASSERT_LE(d.Size, 4);
+    }
+}
+
+// The drops are placed through cells; the draws must be those of a look at every
+// earlier drop in order, which is done here the long way with the same seeds.
+TEST_F(WindscreenTest, InitialDropsAreThoseOfTheLookAtEveryDrop) {
+    for (uint64_t seed : {1u, 7u, 2024u}) {
+        RandomSeed(seed);
+        std::vector<std::pair<float, float>> places(kRaindropCount + 1);
+        std::vector<int32_t> sizes(kRaindropCount + 1);
+        for (int j = 1; j <= kRaindropCount; ++j) {
+            float x = static_cast<float>(Random(1000));
+            float y = static_cast<float>(Random(750));
+            for (int k = 1; k < j; ++k)
+                if (std::fabs(places[k].first - x) < 6 && std::fabs(places[k].second - y) < 6) {
+                    x = static_cast<float>(Random(1000));
+                    y = static_cast<float>(Random(750));
+                }
+            places[j] = {x, y};
+            sizes[j] = 2 + Random(3);
+        }
+        const int32_t next = Random(1 << 30);
+        RandomSeed(seed);
+        InitRaindrops();
+        for (int j = 1; j <= kRaindropCount; ++j) {
+            ASSERT_EQ(Raindrops[j].X, places[j].first) << seed << " " << j;
+            ASSERT_EQ(Raindrops[j].Y, places[j].second) << seed << " " << j;
+            ASSERT_EQ(Raindrops[j].Size, static_cast<float>(sizes[j])) << seed << " " << j;
+        }
+        EXPECT_EQ(Random(1 << 30), next) << seed;
     }
 }
 
