@@ -265,8 +265,7 @@ void LogAndVersion() {
     const TLogLines lines = LogLinesSnapshot();
     for (int i = 1; i <= kLogLineCount; ++i)
         DrawText2D(MainFont, ScreenWidth - 300, 25 + 12 * i, lines[i].c_str(), 0xFFFFFF, 128, 0.7);
-    const std::string version = "4.9.6.002 " + LangText(128);
-    DrawText2D(MainFont, 1, ScreenHeight - 20, version.c_str(), 0xFFFFFF, 128, 0.6);
+    DrawText2D(MainFont, 1, ScreenHeight - 20, VersionText().c_str(), 0xFFFFFF, 128, 0.6);
 }
 
 // A keypad entry of the instructor is pending: shown at the bottom left.
@@ -300,7 +299,7 @@ void DrawProc() {
     UnitDrawPanel();
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
-    DrawSchematicPage(CurrentSchemePage, InfoPanelShown);
+    DrawSchematicPage(CurrentSchemePage, InfoPanelShown, {VersionBox(measure)});
     UnitDrawSchematic();
     DrawOps(BuildDebugOverlay());
     DrawConsole();

@@ -91,6 +91,16 @@ void TimetablePage(TDrawList& ops, const TTextMeasure& measure) {
 
 } // namespace
 
+std::string VersionText() {
+    return "4.9.6.002 " + LangText(128);
+}
+
+TSchemeTextBox VersionBox(const TTextMeasure& measure) {
+    const std::string text = VersionText();
+    return {1, ScreenHeight - 20, Measure(measure.Width, text, 0.6),
+            Measure(measure.Height, text, 0.6)};
+}
+
 bool BriefingShown() {
     return TextPage == 1 && (BriefingCount > 0 || RestrictionTextCount > 0);
 }

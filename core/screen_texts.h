@@ -5,6 +5,9 @@
 
 #include "core/info_panel.h"
 #include "equipment/draw_list.h"
+#include "equipment/scheme_draw.h"
+
+#include <string>
 
 // The page of TextPage: 1 the briefing with the restriction texts, 2 the timetable.
 // A briefing page with nothing to show turns to the timetable (TextPage := 2).
@@ -18,5 +21,8 @@ TDrawList BuildSmoke();
 TDrawList BuildHandLamp(int32_t mouseX, int32_t mouseY);
 // The score at the top right and, while it fades, the text of its last change.
 TDrawList BuildScore(const TTextMeasure& measure);
+// The version line at the bottom left, over everything else, and its box.
+std::string VersionText();
+TSchemeTextBox VersionBox(const TTextMeasure& measure);
 // In multiplayer: the own train number and the other train's last record.
 TDrawList BuildNetworkLines();

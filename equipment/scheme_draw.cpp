@@ -61,7 +61,9 @@ struct TSheetMap {
 // counts as covered).
 class TWrittenBoxes {
 public:
-    explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {}
+    explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {
+        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H});
+    }
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
         if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "equipment/draw_list.h"
 #include "include/circuit_records.h"
@@ -27,6 +28,11 @@ bool SchemeWireVisible(uint8_t kind, uint8_t closed);
 // A kind-0 segment of a closed node or a kind-1 segment of an open one is covered.
 bool SchemeWireCovered(uint8_t kind, uint8_t closed);
 
+// A text the screen writes over the sheet, in screen pixels.
+struct TSchemeTextBox {
+    int32_t X = 0, Y = 0, W = 0, H = 0;
+};
+
 // What one frame of the sheet depends on besides the registries.
 struct TSchemeFrame {
     int32_t Page = 0;           // CurrentSchemePage
@@ -38,6 +44,7 @@ struct TSchemeFrame {
     // meet). Without them every number is written.
     int32_t (*TextWidth)(const char* text, double scale) = nullptr;
     int32_t (*TextHeight)(const char* text, double scale) = nullptr;
+    std::vector<TSchemeTextBox> Over; // texts written over the sheet: a number keeps off
 };
 
 // Builds the drawing of the shown sheet (nothing when no valid sheet is shown) and,
@@ -54,5 +61,7 @@ extern void (*SchemeUnitOverlay)();
 
 // The draw callback's entry (scheme_draw_engine.cpp), inside the 2-D pass: the shown
 // sheet (`currentPage`, 0 none) through the engine, then the unit's overlay. The view
-// state belongs to the input handling, which passes it in.
-void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown);
+// state belongs to the input handling, which passes it in, and the screen's texts
+// written over the sheet with it.
+void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown,
+                       std::vector<TSchemeTextBox> over = {});

@@ -4,6 +4,8 @@
 #include "base/sim_sync.h"
 #include "equipment/scheme_draw.h"
 
+#include <utility>
+
 namespace {
 
 int32_t MainTextWidth(const char* text, double scale) {
@@ -16,7 +18,8 @@ int32_t MainTextHeight(const char* text, double scale) {
 
 } // namespace
 
-void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {
+void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown,
+                       std::vector<TSchemeTextBox> over) {
     if (currentPage > 0) {
         TSchemeFrame frame;
         frame.Page = currentPage;
@@ -28,6 +31,7 @@ void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown) {
         frame.MouseY = mouse.Y;
         frame.TextWidth = MainTextWidth;
         frame.TextHeight = MainTextHeight;
+        frame.Over = std::move(over);
         DrawOps(BuildSchemeDrawList(frame));
     }
     if (SchemeUnitOverlay != nullptr) SchemeUnitOverlay();

@@ -1,4 +1,4 @@
-// Every built unit at 1280x720, through the program: the texts of the cab view as the
+// Every built unit at 1280x720 and 1920x1080, through the program: the texts of the cab view as the
 // run starts (with a scenario's briefing), the timetable, the information panel, the
 // diagnostic overlay, F1 over the briefing and every schematic sheet, whole (the
 // numbers beyond the screen come into it as the sheet is moved). No text box covers
@@ -11,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -103,13 +104,20 @@ constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
                                    {9.4, "the seventh sheet"},
                                    {9.9, "the eighth sheet"}};
 
+struct TScreen {
+    int Width, Height;
+};
+
 class TextOverlapTest : public UnitDriveTest,
-                        public ::testing::WithParamInterface<const TUnitRow*> {};
+                        public ::testing::WithParamInterface<std::tuple<const TUnitRow*, TScreen>> {
+};
 
 TEST_P(TextOverlapTest, NoTextCoversAnother) {
-    const TUnitFacts& unit = GetParam()->Facts;
+    const TUnitFacts& unit = std::get<0>(GetParam())->Facts;
+    const TScreen screen = std::get<1>(GetParam());
     PrepareRun(unit.Demo.Settings);
-    AddSettings("\r\nScreenWidth=1280\r\nScreenHeight=720\r\n");
+    AddSettings("\r\nScreenWidth=" + std::to_string(screen.Width) +
+                "\r\nScreenHeight=" + std::to_string(screen.Height) + "\r\n");
     std::string dumps;
     RunLines(kScript, 10.0, &dumps);
     for (const TShownFrame& frame : kFrames) {
@@ -138,11 +146,16 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
         }
 }
 
-std::string RowName(const ::testing::TestParamInfo<const TUnitRow*>& param) {
-    return param.param->Facts.Name;
+std::string RunName(const ::testing::TestParamInfo<std::tuple<const TUnitRow*, TScreen>>& param) {
+    const TScreen screen = std::get<1>(param.param);
+    return std::string(std::get<0>(param.param)->Facts.Name) + "_" + std::to_string(screen.Width) +
+           "x" + std::to_string(screen.Height);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest, ::testing::ValuesIn(BuiltUnitRows()),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest,
+                         ::testing::Combine(::testing::ValuesIn(BuiltUnitRows()),
+                                            ::testing::Values(TScreen{1280, 720},
+                                                              TScreen{1920, 1080})),
+                         RunName);
 
 } // namespace

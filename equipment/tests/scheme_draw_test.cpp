@@ -197,13 +197,15 @@ TEST_F(SchemeDraw, FirstNumberNearTheTopIsMovedDown) {
 }
 
 // Where two numbers the unit fixes meet, the later one is left out, and so is one under
-// the caption; a number left out still steps the next one down. Without the font's
+// the caption or a text the screen writes over the sheet; a number left out still steps
+// the next one down. Without the font's
 // measures every number is written.
 TEST_F(SchemeDraw, NumberThatWouldCoverAnotherIsLeftOut) {
-    AddWire(3001, 1, 90, 50, 110, 50, kWireConductor);  // (100, 50)
-    AddWire(3002, 1, 100, 40, 120, 40, kWireConductor); // 12 lower: (110, 52), over 3001's
-    AddWire(3003, 1, 190, 50, 210, 50, kWireConductor); // 12 lower than the one left out
-    AddWire(3004, 1, 10, 15, 30, 15, kWireConductor);   // under the caption
+    AddWire(3001, 1, 90, 50, 110, 50, kWireConductor);    // (100, 50)
+    AddWire(3002, 1, 100, 40, 120, 40, kWireConductor);   // 12 lower: (110, 52), over 3001's
+    AddWire(3003, 1, 190, 50, 210, 50, kWireConductor);   // 12 lower than the one left out
+    AddWire(3004, 1, 10, 15, 30, 15, kWireConductor);     // under the caption
+    AddWire(3005, 1, 290, 100, 310, 100, kWireConductor); // under the version line
     const auto width = [](const char* text, double scale) {
         return static_cast<int32_t>(std::string(text).size() * 8 * scale / 0.75);
     };
@@ -213,12 +215,13 @@ TEST_F(SchemeDraw, NumberThatWouldCoverAnotherIsLeftOut) {
     TSchemeFrame frame{.Page = 1};
     frame.TextWidth = width;
     frame.TextHeight = height;
+    frame.Over = {{295, 95, 200, 13}};
     std::vector<std::string> written;
     for (const TDrawOp& op : Of(BuildSchemeDrawList(frame), TDrawKind::Text))
         written.push_back(op.Text + "@" + std::to_string(op.X) + "," + std::to_string(op.Y));
     EXPECT_EQ(written,
               (std::vector<std::string>{"3001@100,50", "3003@200,62", "Силовая цепь@10,10"}));
-    EXPECT_EQ(Of(Frame(0), TDrawKind::Text).size(), 5u) << "without measures";
+    EXPECT_EQ(Of(Frame(0), TDrawKind::Text).size(), 6u) << "without measures";
 }
 
 TEST_F(SchemeDraw, EmptyCaptionIsNotDrawn) {
