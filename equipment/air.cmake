@@ -18,3 +18,5 @@ magistral_test(air_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/air_random_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/air_panel_test.cpp
 )
+# Tests are built in batches; these define helpers under their neighbours' names.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/brake_valves_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -24,3 +24,5 @@ magistral_test(vehicle_tests
 )
 # Where the tests find the unit tables when run outside CTest.
 target_compile_definitions(circuit_tests PRIVATE CIRCUIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# Tests are built in batches; these define helpers under their neighbours' names.
+set_source_files_properties(tests/circuit_diff_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -19,3 +19,5 @@ magistral_test(dynamics_route_tests ${CMAKE_CURRENT_LIST_DIR}/tests/braking_rout
 if(TARGET demo)
   add_dependencies(dynamics_route_tests demo)
 endif()
+# Tests are built in batches; these define helpers under their neighbours' names.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/dynamics_test.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/vl80t_motor_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -23,3 +23,5 @@ magistral_test(safety_tests
 magistral_test(safety_window_tests ${CMAKE_CURRENT_LIST_DIR}/tests/klub_window_test.cpp)
 target_link_libraries(safety_window_tests PRIVATE morvane_formats)
 add_dependencies(safety_window_tests Morvane)
+# Tests are built in batches; these define helpers under their neighbours' names.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/klub_step_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
