@@ -153,6 +153,8 @@ struct RenderState {
     bool In2D = false;
     int32_t RenderTarget = 0; // texture id drawn into, 0 the window
     int32_t Shader = 0;
+    // GL name of the shadow map CastShadowMap projects on layer 1, 0 none.
+    uint32_t ProjectedShadow = 0;
     // The window clears to the fog colour, so an empty scene and the far distance meet.
     float Background[3] = {0, 0, 0};
     float Matrix[16]; // engine transforms since the frame began (for the dump)

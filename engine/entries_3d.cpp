@@ -113,7 +113,8 @@ void SetColour(int32_t colour, int32_t alpha) {
 }
 
 // A draw through which nothing behind can show: its colour's alpha is full, its texture
-// (if any) opaque, no second layer or fragment program changes it. Blending such a draw
+// (if any) opaque, no second layer (but a projected shadow) or fragment
+// program changes it. Blending such a draw
 // or testing its alpha changes no pixel, but costs the software renderer a read of
 // every pixel behind and its early depth test.
 // `leastAlpha` is the colour's alpha that still counts as full.
@@ -127,7 +128,11 @@ bool DrawIsOpaque(float leastAlpha = 1.0f) {
         glActiveTexture(layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
         if (!glIsEnabled(GL_TEXTURE_2D)) continue;
         if (layer == 1) {
-            opaque = false;
+            // A projected shadow map darkens what it falls on; its alpha is full.
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            opaque = opaque && Render.ProjectedShadow != 0 &&
+                     static_cast<GLuint>(bound) == Render.ProjectedShadow;
             continue;
         }
         GLint bound = 0;

@@ -288,6 +288,7 @@ void CastShadowMap(int32_t shadowMap, const MorvaneCamera* camera) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, Textures[shadowMap].Gl);
     glEnable(GL_TEXTURE_2D);
+    Render.ProjectedShadow = Textures[shadowMap].Gl;
     const float planes[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     const GLenum coords[4] = {GL_S, GL_T, GL_R, GL_Q};
     const GLenum gens[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
@@ -318,6 +319,7 @@ void DisableProjector() {
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     Render.Texture[1] = 0;
+    Render.ProjectedShadow = 0;
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
 }
