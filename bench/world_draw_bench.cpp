@@ -4,8 +4,10 @@
 // software renderer). Each unit runs at every size asked for (--sizes=1280x720,1920x1080
 // by default), beside a bare frame of each size that only clears and swaps: a renderer's
 // cost per pixel shows in the bare frame, the world's own in the ratio to it. Reports
-// frames per second and how long each frame holds the simulation lock, then a table of
-// every unit's rates, its ratio to the bare frame, its ratio between the sizes and its
+// frames per second, the processor time a frame costs (every thread's, the software
+// renderer's included: on a shared machine it moves far less than the rate) and how long
+// each frame holds the simulation lock, then a table of every unit's rates, its ratio to
+// the bare frame, its ratio between the sizes, its processor milliseconds a frame and its
 // longest lock after the first seconds (those also build the renderer's state variants).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +61,15 @@ struct TFrameStats {
 TFrameStats Stats;
 void (*Drawer)() = nullptr;
 
+// Processor seconds of every thread of this process so far.
+double ProcessorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+double ProcessorAtStart = 0;
+
 void CountedDraw() {
     const auto start = Clock::now();
     if (Drawer) Drawer();
@@ -96,12 +108,13 @@ fs::path RunFolder(const std::string& settings, const TSize& size) {
 }
 
 // One line per case for the parent's table: name, size, fps, longest lock in ms after
-// the first seconds.
-void NoteResult(const std::string& name, const TSize& size, double fps, double lockMax) {
+// the first seconds, processor ms a frame.
+void NoteResult(const std::string& name, const TSize& size, double fps, double lockMax,
+                double cpuMs) {
     const char* file = std::getenv("MAGISTRAL_WORLD_BENCH_RESULTS");
     if (!file) return;
     std::ofstream(file, std::ios::app)
-        << name << ' ' << size.Name() << ' ' << fps << ' ' << lockMax << '\n';
+        << name << ' ' << size.Name() << ' ' << fps << ' ' << lockMax << ' ' << cpuMs << '\n';
 }
 
 void ReportStats(benchmark::State& state, const std::string& name, const TSize& size) {
@@ -115,7 +128,13 @@ void ReportStats(benchmark::State& state, const std::string& name, const TSize& 
     state.counters["lock_ms_max_settled"] = 1000 * Stats.LongestSettled;
     state.counters["frames_over_tick"] = double(Stats.OverTick);
     state.counters["lock_share"] = wall > 0 ? Stats.DrawSeconds / wall : 0;
-    NoteResult(name, size, fps, 1000 * Stats.LongestSettled);
+    // The whole run's processor time over its frames: start-up and the first seconds
+    // are in it, alike for every case.
+    const double cpuMs = Stats.Frames > 0
+                             ? 1000 * (ProcessorSeconds() - ProcessorAtStart) / double(Stats.Frames)
+                             : 0;
+    state.counters["cpu_ms_per_frame"] = cpuMs;
+    NoteResult(name, size, fps, 1000 * Stats.LongestSettled, cpuMs);
 }
 
 bool HaveDisplay(benchmark::State& state) {
@@ -127,6 +146,7 @@ bool HaveDisplay(benchmark::State& state) {
 void WorldDrawWindow(benchmark::State& state, const TUnitRow* unit, TSize size) {
     if (!HaveDisplay(state)) return;
     const fs::path dir = RunFolder(unit->Facts.Demo.Settings, size);
+    ProcessorAtStart = ProcessorSeconds();
     for (auto _ : state) {
         fs::current_path(dir);
         RandomSeed(1);
@@ -162,6 +182,7 @@ void WorldDrawWindow(benchmark::State& state, const TUnitRow* unit, TSize size) 
 // The window cleared and swapped, nothing drawn: the floor of a frame at this size.
 void BareFrame(benchmark::State& state, TSize size) {
     if (!HaveDisplay(state)) return;
+    ProcessorAtStart = ProcessorSeconds();
     for (auto _ : state) {
         if (!LoadMorvane((fs::path(MAGISTRAL_BUILD_DIR) / "Morvane.so").string())) {
             state.SkipWithError("no engine library");
@@ -218,17 +239,20 @@ int RunChild(std::vector<std::string> args, const std::string& filter) {
 // Every unit's rate at each size, against the bare frame of that size and against its
 // own rate at the first size.
 void PrintTable(const fs::path& results, const std::vector<TSize>& sizes, double loadBefore) {
-    std::map<std::string, std::map<std::string, std::pair<double, double>>> rows;
+    struct TCase {
+        double Fps = 0, Lock = 0, CpuMs = 0;
+    };
+    std::map<std::string, std::map<std::string, TCase>> rows;
     std::vector<std::string> order;
     std::ifstream in(results);
     std::string name, size;
-    double fps, lock;
-    while (in >> name >> size >> fps >> lock) {
+    TCase c;
+    while (in >> name >> size >> c.Fps >> c.Lock >> c.CpuMs) {
         if (!rows.contains(name) && name != kBare) order.push_back(name);
-        rows[name][size] = {fps, lock};
+        rows[name][size] = c;
     }
     std::printf("\nload average %.1f before, %.1f after\n%-10s", loadBefore, LoadAverage(), "unit");
-    for (const TSize& s : sizes) std::printf(" %11s fps  /bare  lock ms", s.Name().c_str());
+    for (const TSize& s : sizes) std::printf(" %11s fps  /bare  lock ms  cpu ms", s.Name().c_str());
     // The lock column is the longest after the first seconds.
     for (size_t k = 1; k < sizes.size(); ++k)
         std::printf("  %s:%s", sizes[k].Name().c_str(), sizes[0].Name().c_str());
@@ -236,14 +260,15 @@ void PrintTable(const fs::path& results, const std::vector<TSize>& sizes, double
     auto line = [&](const std::string& unit) {
         std::printf("%-10s", unit.c_str());
         for (const TSize& s : sizes) {
-            const auto [f, l] = rows[unit][s.Name()];
-            const double bare = rows[kBare][s.Name()].first;
-            std::printf(" %15.1f  %5.3f  %7.1f", f, bare > 0 ? f / bare : 0.0, l);
+            const TCase& u = rows[unit][s.Name()];
+            const double bare = rows[kBare][s.Name()].Fps;
+            std::printf(" %15.1f  %5.3f  %7.1f  %6.1f", u.Fps, bare > 0 ? u.Fps / bare : 0.0,
+                        u.Lock, u.CpuMs);
         }
-        const double first = rows[unit][sizes[0].Name()].first;
+        const double first = rows[unit][sizes[0].Name()].Fps;
         for (size_t k = 1; k < sizes.size(); ++k)
             std::printf("  %*.3f", int(sizes[k].Name().size() + sizes[0].Name().size() + 1),
-                        first > 0 ? rows[unit][sizes[k].Name()].first / first : 0.0);
+                        first > 0 ? rows[unit][sizes[k].Name()].Fps / first : 0.0);
         std::printf("\n");
     };
     line(kBare);

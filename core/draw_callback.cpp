@@ -150,6 +150,11 @@ void ThreeDPass() {
     CameraTargetY = camera.TargetY;
     CameraTargetZ = camera.TargetZ;
     if (SetCamera != nullptr) SetCamera(&camera);
+    // Standing in the cab, its walls and desk hide most of the view: the engine lays
+    // them first and draws the sky, the world and the tint only where they leave it open.
+    const bool cabShown = CabModelShown == 1 || ViewOffsetX >= 2.5 || ViewOffsetX <= -1.3;
+    const bool occlude = cabShown && ViewerInCab() && MorvaneOccluder != nullptr;
+    if (occlude) MorvaneOccluder(MORVANE_OCCLUDE_HOLD);
     if (WorldDrawBound()) DrawSky(CameraX, CameraY, CameraZ);
     // Cut-out pictures (foliage, wires, lettering) keep sharp edges in the world; the
     // cab's own fades are drawn without the test.
@@ -178,10 +183,12 @@ void ThreeDPass() {
         if (IsNight == 1) DrawPicture(CommonTexture(8), 0, 0, sw, 2 * sh, 48, 0);
         End2D();
     }
-    if (CabModelShown == 1 || ViewOffsetX >= 2.5 || ViewOffsetX <= -1.3) {
+    if (cabShown) {
+        if (occlude) MorvaneOccluder(MORVANE_OCCLUDE_FRONT);
         BeginObj3D();
         UnitDrawCab();
         EndObj3D();
+        if (occlude) MorvaneOccluder(MORVANE_OCCLUDE_DRAW);
     }
     AlphaTest(false);
     EndObj3D();

@@ -59,6 +59,11 @@ inline constexpr int32_t MORVANE_VALUE_U8 = 2;  // uint8_t
 // LoadShader kind: an ARB fragment program text.
 inline constexpr int32_t MORVANE_FRAGMENT_PROGRAM_ARB = 0x8804;
 
+// MorvaneOccluder steps.
+inline constexpr int32_t MORVANE_OCCLUDE_HOLD = 0;
+inline constexpr int32_t MORVANE_OCCLUDE_FRONT = 1;
+inline constexpr int32_t MORVANE_OCCLUDE_DRAW = 2;
+
 // The interface version DLL_ver answers.
 inline constexpr uint8_t MORVANE_VERSION = 2;
 
@@ -270,9 +275,15 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
 
 // Drawing state, ours: what the program switches between the parts of its 3-D pass.
 #define MORVANE_ENTRIES_STATE(X)                                                                   \
-    /* Alpha test of the following 3-D draws: on 1 keeps the pixels whose alpha is above */       \
+    /* Alpha test of the following 3-D draws: on 1 keeps the pixels whose alpha is above */        \
     /* threshold (0..1); on 0 switches it off. Blending stays on. */                               \
-    X(void, MorvaneAlphaTest, (int32_t on, float threshold), (on, threshold))
+    X(void, MorvaneAlphaTest, (int32_t on, float threshold), (on, threshold))                      \
+    /* Occluding front layer (a cab around the eye), MORVANE_OCCLUDE_*: from HOLD the draws */     \
+    /* wait; from FRONT they are the front; at DRAW the front's opaque parts are laid first, */    \
+    /* what was held before FRONT is drawn only where they leave the view open, then the */        \
+    /* front as it came. The picture is the one drawing in order gives, save what the */           \
+    /* front hides (or shows through alpha 254 and up). The window backend only. */                \
+    X(void, MorvaneOccluder, (int32_t step), (step))
 
 #define MORVANE_ENTRIES(X)                                                                         \
     MORVANE_ENTRIES_V1(X)                                                                          \

@@ -1,10 +1,13 @@
 // The 2-D pass, fonts, input and console entries.
 #include "engine/engine_internal.h"
+#include "engine/held_draws.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,7 @@ void Rect2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t 
 extern "C" {
 
 void Begin2D() {
+    MORVANE_HOLD(State, Begin2D());
     if (Render.In2D) return;
     Render.In2D = true;
     if (!GlActive) return;
@@ -117,6 +121,7 @@ void Begin2D() {
 }
 
 void End2D() {
+    MORVANE_HOLD(State, End2D());
     if (!Render.In2D) return;
     Render.In2D = false;
     if (!GlActive) return;
@@ -144,6 +149,10 @@ int32_t LoadFontFromFile(const char* file) {
 
 void DrawText2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
                 double scale) {
+    if (text && HoldDraw(HeldKind::Later, [=, t = std::string(text)] {
+            DrawText2D(font, x, y, t.c_str(), colour, alpha, scale);
+        }))
+        return;
     Text2D(font, x, y, text, colour, alpha, scale);
 }
 
@@ -156,6 +165,7 @@ int32_t GetTextHeight(int32_t font, const char* text, double scale) {
 
 void DrawTexture2D(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, float angle,
                    int32_t alpha, int32_t tint, int32_t flipX, int32_t flipY, int32_t pivotLeft) {
+    MORVANE_HOLD(Draw, DrawTexture2D(id, x, y, w, h, angle, alpha, tint, flipX, flipY, pivotLeft));
     if (!GlActive || !TextureOk(id)) return;
     Flat2D(true);
     glBindTexture(GL_TEXTURE_2D, Textures[id].Gl);
@@ -187,12 +197,15 @@ void DrawTexture2D_Simple(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h
 
 void DrawRectangle2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha,
                      int32_t fill) {
+    MORVANE_HOLD(Draw, DrawRectangle2D(x, y, w, h, colour, alpha, fill));
     Rect2D(x, y, w, h, colour, alpha, fill != 0);
 }
 
 void DrawRectangle2D_Fill_VertexColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t c1,
                                       int32_t c2, int32_t c3, int32_t c4, int32_t a1, int32_t a2,
                                       int32_t a3, int32_t a4) {
+    MORVANE_HOLD(Draw,
+                 DrawRectangle2D_Fill_VertexColor(x, y, w, h, c1, c2, c3, c4, a1, a2, a3, a4));
     if (!GlActive) return;
     Flat2D(false);
     const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
@@ -211,6 +224,7 @@ void DrawRectangle2D_Fill_VertexColor(int32_t x, int32_t y, int32_t w, int32_t h
 
 void DrawLine2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t alpha,
                 double width, int32_t smooth) {
+    MORVANE_HOLD(Draw, DrawLine2D(x1, y1, x2, y2, colour, alpha, width, smooth));
     if (!GlActive) return;
     Flat2D(false);
     SetColour(colour, alpha);
@@ -224,14 +238,21 @@ void DrawLine2D(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, 
 }
 
 void DrawCircle2D(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t alpha) {
+    MORVANE_HOLD(Draw, DrawCircle2D(x, y, radius, colour, alpha));
     Circle(x, y, radius, colour, alpha, false);
 }
 
 void DrawCircle2D_Fill(int32_t x, int32_t y, int32_t radius, int32_t colour, int32_t alpha) {
+    MORVANE_HOLD(Draw, DrawCircle2D_Fill(x, y, radius, colour, alpha));
     Circle(x, y, radius, colour, alpha, true);
 }
 
 void DrawPolygon2D(const MorvanePoint* points, int32_t last, int32_t colour, int32_t alpha) {
+    if (points && last >= 0 && last < 100000 &&
+        HoldDraw(HeldKind::Draw, [=, p = std::vector<MorvanePoint>(points, points + last + 1)] {
+            DrawPolygon2D(p.data(), last, colour, alpha);
+        }))
+        return;
     if (!GlActive || !points || last < 2 || last > 4095) return;
     Flat2D(false);
     SetColour(colour, alpha);
@@ -276,6 +297,7 @@ void ProcessConsole() {
     ConsoleProcess();
 }
 void DrawConsole() {
+    MORVANE_HOLD(Draw, DrawConsole());
     ConsoleDraw();
 }
 void AddStringToConsole(const char* text) {

@@ -1,5 +1,6 @@
 // Transforms, models, textures and the 3-D drawing entries.
 #include "engine/engine_internal.h"
+#include "engine/held_draws.h"
 
 #include "engine/window_calls.h"
 
@@ -115,11 +116,12 @@ void SetColour(int32_t colour, int32_t alpha) {
 // (if any) opaque, no second layer or fragment program changes it. Blending such a draw
 // or testing its alpha changes no pixel, but costs the software renderer a read of
 // every pixel behind and its early depth test.
-bool DrawIsOpaque() {
+// `leastAlpha` is the colour's alpha that still counts as full.
+bool DrawIsOpaque(float leastAlpha = 1.0f) {
     if (glIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) return false;
     GLfloat colour[4];
     glGetFloatv(GL_CURRENT_COLOR, colour);
-    if (colour[3] < 1.0f) return false;
+    if (colour[3] < leastAlpha) return false;
     bool opaque = true;
     for (int layer : {1, 0}) {
         glActiveTexture(layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
@@ -137,6 +139,32 @@ bool DrawIsOpaque() {
     }
     glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
     return opaque;
+}
+
+// A draw the occluder's mask counts as hiding what is behind it: opaque, or blended at
+// alpha 254 and up, which lets through at most one level of what lies behind.
+bool DrawHides() {
+    return DrawIsOpaque(253.5f / 255.0f);
+}
+
+// The mask lays only depth and stencil: no picture, light or fog is worked out for it.
+void MaskDraw(const MvmModel& m, size_t f) {
+    glPushAttrib(GL_ENABLE_BIT);
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m.Frames[f].Positions.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.Indices.size()), GL_UNSIGNED_INT,
+                   m.Indices.data());
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
+    glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
 }
 
 // Blending and the alpha test off for an opaque draw, as they were after it.
@@ -199,6 +227,7 @@ void GlApplyTexture(int32_t layer) {
 extern "C" {
 
 void BeginObj3D() {
+    MORVANE_HOLD(State, BeginObj3D());
     if (TransformsUnused()) return;
     if (Render.Stack.size() >= 256) return; // unbalanced callers must not grow it without end
     std::array<float, 16> m;
@@ -209,6 +238,7 @@ void BeginObj3D() {
 }
 
 void EndObj3D() {
+    MORVANE_HOLD(State, EndObj3D());
     if (TransformsUnused() || Render.Stack.empty()) return;
     std::memcpy(Render.Matrix, Render.Stack.back().data(), sizeof Render.Matrix);
     Render.Stack.pop_back();
@@ -223,6 +253,7 @@ void EndObj3D() {
 }
 
 void Position3D(float x, float y, float z) {
+    MORVANE_HOLD(State, Position3D(x, y, z));
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
     Multiply(m);
@@ -230,16 +261,20 @@ void Position3D(float x, float y, float z) {
 }
 
 void RotateX(float degrees) {
+    MORVANE_HOLD(State, RotateX(degrees));
     Rotate(degrees, 1, 0, 0);
 }
 void RotateY(float degrees) {
+    MORVANE_HOLD(State, RotateY(degrees));
     Rotate(degrees, 0, 1, 0);
 }
 void RotateZ(float degrees) {
+    MORVANE_HOLD(State, RotateZ(degrees));
     Rotate(degrees, 0, 0, 1);
 }
 
 void Scale3D(float factor) {
+    MORVANE_HOLD(State, Scale3D(factor));
     if (!std::isfinite(factor)) return;
     const float m[16] = {factor, 0, 0, 0, 0, factor, 0, 0, 0, 0, factor, 0, 0, 0, 0, 1};
     Multiply(m);
@@ -284,6 +319,7 @@ void FreeModel(int32_t id) {
 }
 
 void DrawModel(int32_t id, int32_t frame, int32_t smooth) {
+    MORVANE_HOLD(Model, DrawModel(id, frame, smooth));
     if (!GlActive || id <= 0 || static_cast<size_t>(id) >= Models.size() || !Models[id].Used)
         return;
     const MvmModel& m = Models[id].Mesh;
@@ -295,6 +331,12 @@ void DrawModel(int32_t id, int32_t frame, int32_t smooth) {
     if (SphereOutsideView(modelView, projection, Models[id].Centre, Models[id].Radius)) return;
     const size_t f =
         static_cast<size_t>(std::clamp<int64_t>(frame, 0, int64_t(m.Frames.size()) - 1));
+    if (const MaskStep step = CurrentMaskStep(); step != MaskStep::None) {
+        const bool hides = DrawHides();
+        if (step == MaskStep::Cover) glStencilFunc(GL_ALWAYS, hides ? 1 : 0, 0xFF);
+        if (hides || step == MaskStep::Cover) MaskDraw(m, f);
+        return;
+    }
     glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
     const OpaqueDraw opaque;
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -351,6 +393,7 @@ void GetTextureInfo(MorvaneTextureInfo* info, int32_t id) {
 }
 
 void SetTexture(int32_t id) {
+    MORVANE_HOLD(State, SetTexture(id));
     Render.Texture[Render.Layer] = id;
     GlApplyTexture(Render.Layer);
 }
@@ -360,11 +403,13 @@ void TextureMipMapping(int32_t on) {
 }
 
 void ActivateMultitexturingLayer(int32_t layer) {
+    MORVANE_HOLD(State, ActivateMultitexturingLayer(layer));
     Render.Layer = layer == 1 ? 1 : 0;
     if (GlActive) glActiveTexture(Render.Layer == 1 ? GL_TEXTURE1 : GL_TEXTURE0);
 }
 
 void Color3D(int32_t colour, int32_t alpha, int32_t, float emission) {
+    MORVANE_HOLD(State, Color3D(colour, alpha, 0, emission));
     const float e = std::isfinite(emission) ? std::clamp(emission, 0.0f, 1.0f) : 0.0f;
     Render.Colour = {colour, alpha, e};
     if (!GlActive) return;
@@ -377,6 +422,7 @@ void Color3D(int32_t colour, int32_t alpha, int32_t, float emission) {
 }
 
 void CullFace(int32_t on) {
+    MORVANE_HOLD(State, CullFace(on));
     if (!GlActive) return;
     if (on)
         glEnable(GL_CULL_FACE);
@@ -385,6 +431,7 @@ void CullFace(int32_t on) {
 }
 
 void MorvaneAlphaTest(int32_t on, float threshold) {
+    MORVANE_HOLD(State, MorvaneAlphaTest(on, threshold));
     if (!GlActive) return;
     if (on) {
         glEnable(GL_ALPHA_TEST);
@@ -396,6 +443,7 @@ void MorvaneAlphaTest(int32_t on, float threshold) {
 }
 
 void DrawCube(float sx, float sy, float sz) {
+    MORVANE_HOLD(Draw, DrawCube(sx, sy, sz));
     if (!GlActive) return;
     // Each face counter-clockwise seen from outside.
     static const float n[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
@@ -423,6 +471,7 @@ void DrawCube(float sx, float sy, float sz) {
 
 void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double width,
               int32_t smooth) {
+    MORVANE_HOLD(Draw, DrawLine(x1, y1, z1, x2, y2, z2, width, smooth));
     if (!GlActive) return;
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
@@ -437,6 +486,7 @@ void DrawLine(float x1, float y1, float z1, float x2, float y2, float z2, double
 }
 
 void DrawSphere(float radius) {
+    MORVANE_HOLD(Draw, DrawSphere(radius));
     if (!GlActive || !std::isfinite(radius) || radius <= 0) return;
     GLUquadric* q = WindowLib.gluNewQuadric();
     if (!q) return;
@@ -450,6 +500,9 @@ int32_t CreateFont3D(const char* name) {
 }
 
 void Write3D(int32_t font, const char* text) {
+    if (text &&
+        HoldDraw(HeldKind::Later, [font, t = std::string(text)] { Write3D(font, t.c_str()); }))
+        return;
     if (!text) return;
     NoteText(text);
     if (!GlActive) return;
@@ -462,6 +515,7 @@ void Write3D(int32_t font, const char* text) {
 
 void SetLight(int32_t index, float x, float y, float z, int32_t colour, float intensity, int32_t,
               float falloff) {
+    MORVANE_HOLD(State, SetLight(index, x, y, z, colour, intensity, 0, falloff));
     if (!GlActive || index < 0 || index > 7) return;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || !std::isfinite(intensity))
         return;
@@ -487,6 +541,7 @@ void SetLight(int32_t index, float x, float y, float z, int32_t colour, float in
 }
 
 void DeactiveLight(int32_t index) {
+    MORVANE_HOLD(State, DeactiveLight(index));
     if (!GlActive) return;
     if (index == -1) {
         for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
@@ -500,6 +555,7 @@ void DeactiveLight(int32_t index) {
 }
 
 void SetFog(int32_t colour, float start, float end) {
+    MORVANE_HOLD(State, SetFog(colour, start, end));
     if (!GlActive || !std::isfinite(start) || !std::isfinite(end)) return;
     const float c[4] = {(colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
                         ((colour >> 16) & 0xFF) / 255.0f, 1};
@@ -512,6 +568,7 @@ void SetFog(int32_t colour, float start, float end) {
 }
 
 void DeactiveFog() {
+    MORVANE_HOLD(State, DeactiveFog());
     if (!GlActive) return;
     glDisable(GL_FOG);
     std::fill(Render.Background, Render.Background + 3, 0.0f);

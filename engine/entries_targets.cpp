@@ -1,5 +1,6 @@
 // Render targets, the shadow projector, fragment programs, frame set-up and screenshots.
 #include "engine/engine_internal.h"
+#include "engine/held_draws.h"
 
 #include "engine/window_calls.h"
 
@@ -93,7 +94,7 @@ void GlBeginFrame() {
     for (; depth > 1; --depth) glPopMatrix();
     glViewport(0, 0, Config.Width, Config.Height);
     glClearColor(Render.Background[0], Render.Background[1], Render.Background[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     WindowLib.gluPerspective(Config.ViewAngle, double(Config.Width) / Config.Height,
@@ -185,6 +186,7 @@ int32_t CreateTextureToRenderIn(int32_t w, int32_t h) {
 }
 
 void StartRenderToTexture(int32_t id) {
+    MORVANE_HOLD(TargetStart, StartRenderToTexture(id));
     if (!ValidTexture(id) || Render.RenderTarget != 0) return;
     Render.RenderTarget = id;
     if (!GlActive || !Textures[id].Fbo) return;
@@ -206,6 +208,7 @@ void StartRenderToTexture(int32_t id) {
 }
 
 void EndRenderToTexture() {
+    MORVANE_HOLD(TargetEnd, EndRenderToTexture());
     const int32_t id = Render.RenderTarget;
     Render.RenderTarget = 0;
     if (!GlActive || !ValidTexture(id) || !Textures[id].Fbo) return;
@@ -250,6 +253,7 @@ int32_t CreateShadowMap(int32_t size) {
 }
 
 void SetCamera(const MorvaneCamera* camera) {
+    if (camera && HoldDraw(HeldKind::State, [c = *camera] { SetCamera(&c); })) return;
     if (!camera || !Finite(*camera) || !GlActive) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -272,6 +276,8 @@ void SetCamera(const MorvaneCamera* camera) {
 }
 
 void CastShadowMap(int32_t shadowMap, const MorvaneCamera* camera) {
+    if (camera && HoldDraw(HeldKind::State, [=, c = *camera] { CastShadowMap(shadowMap, &c); }))
+        return;
     if (!camera || !Finite(*camera) || !ValidTexture(shadowMap) || !Textures[shadowMap].Shadow)
         return;
     ProjectorCamera = *camera;
@@ -301,6 +307,7 @@ void CastShadowMap(int32_t shadowMap, const MorvaneCamera* camera) {
 }
 
 void DisableProjector() {
+    MORVANE_HOLD(State, DisableProjector());
     if (!GlActive) return;
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_GEN_S);
@@ -338,6 +345,7 @@ int32_t LoadShader(int32_t kind, const char* text) {
 }
 
 void SetShader(int32_t id) {
+    MORVANE_HOLD(State, SetShader(id));
     const bool valid = id > 0 && static_cast<size_t>(id) < Programs.size();
     Render.Shader = valid ? id : 0;
     if (!GlActive) return;
@@ -350,6 +358,7 @@ void SetShader(int32_t id) {
 }
 
 void GiveShaderParams(int32_t id, int32_t index, float x, float y, float z, float w) {
+    MORVANE_HOLD(Later, GiveShaderParams(id, index, x, y, z, w));
     if (!GlActive || id <= 0 || static_cast<size_t>(id) >= Programs.size() || !Programs[id]) return;
     if (index < 0 || index >= 96) return;
     glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, Programs[id]);

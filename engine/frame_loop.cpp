@@ -1,5 +1,6 @@
 // The frame loop of both backends, the run options and the scripted input player.
 #include "engine/engine_internal.h"
+#include "engine/held_draws.h"
 #include "engine/script.h"
 
 #include "engine/window_calls.h"
@@ -133,7 +134,9 @@ void RunDraw() {
     Render.TrackMatrix = Collecting;
     ResetMatrix();
     if (GlActive) GlBeginFrame();
+    HoldFrame();
     if (Config.Procs[MORVANE_PROC_DRAW]) Config.Procs[MORVANE_PROC_DRAW]();
+    FlushHeldDraws();
     Collecting = false;
     // The frame's after-draw steps are those of the last tick processed.
     ApplySteps(TickCount.load() - 1, ScriptPhase::AfterDraw);
@@ -216,6 +219,8 @@ bool OpenWindow() {
     WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The occluder's mask (MorvaneOccluder); a window without one draws in order.
+    WindowLib.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (Config.FullScreen == 1) flags |= SDL_WINDOW_FULLSCREEN;
@@ -249,6 +254,9 @@ bool OpenWindow() {
     WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     GlActive = true;
     GlDefaultState();
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    SetStencilAvailable(stencilBits > 0);
     return true;
 }
 

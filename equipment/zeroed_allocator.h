@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 template <typename T> struct TZeroedAllocator {
@@ -19,8 +20,10 @@ template <typename T> struct TZeroedAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t) noexcept { std::free(p); }
-    // Value-initialised (no arguments): the memory is zero already.
-    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    // Value-initialised (no arguments): calloc's zero bytes already are such an element.
+    template <typename U> void construct(U*) noexcept {
+        static_assert(std::is_trivially_default_constructible_v<U>);
+    }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }

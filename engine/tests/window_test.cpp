@@ -29,26 +29,11 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 std::filesystem::path Dir() {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "engine_window_test";
-    std::filesystem::create_directories(dir);
-    return dir;
+    return TestDir("engine_window_test");
 }
 
 int32_t Texture = 0, Model = 0, Font = 0, Target = 0, Shader = 0, Shadow = 0;
 bool CullChecked = false;
-
-// A unit square in the x-y plane facing +z, centred on the origin.
-MvmModel Square() {
-    MvmModel m;
-    m.VertexCount = 4;
-    m.Uvs = {0, 1, 1, 1, 1, 0, 0, 0};
-    m.Indices = {0, 1, 2, 0, 2, 3};
-    MvmFrame f;
-    f.Positions = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
-    f.Normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-    m.Frames.push_back(f);
-    return m;
-}
 
 void Init() {
     MorvaneLibrary& e = Engine();
@@ -148,21 +133,12 @@ TEST(WindowBackend, RendersModelTargetShaderAndTextIntoAPicture) {
         }
     ASSERT_TRUE(stbi_write_bmp((dir / "blue.bmp").c_str(), 8, 8, 3, pixels.data()));
     std::string error;
-    ASSERT_TRUE(WriteMvm((dir / "square.mvm").string(), Square(), error)) << error;
+    ASSERT_TRUE(WriteMvm((dir / "square.mvm").string(), UnitSquare(), error)) << error;
     std::ofstream(dir / "font.mvf") << "MVF1\nfile=DejaVuSans.ttf\nsize=16\n";
     const std::string shot = (dir / "shot.png").string();
     std::filesystem::remove(shot);
 
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "0.2"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", shot.c_str()), 1);
-    e.SetEngineInitParametrs(320, 240, 16, 60, 0, 0, 0, 1);
-    e.SetViewAngle(60);
-    e.SetCutingPlanes(0.1f, 100);
-    e.RegProcedure(MORVANE_PROC_INIT, Init);
-    e.RegProcedure(MORVANE_PROC_PROCESS, Process);
-    e.RegProcedure(MORVANE_PROC_DRAW, Draw);
-    e.StartEngine();
+    ASSERT_TRUE(RunSmallWindow(e, "0.2", shot, 16, Init, Process, Draw));
     ASSERT_GE(Texture, 1) << e.MorvaneLastError();
     ASSERT_GE(Model, 1);
     ASSERT_GE(Font, 1);
