@@ -10,6 +10,7 @@
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
 #include "core/common_assets.h"
+#include "engine/picture_header.h"
 #include "equipment/air_panel.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_controls.h"
@@ -26,10 +27,6 @@
 #include "units/unit_hooks.h"
 
 #include <gtest/gtest.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -160,9 +157,9 @@ int32_t LoadVehiclePicture(const std::string& name, int32_t, int32_t) {
 void PictureInfo(MorvaneTextureInfo* info, int32_t id) {
     *info = MorvaneTextureInfo{};
     if (id < 1 || static_cast<size_t>(id) > LoadedPictures.size()) return;
-    int w = 0, h = 0, n = 0;
-    if (stbi_info(LoadedPictures[static_cast<size_t>(id) - 1].c_str(), &w, &h, &n) == 0) return;
-    *info = {id, w, h, 24};
+    const PictureHeader head = CheckPictureFile(LoadedPictures[static_cast<size_t>(id) - 1]);
+    if (head.Fault != PictureFault::None) return;
+    *info = {id, head.Width, head.Height, 24};
 }
 int32_t PictureWidth(int32_t id) {
     MorvaneTextureInfo info;

@@ -13,17 +13,19 @@ using namespace demo_test;
 TEST_F(DemoFolder, RegeneratingGivesTheSameBytes) {
     const fs::path second = FreshDir("b");
     ASSERT_EQ(demo::GenerateDemo(second.string(), SourceDir()), count_);
-    std::map<std::string, std::string> a, b;
+    // File by file: both folders whole in memory came to a gigabyte.
+    std::set<std::string> a, b;
     for (const auto& e : fs::recursive_directory_iterator(root_))
-        if (e.is_regular_file()) a[fs::relative(e.path(), root_).string()] = Bytes(e.path());
+        if (e.is_regular_file()) a.insert(fs::relative(e.path(), root_).string());
     for (const auto& e : fs::recursive_directory_iterator(second))
-        if (e.is_regular_file()) b[fs::relative(e.path(), second).string()] = Bytes(e.path());
-    fs::remove_all(second);
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto& [name, bytes] : a) {
-        ASSERT_TRUE(b.count(name)) << name;
-        EXPECT_TRUE(bytes == b[name]) << name << " differs between two runs";
+        if (e.is_regular_file()) b.insert(fs::relative(e.path(), second).string());
+    EXPECT_EQ(a, b);
+    for (const std::string& name : a) {
+        if (b.count(name) == 0) continue;
+        EXPECT_TRUE(Bytes(root_ / name) == Bytes(second / name))
+            << name << " differs between two runs";
     }
+    fs::remove_all(second);
 }
 
 TEST_F(DemoFolder, EveryFolderHasOneSpelling) {

@@ -74,9 +74,16 @@ inline fs::path Find(const fs::path& root, const std::string& name) {
     return at;
 }
 
+// One read of the whole file: a byte at a time, the sanitizer tree took minutes over the
+// demo folder.
 inline std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string s(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(s.data(), static_cast<std::streamsize>(s.size()));
+    s.resize(static_cast<size_t>(in.gcount()));
+    return s;
 }
 
 inline uint32_t U32(const std::string& s, size_t at) {
@@ -190,15 +197,19 @@ inline Picture ReadPicture(const fs::path& p) {
         const size_t row = (static_cast<size_t>(pic.width) * bytes + 3) & ~size_t{3};
         EXPECT_EQ(s.size(), U32(s, 10) + row * static_cast<size_t>(pic.height)) << p;
         if (s.size() != U32(s, 10) + row * static_cast<size_t>(pic.height)) return pic;
-        for (int y = 0; y < pic.height; ++y)
-            for (int x = 0; x < pic.width; ++x) {
-                const size_t i = U32(s, 10) + row * static_cast<size_t>(pic.height - 1 - y) +
-                                 static_cast<size_t>(x) * bytes;
-                pic.rgba.insert(pic.rgba.end(),
-                                {static_cast<uint8_t>(s[i + 2]), static_cast<uint8_t>(s[i + 1]),
-                                 static_cast<uint8_t>(s[i]),
-                                 bytes == 4 ? static_cast<uint8_t>(s[i + 3]) : uint8_t{255}});
+        const size_t data = U32(s, 10);
+        pic.rgba.resize(static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4);
+        uint8_t* out = pic.rgba.data();
+        for (int y = 0; y < pic.height; ++y) {
+            const auto* in = reinterpret_cast<const uint8_t*>(s.data()) + data +
+                             row * static_cast<size_t>(pic.height - 1 - y);
+            for (int x = 0; x < pic.width; ++x, in += bytes, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = bytes == 4 ? in[3] : uint8_t{255};
             }
+        }
     } else if (ext == ".tga") {
         EXPECT_EQ(s.at(2), 2) << p;
         pic.width = U16(s, 12);
