@@ -152,6 +152,107 @@ void Forces(TDrawList& ops) {
     }
 }
 
+// A line gives way to the panel's texts: it is left out where it would cross one and
+// drawn on beyond it, so the profile runs on under the force column, a long bar under
+// the left column and the chart's grid under the train's mass, and both keep their
+// places. A text's box may share its pixel of leading with a line, as with another text.
+struct TArea {
+    double X1, Y1, X2, Y2;
+};
+
+struct TPiece {
+    int32_t X1, Y1, X2, Y2;
+};
+
+// The stretch [t0, t1] of the segment from (x, y) along (dx, dy) inside the open area;
+// false when it passes by or only runs along an edge.
+bool Inside(double x, double y, double dx, double dy, const TArea& r, double& t0, double& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x - r.X1, r.X2 - x, y - r.Y1, r.Y2 - y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] <= 0.0) return false;
+        } else if (p[i] < 0.0) {
+            t0 = std::max(t0, q[i] / p[i]);
+        } else {
+            t1 = std::min(t1, q[i] / p[i]);
+        }
+    }
+    return t1 - t0 > 1e-9;
+}
+
+// A cut end rounded to whole pixels toward the rest of its piece, so it stays on the
+// side of the edge it was cut at.
+int32_t Toward(double v, int32_t to) {
+    return static_cast<int32_t>(to < v ? std::floor(v) : std::ceil(v));
+}
+
+// Cuts the stretch inside the area out of a piece; false when there is none.
+bool Cut(const TPiece& p, const TArea& r, std::vector<TPiece>& out) {
+    const double dx = p.X2 - p.X1, dy = p.Y2 - p.Y1;
+    double t0 = 0.0, t1 = 1.0;
+    if (!Inside(p.X1, p.Y1, dx, dy, r, t0, t1)) {
+        out.push_back(p);
+        return false;
+    }
+    const auto keep = [&](const TPiece& q) {
+        if ((q.X2 - q.X1) * dx + (q.Y2 - q.Y1) * dy > 0.0) out.push_back(q);
+    };
+    if (t0 > 0.0) keep({p.X1, p.Y1, Toward(p.X1 + t0 * dx, p.X1), Toward(p.Y1 + t0 * dy, p.Y1)});
+    if (t1 < 1.0) keep({Toward(p.X1 + t1 * dx, p.X2), Toward(p.Y1 + t1 * dy, p.Y2), p.X2, p.Y2});
+    return true;
+}
+
+void LinesGiveWayToTexts(TDrawList& ops, const TTextMeasure& measure) {
+    if (!measure.Width || !measure.Height) return;
+    struct TBox {
+        int32_t X, Y, W, H;
+    };
+    std::vector<TBox> texts;
+    for (const TDrawOp& op : ops)
+        if (op.Kind == TDrawKind::Text || op.Kind == TDrawKind::Label)
+            texts.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
+                             measure.Height(op.Text.c_str(), op.Scale)});
+    TDrawList out;
+    out.reserve(ops.size());
+    for (TDrawOp& op : ops) {
+        if (op.Kind != TDrawKind::Line) {
+            out.push_back(std::move(op));
+            continue;
+        }
+        const double grow = op.Width / 2.0 - 1.0;
+        std::vector<TArea> areas;
+        for (const TBox& b : texts)
+            areas.push_back({b.X - grow, b.Y - grow, b.X + b.W + grow, b.Y + b.H + grow});
+        std::vector<TPiece> pieces{{op.X, op.Y, op.X2, op.Y2}};
+        // A rounded end can touch another text: cut again until nothing is cut, and
+        // leave out what still crosses one after a few rounds.
+        bool cut = true;
+        for (int round = 0; cut && round < 4; ++round) {
+            cut = false;
+            for (const TArea& area : areas) {
+                std::vector<TPiece> next;
+                for (const TPiece& p : pieces) cut = Cut(p, area, next) || cut;
+                pieces = std::move(next);
+            }
+        }
+        for (const TPiece& p : pieces) {
+            std::vector<TPiece> clear;
+            bool crosses = false;
+            for (const TArea& area : areas) crosses = Cut(p, area, clear) || crosses;
+            if (crosses) continue;
+            TDrawOp& piece = out.emplace_back(op);
+            piece.X = p.X1;
+            piece.Y = p.Y1;
+            piece.X2 = p.X2;
+            piece.Y2 = p.Y2;
+        }
+    }
+    ops = std::move(out);
+}
+
 void LeftColumn(TDrawList& ops) {
     const double pitch = LocoSectionCount >= 1 ? LocoSections[0].Pitch : 0.0;
     AddText(ops, 5, 85, LangText(106) + "= " + Fixed(pitch * 1000.0, 1) + "‰", 0x00FF00, 0.75, 200);
@@ -252,6 +353,7 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
                 0xFFFFFF, 0.6, 128);
     }
     HintLine(ops, measure);
+    LinesGiveWayToTexts(ops, measure);
     return ops;
 }
 

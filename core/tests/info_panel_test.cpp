@@ -1,26 +1,34 @@
 // The information panel over the cab: the hint line, the frame-rate line, the profile
-// kept inside the panel and the force bars clear of the texts.
+// kept inside the panel, the force bars clear of the texts and no line across a text.
 #include "base/driver_input.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/info_panel.h"
 #include "core/receiver.h"
 #include "equipment/score.h"
+#include "equipment/train_brake.h"
+#include "world/lead_section.h"
 #include "world/scenario.h"
 #include "world/track.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// Ten pixels a character and 14 high, whatever the scale.
+// Ten pixels a character, whatever the scale, and the demo font's line height (11 pixels
+// at the forces' scale 0.5, 16 at 0.75).
 int32_t Width(const char* text, double) {
-    return 10 * static_cast<int32_t>(std::strlen(text));
+    int32_t characters = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+        if ((static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++characters;
+    return 10 * characters;
 }
-int32_t Height(const char*, double) {
-    return 14;
+int32_t Height(const char*, double scale) {
+    return static_cast<int32_t>(std::lround(21.5 * scale));
 }
 
 const TDrawOp* FindText(const TDrawList& ops, const std::string& prefix) {
@@ -41,6 +49,8 @@ protected:
         ResetDriverScore();
         ResetReceiver();
         ResetScenario();
+        ResetTrainBrake();
+        ResetLocoSections();
         ScreenWidth = 1280;
         ScreenHeight = 720;
         HintText = "next";
@@ -53,6 +63,8 @@ protected:
         ResetDriverScore();
         ResetReceiver();
         ResetScenario();
+        ResetTrainBrake();
+        ResetLocoSections();
     }
     static TDrawList Frame() { return BuildTrainInfoPanel({Width, Height}); }
 };
@@ -64,7 +76,7 @@ TEST_F(InfoPanelTest, HintLineStandsAtTheBottomRightWhileThePanelIsShown) {
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->Kind, TDrawKind::Label);
     EXPECT_EQ(hint->X, 1280 - 40 - 5);
-    EXPECT_EQ(hint->Y, 720 - 14 - 1);
+    EXPECT_EQ(hint->Y, 720 - 16 - 1);
     EXPECT_EQ(hint->Colour, 0xEEFF9D);
     EXPECT_EQ(hint->Alpha, 200);
     EXPECT_EQ(hint->BoxColour, 0);
@@ -216,11 +228,115 @@ TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const TDrawOp &a = *texts[i], &b = *texts[j];
             const int32_t aw = Width(a.Text.c_str(), a.Scale), bw = Width(b.Text.c_str(), b.Scale);
-            const bool overlap =
-                a.X < b.X + bw && b.X < a.X + aw && a.Y < b.Y + 14 && b.Y < a.Y + 14;
+            const int32_t ah = Height(a.Text.c_str(), a.Scale),
+                          bh = Height(b.Text.c_str(), b.Scale);
+            // Rows of the left column 15 apart share a pixel of leading.
+            const bool overlap = std::min(a.X + aw, b.X + bw) - std::max(a.X, b.X) > 1 &&
+                                 std::min(a.Y + ah, b.Y + bh) - std::max(a.Y, b.Y) > 1;
             EXPECT_FALSE(overlap) << a.Text << " at " << a.X << "," << a.Y << " and " << b.Text
                                   << " at " << b.X << "," << b.Y;
         }
+    Timetable.clear();
+    TimetableCount = 0;
+}
+
+// Whether a line covers more of a text's box than the pixel of leading two texts may
+// share: points along it, every twentieth of a pixel, against the box less that pixel
+// and widened by half the line.
+bool LineCrossesText(const TDrawOp& line, const TDrawOp& text) {
+    const double grow = line.Width / 2.0 - 1.0;
+    const double x1 = text.X - grow, y1 = text.Y - grow;
+    const double x2 = text.X + Width(text.Text.c_str(), text.Scale) + grow;
+    const double y2 = text.Y + Height(text.Text.c_str(), text.Scale) + grow;
+    const double length = std::hypot(line.X2 - line.X, line.Y2 - line.Y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length * 20.0)));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double x = line.X + t * (line.X2 - line.X), y = line.Y + t * (line.Y2 - line.Y);
+        if (x > x1 && x < x2 && y > y1 && y < y2) return true;
+    }
+    return false;
+}
+
+// A profile that climbs and falls 10 pixels a segment between y 50 and 140, so it runs
+// through every row of the force column at any screen width, with catenary changes and
+// a station in that column, forces whose bars reach the left column and a train whose
+// mass stands on the chart's grid. Every line gives way to the texts, and what is drawn
+// of the profile lies on it and runs on to the screen's edge.
+TEST_F(InfoPanelTest, LinesGiveWayToTheTexts) {
+    struct Screen {
+        int32_t width, height;
+    };
+    for (const Screen screen : {Screen{1280, 720}, Screen{1920, 1080}, Screen{1024, 768}}) {
+        ScreenWidth = screen.width;
+        ScreenHeight = screen.height;
+        Route = 1;
+        RouteDirection = 1;
+        auto& track = Tracks[1];
+        track.assign(1, TTrackSegment{});
+        std::vector<int32_t> ys{70}; // the profile's points, 10 pixels apart from x 275
+        float z = 0.0f;
+        int direction = -1;
+        for (int s = 1; s <= 200; ++s) {
+            if (ys.back() + 10 * direction < 50 || ys.back() + 10 * direction > 140)
+                direction = -direction;
+            ys.push_back(ys.back() + 10 * direction);
+            TTrackSegment seg;
+            seg.Y1 = 100.0f * (s - 1);
+            seg.Y2 = 100.0f * s;
+            seg.Z1 = z;
+            z -= 2.5f * direction; // 4 pixels a metre, down the screen as the line falls
+            seg.Z2 = z;
+            seg.SpeedLimit = 80;
+            seg.Catenary = static_cast<uint8_t>(s / 5 % 2);
+            seg.Chainage = 1000 * (s / 10);
+            track.push_back(seg);
+        }
+        TrackSegmentCount = 200;
+        TailSegment = CurrentSegment = 1;
+        const int32_t column = 3 * (screen.width / 4);
+        Timetable.assign(2, TTimetableEntry{});
+        Timetable[1].StopSegment = (column + 30 - 275) / 10;
+        Timetable[1].StationName = "Озёрная";
+        TimetableCount = 1;
+        TotalBrakeForce = 950.0;  // its bar runs left under the acceleration's line
+        LocoResistance = -2000.0; // and this one across the screen
+        TotalTractiveForce = 400.0;
+        WagonsAmount = 10;
+        TrainMass = 600;
+        LocoSectionCount = 1;
+        BrakeGroups.assign(3, TCarBrakeUnit{});
+        BrakeGroupCount = 2;
+        InfoPanelShown = 1;
+        const TDrawList ops = Frame();
+        std::vector<const TDrawOp*> texts, lines;
+        for (const TDrawOp& op : ops) {
+            if (op.Kind == TDrawKind::Text) texts.push_back(&op);
+            if (op.Kind == TDrawKind::Line) lines.push_back(&op);
+        }
+        for (const TDrawOp* line : lines)
+            for (const TDrawOp* text : texts)
+                EXPECT_FALSE(LineCrossesText(*line, *text))
+                    << screen.width << "x" << screen.height << ": line " << line->X << ","
+                    << line->Y << "-" << line->X2 << "," << line->Y2 << " across \"" << text->Text
+                    << "\" at " << text->X << "," << text->Y;
+        int32_t reach = 0;
+        for (const TDrawOp* line : lines) {
+            if (line->Alpha != 128 || line->Width != 2.0 || (line->Y == line->Y2 && line->X < 275))
+                continue; // the profile's lines, not the chart's
+            reach = std::max(reach, line->X2);
+            for (const int32_t x : {line->X, line->X2}) {
+                const size_t k = static_cast<size_t>((x - 275) / 10);
+                ASSERT_LT(k + 1, ys.size());
+                const double t = (x - 275 - 10.0 * k) / 10.0;
+                const double y = ys[k] + t * (ys[k + 1] - ys[k]);
+                EXPECT_LE(std::abs((x == line->X ? line->Y : line->Y2) - y), 2.0)
+                    << screen.width << ": the piece " << line->X << "," << line->Y << "-"
+                    << line->X2 << "," << line->Y2 << " leaves the profile";
+            }
+        }
+        EXPECT_GE(reach, screen.width) << "the profile runs on beyond the force column";
+    }
     Timetable.clear();
     TimetableCount = 0;
 }
