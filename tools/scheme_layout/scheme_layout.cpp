@@ -2,12 +2,16 @@
 
 #include "base/text.h"
 #include "tools/common/canvas.h"
+#include "tools/scheme_layout/node_numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace {
+
+using scheme_layout::kNumberShift;
+using scheme_layout::TRect;
 
 // Geometry of the ladder: rows across the sheet's area, cells along a row. The
 // widest cells and rows that let everything fit are taken.
@@ -25,27 +29,6 @@ constexpr int kWireCap = 12;
 constexpr int kHardCap = 41;
 
 using Kinds = std::array<int, kWireKindCount>;
-
-// The program writes a node's number over the middle of its first segment on the
-// page, 12 pixels lower when it would stand within 12 pixels of the number before it,
-// in the main font at scale 0.75: 8.25 pixels a digit, 16 a line. The layout keeps
-// these numbers apart, with a pixel to spare, and out of the screen's own texts as the
-// sheet first shows (at 0, 0): the caption at the top left and the version line 20
-// pixels above the bottom of the usual screen heights.
-constexpr double kNumberDigit = 8.25;
-constexpr int kNumberHeight = 16;
-constexpr int kNumberStep = 12;
-constexpr int kNumberShift = 4; // how far a node moves on to free its number
-constexpr int kCaptionRight = 330, kCaptionBottom = 32;
-constexpr int kVersionRight = 260;
-constexpr int kScreenHeights[] = {600, 720, 768, 800, 900, 960, 1024, 1050, 1080, 1200};
-
-struct TRect {
-    int X1, Y1, X2, Y2;
-    bool Overlaps(const TRect& o) const {
-        return X1 <= o.X2 && o.X1 <= X2 && Y1 <= o.Y2 && o.Y1 <= Y2;
-    }
-};
 
 int Total(const Kinds& kinds) {
     int sum = 0;
@@ -295,9 +278,7 @@ public:
     // The number of a node whose first segment on the page lies at a given place; it
     // is kept whether it is free or not.
     void FixedNumber(int32_t id, const TSchemeWire& first) {
-        const TRect box = NumberBox(id, first);
-        numbers_.push_back(box);
-        lastNumberY_ = box.Y1;
+        numbers_.Take(numbers_.Box(id, first));
     }
 
     static TRect Around(const TSchemeWire& w, int margin) {
@@ -337,10 +318,9 @@ public:
             if (!Reserve(cellWidth(0))) return false;
             if (!numbered) break;
             const TSchemeWire first = MakeCell(id, plan[0], x_, y_, cellWidth(0)).Wires[0];
-            const TRect box = NumberBox(id, first);
-            if (NumberFree(box)) {
-                numbers_.push_back(box);
-                lastNumberY_ = box.Y1;
+            const TRect box = numbers_.Box(id, first);
+            if (numbers_.Free(box)) {
+                numbers_.Take(box);
                 break;
             }
             x_ += kNumberShift;
@@ -459,34 +439,12 @@ private:
         }
     }
 
-    // Where the program writes the number of a node whose first segment is `first`.
-    TRect NumberBox(int32_t id, const TSchemeWire& first) const {
-        const int x = static_cast<int>(RoundHalfEven((first.X1 + first.X2) / 2.0));
-        int y = static_cast<int>(RoundHalfEven((first.Y1 + first.Y2) / 2.0));
-        if (std::abs(y - lastNumberY_) < kNumberStep) y += kNumberStep;
-        const int width =
-            static_cast<int>(std::ceil(kNumberDigit * static_cast<double>(FormatInt(id).size())));
-        return {x, y, x + width, y + kNumberHeight};
-    }
-
-    bool NumberFree(const TRect& box) const {
-        // A pixel to spare on every side.
-        const TRect wide{box.X1 - 1, box.Y1 - 1, box.X2 + 1, box.Y2 + 1};
-        for (const TRect& o : numbers_)
-            if (wide.Overlaps(o)) return false;
-        if (wide.Overlaps({0, 0, kCaptionRight, kCaptionBottom})) return false;
-        for (int h : kScreenHeights)
-            if (wide.Overlaps({0, h - 20, kVersionRight, h - 20 + kNumberHeight})) return false;
-        return true;
-    }
-
     const TSheetPlan& sheet_;
     const int cell_, rowHeight_;
     std::vector<TRect> obstacles_;
     int x_ = 0, y_ = 0;
     int markX_ = 0, markY_ = 0;
-    std::vector<TRect> numbers_; // the numbers the program writes, as placed so far
-    int lastNumberY_ = 0;
+    scheme_layout::TNodeNumbers numbers_; // the numbers the program writes
 };
 
 // What one sheet's placement gives.
