@@ -7,8 +7,9 @@
 // frames per second, the processor time a frame costs (every thread's, the software
 // renderer's included: on a shared machine it moves far less than the rate) and how long
 // each frame holds the simulation lock, then a table of every unit's rates, its ratio to
-// the bare frame, its ratio between the sizes, its processor milliseconds a frame and its
-// longest lock after the first seconds (those also build the renderer's state variants).
+// the bare frame, its ratio between the sizes, its processor milliseconds a frame (all
+// threads, and the drawing thread alone) and its longest lock after the first seconds
+// (those also build the renderer's state variants).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,14 +62,23 @@ struct TFrameStats {
 TFrameStats Stats;
 void (*Drawer)() = nullptr;
 
-// Processor seconds of every thread of this process so far.
-double ProcessorSeconds() {
+// Processor seconds so far of every thread of this process (RUSAGE_SELF) or of the
+// calling one (RUSAGE_THREAD).
+double ProcessorSeconds(int who = RUSAGE_SELF) {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
-double ProcessorAtStart = 0;
+// The drawing thread is the one that starts the engine: it issues the draws and the
+// software renderer's vertex work and binning, while the renderer's own threads fill
+// the pixels after it. The two run one after the other within a frame.
+double ProcessorAtStart = 0, DrawThreadAtStart = 0;
+
+void StartProcessorClocks() {
+    ProcessorAtStart = ProcessorSeconds();
+    DrawThreadAtStart = ProcessorSeconds(RUSAGE_THREAD);
+}
 
 void CountedDraw() {
     const auto start = Clock::now();
@@ -108,13 +118,13 @@ fs::path RunFolder(const std::string& settings, const TSize& size) {
 }
 
 // One line per case for the parent's table: name, size, fps, longest lock in ms after
-// the first seconds, processor ms a frame.
+// the first seconds, processor ms a frame, the drawing thread's processor ms a frame.
 void NoteResult(const std::string& name, const TSize& size, double fps, double lockMax,
-                double cpuMs) {
+                double cpuMs, double drawThreadMs) {
     const char* file = std::getenv("MAGISTRAL_WORLD_BENCH_RESULTS");
     if (!file) return;
-    std::ofstream(file, std::ios::app)
-        << name << ' ' << size.Name() << ' ' << fps << ' ' << lockMax << ' ' << cpuMs << '\n';
+    std::ofstream(file, std::ios::app) << name << ' ' << size.Name() << ' ' << fps << ' ' << lockMax
+                                       << ' ' << cpuMs << ' ' << drawThreadMs << '\n';
 }
 
 void ReportStats(benchmark::State& state, const std::string& name, const TSize& size) {
@@ -134,7 +144,12 @@ void ReportStats(benchmark::State& state, const std::string& name, const TSize& 
                              ? 1000 * (ProcessorSeconds() - ProcessorAtStart) / double(Stats.Frames)
                              : 0;
     state.counters["cpu_ms_per_frame"] = cpuMs;
-    NoteResult(name, size, fps, 1000 * Stats.LongestSettled, cpuMs);
+    const double drawThreadMs =
+        Stats.Frames > 0
+            ? 1000 * (ProcessorSeconds(RUSAGE_THREAD) - DrawThreadAtStart) / double(Stats.Frames)
+            : 0;
+    state.counters["draw_thread_ms_per_frame"] = drawThreadMs;
+    NoteResult(name, size, fps, 1000 * Stats.LongestSettled, cpuMs, drawThreadMs);
 }
 
 bool HaveDisplay(benchmark::State& state) {
@@ -146,7 +161,7 @@ bool HaveDisplay(benchmark::State& state) {
 void WorldDrawWindow(benchmark::State& state, const TUnitRow* unit, TSize size) {
     if (!HaveDisplay(state)) return;
     const fs::path dir = RunFolder(unit->Facts.Demo.Settings, size);
-    ProcessorAtStart = ProcessorSeconds();
+    StartProcessorClocks();
     for (auto _ : state) {
         fs::current_path(dir);
         RandomSeed(1);
@@ -182,7 +197,7 @@ void WorldDrawWindow(benchmark::State& state, const TUnitRow* unit, TSize size) 
 // The window cleared and swapped, nothing drawn: the floor of a frame at this size.
 void BareFrame(benchmark::State& state, TSize size) {
     if (!HaveDisplay(state)) return;
-    ProcessorAtStart = ProcessorSeconds();
+    StartProcessorClocks();
     for (auto _ : state) {
         if (!LoadMorvane((fs::path(MAGISTRAL_BUILD_DIR) / "Morvane.so").string())) {
             state.SkipWithError("no engine library");
@@ -240,19 +255,20 @@ int RunChild(std::vector<std::string> args, const std::string& filter) {
 // own rate at the first size.
 void PrintTable(const fs::path& results, const std::vector<TSize>& sizes, double loadBefore) {
     struct TCase {
-        double Fps = 0, Lock = 0, CpuMs = 0;
+        double Fps = 0, Lock = 0, CpuMs = 0, DrawMs = 0;
     };
     std::map<std::string, std::map<std::string, TCase>> rows;
     std::vector<std::string> order;
     std::ifstream in(results);
     std::string name, size;
     TCase c;
-    while (in >> name >> size >> c.Fps >> c.Lock >> c.CpuMs) {
+    while (in >> name >> size >> c.Fps >> c.Lock >> c.CpuMs >> c.DrawMs) {
         if (!rows.contains(name) && name != kBare) order.push_back(name);
         rows[name][size] = c;
     }
     std::printf("\nload average %.1f before, %.1f after\n%-10s", loadBefore, LoadAverage(), "unit");
-    for (const TSize& s : sizes) std::printf(" %11s fps  /bare  lock ms  cpu ms", s.Name().c_str());
+    for (const TSize& s : sizes)
+        std::printf(" %11s fps  /bare  lock ms  cpu ms  draw ms", s.Name().c_str());
     // The lock column is the longest after the first seconds.
     for (size_t k = 1; k < sizes.size(); ++k)
         std::printf("  %s:%s", sizes[k].Name().c_str(), sizes[0].Name().c_str());
@@ -262,8 +278,8 @@ void PrintTable(const fs::path& results, const std::vector<TSize>& sizes, double
         for (const TSize& s : sizes) {
             const TCase& u = rows[unit][s.Name()];
             const double bare = rows[kBare][s.Name()].Fps;
-            std::printf(" %15.1f  %5.3f  %7.1f  %6.1f", u.Fps, bare > 0 ? u.Fps / bare : 0.0,
-                        u.Lock, u.CpuMs);
+            std::printf(" %15.1f  %5.3f  %7.1f  %6.1f  %7.1f", u.Fps, bare > 0 ? u.Fps / bare : 0.0,
+                        u.Lock, u.CpuMs, u.DrawMs);
         }
         const double first = rows[unit][sizes[0].Name()].Fps;
         for (size_t k = 1; k < sizes.size(); ++k)

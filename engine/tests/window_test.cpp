@@ -16,6 +16,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -288,7 +289,10 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
     e.RegProcedure(MORVANE_PROC_INIT, nullptr);
     e.RegProcedure(MORVANE_PROC_PROCESS, RecordHeld);
     e.RegProcedure(MORVANE_PROC_DRAW, SlowFrame);
-    std::thread user([&e] {
+    // How long each quote press lasted by the clock: on a busy machine a sleep of 0.1 s
+    // can last longer, and the press with it.
+    std::vector<double> pressMs;
+    std::thread user([&e, &pressMs] {
         while (e.MorvaneTickCount() < 10) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         auto push =
@@ -311,9 +315,13 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
             key(SDL_SCANCODE_F1, false);
             wait(300);
             for (int tap = 0; tap < 3; ++tap) {
+                const auto down = std::chrono::steady_clock::now();
                 key(SDL_SCANCODE_APOSTROPHE, true);
                 wait(100);
                 key(SDL_SCANCODE_APOSTROPHE, false);
+                pressMs.push_back(std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - down)
+                                      .count());
                 wait(200);
             }
             button(true); // a click of no length
@@ -330,9 +338,12 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
     EXPECT_EQ(HeldRuns(0), std::vector<int>{1}) << "F1";
     const std::vector<int> quote = HeldRuns(1);
     ASSERT_EQ(quote.size(), 3u) << "quote key";
-    for (int ticks : quote) {
-        EXPECT_GE(ticks, 3) << "a 0.1 s press is four ticks";
-        EXPECT_LE(ticks, 8) << "a 0.1 s press is four ticks";
+    ASSERT_EQ(pressMs.size(), 3u);
+    for (size_t k = 0; k < quote.size(); ++k) {
+        // A press of d ms spans d / 25 ticks, one more or less where it begins and ends.
+        const double ticks = pressMs[k] / 25.0;
+        EXPECT_GE(quote[k], static_cast<int>(std::floor(ticks)) - 1) << pressMs[k] << " ms";
+        EXPECT_LE(quote[k], static_cast<int>(std::ceil(ticks)) + 1) << pressMs[k] << " ms";
     }
     EXPECT_EQ(HeldRuns(2), std::vector<int>{1}) << "left button";
 }
