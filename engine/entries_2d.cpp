@@ -149,7 +149,7 @@ int32_t LoadFontFromFile(const char* file) {
 
 void DrawText2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
                 double scale) {
-    if (text && HoldDraw(HeldKind::Later, [=, t = std::string(text)] {
+    if (text && HoldingDraws() && HoldDraw(HeldKind::Later, [=, t = std::string(text)] {
             DrawText2D(font, x, y, t.c_str(), colour, alpha, scale);
         }))
         return;
@@ -248,7 +248,7 @@ void DrawCircle2D_Fill(int32_t x, int32_t y, int32_t radius, int32_t colour, int
 }
 
 void DrawPolygon2D(const MorvanePoint* points, int32_t last, int32_t colour, int32_t alpha) {
-    if (points && last >= 0 && last < 100000 &&
+    if (points && last >= 0 && last < 100000 && HoldingDraws() &&
         HoldDraw(HeldKind::Draw, [=, p = std::vector<MorvanePoint>(points, points + last + 1)] {
             DrawPolygon2D(p.data(), last, colour, alpha);
         }))

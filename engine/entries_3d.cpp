@@ -505,7 +505,7 @@ int32_t CreateFont3D(const char* name) {
 }
 
 void Write3D(int32_t font, const char* text) {
-    if (text &&
+    if (text && HoldingDraws() &&
         HoldDraw(HeldKind::Later, [font, t = std::string(text)] { Write3D(font, t.c_str()); }))
         return;
     if (!text) return;

@@ -253,7 +253,8 @@ int32_t CreateShadowMap(int32_t size) {
 }
 
 void SetCamera(const MorvaneCamera* camera) {
-    if (camera && HoldDraw(HeldKind::State, [c = *camera] { SetCamera(&c); })) return;
+    if (camera && HoldingDraws() && HoldDraw(HeldKind::State, [c = *camera] { SetCamera(&c); }))
+        return;
     if (!camera || !Finite(*camera) || !GlActive) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -276,7 +277,8 @@ void SetCamera(const MorvaneCamera* camera) {
 }
 
 void CastShadowMap(int32_t shadowMap, const MorvaneCamera* camera) {
-    if (camera && HoldDraw(HeldKind::State, [=, c = *camera] { CastShadowMap(shadowMap, &c); }))
+    if (camera && HoldingDraws() &&
+        HoldDraw(HeldKind::State, [=, c = *camera] { CastShadowMap(shadowMap, &c); }))
         return;
     if (!camera || !Finite(*camera) || !ValidTexture(shadowMap) || !Textures[shadowMap].Shadow)
         return;

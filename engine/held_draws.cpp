@@ -162,6 +162,10 @@ void CloseOccluder() {
 
 } // namespace
 
+bool HoldingDraws() {
+    return !Replaying && (Holding != Phase::Live || FrameHeld);
+}
+
 bool HoldDraw(HeldKind kind, std::function<void()> call) {
     if (Replaying) return false;
     switch (Holding) {

@@ -37,7 +37,11 @@ void FlushHeldDraws();
 // The window's framebuffer has a stencil; without one the held draws are drawn in order.
 void SetStencilAvailable(bool available);
 
+// True while a call would be kept. Asked first, so a frame that holds nothing (every
+// headless one) wraps no call.
+bool HoldingDraws();
+
 // An entry's first line: while draws are held, the call is kept (its arguments by value)
 // and the entry returns.
 #define MORVANE_HOLD(kind, call)                                                                   \
-    if (HoldDraw(HeldKind::kind, [=] { call; })) return
+    if (HoldingDraws() && HoldDraw(HeldKind::kind, [=] { call; })) return
