@@ -8,6 +8,8 @@
 
 #include <vector>
 
+bool HeldDrawsNow = false;
+
 namespace {
 
 enum class Phase { Live, Behind, Front };
@@ -24,6 +26,11 @@ bool StencilAvailable = false;
 // The frame's draws, an occluder's among them as one, and the occluder's own.
 std::vector<THeld> FrameCalls, Behind, Front;
 bool FrameHeld = false;
+
+// HeldDrawsNow follows the three above.
+void Refresh() {
+    HeldDrawsNow = !Replaying && (Holding != Phase::Live || FrameHeld);
+}
 
 void ReplayAll(const std::vector<THeld>& calls) {
     for (const THeld& h : calls) h.Call();
@@ -131,6 +138,7 @@ void DrawOccluded(const std::vector<THeld>& behind, const std::vector<THeld>& fr
     const bool mask = StencilAvailable && !front.empty() && !Render.RenderTarget;
     const bool outer = Replaying;
     Replaying = true;
+    Refresh();
     if (mask) {
         LayMask(behind, front);
         glEnable(GL_STENCIL_TEST);
@@ -141,12 +149,14 @@ void DrawOccluded(const std::vector<THeld>& behind, const std::vector<THeld>& fr
     if (mask) glDisable(GL_STENCIL_TEST);
     ReplayAll(front);
     Replaying = outer;
+    Refresh();
 }
 
 // The occluder's draws go into the frame's list as one, drawn in their place (at once
 // outside a held frame).
 void CloseOccluder() {
     Holding = Phase::Live;
+    Refresh();
     if (!FrameHeld) {
         DrawOccluded(Behind, Front);
         Behind.clear();
@@ -161,10 +171,6 @@ void CloseOccluder() {
 }
 
 } // namespace
-
-bool HoldingDraws() {
-    return !Replaying && (Holding != Phase::Live || FrameHeld);
-}
 
 bool HoldDraw(HeldKind kind, std::function<void()> call) {
     if (Replaying) return false;
@@ -189,14 +195,18 @@ MaskStep CurrentMaskStep() {
 
 void HoldFrame() {
     FrameHeld = GlActive;
+    Refresh();
 }
 
 void FlushHeldDraws() {
     if (Holding != Phase::Live) CloseOccluder();
     FrameHeld = false;
+    Refresh();
     Replaying = true;
+    Refresh();
     ReplayAll(FrameCalls);
     Replaying = false;
+    Refresh();
     FrameCalls.clear();
 }
 
@@ -212,4 +222,5 @@ extern "C" void MorvaneOccluder(int32_t step) {
         Holding = Phase::Front;
     else if (step == MORVANE_OCCLUDE_DRAW && Holding != Phase::Live)
         CloseOccluder();
+    Refresh();
 }

@@ -39,7 +39,10 @@ void SetStencilAvailable(bool available);
 
 // True while a call would be kept. Asked first, so a frame that holds nothing (every
 // headless one) wraps no call.
-bool HoldingDraws();
+extern bool HeldDrawsNow;
+inline bool HoldingDraws() {
+    return HeldDrawsNow;
+}
 
 // An entry's first line: while draws are held, the call is kept (its arguments by value)
 // and the entry returns.
