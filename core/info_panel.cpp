@@ -207,6 +207,9 @@ bool Cut(const TPiece& p, const TArea& r, std::vector<TPiece>& out) {
 
 void LinesGiveWayToTexts(TDrawList& ops, const TTextMeasure& measure) {
     if (!measure.Width || !measure.Height) return;
+    if (std::none_of(ops.begin(), ops.end(),
+                     [](const TDrawOp& op) { return op.Kind == TDrawKind::Line; }))
+        return;
     struct TBox {
         int32_t X, Y, W, H;
     };
@@ -353,7 +356,8 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
                 0xFFFFFF, 0.6, 128);
     }
     HintLine(ops, measure);
-    LinesGiveWayToTexts(ops, measure);
+    // Only where the lines fall: a headless frame no one sees skips the measuring.
+    if (DrawingSeen()) LinesGiveWayToTexts(ops, measure);
     return ops;
 }
 
