@@ -12,9 +12,6 @@ uint32_t Le16(const uint8_t* p) {
 uint32_t Le32(const uint8_t* p) {
     return Le16(p) | Le16(p + 2) << 16;
 }
-uint32_t Be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 PictureHeader Fail(PictureFault fault, std::string detail) {
     PictureHeader h;
@@ -110,37 +107,43 @@ bool IsTga(const uint8_t* p, size_t n) {
            (type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11);
 }
 
+// The formats the decoder is not built for, named when their signature is plain.
+const char* OtherFormat(const uint8_t* p, size_t n) {
+    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) return "PNG";
+    if (n >= 3 && p[0] == 'P' && p[1] >= '1' && p[1] <= '7' &&
+        (p[2] == ' ' || p[2] == '\t' || p[2] == '\r' || p[2] == '\n'))
+        return "PNM";
+    if (n >= 6 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0))
+        return "GIF";
+    if (n >= 4 && std::memcmp(p, "8BPS", 4) == 0) return "PSD";
+    if (n >= 2 && p[0] == '#' && p[1] == '?') return "Radiance HDR";
+    if (n >= 4 && std::memcmp(p, "\x53\x80\xF6\x34", 4) == 0) return "PIC";
+    return nullptr;
+}
+
 } // namespace
 
-PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, int32_t otherWidth,
-                                 int32_t otherHeight) {
+bool IsJpeg(const uint8_t* p, size_t n) {
+    return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
+}
+
+PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, int32_t jpegWidth,
+                                 int32_t jpegHeight) {
     if (fileSize == 0) return Fail(PictureFault::BadHeader, "empty file");
     if (n >= 2 && p[0] == 'B' && p[1] == 'M') return CheckBmp(p, n, fileSize);
-    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) {
-        if (n < 24 || std::memcmp(p + 12, "IHDR", 4) != 0)
-            return Fail(PictureFault::BadHeader, "PNG without IHDR");
-        // Deflate packs at most about 1032 bytes into one; even one bit per pixel needs
-        // its rows' bytes that way.
-        const uint64_t w = Be32(p + 16), h = Be32(p + 20);
-        const PictureHeader sized = Sized(w, h);
-        if (sized.Fault != PictureFault::None) return sized;
-        return NeedBytes(sized, 33 + 12 + ((w + 7) / 8 + 1) * h / 1032, fileSize);
-    }
-    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
-        if (otherWidth == 0) return Fail(PictureFault::BadHeader, "JPEG without a frame header");
-        return Sized(otherWidth, otherHeight);
+    if (IsJpeg(p, n)) {
+        if (jpegWidth == 0) return Fail(PictureFault::BadHeader, "JPEG without a frame header");
+        return Sized(jpegWidth, jpegHeight);
     }
     if (IsTga(p, n)) return CheckTga(p, n, fileSize);
-    if (otherWidth > 0) return Sized(otherWidth, otherHeight);
-    return Fail(PictureFault::BadHeader, "not a picture format the engine reads");
+    // Nothing else reaches the decoder, whatever the file's name says.
+    if (const char* format = OtherFormat(p, n))
+        return Fail(PictureFault::Unreadable,
+                    std::string("a ") + format + " picture, not BMP, TGA or JPEG");
+    return Fail(PictureFault::BadHeader, "not a picture format the engine reads (BMP, TGA, JPEG)");
 }
 
-bool PictureHeaderParsedHere(const uint8_t* p, size_t n) {
-    return (n >= 2 && p[0] == 'B' && p[1] == 'M') || (n >= 8 && p[0] == 0x89 && p[1] == 'P') ||
-           IsTga(p, n);
-}
-
-PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherSize) {
+PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader jpegSize) {
     RegularFile in;
     switch (in.Open(path)) {
     case RegularFileOpen::NotRegular: // a FIFO would block and a device never end
@@ -157,8 +160,7 @@ PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherS
         return Fail(PictureFault::Unreadable, path);
     const size_t n = static_cast<size_t>(got);
     int32_t w = 0, h = 0;
-    if (!PictureHeaderParsedHere(head, n) && otherSize != nullptr && !otherSize(path, w, h))
-        w = h = 0;
+    if (IsJpeg(head, n) && jpegSize != nullptr && !jpegSize(path, w, h)) w = h = 0;
     return CheckPictureHeader(head, n, in.Size(), w, h);
 }
 

@@ -20,20 +20,21 @@ struct PictureHeader {
 };
 
 // `head` holds the file's first bytes (at least 64 when the file is that long) and
-// `fileSize` its whole length. BMP and TGA are checked in full (sizes, depths, and for
-// uncompressed pictures the file length against the pixel data); PNG by its IHDR; other
-// formats only get the size limits from `otherWidth`/`otherHeight` (0 when unknown).
+// `fileSize` its whole length. Only the formats the decoder is built for pass: BMP and
+// TGA are checked in full (sizes, depths, and for uncompressed pictures the file length
+// against the pixel data), JPEG gets the size limits from `jpegWidth`/`jpegHeight` (0
+// when its frame header was not found). Any other format is refused, by name when its
+// signature is plain ("a PNM picture, not BMP, TGA or JPEG").
 PictureHeader CheckPictureHeader(const uint8_t* head, size_t headSize, uint64_t fileSize,
-                                 int32_t otherWidth = 0, int32_t otherHeight = 0);
+                                 int32_t jpegWidth = 0, int32_t jpegHeight = 0);
 
-// True for the formats CheckPictureHeader reads itself (BMP, PNG, TGA); the others need
-// their size from the decoder's header reader.
-bool PictureHeaderParsedHere(const uint8_t* head, size_t headSize);
+// True when the head starts like a JPEG file, whose size needs the decoder's header reader.
+bool IsJpeg(const uint8_t* head, size_t headSize);
 
-// Reads the file's head and size, then checks it as above; formats this file does not
-// parse (JPEG and the like) get their size from `otherSize`, which reads a header only.
+// Reads the file's head and size, then checks it as above; a JPEG gets its size from
+// `jpegSize`, which reads a header only.
 using PictureSizeReader = bool (*)(const std::string& path, int32_t& w, int32_t& h);
-PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader otherSize = nullptr);
+PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader jpegSize = nullptr);
 
 // "not found", "unreadable", "too large", "bad header".
 const char* PictureFaultName(PictureFault fault);

@@ -1,23 +1,42 @@
-// Pictures from BMP and TGA files (any format stb_image reads), with colour keys.
+// Pictures from BMP, TGA and JPEG files, with colour keys.
 #include "engine/engine_internal.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO_WARNINGS
-#include <stb/stb_image.h>
-
+#include "engine/picture_decoder.h"
 #include "engine/picture_header.h"
+#include "engine/regular_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// The decoder's own header reader, for the formats CheckPictureFile does not parse.
-bool DecoderSize(const std::string& path, int32_t& w, int32_t& h) {
-    int iw = 0, ih = 0, channels = 0;
-    if (!stbi_info(path.c_str(), &iw, &ih, &channels)) return false;
-    w = iw;
-    h = ih;
-    return true;
+// Far above the largest picture the header check lets through (32-bit pixels at the
+// pixel limit) and its headers.
+constexpr uint64_t kMaxPictureFileBytes = 4 * uint64_t(MaxPicturePixels) + (1u << 20);
+
+// The whole of a plain file within the limit, else the fault and why.
+PictureHeader ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    RegularFile in;
+    switch (in.Open(path)) {
+    case RegularFileOpen::NotRegular:
+        return {PictureFault::Unreadable, 0, 0, "not a regular file"};
+    case RegularFileOpen::CannotOpen:
+        return {PictureFault::NotFound, 0, 0, path};
+    case RegularFileOpen::Ok:
+        break;
+    }
+    if (in.Size() > kMaxPictureFileBytes)
+        return {PictureFault::TooLarge, 0, 0, "file of " + std::to_string(in.Size()) + " bytes"};
+    bytes.resize(static_cast<size_t>(in.Size()));
+    if (in.Read(bytes.data(), bytes.size()) != static_cast<long>(bytes.size()))
+        return {PictureFault::Unreadable, 0, 0, path};
+    return {};
+}
+
+// The JPEG frame header's size, for the header check of a file not read whole.
+bool JpegSize(const std::string& path, int32_t& w, int32_t& h) {
+    std::vector<uint8_t> bytes;
+    return ReadWhole(path, bytes).Fault == PictureFault::None &&
+           DecodedPictureSize(bytes.data(), bytes.size(), w, h);
 }
 
 bool Refuse(const PictureHeader& header) {
@@ -29,24 +48,27 @@ bool Refuse(const PictureHeader& header) {
 
 bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
     out = Picture{};
-    const PictureHeader header = CheckPictureFile(path, DecoderSize);
+    std::vector<uint8_t> bytes;
+    if (const PictureHeader read = ReadWhole(path, bytes); read.Fault != PictureFault::None)
+        return Refuse(read);
+    int32_t jpegW = 0, jpegH = 0;
+    if (IsJpeg(bytes.data(), bytes.size()) &&
+        !DecodedPictureSize(bytes.data(), bytes.size(), jpegW, jpegH))
+        jpegW = jpegH = 0;
+    const PictureHeader header = CheckPictureHeader(
+        bytes.data(), std::min<size_t>(bytes.size(), 64), bytes.size(), jpegW, jpegH);
     if (header.Fault != PictureFault::None) return Refuse(header);
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        LoadError =
-            std::string("bad header: ") + (stbi_failure_reason() ? stbi_failure_reason() : "");
-        return false;
-    }
-    if (w != header.Width || h != header.Height) {
-        stbi_image_free(data);
+    DecodedPicture picture;
+    std::string error;
+    if (!DecodePicture(bytes.data(), bytes.size(), picture, error))
+        return Refuse({PictureFault::BadHeader, 0, 0, error});
+    if (picture.Width != header.Width || picture.Height != header.Height)
         return Refuse({PictureFault::BadHeader, 0, 0, "decoded size differs from the header"});
-    }
+    const int w = picture.Width, h = picture.Height;
     out.Width = w;
     out.Height = h;
-    out.Alpha = channels == 4 || channels == 2;
-    out.Rgba.assign(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
+    out.Alpha = picture.Alpha;
+    out.Rgba = std::move(picture.Rgba);
     if (colourKey != -1) {
         // Red in the low byte, like every colour the program passes.
         const uint8_t r = colourKey & 0xFF, g = (colourKey >> 8) & 0xFF,
@@ -82,7 +104,7 @@ bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
 }
 
 bool ReadPictureSize(const std::string& path, int32_t& w, int32_t& h) {
-    const PictureHeader header = CheckPictureFile(path, DecoderSize);
+    const PictureHeader header = CheckPictureFile(path, JpegSize);
     if (header.Fault != PictureFault::None) return Refuse(header);
     w = header.Width;
     h = header.Height;

@@ -1,3 +1,4 @@
+#include "engine/picture_decoder.h"
 #include "engine/picture_header.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,30 @@ std::string Tga(int type, int w, int h, int bpp) {
            Le(uint32_t(h), 2) + static_cast<char>(bpp) + '\0';
 }
 
+std::string Be(uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
 std::string Png(uint32_t w, uint32_t h) {
-    auto be = [](uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 8), static_cast<char>(v)};
-    };
-    return std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(w) + be(h) +
+    return std::string("\x89PNG\r\n\x1a\n", 8) + Be(13) + "IHDR" + Be(w) + Be(h) +
            std::string(5, '\0');
+}
+
+// A whole 1x1 RGB PNG, its pixel in one stored deflate block (checksums left zero).
+std::string PngPixel() {
+    const std::string head = std::string("\x89PNG\r\n\x1a\n", 8) + Be(13) + "IHDR" + Be(1) + Be(1) +
+                             std::string{8, 2, 0, 0, 0} + Be(0);
+    const std::string zlib =
+        std::string("\x78\x01\x01\x04\x00\xfb\xff\x00\xff\x00\x00", 11) + Be(0);
+    return head + Be(static_cast<uint32_t>(zlib.size())) + "IDAT" + zlib + Be(0) + Be(0) + "IEND" +
+           Be(0);
+}
+
+// A binary PNM of 2x1 pixels, 8 or 16 bits a channel.
+std::string Pnm(int maxval) {
+    const size_t bytes = 2 * 3 * (maxval > 255 ? 2 : 1);
+    return "P6\n2 1\n" + std::to_string(maxval) + "\n" + std::string(bytes, '\x7f');
 }
 
 } // namespace
@@ -58,10 +76,12 @@ TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
         {"TGA run-length, too short for its packets", Tga(10, 4096, 4096, 32), 5000,
          PictureFault::BadHeader},
         {"TGA depth 12", Tga(2, 8, 8, 12), 1000, PictureFault::BadHeader},
-        {"PNG", Png(640, 480), 2000, PictureFault::None},
-        {"PNG 4096 square in 1 KB", Png(4096, 4096), 1024, PictureFault::BadHeader},
-        {"PNG 20000 wide", Png(20000, 10), 2000, PictureFault::TooLarge},
-        {"PNG 8192 square", Png(8192, 8192), 2000, PictureFault::TooLarge},
+        // The decoder is built for BMP, TGA and JPEG: the rest is refused by name.
+        {"PNG", Png(640, 480), 2000, PictureFault::Unreadable},
+        {"PNM of 16 bits", "P6\n1024 1024\n65535\n", 6 << 20, PictureFault::Unreadable},
+        {"PNM of 8 bits", "P5 4 4 255\n", 27, PictureFault::Unreadable},
+        {"GIF", "GIF89a\x01\x00\x01\x00", 40, PictureFault::Unreadable},
+        {"JPEG without a frame header", "\xFF\xD8\xFF\xE0", 400, PictureFault::BadHeader},
         {"empty file", "", 0, PictureFault::BadHeader},
         {"text", "hello, world, not a picture at all", 34, PictureFault::BadHeader},
     };
@@ -77,4 +97,41 @@ TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
 
 TEST(PictureHeader, MissingFileIsNotFound) {
     EXPECT_EQ(CheckPictureFile("/nonexistent/x.bmp").Fault, PictureFault::NotFound);
+}
+
+// Whatever passes the header check or not, the decoder itself knows only the engine's
+// formats: a file of another format is not decoded even when it is whole and valid.
+TEST(PictureDecoder, DecodesTheEngineFormatsOnly) {
+    const std::string bmp = Bmp(2, 1, 24) + "\x10\x20\x30\x40\x50\x60" + std::string(2, '\0');
+    const std::string tga = Tga(2, 2, 1, 32) + "\x10\x20\x30\x80\x40\x50\x60\xFF";
+    const struct {
+        const char* What;
+        std::string File;
+        bool Decoded;
+        uint8_t FirstRgba[4];
+    } cases[] = {
+        {"BMP of 24 bits", bmp, true, {0x30, 0x20, 0x10, 0xFF}},
+        {"TGA of 32 bits", tga, true, {0x30, 0x20, 0x10, 0x80}},
+        {"PNM of 8 bits", Pnm(255), false, {}},
+        {"PNM of 16 bits", Pnm(65535), false, {}},
+        {"PNG", PngPixel(), false, {}},
+    };
+    for (const auto& c : cases) {
+        DecodedPicture picture;
+        std::string error;
+        const auto* data = reinterpret_cast<const uint8_t*>(c.File.data());
+        EXPECT_EQ(DecodePicture(data, c.File.size(), picture, error), c.Decoded)
+            << c.What << ": " << error;
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(DecodedPictureSize(data, c.File.size(), w, h), c.Decoded) << c.What;
+        if (!c.Decoded) {
+            EXPECT_FALSE(error.empty()) << c.What;
+            continue;
+        }
+        EXPECT_EQ(picture.Width, 2) << c.What;
+        EXPECT_EQ(picture.Height, 1) << c.What;
+        ASSERT_EQ(picture.Rgba.size(), 8u) << c.What;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(picture.Rgba[i], c.FirstRgba[i]) << c.What << " " << i;
+    }
 }
