@@ -3,7 +3,9 @@
 #include "core/program.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -121,6 +123,44 @@ TEST_F(MorvaneLoadTest, UnloadableFileIsReported) {
     Write("Morvane.so", "not a shared object");
     EXPECT_FALSE(LoadMorvane("Morvane.so"));
     EXPECT_EQ(lastBox, "Morvane header|Couldn't load Morvane DLL for unknown reason!");
+}
+
+// A library cut short is refused before the loader maps pages past its end.
+TEST_F(MorvaneLoadTest, TruncatedLibraryIsRefusedWithItsReason) {
+    const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+    if (!build || !std::filesystem::exists(std::filesystem::path(build) / "Morvane.so"))
+        GTEST_SKIP() << "the engine library is not built";
+    std::ifstream in(std::filesystem::path(build) / "Morvane.so", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 300000u);
+    // The same library without its section table (as a stripped one may be): only the
+    // segments tell how long it must be.
+    std::string unsectioned = whole;
+    std::fill_n(unsectioned.begin() + 0x28, 8, '\0'); // e_shoff
+    std::fill_n(unsectioned.begin() + 0x3C, 2, '\0'); // e_shnum
+    const struct {
+        size_t Size;
+        bool Sections;
+        const char* Reason;
+    } cases[] = {
+        {10, true, "its header needs 64 bytes"}, {40, true, "its header needs 64 bytes"},
+        {4096, true, "its headers need "},       {65536, true, "its headers need "},
+        {300000, true, "its headers need "},     {whole.size() - 1, true, "its headers need "},
+        {4096, false, "its segments need "},     {300000, false, "its segments need "},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            "Morvane_" + std::to_string(c.Size) + (c.Sections ? "" : "_unsectioned") + ".so";
+        Write(name, (c.Sections ? whole : unsectioned).substr(0, c.Size));
+        lastBox.clear();
+        EXPECT_FALSE(LoadMorvane(name)) << c.Size;
+        const std::string expected = "Morvane header|Morvane DLL (\"" + name + "\") is cut short: ";
+        EXPECT_EQ(lastBox.substr(0, expected.size()), expected) << c.Size;
+        EXPECT_NE(lastBox.find(c.Reason), std::string::npos) << lastBox;
+        EXPECT_NE(lastBox.find(", the file has " + std::to_string(c.Size) + "!"), std::string::npos)
+            << lastBox;
+        EXPECT_EQ(DrawText2D, nullptr) << c.Size;
+    }
 }
 
 // The engine's libraries come from the build folder.
