@@ -1,13 +1,14 @@
 #include "engine/script.h"
 
 #include "engine/engine_internal.h"
+#include "engine/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,14 +144,32 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Named before it is opened: a FIFO would wait for a writer, a device never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                           : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                        : "not a regular file";
+        error = "input script " + path + " is " + kind + ", not a file";
+        return false;
+    }
+    RegularFile in;
+    if (in.Open(path) != RegularFileOpen::Ok) {
         error = "cannot open input script " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!ParseScript(text.str(), actions, error)) {
+    if (in.Size() > kMaxScriptBytes) {
+        error = "input script " + path + " has " + std::to_string(in.Size()) +
+                " bytes, more than " + std::to_string(kMaxScriptBytes);
+        return false;
+    }
+    std::string text(static_cast<size_t>(in.Size()), '\0');
+    if (in.Read(text.data(), text.size()) != static_cast<long>(text.size())) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    if (!ParseScript(text, actions, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -22,6 +22,8 @@ struct ScriptAction {
 bool ParseScriptLine(const std::string& text, int line, ScriptAction& action, bool& has,
                      std::string& error);
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error);
+// A script is a plain file of at most kMaxScriptBytes; anything else is refused with why.
+inline constexpr uint64_t kMaxScriptBytes = 4u << 20;
 bool LoadScript(const std::string& path, std::vector<ScriptAction>& actions, std::string& error);
 
 // When things happen relative to a process tick: before it runs, or after the frame

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +40,30 @@ TEST_F(RunFolderTest, WithoutItsRouteTheRunDoesNotStart) {
     EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
     EXPECT_NE(run.Stderr.find("not found"), std::string::npos) << run.Stderr;
     EXPECT_TRUE(Exists("errors.log"));
+}
+
+// A script that is no plain file ends the run with the option's exit code at once.
+TEST_F(RunFolderTest, InputThatIsNoFileEndsTheRunWithItsReason) {
+    WriteStandardRun();
+    CopyEngine();
+    std::filesystem::create_directories(dir / "scripts");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::string Input;
+        const char* Kind;
+    } cases[] = {
+        {(dir / "scripts").string(), "a folder"},
+        {(dir / "pipe").string(), "a FIFO"},
+        {"/dev/zero", "a device"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult run = Run({"--headless", "--until", "2", "--input", c.Input});
+        ASSERT_TRUE(run.Exited) << c.Input;
+        EXPECT_EQ(run.ExitCode, 2) << c.Input << ": " << run.Stderr;
+        const std::string message =
+            "magistral: --input: input script " + c.Input + " is " + c.Kind + ", not a file";
+        EXPECT_NE(run.Stderr.find(message), std::string::npos) << run.Stderr;
+    }
 }
 
 TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(Script, GoodLines) {
@@ -88,6 +93,44 @@ TEST(Script, BadLinesNameTheLine) {
     EXPECT_FALSE(ParseScript("0 key A down\n\n1 key A sideways\n", actions, error));
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;
     EXPECT_TRUE(actions.empty());
+}
+
+// The input option reads a plain file within its limit; anything else is refused at once
+// with its reason: a FIFO must not wait for a writer, nor /dev/zero fill the memory.
+TEST(Script, OnlyAPlainFileWithinTheLimitIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("script_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "drive.txt") << "1 key A tap\n2 quit\n";
+    std::ofstream(dir / "big.txt") << "1 key A tap\n";
+    fs::resize_file(dir / "big.txt", kMaxScriptBytes + 1);
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const struct {
+        std::string Path;
+        const char* Error; // empty: read
+    } cases[] = {
+        {(dir / "drive.txt").string(), ""},
+        {(dir / "folder").string(), " is a folder, not a file"},
+        {(dir / "pipe").string(), " is a FIFO, not a file"},
+        {"/dev/zero", " is a device, not a file"},
+        {(dir / "big.txt").string(), " has 4194305 bytes, more than 4194304"},
+        {(dir / "absent.txt").string(), "cannot open input script "},
+    };
+    for (const auto& c : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        const bool read = LoadScript(c.Path, actions, error);
+        EXPECT_EQ(read, *c.Error == '\0') << c.Path << ": " << error;
+        if (read) {
+            EXPECT_EQ(actions.size(), 2u);
+            continue;
+        }
+        EXPECT_NE(error.find(c.Error), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Path), std::string::npos) << error;
+        EXPECT_TRUE(actions.empty()) << c.Path;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Script, PlanPutsStepsAtTheirTicks) {
