@@ -13,4 +13,5 @@ magistral_test(panel_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/panel_registries_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/cab_controls_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/scheme_draw_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/scheme_sheets_test.cpp
 )

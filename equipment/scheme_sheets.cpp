@@ -221,73 +221,157 @@ std::string Where(std::string_view source, size_t line) {
 
 namespace {
 
-// The faults and the first one's text.
-int ParseLines(const std::vector<std::string_view>& lines, std::string_view source,
-               TSchemeSheetData& data, const TSchemeSheetTotals* totals, std::string& first) {
+// One file's report in errors.log: its first faults, then how many more. A file damaged
+// in many places is named, not listed.
+constexpr int kListedFaults = 20;
+
+struct TRecord {
+    size_t Line = 0;
+    bool IsSegment = false;
+    const char* Malformed = nullptr; // why the line could not be read
+    TSchemeWire Wire;
+    TSchemeLabel Label;
+};
+
+// The lines read into segments and labels, or the reason they could not be.
+std::vector<TRecord> ReadRecords(const std::vector<std::string_view>& lines) {
+    std::vector<TRecord> records;
+    records.reserve(lines.size());
+    for (size_t n = 0; n < lines.size(); ++n) {
+        std::string_view line = lines[n];
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.empty() || line.front() == '#' || line == "\r") continue;
+        TRecord& record = records.emplace_back();
+        record.Line = n + 1;
+        if (line.substr(0, 4) == "seg ") {
+            record.Malformed = ReadSegment(line.substr(4), record.Wire);
+            record.IsSegment = record.Malformed == nullptr;
+        } else if (line.substr(0, 6) == "label ") {
+            record.Malformed = ReadLabel(line.substr(6), record.Label);
+        } else {
+            record.Malformed = "neither seg nor label";
+        }
+    }
+    return records;
+}
+
+// The end of the run of segment records from `i` that belong to record `i`'s node
+// (labels and malformed lines between them do not part them), and their number.
+size_t RunEnd(const std::vector<TRecord>& records, size_t i, size_t& segments) {
+    const int32_t node = records[i].Wire.NodeId;
+    segments = 0;
+    size_t end = i;
+    for (size_t k = i; k < records.size(); ++k) {
+        if (!records[k].IsSegment) continue;
+        if (records[k].Wire.NodeId != node) break;
+        ++segments;
+        end = k + 1;
+    }
+    return end;
+}
+
+// True when the segments of the node starting at record `i` stand inside the run of
+// `outer`, which goes on after them for no fewer segments: then they are the fault (a
+// node the unit does not have, or a line moved), not the rest of `outer`'s run.
+bool InsideRun(const std::vector<TRecord>& records, size_t i, int32_t outer, size_t& end,
+               size_t& count) {
+    end = RunEnd(records, i, count);
+    size_t next = end;
+    while (next < records.size() && !records[next].IsSegment) ++next;
+    if (next == records.size() || records[next].Wire.NodeId != outer) return false;
+    size_t after = 0;
+    RunEnd(records, next, after);
+    return count <= after;
+}
+
+struct TFaults {
+    int Count = 0;
+    int Listed = 0;    // in errors.log
+    std::string First; // the first one's text
+};
+
+TFaults ParseLines(const std::vector<std::string_view>& lines, std::string_view source,
+                   TSchemeSheetData& data, const TSchemeSheetTotals* totals) {
     data = TSchemeSheetData{};
     data.Source = std::string(source);
+    int faults = 0, listed = 0;
+    std::string first;
+    const auto fault = [&](size_t line, const std::string& why) {
+        ++faults;
+        // Lines past an exceeded count are faults but not reported one by one.
+        if (why.empty()) return;
+        if (first.empty()) first = Where(source, line) + why;
+        if (++listed <= kListedFaults) AddLoadError(Where(source, line) + why);
+    };
+    const std::vector<TRecord> records = ReadRecords(lines);
     std::optional<SheetChecker> checker;
     if (totals != nullptr) checker.emplace(*totals, lines.size());
     // The node of the last segment kept and its list: a node's segments mostly follow
     // one another.
     int32_t lastNode = 0;
     std::vector<TSchemeWire>* lastWires = nullptr;
-    int faults = 0;
-    const auto fault = [&](size_t line, const std::string& why) {
-        ++faults;
-        // Lines past an exceeded count are faults but not reported one by one.
-        if (why.empty()) return;
-        if (first.empty()) first = Where(source, line) + why;
-        AddLoadError(Where(source, line) + why);
-    };
-    for (size_t n = 0; n < lines.size(); ++n) {
-        std::string_view line = lines[n];
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        if (line.empty() || line.front() == '#' || line == "\r") continue;
-        if (line.substr(0, 4) == "seg ") {
-            TSchemeWire wire;
-            if (const char* why = ReadSegment(line.substr(4), wire)) {
-                fault(n + 1, why);
-                continue;
-            }
-            if (std::string why; checker && !checker->Segment(wire, n + 1, data, why)) {
-                fault(n + 1, why);
-                continue;
-            }
-            if (lastWires == nullptr || wire.NodeId != lastNode) {
-                data.LineOf.emplace(wire.NodeId, n + 1);
-                lastNode = wire.NodeId;
-                lastWires = &data.WiresOf[wire.NodeId];
-            }
-            lastWires->push_back(wire);
-        } else if (line.substr(0, 6) == "label ") {
-            TSchemeLabel label;
-            if (const char* why = ReadLabel(line.substr(6), label)) {
-                fault(n + 1, why);
-                continue;
-            }
-            if (std::string why; checker && !checker->Label(label, why)) {
-                fault(n + 1, why);
-                continue;
-            }
-            data.Labels.push_back(label);
-        } else {
-            fault(n + 1, "neither seg nor label");
+    // A run found inside another node's, whose segments are one fault.
+    int32_t insideNode = 0;
+    size_t insideEnd = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TRecord& record = records[i];
+        if (record.Malformed != nullptr) {
+            fault(record.Line, record.Malformed);
+            continue;
         }
+        if (!record.IsSegment) {
+            if (std::string why; checker && !checker->Label(record.Label, why))
+                fault(record.Line, why);
+            else
+                data.Labels.push_back(record.Label);
+            continue;
+        }
+        const TSchemeWire& wire = record.Wire;
+        if (i < insideEnd && wire.NodeId == insideNode) {
+            fault(record.Line, "");
+            continue;
+        }
+        size_t end = 0, count = 0;
+        if (checker && lastWires != nullptr && wire.NodeId != lastNode &&
+            InsideRun(records, i, lastNode, end, count)) {
+            insideNode = wire.NodeId;
+            insideEnd = end;
+            fault(record.Line,
+                  "node " + FormatInt(wire.NodeId) +
+                      (count == 1
+                           ? " stands"
+                           : " (" + FormatInt(static_cast<int64_t>(count)) + " segments) stands") +
+                      " inside node " + FormatInt(lastNode) + "'s segments from line " +
+                      FormatInt(static_cast<int64_t>(data.LineOf[lastNode])) +
+                      " (a node the unit does not have, or a line moved)");
+            continue;
+        }
+        if (std::string why; checker && !checker->Segment(wire, record.Line, data, why)) {
+            fault(record.Line, why);
+            continue;
+        }
+        if (lastWires == nullptr || wire.NodeId != lastNode) {
+            data.LineOf.emplace(wire.NodeId, record.Line);
+            lastNode = wire.NodeId;
+            lastWires = &data.WiresOf[wire.NodeId];
+        }
+        lastWires->push_back(wire);
     }
     if (checker)
         for (const std::string& why : checker->Shortfalls())
             fault(std::max<size_t>(lines.size(), 1), why);
-    return faults;
+    if (listed > kListedFaults)
+        AddLoadError(std::string(source) + ": " + FormatInt(faults - kListedFaults) +
+                     " more faults not listed (" + FormatInt(faults) + " in all)");
+    return {faults, std::min(listed, kListedFaults), first};
 }
 
 } // namespace
 
 int ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_view source,
                           TSchemeSheetData& data, const TSchemeSheetTotals* totals) {
-    std::string first;
-    return ParseLines(LineViews(lines), source, data, totals, first);
+    return ParseLines(LineViews(lines), source, data, totals).Count;
 }
 
 bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data) {
@@ -297,8 +381,7 @@ bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data) {
         AddLoadError("не найден файл схем " + std::string(fileName));
         return false;
     }
-    std::string first;
-    return ParseLines(text.Lines, fileName, data, nullptr, first) == 0;
+    return ParseLines(text.Lines, fileName, data, nullptr).Count == 0;
 }
 
 bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& totals,
@@ -309,11 +392,15 @@ bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& t
         AddLoadError("не найден файл схем " + std::string(fileName));
         return false;
     }
-    std::string first;
-    const int faults = ParseLines(text.Lines, fileName, data, &totals, first);
-    if (faults == 0) return true;
-    if (faults > 1) first += " (and " + FormatInt(faults - 1) + " more in errors.log)";
-    throw std::runtime_error(first);
+    const TFaults faults = ParseLines(text.Lines, fileName, data, &totals);
+    if (faults.Count == 0) return true;
+    std::string message = faults.First;
+    if (faults.Count > 1)
+        message += faults.Count == faults.Listed
+                       ? " (and " + FormatInt(faults.Count - 1) + " more in errors.log)"
+                       : " (" + FormatInt(faults.Count) + " faults in all, " +
+                             FormatInt(faults.Listed) + " named in errors.log)";
+    throw std::runtime_error(message);
 }
 
 void FinishUnitSchemeSheets(TSchemeSheetData& data) {

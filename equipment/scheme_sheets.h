@@ -37,8 +37,9 @@ struct TSchemeSheetData {
 // malformed line is reported and skipped.
 bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data);
 // With `totals`, a line is also checked against the unit's pages, their bitmaps and
-// counts, and a node's segments must stand together; every fault is a load error
-// "FILE:LINE: reason". Gives the number of faults.
+// counts, and a node's segments must stand together (a short run of another node inside
+// them is that node's fault). The first 20 faults are load errors "FILE:LINE: reason",
+// one more line counts the rest. Gives the number of faults.
 int ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_view source,
                           TSchemeSheetData& data, const TSchemeSheetTotals* totals = nullptr);
 
