@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -279,3 +280,29 @@ TEST(Trace, ReservoirsAreTheVolumesTheUnitsRowNames) {
     ResetPneumatics();
     LocomotiveType = 0;
 }
+
+// Each row is in the file as soon as it is written, so a run can be watched from outside
+// while it goes on.
+TEST(Trace, RowsReachTheFileAsTheyAreWritten) {
+    ResetSimState();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("trace_rows_" + std::to_string(getpid()));
+    const std::string signals = path.string() + ".signals";
+    ASSERT_TRUE(OpenTrace(path.string()));
+    ASSERT_TRUE(OpenSignalTrace(signals));
+    const auto lines = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        return std::count(all.begin(), all.end(), '\n');
+    };
+    for (int k = 1; k <= 3; ++k) {
+        WriteTraceLine(k);
+        WriteSignalTraceLine(k);
+        EXPECT_EQ(lines(path.string()), k + 1) << "after row " << k;
+        EXPECT_EQ(lines(signals), k + 1) << "after row " << k;
+    }
+    CloseTrace();
+    std::filesystem::remove(path);
+    std::filesystem::remove(signals);
+}
+
