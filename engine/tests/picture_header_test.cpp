@@ -109,12 +109,19 @@ TEST(PictureDecoder, DecodesTheEngineFormatsOnly) {
         std::string File;
         bool Decoded;
         uint8_t FirstRgba[4];
+        const char* Error = ""; // the reason, where it is the check's own
     } cases[] = {
         {"BMP of 24 bits", bmp, true, {0x30, 0x20, 0x10, 0xFF}},
         {"TGA of 32 bits", tga, true, {0x30, 0x20, 0x10, 0x80}},
         {"PNM of 8 bits", Pnm(255), false, {}},
         {"PNM of 16 bits", Pnm(65535), false, {}},
         {"PNG", PngPixel(), false, {}},
+        // A Huffman table whose counts sum past 256 symbols would be built past its end.
+        {"JPEG with an oversized Huffman table",
+         std::string("\xFF\xD8\xFF\xC4\x00\x15\x00", 7) + std::string(16, '\x20') + "\xFF\xD9",
+         false,
+         {},
+         "a Huffman table of more than 256 symbols"},
     };
     for (const auto& c : cases) {
         DecodedPicture picture;
@@ -126,6 +133,9 @@ TEST(PictureDecoder, DecodesTheEngineFormatsOnly) {
         EXPECT_EQ(DecodedPictureSize(data, c.File.size(), w, h), c.Decoded) << c.What;
         if (!c.Decoded) {
             EXPECT_FALSE(error.empty()) << c.What;
+            if (*c.Error != '\0') {
+                EXPECT_EQ(error, c.Error) << c.What;
+            }
             continue;
         }
         EXPECT_EQ(picture.Width, 2) << c.What;
