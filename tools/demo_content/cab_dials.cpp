@@ -200,8 +200,22 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
     const float gx = -Dot(m, plane.right), gy = -Dot(m, plane.up);
     const float glen = std::sqrt(gx * gx + gy * gy);
     const float aimX = 0.55f * r * gx / glen, aimY = 0.55f * r * gy / glen;
-    for (float px = 0.06f * r; px > 0.012f * r; px *= 0.95f) {
-        const float h = (9 * float(lines.size()) - 2) * px;
+    // The first line, the shortest word, is written larger: up to four times,
+    // as wide as the widest line below it.
+    std::vector<float> scale(lines.size(), 1.0f);
+    std::vector<float> cells;
+    for (const std::string& l : lines) cells.push_back(float(raster::CodePoints(l).size()));
+    float below = 0;
+    for (size_t l = 1; l < lines.size(); ++l) below = std::max(below, cells[l]);
+    if (lines.size() > 1) scale[0] = std::clamp(below / std::max(cells[0], 1.0f), 1.0f, 4.0f);
+    for (float px = 0.08f * r; px > 0.01f * r; px *= 0.95f) {
+        // Each line's top, from the block's top down.
+        std::vector<float> tops;
+        float h = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            tops.push_back(-h);
+            h += 7 * scale[l] * px + (l + 1 < lines.size() ? 2 * px : 0);
+        }
         float bestDist = 1e9f, bestX = 0, bestY = 0;
         for (int i = -24; i <= 24; ++i)
             for (int j = -24; j <= 24; ++j) {
@@ -210,20 +224,20 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
                 if (dist >= bestDist) continue;
                 bool ok = true;
                 for (size_t l = 0; ok && l < lines.size(); ++l) {
-                    const float lw = (6 * float(raster::CodePoints(lines[l]).size()) - 1) * px;
-                    const float top = cy + h / 2 - 9 * px * float(l);
+                    const float lp = scale[l] * px, lw = (6 * cells[l] - 1) * lp;
+                    const float top = cy + h / 2 + tops[l];
                     for (int a = 0; ok && a <= 8; ++a)
                         for (int b = 0; ok && b <= 4; ++b)
-                            ok = free(cx - lw / 2 + lw * float(a) / 8, top - 7 * px * float(b) / 4);
+                            ok = free(cx - lw / 2 + lw * float(a) / 8, top - 7 * lp * float(b) / 4);
                 }
                 if (ok) bestDist = dist, bestX = cx, bestY = cy;
             }
         if (bestDist > 1e8f) continue;
-        out.pixel = px;
         out.lines = lines;
         for (size_t l = 0; l < lines.size(); ++l) {
-            const float lw = (6 * float(raster::CodePoints(lines[l]).size()) - 1) * px;
-            out.corners.push_back({bestX - lw / 2, bestY + h / 2 - 9 * px * float(l)});
+            const float lp = scale[l] * px;
+            out.pixels.push_back(lp);
+            out.corners.push_back({bestX - (6 * cells[l] - 1) * lp / 2, bestY + h / 2 + tops[l]});
         }
         return out;
     }
@@ -330,7 +344,7 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
     }
     const TDialLabel label = PlaceDialLabel(dial, eye);
     for (size_t l = 0; l < label.lines.size(); ++l)
-        w.Text(label.lines[l], label.corners[l].first, label.corners[l].second, label.pixel);
+        w.Text(label.lines[l], label.corners[l].first, label.corners[l].second, label.pixels[l]);
     w.lift = 0.0009f;
     out.push_back(Circle(plane, w.lift, r * 0.07f, ink));
     return out;

@@ -37,18 +37,19 @@ struct TDial {
     float radius = 0.045f; // the face; ticks end just inside it
     float behind = 0.004f; // the face's distance behind the pivot, away from the eye
     // What the dial measures and its unit, one line each ("ТМ\nкгс/см²"), written on
-    // the face where the scale leaves room.
+    // the face where the scale leaves room; the first line, the one the driver looks for,
+    // larger.
     std::string label;
 };
 
 // A dial with its label.
 TDial Labelled(TDial dial, std::string label);
 
-// Where a dial's label stands on its face: the lines' top left corners and the size of
-// one font pixel, in the face's right/up (metres from the centre). Empty when the dial
+// Where a dial's label stands on its face: each line's top left corner and the size of
+// its font pixel, in the face's right/up (metres from the centre). Empty when the dial
 // has no label or the scale leaves it no room.
 struct TDialLabel {
-    float pixel = 0;
+    std::vector<float> pixels;
     std::vector<std::string> lines;
     std::vector<std::pair<float, float>> corners; // per line, its top left
 };

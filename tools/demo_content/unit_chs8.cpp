@@ -364,20 +364,20 @@ TCabDials Chs8CabDials() {
              Labelled(gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}), kPressure),
              Labelled(gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
              Labelled(gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
-             Labelled(meter(0, {115, -2.4f, 0, 100, 5, 25}), "БАТ\nВ"),
-             Labelled(meter(1, {115, -24, 0, 10, 0.5f, 2}), "ЭПТ\nА"),
-             Labelled(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А"),
-             Labelled(meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А"),
-             Labelled(meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А"),
-             Labelled(meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А"),
-             Labelled(meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}), "U ТД\n×100В"),
-             Labelled(meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), "КС\nкВ"),
-             Labelled(meter(8, {0, -1.5f, -75, 75, 5, 50}), "БАТ\nА"),
-             Labelled(meter(9, {115, -1.5f, 0, 150, 10, 50}), "ЦЕПИ\nА"),
-             Labelled(meter(10, {115, -2.3f, 0, 100, 5, 25}), "БАТ\nВ"),
+             Labelled(meter(0, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
+             Labelled(meter(1, {115, -24, 0, 10, 0.5f, 2}), "А\nЭПТ"),
+             Labelled(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}), "В\nТД ×100"),
+             Labelled(meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), "кВ\nКС"),
+             Labelled(meter(8, {0, -1.5f, -75, 75, 5, 50}), "А\nБАТ"),
+             Labelled(meter(9, {115, -1.5f, 0, 150, 10, 50}), "А\nЦЕПИ"),
+             Labelled(meter(10, {115, -2.3f, 0, 100, 5, 25}), "В\nБАТ"),
              // Two needles wired to nothing rest at 115 degrees: spare motor ammeters.
-             Labelled(meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А"),
-             Labelled(meter(12, {115, -0.092f, 0, 2500, 100, 500, 100}), "ТД\n×100А")}};
+             Labelled(meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(12, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100")}};
 }
 
 AssetSet Chs8Assets() {

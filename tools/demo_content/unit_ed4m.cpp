@@ -269,7 +269,7 @@ TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
              dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.055f,
                   "ГР ТЦ\nкгс/см²"),
              dial({1.324f, 10.21f, 2.86f}, 48, 18,
-                  {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "КС\nкВ")}};
+                  {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "кВ\nКС")}};
 }
 
 } // namespace

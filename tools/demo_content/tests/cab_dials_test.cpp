@@ -137,9 +137,9 @@ TEST(CabDials, EveryFaceCarriesNumbersRoundItsScale) {
     }
 }
 
-// Every face names what it measures and its unit: the label has room on the face, and
-// rays from the eye at every lit pixel of its letters meet a mark standing before the
-// face there. A face without its label fails.
+// Every face names what it measures and its unit: rays from the eye at every lit pixel
+// of its letters meet a mark standing before the face there. A face without its label
+// fails.
 TEST(CabDials, EveryFaceNamesItsQuantity) {
     for (const TCabDials& cab : demo::AllCabDials()) {
         MvmModel desk;
@@ -170,9 +170,9 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
                         for (int row = 0; row < 7; ++row)
                             for (int col = 0; col < 5; ++col) {
                                 if (!((rows[size_t(row)] >> (4 - col)) & 1)) continue;
-                                const TRayPoint q =
-                                    at(pen + label.pixel * (float(col) + 0.5f),
-                                       label.corners[l].second - label.pixel * (float(row) + 0.5f));
+                                const TRayPoint q = at(pen + label.pixels[l] * (float(col) + 0.5f),
+                                                       label.corners[l].second -
+                                                           label.pixels[l] * (float(row) + 0.5f));
                                 TRayPoint dir{q.X - eye.X, q.Y - eye.Y, q.Z - eye.Z};
                                 const double length =
                                     std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
@@ -180,7 +180,7 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
                                 ++lit;
                                 if (NearestHit(near, eye, dir) < length + 0.0001) ++marked;
                             }
-                    pen += 6 * label.pixel;
+                    pen += 6 * label.pixels[l];
                 }
             }
             EXPECT_GT(lit, 0) << cab.unit << " dial " << k;
