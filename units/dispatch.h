@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/unit_facts.h"
+#include "equipment/draw_list.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,9 @@ struct TUnitRoles {
     void (*AuxStep)() = nullptr;
     void (*DrawCab)() = nullptr;
     void (*DrawPanel)() = nullptr;
+    // The texts DrawPanel writes over the cab view (view 0), without drawing them: the
+    // information panel, drawn before them, keeps its lines off them.
+    void (*CabViewTexts)(TDrawList& ops) = nullptr;
     void (*DrawSchematic)() = nullptr; // marks over the schematic sheets, after them
     void (*DrawVehicle)(uint8_t section) = nullptr;
     void (*DrawPantographs)() = nullptr; // the multiple units' cars
@@ -30,6 +34,10 @@ struct TUnitRoles {
     // A diesel's running level of section 1.. (0 stopped .. 1 running), below 0 for a
     // section it lacks; the trace shows it.
     float (*RunningLevel)(uint8_t section) = nullptr;
+    // The controller position the driver reads, for a unit whose section 1
+    // `ControllerPosition` holds something else (the VL82's: a resistance); the trace
+    // shows it.
+    float (*ShownController)() = nullptr;
 };
 
 struct TUnitRow {
@@ -61,6 +69,7 @@ void UnitAirStep();
 void UnitAuxStep();
 void UnitDrawCab();
 void UnitDrawPanel();
+void UnitCabViewTexts(TDrawList& ops);
 void UnitDrawSchematic();
 void UnitDrawVehicle(uint8_t section);
 void UnitDrawPantographs();
@@ -69,3 +78,6 @@ void UnitFree();
 // The running level of the unit's diesel in `section`; empty for a unit or section
 // without one.
 std::optional<double> UnitRunningLevel(uint8_t section);
+// The controller position the driver reads: the unit's own where it has one, else
+// section 1's `ControllerPosition`; empty without sections.
+std::optional<double> UnitShownController();

@@ -32,7 +32,6 @@ struct TEmuDrive {
 const char* const kPreparation[] = {
     "Включите главный выключатель Shift+P",
     "Поднимите токоприёмник Shift+O",
-    "Ручка крана машиниста в I положении: переведите её во II положение",
     "Включите ключ ЭПК Shift+N",
     "Включите электропневматический тормоз Shift+V",
     "Дождитесь времени отправления и закройте правые двери, нажмите Y",
@@ -41,8 +40,8 @@ const char* const kPreparation[] = {
 };
 
 const TEmuDrive kDrives[] = {
-    {"ED4M", kEd4m, 3.3, 64, 0.8, 68, 75, 7.8, 190, 220, 274, 281, 362},
-    {"ED9M", kEd9m, 27.5, 0, 1.0, 66, 68, 1.8, 180, 220, 479, 485, 542},
+    {"ED4M", kEd4m, 3.3, 64, 0.8, 68, 75, 7.8, 190, 220, 276, 281, 362},
+    {"ED9M", kEd9m, 27.5, 0, 1.0, 66, 68, 1.8, 180, 220, 482, 485, 542},
 };
 
 void PrintTo(const TEmuDrive& d, std::ostream* out) {
@@ -77,7 +76,7 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     const TTraceRow& ready = at(60);
     EXPECT_NEAR(Num(ready, "line_voltage"), d.Line, 0.01);
     EXPECT_NEAR(Num(ready, "supply_voltage"), d.Line, 0.01);
-    EXPECT_NEAR(Num(ready, "brake_pipe"), 5.2, 0.15);
+    EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.15);
     EXPECT_GT(Num(ready, "main_reservoir"), Num(at(12), "main_reservoir") + 0.5);
     EXPECT_EQ(Num(ready, "controller_position"), 0.0);
     EXPECT_EQ(Num(ready, "speed"), 0.0);
