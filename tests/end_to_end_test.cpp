@@ -97,6 +97,38 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
     }
 }
 
+// A key line read otherwise than written ends the start naming that line, and errors.log
+// keeps what the settings reader noted on the way.
+TEST_F(RunFolderTest, SettingsThatEndTheStartLeaveErrorsLog) {
+    const struct {
+        const char* Settings;
+        const char* Message;
+        const char* Logged;
+    } cases[] = {
+        {"LocomotiveType=523\r\nRoute =1\r\nLang=ru.txt\r\nLocNum=001\r\n",
+         "Settings.ini: line 2 \"Route =1\" has a blank before '=', so its key is \"Route \", not "
+         "Route.",
+         "Settings.ini: строка \"Route =1\": пробел перед '=' входит в имя ключа, ключ не узнан"},
+        {"LocomotiveType =880\r\nRoute=1\r\nLang=ru.txt\r\n",
+         "Settings.ini: line 1 \"LocomotiveType =880\" has a blank before '=', so its key is "
+         "\"LocomotiveType \", not LocomotiveType.",
+         "Settings.ini: строка \"LocomotiveType =880\": пробел перед '=' входит в имя ключа, ключ "
+         "не узнан"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "lang");
+        Write("lang/ru.txt", "1.a\r\n");
+        Write("Settings.ini", c.Settings);
+        CopyEngine();
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.Settings;
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << run.Stderr;
+        EXPECT_EQ(TextLines(Read("errors.log")), std::vector<std::string>{c.Logged});
+    }
+}
+
 TEST_F(RunFolderTest, GarbageSettingsNeverCrash) {
     std::string garbage;
     for (int i = 0; i < 20000; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
