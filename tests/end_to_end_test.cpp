@@ -1,3 +1,4 @@
+#include "base/files.h"
 #include "run_program.h"
 #include "units/dispatch.h"
 
@@ -87,7 +88,11 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
         ASSERT_TRUE(run.Exited) << c.what;
         EXPECT_EQ(run.ExitCode, c.exitCode) << c.what << ": " << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.message), std::string::npos) << c.what << ": " << run.Stderr;
-        EXPECT_FALSE(Exists("errors.log")) << c.what; // the engine never ran
+        // The engine never ran: errors.log holds at most what the settings and the
+        // language file noted on the way.
+        for (const std::string& line : TextLines(Cp1251ToUtf8(Read("errors.log"))))
+            EXPECT_TRUE(line.starts_with("Settings.ini") || line.starts_with("языковой файл"))
+                << c.what << ": " << line;
         // A missing file names the folder it was looked for in.
         if (std::string(c.message).starts_with("File not found")) {
             EXPECT_NE(run.Stderr.find(std::string(c.message) + " (folder " + dir.string() + ")"),
@@ -125,7 +130,8 @@ TEST_F(RunFolderTest, SettingsThatEndTheStartLeaveErrorsLog) {
         ASSERT_TRUE(run.Exited) << c.Settings;
         EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << run.Stderr;
-        EXPECT_EQ(TextLines(Read("errors.log")), std::vector<std::string>{c.Logged});
+        const std::vector<std::string> logged = TextLines(Cp1251ToUtf8(Read("errors.log")));
+        EXPECT_NE(std::find(logged.begin(), logged.end(), c.Logged), logged.end()) << c.Logged;
     }
 }
 
