@@ -188,6 +188,7 @@ void ReadSettings() {
     CheckFlagSetting("Professional", TFlagRead::NotZero);
     CullFaceOn = NotZero("CullFace");
     CheckFlagSetting("CullFace", TFlagRead::NotZero);
+    CheckLangName(GetSetting("Lang").Value);
     LangFilePath = CutChars("lang\\" + GetSetting("Lang").Value, kLangPathLength);
     LoadLanguageFile(LangFilePath);
     Winter = LowByte("Winter");
