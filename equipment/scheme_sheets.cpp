@@ -394,13 +394,8 @@ bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& t
     }
     const TFaults faults = ParseLines(text.Lines, fileName, data, &totals);
     if (faults.Count == 0) return true;
-    std::string message = faults.First;
-    if (faults.Count > 1)
-        message += faults.Count == faults.Listed
-                       ? " (and " + FormatInt(faults.Count - 1) + " more in errors.log)"
-                       : " (" + FormatInt(faults.Count) + " faults in all, " +
-                             FormatInt(faults.Listed) + " named in errors.log)";
-    throw std::runtime_error(message);
+    // Lines past an exceeded count and those past the file's listed faults are counted.
+    throw std::runtime_error(faults.First + MoreFaultsNote(faults.Count - 1, faults.Listed - 1));
 }
 
 void FinishUnitSchemeSheets(TSchemeSheetData& data) {
