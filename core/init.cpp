@@ -283,7 +283,10 @@ void InitProc() {
 
     // A scenario's first header line may set the train's own values: read before the
     // train is built from them, so it is built once, for the values that hold.
-    if (RunsScenario()) LoadRequired([] { ReadScenarioHeader(SceneryName); });
+    if (RunsScenario())
+        LoadRequired([] { ReadScenarioHeader(SceneryName); });
+    else if (IsSavedStateName(SceneryName))
+        ReadSavedScenarioHeader();
     BuildComposition();
     const std::string locNum = GetSetting("LocNum").Value;
     UnitFolder = std::string(CurrentUnitFacts().Folder) + "\\" + locNum;

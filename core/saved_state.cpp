@@ -218,6 +218,11 @@ void PlaceRestoredTrain() {
         if (TAirCock* cock = FindAirCock(BrakeValveCockId)) cock->State = 1;
 }
 
+// The file SceneryName names, in the route's scenario folder.
+std::string ChosenSavedState() {
+    return "routes\\" + RoutePath + "\\scenaries\\" + SceneryName;
+}
+
 } // namespace
 
 std::string SavedStateFileName() {
@@ -288,8 +293,21 @@ void LoadSavedStateLines(const std::vector<std::string>& lines, const std::strin
     ChooseAlsnFrequency();
 }
 
+void ReadSavedScenarioHeader() {
+    std::vector<std::string> lines;
+    const std::string fileName = ChosenSavedState();
+    if (!ReadTextLines(fileName, lines, kMaxSavedStateBytes) || lines.empty() || lines[0].empty() ||
+        !IsPlainFileName(lines[0]))
+        return;
+    try {
+        ReadScenarioHeader(lines[0]);
+    } catch (const std::runtime_error&) {
+        // Named again, with the saved state, when LoadSavedState reads the scenario.
+    }
+}
+
 void LoadSavedState() {
-    const std::string fileName = "routes\\" + RoutePath + "\\scenaries\\" + SceneryName;
+    const std::string fileName = ChosenSavedState();
     const std::string path = ResolvePath(fileName);
     std::error_code error;
     const uintmax_t bytes = std::filesystem::file_size(path, error);

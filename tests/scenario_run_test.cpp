@@ -31,36 +31,46 @@ std::string WithHeaderField(const std::string& text, size_t field, const std::st
 // 9), and a freight train of 100 wagons crept where the same train from the settings
 // stands on its brakes. The EMU starts with its brakes released (it has no reset at the
 // start), so a train of 100 cars runs down the grade whichever file gives the count.
+// The same holds for a saved state that continues the scenario.
 TEST_F(RunFolderTest, AScenarioHeaderBuildsTheTrainTheSettingsWould) {
     CopyDemo();
     struct TCase {
         const char* Variant;
         const char* Scenario;
+        const char* Saved; // the saved state of its track, on its start segment
+        const char* Segment;
         bool Stands;
-    } cases[] = {{"Settings_ed4m.ini", "ed4m.scn", false},
-                 {"Settings_freight.ini", "freight.scn", true}};
+    } cases[] = {{"Settings_ed4m.ini", "ed4m.scn", "saved.sc1", "220", false},
+                 {"Settings_freight.ini", "freight.scn", "saved.sc2", "140", true}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Variant);
         const std::string settings = Read(c.Variant);
         const std::string scenario = Read(std::string("routes/demo/scenaries/") + c.Scenario);
         ASSERT_FALSE(scenario.empty());
         Write("routes/demo/scenaries/header.scn", WithHeaderField(scenario, 1, "100"));
         Write("routes/demo/scenaries/settings.scn", scenario);
-        std::vector<std::string> traces;
-        for (const std::string run : {"header", "settings"}) {
-            Write("Settings.ini", settings + "\r\nSceneryName=" + run + ".scn\r\n" +
-                                      (run == "settings" ? "WagonsAmount=100\r\n" : ""));
-            const TRunResult result = Run({"--headless", "--until", "6", "--seed", "3", "--trace",
-                                           (dir / (run + ".csv")).string()});
-            ASSERT_TRUE(result.Exited && result.ExitCode == 0) << result.Stderr;
-            traces.push_back(Read(run + ".csv"));
-        }
-        ASSERT_EQ(TextLines(traces[0]).size(), 7u) << traces[0];
-        EXPECT_EQ(traces[0], traces[1]);
-        // Standing on its brakes: no metre gone in either.
-        for (const std::string& line : TextLines(traces[1])) {
-            if (c.Stands && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
-                EXPECT_EQ(std::stod(SplitFields(line, ',').at(2)), 0.0) << line;
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(std::string(c.Variant) + (saved ? " from a saved state" : ""));
+            std::vector<std::string> traces;
+            for (const std::string run : {"header", "settings"}) {
+                Write(std::string("routes/demo/scenaries/") + c.Saved,
+                      run + ".scn\r\n8\t0\t0\r\n" + c.Segment +
+                          "\r\n1\r\n0\r\n0\t0.00\r\n0\r\n0.00\r\n0\r\n");
+                Write("Settings.ini", settings + "\r\nSceneryName=" +
+                                          (saved ? std::string(c.Saved) : run + ".scn") + "\r\n" +
+                                          (run == "settings" ? "WagonsAmount=100\r\n" : ""));
+                const TRunResult result = Run({"--headless", "--until", "6", "--seed", "3",
+                                               "--trace", (dir / (run + ".csv")).string()});
+                ASSERT_TRUE(result.Exited && result.ExitCode == 0) << result.Stderr;
+                traces.push_back(Read(run + ".csv"));
+            }
+            ASSERT_EQ(TextLines(traces[0]).size(), 7u) << traces[0];
+            EXPECT_EQ(traces[0], traces[1]);
+            // Standing on its brakes: no metre gone in either.
+            for (const std::string& line : TextLines(traces[1])) {
+                if (c.Stands && !line.empty() &&
+                    std::isdigit(static_cast<unsigned char>(line[0]))) {
+                    EXPECT_EQ(std::stod(SplitFields(line, ',').at(2)), 0.0) << line;
+                }
             }
         }
     }
