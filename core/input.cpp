@@ -11,6 +11,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/cab_input.h"
+#include "core/klub_panels.h"
 #include "core/lpt.h"
 #include "core/net.h"
 #include "core/panel_mouse.h"
@@ -487,6 +488,7 @@ void ProcessInput() {
     ScrollRows(in);
     FunctionKeyRows();
 
+    if (CurrentView == 0 && LeftHeld()) PressKlubKeys(in.MouseX, in.MouseY);
     ProcessPanelMouse();
     ProcessCabControls();
     UnitInput();

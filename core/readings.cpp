@@ -54,7 +54,6 @@ void GatherTrainReadings(TTrainReadings& r) {
         r.Section1X = lead.X;
         r.Section1Y = lead.Y;
         r.SupplyVoltage = lead.SupplyVoltage;
-        r.ControllerPosition = lead.ControllerPosition;
         r.BrakePipe = lead.BrakeUnit.BrakePipe.Pressure;
         r.BrakeCylinder = lead.BrakeUnit.BrakeCylinder.Pressure;
     }
@@ -69,6 +68,7 @@ void GatherTrainReadings(TTrainReadings& r) {
     r.LineVoltage = LineVoltage;
     r.Score = DriverScore;
     r.HintText = HintText;
+    r.ControllerPosition = UnitShownController();
     r.DieselLevel1 = UnitRunningLevel(1);
     r.DieselLevel2 = UnitRunningLevel(2);
     if (sections >= 2) r.Motion.Pitch2 = LocoSections[1].Pitch;

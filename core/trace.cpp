@@ -76,6 +76,8 @@ bool OpenTrace(const std::string& path) {
 void WriteTraceLine(double seconds) {
     if (!traceFile) return;
     std::fprintf(traceFile, "%s\n", TraceLine(seconds).c_str());
+    // Whole rows as they come, so the file can be watched while the run goes on.
+    std::fflush(traceFile);
 }
 
 void CloseTrace() {
@@ -115,4 +117,5 @@ bool OpenSignalTrace(const std::string& path) {
 void WriteSignalTraceLine(double seconds) {
     if (!signalFile) return;
     std::fprintf(signalFile, "%s\n", SignalTraceLine(seconds).c_str());
+    std::fflush(signalFile);
 }

@@ -314,13 +314,29 @@ void PumpEvents() {
     }
 }
 
+// Draws a frame and puts it on the screen; true when the run ends with it.
+bool ShowFrame() {
+    RunDraw();
+    const bool stop = QuitRequested.load() || UntilReached();
+    if (stop && !Config.Screenshot.empty()) {
+        std::string error;
+        if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    WindowLib.SDL_GL_SwapWindow(Window);
+    return stop;
+}
+
 void RunWindow() {
     using clock = std::chrono::steady_clock;
+    // The simulation's clock starts once the first frame is on the screen: a start whose
+    // first picture is slow to come (a busy machine) does not run the train unseen.
+    PumpEvents();
+    bool stop = ShowFrame();
+    glFinish();
     FpsCounter fps(WallMs());
     const auto tick = std::chrono::milliseconds(Config.IntervalMs);
     auto last = clock::now();
     clock::duration pending{0};
-    bool stop = false;
     while (!stop) {
         PumpEvents();
         const auto now = clock::now();
@@ -343,17 +359,7 @@ void RunWindow() {
             ticked = true;
             if (UntilReached() || AfterDrawDue(TickCount.load() - 1)) break;
         }
-        if (!ticked && TickCount.load() == 0) {
-            ApplyInputUpTo(nowMs);
-            RunProcess(); // the first frame follows a process tick
-        }
-        RunDraw();
-        stop = QuitRequested.load() || UntilReached();
-        if (stop && !Config.Screenshot.empty()) {
-            std::string error;
-            if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
-        }
-        WindowLib.SDL_GL_SwapWindow(Window);
+        stop = ShowFrame();
         fps.Frame(WallMs());
         if (!ticked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -16,9 +16,14 @@ extern int32_t WagonSkid;
 inline constexpr int32_t kEventDraggingBrake = 30;
 inline constexpr int32_t kEventWornCastIron = 32;
 
+// A wheelset's shoe pressing (tf) at 4 bar in its cylinder; from the first wheelset
+// whose motor type charges it on, the higher figure.
+inline constexpr double kShoePressing = 10.0;
+inline constexpr double kChargedShoePressing = 12.0;
+
 // Friction brake of wheelset `number` (its cylinder and hand brake) with `shoeFactor`
-// 10 or 12, then its electric brake; writes BrakeForce and ShoeHeat and counts an
-// overheated wheel as a smoke source.
+// kShoePressing or kChargedShoePressing, then its electric brake; writes BrakeForce and ShoeHeat
+// and counts an overheated wheel as a smoke source.
 void WheelsetBrakeStep(int number, TWheelset& wheelset, double shoeFactor);
 // Rheostatic brake of the ChS8 (wheelsets 1 and 8 excite) and of the ChS4T (wheelset 6
 // excites): the braking force of one axle; writes the axle's motor current.

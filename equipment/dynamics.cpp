@@ -220,8 +220,18 @@ void BrakeSquealStep() {
 
 } // namespace
 
+double CylinderShoePressing() {
+    double shoeFactor = kShoePressing, sum = 0.0;
+    for (int i = 1; i <= std::min<int>(WheelsetCount, kMaxWheelsets); ++i) {
+        const TWheelset& w = Wheelsets[static_cast<size_t>(i)];
+        if (ChargesShoeFactor(w.MotorType)) shoeFactor = kChargedShoePressing;
+        if (w.BrakeCylinder > 0) sum += shoeFactor;
+    }
+    return sum;
+}
+
 void TrainPhysicsStep() {
-    double shoeFactor = 10.0;
+    double shoeFactor = kShoePressing;
     for (int b = 1; b <= std::min<int>(BogieCount, kMaxBogies); ++b)
         Bogies[static_cast<size_t>(b)].MotorCurrent = 0.0f;
     const int count = std::min<int>(WheelsetCount, kMaxWheelsets);
@@ -229,7 +239,7 @@ void TrainPhysicsStep() {
         TWheelset& w = Wheelsets[static_cast<size_t>(i)];
         WheelSpeedStep(w);
         TractionStep(w);
-        if (ChargesShoeFactor(w.MotorType)) shoeFactor = 12.0;
+        if (ChargesShoeFactor(w.MotorType)) shoeFactor = kChargedShoePressing;
         ProtectionStep(w);
         if (TBogie* bogie = BogieOf(w.Bogie))
             bogie->MotorCurrent += w.MotorCurrent / std::max<uint8_t>(bogie->Axles, 1);

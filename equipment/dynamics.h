@@ -19,6 +19,8 @@ struct TDynamicsHooks {
 extern TDynamicsHooks DynamicsHooks;
 
 void TrainPhysicsStep();
+// What the wheelsets with a brake cylinder press (tf) with their cylinders at 4 bar.
+double CylinderShoePressing();
 
 // Puts the dynamics' own values (and those of traction and braking) back to their
 // start values (tests).

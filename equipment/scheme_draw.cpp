@@ -67,21 +67,34 @@ public:
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
         if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
     }
-    // Free of every box written; a shared edge pixel is no cover.
-    bool Free(int32_t x, int32_t y, const std::string& text, double scale) const {
-        if (!Measured()) return true;
+    // The nearest place along the row from `x`, in steps of `step` either way (the right
+    // first), where the text covers no box written; never left of `leftmost`.
+    int32_t NearestFree(int32_t x, int32_t y, const std::string& text, double scale, int32_t step,
+                        int32_t leftmost) const {
+        if (!Measured()) return x;
         const int32_t w = Width(text, scale), h = Height(text, scale);
-        for (const TBox& b : boxes_)
-            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > 1 &&
-                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > 1)
-                return false;
-        return true;
+        if (Free(x, y, w, h)) return x;
+        // Past the rightmost box every place is free, so the search ends.
+        for (int64_t k = step;; k += step) {
+            const auto right = static_cast<int32_t>(x + k);
+            if (Free(right, y, w, h)) return right;
+            const auto left = static_cast<int32_t>(x - k);
+            if (left >= leftmost && Free(left, y, w, h)) return left;
+        }
     }
 
 private:
     struct TBox {
         int32_t X, Y, W, H;
     };
+    // Free of every box written; a shared edge pixel is no cover.
+    bool Free(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        for (const TBox& b : boxes_)
+            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > 1 &&
+                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > 1)
+                return false;
+        return true;
+    }
     bool Measured() const { return frame_.TextWidth != nullptr && frame_.TextHeight != nullptr; }
     int32_t Width(const std::string& text, double scale) const {
         return frame_.TextWidth(text.c_str(), scale);
@@ -175,6 +188,7 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
     } else {
         TWrittenBoxes written(frame);
         if (!page.Caption.empty()) written.Add(10, 10, page.Caption, 1.0);
+        const int32_t step = std::max(1, Round(12.0 * map.Zoom));
         int32_t lastNode = 0;
         int32_t lastY = 0;
         for (int32_t i = 1; i <= SchemeWireCount; ++i) {
@@ -184,12 +198,12 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
             const int32_t cx = Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
             int32_t cy = Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
             if (std::abs(cy - lastY) < 12) cy += 12;
-            lastY = cy; // a number left out still steps the next one down
+            lastY = cy;
             const std::string number = FormatInt(wire.NodeId);
-            if (!written.Free(page.X + cx, page.Y + cy, number, 0.75)) continue;
-            written.Add(page.X + cx, page.Y + cy, number, 0.75);
-            AddText(ops, page.X + cx, page.Y + cy, number, SchemeEngineColour(kSchemeNumberColour),
-                    0.75);
+            const int32_t y = page.Y + cy;
+            const int32_t x = written.NearestFree(page.X + cx, y, number, 0.75, step, page.X);
+            written.Add(x, y, number, 0.75);
+            AddText(ops, x, y, number, SchemeEngineColour(kSchemeNumberColour), 0.75);
         }
     }
 

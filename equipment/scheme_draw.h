@@ -40,8 +40,9 @@ struct TSchemeFrame {
     bool CircuitReady = true;   // false while a solve runs: colours of the last frame
     int32_t MouseX = 0, MouseY = 0;
     // The main font's measures; with them a node number that would cover one already
-    // written, or run under the caption, is left out (two places the unit fixes can
-    // meet). Without them every number is written.
+    // written, the caption or a text in `Over` (two places the unit fixes can meet)
+    // moves along its row by 12 sheet pixels at a time to the nearest clear place.
+    // Without them every number stands where it falls.
     int32_t (*TextWidth)(const char* text, double scale) = nullptr;
     int32_t (*TextHeight)(const char* text, double scale) = nullptr;
     std::vector<TSchemeTextBox> Over; // texts written over the sheet: a number keeps off

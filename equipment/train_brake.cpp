@@ -22,6 +22,8 @@ int32_t BrakeValveCockId = 0;
 
 namespace {
 
+double groupsPressing = -1.0; // tf shared by the groups; below 0 each wagon's own
+
 // Passenger distributor modes.
 constexpr int16_t kModeReleaseFast = 1;
 constexpr int16_t kModeRelease = 2;
@@ -57,6 +59,17 @@ void BuildEvenGroups(int32_t n, int32_t size, bool freight, float tm) {
     SizeBrakeGroup(BrakeGroups[static_cast<size_t>(count)], n - (count - 1) * size, freight);
 }
 
+void ShareGroupsPressing() {
+    int32_t wagons = 0;
+    for (int32_t g = 1; g <= BrakeGroupCount; ++g)
+        wagons += BrakeGroups[static_cast<size_t>(g)].WagonCount;
+    if (groupsPressing < 0.0 || wagons <= 0) return;
+    for (int32_t g = 1; g <= BrakeGroupCount; ++g) {
+        TCarBrakeUnit& u = BrakeGroups[static_cast<size_t>(g)];
+        u.BrakeForce = static_cast<float>(groupsPressing * u.WagonCount / wagons);
+    }
+}
+
 } // namespace
 
 void FillBrakeGroup(TCarBrakeUnit& unit, int32_t wagons, bool freight, float tmPressure,
@@ -87,10 +100,16 @@ void BuildBrakeGroups() {
         BrakeGroupCount = 1;
         BrakeGroups.assign(2, TCarBrakeUnit{});
         FillBrakeGroup(BrakeGroups[1], n, freight, tm, tm);
-        return;
+    } else {
+        BuildEvenGroups(n, 5 * (f + 1), freight, tm);
+        if (freight && n > 60) BuildEvenGroups(n, 15, freight, tm);
     }
-    BuildEvenGroups(n, 5 * (f + 1), freight, tm);
-    if (freight && n > 60) BuildEvenGroups(n, 15, freight, tm);
+    ShareGroupsPressing();
+}
+
+void SetBrakeGroupsPressing(double tonnes) {
+    groupsPressing = tonnes;
+    ShareGroupsPressing();
 }
 
 TCarBrakeUnit* LeadingBrakeUnit() {
@@ -282,6 +301,7 @@ void ResetTrainBrake() {
     BrakeGroups.assign(1, TCarBrakeUnit{});
     BrakeGroupCount = 0;
     BrakeGroupsFreight = 0;
+    groupsPressing = -1.0;
     EptEnabled = 0;
     TrainPipeCockId = 0;
     EmergencyValveId = 0;

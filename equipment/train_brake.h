@@ -35,6 +35,10 @@ void FillBrakeGroup(TCarBrakeUnit& unit, int32_t wagons, bool freight, float tmP
 // Builds BrakeGroups from WagonsAmount, Freight, WagonMass, BrakePressureOn100 and the
 // TMPressure setting.
 void BuildBrakeGroups();
+// The shoe pressing (tf at a full cylinder) all groups share by their wagons, instead of
+// BrakePressureOn100 of WagonMass a wagon: for a unit whose own wheelsets brake part of
+// its train. It holds for the groups built and for those built later; below 0 it is off.
+void SetBrakeGroupsPressing(double tonnes);
 
 // The brake unit of the leading section; nullptr while no section is registered.
 TCarBrakeUnit* LeadingBrakeUnit();

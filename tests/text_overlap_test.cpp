@@ -4,6 +4,7 @@
 // numbers beyond the screen come into it as the sheet is moved). No text box covers
 // another (box: the dump's position and the font's measure), and the briefing's lines
 // stay inside its box, which is as wide as the first line.
+#include "dumped_texts.h"
 #include "unit_drive.h"
 #include "units/dispatch.h"
 
@@ -15,38 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct TTextBox {
-    int X, Y, W, H;
-    std::string Text;
-};
-
-// The 2-D texts of the frame dumped at `seconds`.
-std::vector<TTextBox> Dumped2d(const std::string& dumps, double seconds) {
-    std::vector<TTextBox> boxes;
-    bool inFrame = false;
-    for (const std::string& line : TextLines(dumps)) {
-        if (line.starts_with("dump ")) {
-            inFrame = std::fabs(std::stod(line.substr(5)) - seconds) < 0.01;
-        } else if (inFrame && line.starts_with("2d ")) {
-            TTextBox box;
-            std::istringstream words(line.substr(3));
-            words >> box.X >> box.Y >> box.W >> box.H;
-            const size_t quote = line.find('"');
-            box.Text = line.substr(quote + 1, line.rfind('"') - quote - 1);
-            boxes.push_back(box);
-        }
-    }
-    return boxes;
-}
-
-// Line boxes include the font's leading: rows set 15 pixels apart at scale 0.75 share a
-// pixel, and that is no overlap of the letters.
-bool Overlap(const TTextBox& a, const TTextBox& b) {
-    const int w = std::min(a.X + a.W, b.X + b.W) - std::max(a.X, b.X);
-    const int h = std::min(a.Y + a.H, b.Y + b.H) - std::max(a.Y, b.Y);
-    return a.W > 0 && b.W > 0 && w > 1 && h > 1;
-}
 
 struct TShownFrame {
     double Seconds;

@@ -1,14 +1,15 @@
 #include "units/dispatch.h"
 
 #include "base/settings.h"
+#include "equipment/vehicle_registries.h"
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
+#include "units/chs4t/chs4t_state.h"
+#include "units/chs7/chs7.h"
 #include "units/chs8/chs8_air.h"
 #include "units/chs8/chs8_load.h"
 #include "units/chs8/chs8_roles.h"
-#include "units/chs4t/chs4t_state.h"
-#include "units/chs7/chs7.h"
 #include "units/diesel/diesel_roles.h"
 #include "units/emu/emu_roles.h"
 #include "units/vl80t/vl80t_state.h"
@@ -167,6 +168,7 @@ constexpr TUnitRoles kVl82Roles{
     .DrawPanel = Vl82_DrawPanel,
     .DrawVehicle = Vl82_DrawVehicle,
     .Free = Vl82_Free,
+    .ShownController = Vl82_ShownController,
 };
 
 #define MAGISTRAL_UNIT(facts, roles) TUnitRow{facts, roles},
@@ -304,6 +306,11 @@ void UnitRenderToTexture() {
 }
 void UnitFree() {
     Call(Roles().Free);
+}
+std::optional<double> UnitShownController() {
+    if (Roles().ShownController != nullptr) return Roles().ShownController();
+    if (LocoSectionCount < 1) return std::nullopt;
+    return LocoSections[0].ControllerPosition;
 }
 std::optional<double> UnitRunningLevel(uint8_t section) {
     if (Roles().RunningLevel == nullptr) return std::nullopt;

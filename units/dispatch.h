@@ -30,6 +30,10 @@ struct TUnitRoles {
     // A diesel's running level of section 1.. (0 stopped .. 1 running), below 0 for a
     // section it lacks; the trace shows it.
     float (*RunningLevel)(uint8_t section) = nullptr;
+    // The controller position the driver reads, for a unit whose section 1
+    // `ControllerPosition` holds something else (the VL82's: a resistance); the trace
+    // shows it.
+    float (*ShownController)() = nullptr;
 };
 
 struct TUnitRow {
@@ -69,3 +73,6 @@ void UnitFree();
 // The running level of the unit's diesel in `section`; empty for a unit or section
 // without one.
 std::optional<double> UnitRunningLevel(uint8_t section);
+// The controller position the driver reads: the unit's own where it has one, else
+// section 1's `ControllerPosition`; empty without sections.
+std::optional<double> UnitShownController();

@@ -12,6 +12,7 @@
 #include "core/trip_record.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
+#include "equipment/klub.h"
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/scheme.h"
@@ -465,3 +466,45 @@ TEST_F(InputTest, EscDialogButtons) {
 }
 
 } // namespace
+
+// A click on a KLUB key is one tick held and the next released when its press and release
+// come within a millisecond (the engine sees to that however long the frame): the tick
+// that sees the button held presses the key under the pointer, on a shown panel only,
+// and the KLUB takes it once the button is up.
+TEST_F(InputTest, AClickOfOneTickPressesTheKlubKeyUnderIt) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        uint8_t shown;
+        uint8_t pressed;
+    };
+    for (const Case& c : {Case{"on the key", 700, 690, 1, 1}, Case{"beside it", 690, 690, 1, 0},
+                          Case{"panel hidden", 700, 690, 0, 0}}) {
+        SetUp();
+        ResetKlub();
+        TKlubPanel panel;
+        panel.Shown = c.shown;
+        panel.Y = 576;
+        panel.Width = 350;
+        panel.Height = 140;
+        panel.Slide = 350.0; // out: its left edge at 674, the key at (695, 685)
+        KlubPanels.push_back(panel);
+        KlubPanelCount = 1;
+        TKlubButton key;
+        key.Panel = 1;
+        key.X = 21;
+        key.Y = 109;
+        key.W = 31;
+        key.H = 23;
+        KlubButtons.push_back(key);
+        KlubButtonCount = 1;
+        CurrentView = 0;
+        input_fake::mouse = {c.x, c.y};
+        input_fake::left = true;
+        Tick({});
+        input_fake::left = false;
+        Tick({});
+        EXPECT_EQ(KlubButtons[1].Pressed, c.pressed) << c.what;
+    }
+    ResetKlub();
+}

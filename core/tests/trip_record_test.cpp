@@ -10,6 +10,7 @@
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
+#include "units/vl82/vl82_state.h"
 #include "world/track.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -278,4 +280,63 @@ TEST(Trace, ReservoirsAreTheVolumesTheUnitsRowNames) {
     }
     ResetPneumatics();
     LocomotiveType = 0;
+}
+
+// Each row is in the file as soon as it is written, so a run can be watched from outside
+// while it goes on.
+TEST(Trace, RowsReachTheFileAsTheyAreWritten) {
+    ResetSimState();
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("trace_rows_" + std::to_string(getpid()));
+    const std::string signals = path.string() + ".signals";
+    ASSERT_TRUE(OpenTrace(path.string()));
+    ASSERT_TRUE(OpenSignalTrace(signals));
+    const auto lines = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(in)), {});
+        return std::count(all.begin(), all.end(), '\n');
+    };
+    for (int k = 1; k <= 3; ++k) {
+        WriteTraceLine(k);
+        WriteSignalTraceLine(k);
+        EXPECT_EQ(lines(path.string()), k + 1) << "after row " << k;
+        EXPECT_EQ(lines(signals), k + 1) << "after row " << k;
+    }
+    CloseTrace();
+    std::filesystem::remove(path);
+    std::filesystem::remove(signals);
+}
+
+// The controller column holds the position the driver reads: section 1's controller
+// position, but the VL82's handle as its cab writes it ("КМЭ"), where its section holds
+// the starting resistance.
+TEST(Trace, ControllerColumnIsThePositionTheDriverReads) {
+    struct Case {
+        uint16_t type;
+        int8_t vl82Handle;
+        float sectionPosition;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{kChs4, 0, 7.0f, "7.00"}, Case{kM62, 0, 3.0f, "3.00"}, Case{kVl82, 0, 20.0f, "0.00"},
+          Case{kVl82, 12, 3.5f, "12.00"}, Case{kVl82, -1, 20.0f, "-1.00"}}) {
+        ResetSimState();
+        ResetVehicleRegistries();
+        LocomotiveType = c.type;
+        LocoSectionCount = 1;
+        LocoSections[0].ControllerPosition = c.sectionPosition;
+        Vl82.Controller = c.vl82Handle;
+        const std::string line = TraceLine(1.0);
+        std::vector<std::string> fields(1);
+        for (char ch : line) {
+            if (ch == ',')
+                fields.emplace_back();
+            else
+                fields.back() += ch;
+        }
+        EXPECT_EQ(fields.at(11), c.shown) << c.type << " " << int(c.vl82Handle);
+    }
+    Vl82.Controller = 0;
+    LocomotiveType = 0;
+    ResetVehicleRegistries();
 }

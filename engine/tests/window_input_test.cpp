@@ -14,7 +14,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,7 @@ namespace {
 struct TickSeen {
     bool F1, Quote, Left;
     int32_t X, Y;
+    bool A, D, Semicolon, C, R, Shift;
 };
 std::vector<TickSeen> Seen;
 
@@ -30,7 +33,10 @@ void RecordTick() {
     MorvanePoint p{0, 0};
     e.GetMousePos(&p);
     Seen.push_back({e.IsKeyPressed(VK_F1) != 0, e.IsKeyPressed(VK_OEM_7) != 0,
-                    e.IsLeftMouseButtonPressed() != 0, p.X, p.Y});
+                    e.IsLeftMouseButtonPressed() != 0, p.X, p.Y, e.IsKeyPressed('A') != 0,
+                    e.IsKeyPressed('D') != 0, e.IsKeyPressed(VK_OEM_1) != 0,
+                    e.IsKeyPressed('C') != 0, e.IsKeyPressed('R') != 0,
+                    e.IsKeyPressed(VK_SHIFT) != 0});
 }
 
 // Runs of ticks that saw the input held: their lengths and first ticks.
@@ -196,4 +202,93 @@ TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
     EXPECT_EQ(click.X, 30);
     EXPECT_EQ(click.Y, 40);
     EXPECT_EQ(Seen.back().X, 150) << "the pointer's later move is kept";
+}
+
+namespace {
+
+// A loaded server: each tap's press and release reach the window late and together, a
+// few hundred milliseconds after they happened, with their own times. The frames come
+// every `BunchFrameMs`; a pointer move delivered at once gives the delay's floor first.
+int BunchFrameMs = 0;
+struct BunchedTap {
+    int Frame;
+    SDL_Scancode Key;
+    bool Shift;
+    uint32_t HoldMs;
+};
+constexpr BunchedTap kBunchedTaps[] = {
+    {4, SDL_SCANCODE_A, false, 130},   {7, SDL_SCANCODE_A, false, 200},
+    {10, SDL_SCANCODE_D, false, 70},   {13, SDL_SCANCODE_SEMICOLON, false, 120},
+    {16, SDL_SCANCODE_F1, false, 150}, {19, SDL_SCANCODE_C, true, 120},
+    {22, SDL_SCANCODE_R, true, 200},
+};
+void FrameThenLateUser() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(BunchFrameMs));
+    FakeServer& u = *User;
+    const int f = ++Frame;
+    const uint32_t now = u.Now();
+    if (f == 2) u.Move(10, 10, now);
+    for (const BunchedTap& tap : kBunchedTaps) {
+        if (f != tap.Frame) continue;
+        const uint32_t at = now - 400;
+        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, true, at - 20);
+        u.Key(tap.Key, true, at);
+        u.Key(tap.Key, false, at + tap.HoldMs);
+        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, false, at + tap.HoldMs + 20);
+    }
+    if (f == 25) u.Quit();
+}
+
+} // namespace
+
+// At 10 and 5 frames a second, taps of the stepping keys (A, D, ;) and the toggles (F1,
+// Shift+C, Shift+R) whose press and release arrive together, after ticks of their time
+// have run: each is one tick held, so one step or one toggle, and Shift is held in the
+// tick its key is.
+TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
+    ASSERT_NE(sdl, nullptr);
+    FakeServer server(sdl);
+    ASSERT_TRUE(server.Ready());
+    for (const int frameMs : {100, 200}) {
+        Seen.clear();
+        ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+        ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
+        ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+        ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+        e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+        User = &server;
+        Frame = 0;
+        BunchFrameMs = frameMs;
+        e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+        e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
+        e.RegProcedure(MORVANE_PROC_DRAW, FrameThenLateUser);
+        e.StartEngine();
+        User = nullptr;
+        ASSERT_GE(Frame, 25) << "the run ended early";
+        const std::pair<const char*, bool TickSeen::*> keys[] = {
+            {"A", &TickSeen::A},   {"D", &TickSeen::D}, {";", &TickSeen::Semicolon},
+            {"F1", &TickSeen::F1}, {"C", &TickSeen::C}, {"R", &TickSeen::R}};
+        for (const auto& [name, held] : keys) {
+            const std::vector<HeldRun> runs = HeldRuns(held);
+            std::vector<int> lengths;
+            for (const HeldRun& run : runs) lengths.push_back(run.Ticks);
+            const size_t taps = std::string(name) == "A" ? 2u : 1u;
+            EXPECT_EQ(lengths, std::vector<int>(taps, 1)) << name << " at " << frameMs << " ms";
+            const bool shifted = std::string(name) == "C" || std::string(name) == "R";
+            for (const HeldRun& run : runs) {
+                if (shifted) {
+                    EXPECT_TRUE(Seen[run.First].Shift) << name << " at " << frameMs << " ms";
+                }
+            }
+        }
+    }
+    dlclose(sdl);
 }

@@ -347,3 +347,42 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
     }
     EXPECT_EQ(HeldRuns(2), std::vector<int>{1}) << "left button";
 }
+
+namespace {
+
+// The tick count as each frame began; the first frame takes long, as a start's first
+// picture does on a busy machine.
+std::vector<int64_t> TicksAtFrame;
+void SlowFirstFrame() {
+    MorvaneLibrary& e = Engine();
+    TicksAtFrame.push_back(e.MorvaneTickCount());
+    if (TicksAtFrame.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    if (TicksAtFrame.size() == 4) e.QuitEngine();
+}
+
+} // namespace
+
+// The simulation's clock starts once the first frame is on the screen: no tick runs
+// before it, and the time the first frame took is not caught up afterwards.
+TEST(WindowBackend, NoTickBeforeTheFirstFrameIsShown) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    TicksAtFrame.clear();
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    const std::string script = (Dir() / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, Process);
+    e.RegProcedure(MORVANE_PROC_DRAW, SlowFirstFrame);
+    e.StartEngine();
+    ASSERT_EQ(TicksAtFrame.size(), 4u);
+    EXPECT_EQ(TicksAtFrame[0], 0) << "a tick ran before the first frame";
+    // The second frame follows the first at once; 600 ms caught up would be 10 ticks
+    // (the catch-up's limit), a busy machine's delay a few.
+    EXPECT_LE(TicksAtFrame[1], 4) << "the first frame's time was caught up";
+}

@@ -196,14 +196,15 @@ TEST_F(SchemeDraw, FirstNumberNearTheTopIsMovedDown) {
     EXPECT_EQ(texts[0].Y, 16);
 }
 
-// Where two numbers the unit fixes meet, the later one is left out, and so is one under
-// the caption or a text the screen writes over the sheet; a number left out still steps
-// the next one down. Without the font's
-// measures every number is written.
-TEST_F(SchemeDraw, NumberThatWouldCoverAnotherIsLeftOut) {
+// Where two numbers the unit fixes meet, the later one moves along its row by 12 sheet
+// pixels at a time (at the sheet's zoom) to the nearest place clear of the numbers
+// written, the caption and the texts the screen writes over the sheet, the right first,
+// never left of the sheet; the next number steps down from the row as before. Without
+// the font's measures every number stands where it falls.
+TEST_F(SchemeDraw, NumberThatWouldCoverAnotherMovesAlongItsRow) {
     AddWire(3001, 1, 90, 50, 110, 50, kWireConductor);    // (100, 50)
     AddWire(3002, 1, 100, 40, 120, 40, kWireConductor);   // 12 lower: (110, 52), over 3001's
-    AddWire(3003, 1, 190, 50, 210, 50, kWireConductor);   // 12 lower than the one left out
+    AddWire(3003, 1, 190, 50, 210, 50, kWireConductor);   // 12 lower than the moved one
     AddWire(3004, 1, 10, 15, 30, 15, kWireConductor);     // under the caption
     AddWire(3005, 1, 290, 100, 310, 100, kWireConductor); // under the version line
     const auto width = [](const char* text, double scale) {
@@ -215,13 +216,28 @@ TEST_F(SchemeDraw, NumberThatWouldCoverAnotherIsLeftOut) {
     TSchemeFrame frame{.Page = 1};
     frame.TextWidth = width;
     frame.TextHeight = height;
-    frame.Over = {{295, 95, 200, 13}};
-    std::vector<std::string> written;
-    for (const TDrawOp& op : Of(BuildSchemeDrawList(frame), TDrawKind::Text))
-        written.push_back(op.Text + "@" + std::to_string(op.X) + "," + std::to_string(op.Y));
-    EXPECT_EQ(written,
-              (std::vector<std::string>{"3001@100,50", "3003@200,62", "Силовая цепь@10,10"}));
-    EXPECT_EQ(Of(Frame(0), TDrawKind::Text).size(), 6u) << "without measures";
+    frame.Over = {{300, 95, 109, 13}};
+    const auto written = [&] {
+        std::vector<std::string> texts;
+        for (const TDrawOp& op : Of(BuildSchemeDrawList(frame), TDrawKind::Text))
+            texts.push_back(op.Text + "@" + std::to_string(op.X) + "," + std::to_string(op.Y));
+        return texts;
+    };
+    // 3004 clears the caption (10..255) twenty steps on, 3005 the version line (300..409)
+    // three steps back, nearer than nine on.
+    EXPECT_EQ(written(),
+              (std::vector<std::string>{"3001@100,50", "3002@134,52", "3003@200,62", "3004@260,15",
+                                        "3005@264,100", "Силовая цепь@10,10"}));
+    SchemePages[1].Zoom = 2.0f; // steps of 24
+    EXPECT_EQ(written(),
+              (std::vector<std::string>{"3001@200,100", "3002@220,80", "3003@424,100", "3004@40,30",
+                                        "3005@600,200", "Силовая цепь@10,10"}));
+    SchemePages[1].Zoom = 1.0f;
+    std::vector<std::string> unmeasured;
+    for (const TDrawOp& op : Of(Frame(0), TDrawKind::Text))
+        unmeasured.push_back(op.Text + "@" + std::to_string(op.X));
+    EXPECT_EQ(unmeasured, (std::vector<std::string>{"3001@100", "3002@110", "3003@200", "3004@20",
+                                                    "3005@300", "Силовая цепь@10"}));
 }
 
 TEST_F(SchemeDraw, EmptyCaptionIsNotDrawn) {

@@ -14,7 +14,8 @@
 //   fixed NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place, all the
 //                                           node draws on PAGE being fixed so
 //   given NODE KIND PAGE X1 Y1 X2 Y2        a segment of a node at a given place, its others
-//                                           laid out by the tool
+//                                           laid out by the tool after it
+//   after NODE KIND PAGE X1 Y1 X2 Y2        the same, after those the tool lays out
 //   segments NODE COUNT [PAGE]              a node's segment count on PAGE, or on each of
 //                                           its sheets
 //   count PAGE FROM TO N                    the nodes of builder orders FROM..TO draw N
@@ -143,12 +144,17 @@ bool ParseSheetDescription(const std::vector<std::string>& lines, TSheetDescript
                  v[1] != 0;
             if (ok)
                 for (int k = 0; k < kWireKindCount; ++k) out.Extra[v[0]][v[1]][k] = v[2 + k];
-        } else if (word == "before" || word == "fixed" || word == "given") {
+        } else if (word == "before" || word == "fixed" || word == "given" || word == "after") {
             TSchemeWire wire;
             ok = ReadWire(in, wire);
             if (ok && word == "before") out.Before.push_back(wire);
             if (ok && word == "fixed") out.Fixed[wire.NodeId].push_back(wire);
-            if (ok && word == "given") out.Given[wire.NodeId].push_back(wire);
+            if (ok && word == "given") {
+                std::vector<TSchemeWire>& given = out.Given[wire.NodeId];
+                size_t& ahead = out.GivenAhead[wire.NodeId];
+                given.insert(given.begin() + static_cast<std::ptrdiff_t>(ahead++), wire);
+            }
+            if (ok && word == "after") out.Given[wire.NodeId].push_back(wire);
         } else if (word == "segments") {
             int v[3] = {0, 0, 0};
             ok = ReadInts(in, v, 2) && v[1] > 0;

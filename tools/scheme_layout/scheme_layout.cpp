@@ -488,17 +488,30 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
             previous = 0;
             continue;
         }
-        // Segments at given places first, then the node's cells for the rest.
+        // Segments at given places ahead of the node's cells, then the cells for the rest,
+        // then the given segments that follow them.
         TSheetNode rest = n;
-        if (auto given = d.Given.find(id); given != d.Given.end())
-            for (const TSchemeWire& w : given->second)
-                if (w.Page == sheet.Page) {
-                    numberAt(id, w);
-                    placed.Wires[id].push_back(w);
-                    placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
-                    --rest.Counts[w.Kind];
-                }
+        std::vector<TSchemeWire> ahead, after;
+        if (auto given = d.Given.find(id); given != d.Given.end()) {
+            const auto lead = d.GivenAhead.find(id);
+            const size_t leading = lead != d.GivenAhead.end() ? lead->second : 0;
+            for (size_t k = 0; k < given->second.size(); ++k) {
+                const TSchemeWire& w = given->second[k];
+                if (w.Page != sheet.Page) continue;
+                (k < leading ? ahead : after).push_back(w);
+                --rest.Counts[w.Kind];
+            }
+        }
+        const auto keepGiven = [&](const std::vector<TSchemeWire>& wires) {
+            for (const TSchemeWire& w : wires) {
+                numberAt(id, w);
+                placed.Wires[id].push_back(w);
+                placed.LabelBoxes[id].push_back(SheetPlacer::Around(w, 2));
+            }
+        };
+        keepGiven(ahead);
         if (Total(rest.Counts) == 0) {
+            keepGiven(after);
             previous = 0;
             continue;
         }
@@ -518,6 +531,7 @@ bool PlaceSheet(const std::vector<TSheetNode>& onSheet, const std::vector<TExtra
         std::vector<TRect>& boxes = placed.LabelBoxes[id];
         boxes.insert(boxes.end(), symbols.begin(), symbols.end());
         boxes.insert(boxes.end(), plain.begin(), plain.end());
+        keepGiven(after);
         previous = id;
     }
     // Enough legend cells for every label of the sheet, should none find its node.

@@ -60,6 +60,7 @@ struct TSheetDescription {
     std::map<int32_t, std::vector<TSchemeWire>> Fixed; // all of a node's segments on a page
     std::map<int32_t, std::vector<TSchemeWire>> Given; // a node's segments at given places,
                                                        // among others the tool lays out
+    std::map<int32_t, size_t> GivenAhead; // how many of them come before those (the rest after)
     // A node's segment count: node -> page (0: each of its sheets) -> count.
     std::map<int32_t, std::map<int, int>> Segments;
     // Segments the nodes of a stretch of builder orders draw on a page; order 0 stands

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "equipment/cab_controls.h"
+#include "equipment/dynamics.h"
 #include "equipment/panel_registries.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
@@ -120,6 +121,14 @@ void AddMotorCars() {
     }
 }
 
+// Every wheelset is braked once: the motor cars' by their cylinder, the rest through the
+// groups, which press what the train's braking ratio leaves, counted with the cars' mass.
+void ShareTrainPressing() {
+    const double weight = TrainMass + static_cast<double>(SectionMass) * LocoSectionCount;
+    SetBrakeGroupsPressing(
+        std::max(0.0, BrakePressureOn100 / 100.0 * weight - CylinderShoePressing()));
+}
+
 void LoadUnit(const TEmuConstants& unit) {
     EmuUnit = &unit;
     Emu = {};
@@ -140,6 +149,7 @@ void LoadUnit(const TEmuConstants& unit) {
     WagonLength = 22.0f;
     AddLocoSection(2, 0, 0, 5760000, 0, 0);
     AddMotorCars();
+    ShareTrainPressing();
     AddCabControl(kEmuEnable, 0, 'N', 1, 0, 0, 0, 1.0f);
 }
 

@@ -18,6 +18,9 @@
 std::string Vl82ControllerText() {
     return "КМЭ " + FormatInt(Vl82.Controller);
 }
+float Vl82_ShownController() {
+    return Vl82.Controller;
+}
 std::string Vl82AuxiliaryText() {
     const int32_t p = kit::Control(kVl82Auxiliary);
     return p < 0 ? std::string("Реостат") : "ОП " + FormatInt(p);

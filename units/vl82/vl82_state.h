@@ -52,6 +52,8 @@ void Vl82_DrawCab();
 void Vl82_DrawPanel();
 void Vl82_DrawVehicle(uint8_t section);
 void Vl82_Free();
+// The controller's position as the cab view writes it ("КМЭ").
+float Vl82_ShownController();
 
 // The load's registration steps, in the order it makes them.
 void Vl82_BuildCircuit();

@@ -341,8 +341,8 @@ TEST(SheetLayout, SmallCircuitTakesItsKinds) {
     EXPECT_NE(layout.Labels[0].X1, layout.Labels[1].X1);
 }
 
-// Counts by stretch of builder order and page, a node's count per page and a segment
-// at a given place among those the tool lays out.
+// Counts by stretch of builder order and page, a node's count per page and segments
+// at given places ahead of and after those the tool lays out.
 TEST(SheetLayout, StretchAndPageCountsAndGivenSegmentsAreMet) {
     const std::vector<TLayoutNode> nodes = {
         {.Id = 10, .Prev = 100, .Sheets = {1}},   {.Id = 11, .Prev = 10, .Sheets = {1}},
@@ -350,12 +350,12 @@ TEST(SheetLayout, StretchAndPageCountsAndGivenSegmentsAreMet) {
         {.Id = 14, .Prev = 13, .Sheets = {2}},    {.Id = 15, .Prev = 14, .Sheets = {2}}};
     TSheetDescription d;
     std::string error;
-    ASSERT_TRUE(ParseSheetDescription({"sheet 1 300 120 a.bmp", "sheet 2 300 120 b.bmp",
-                                       "area 1 2 20 290 110", "area 2 2 20 290 110",
-                                       "kinds 1 0 0 12 0 0 0 0", "kinds 2 0 0 10 0 0 0 0",
-                                       "before 100 2 1 5 5 20 5", "count 1 0 2 8", "count 1 3 3 4",
-                                       "segments 12 3 2", "given 13 2 2 100 60 100 60"},
-                                      d, error))
+    ASSERT_TRUE(ParseSheetDescription(
+        {"sheet 1 300 120 a.bmp", "sheet 2 300 120 b.bmp", "area 1 2 20 290 110",
+         "area 2 2 20 290 110", "kinds 1 0 0 12 0 0 0 0", "kinds 2 0 0 10 0 0 0 0",
+         "before 100 2 1 5 5 20 5", "count 1 0 2 8", "count 1 3 3 4", "segments 12 3 2",
+         "after 13 2 2 200 60 210 60", "given 13 2 2 100 60 100 60"},
+        d, error))
         << error;
     TSheetLayout layout;
     ASSERT_TRUE(LayOutSheets(nodes, d, layout, error)) << error;
@@ -366,10 +366,13 @@ TEST(SheetLayout, StretchAndPageCountsAndGivenSegmentsAreMet) {
     std::vector<TSchemeWire> of13;
     for (const TSchemeWire& w : layout.Wires)
         if (w.NodeId == 13) of13.push_back(w);
-    ASSERT_GE(of13.size(), 2u);
+    ASSERT_GE(of13.size(), 3u);
     EXPECT_TRUE(of13[0].X1 == 100 && of13[0].Y1 == 60 && of13[0].X2 == 100 && of13[0].Y2 == 60);
-    for (size_t k = 1; k < of13.size(); ++k)
-        EXPECT_FALSE(of13[k].X1 == 100 && of13[k].Y1 == 60) << "laid over the given segment";
+    const TSchemeWire& last = of13.back();
+    EXPECT_TRUE(last.X1 == 200 && last.Y1 == 60 && last.X2 == 210 && last.Y2 == 60);
+    for (size_t k = 1; k + 1 < of13.size(); ++k)
+        EXPECT_FALSE((of13[k].X1 == 100 || of13[k].X1 == 200) && of13[k].Y1 == 60)
+            << "laid over a given segment";
 }
 
 // Pages laid out by builder order past any number of breaks.

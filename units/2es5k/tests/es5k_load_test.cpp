@@ -8,6 +8,8 @@
 #include "units/kit/tests/loaded_sheets.h"
 #include "units/kit/tests/unit_load_fixture.h"
 
+#include <string>
+
 namespace {
 
 class Es5kLoadTest : public UnitLoadTest, public ::testing::WithParamInterface<int> {
@@ -102,6 +104,9 @@ TEST_P(Es5kLoadTest, SheetsHoldTheStatedSegments) {
     EXPECT_EQ(s.OfNode(150601), 6);
     EXPECT_EQ(s.OfNode(64401), 1);
     EXPECT_EQ(s.OfNode(1913112), 14);
+    std::string kinds; // the switch's blade, its eleven lines, then its two circles
+    for (const TSchemeWire& w : s.Of[1913112]) kinds += static_cast<char>('0' + w.Kind);
+    EXPECT_EQ(kinds, "1" + std::string(11, '2') + "66");
     const std::vector<TSchemeWire>& one = s.Of[150601];
     for (const TSchemeWire& twin : s.Of[150602]) {
         EXPECT_EQ(twin.Page, 2);

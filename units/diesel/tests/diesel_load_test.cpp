@@ -3,7 +3,9 @@
 
 #include "equipment/scheme.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,12 +31,22 @@ TEST_F(DieselTest, BothUnitsRegisterTheirTablesWithoutLoadErrors) {
         EXPECT_EQ(HandbrakeCount, 2) << c.Type;
         EXPECT_EQ(PanelViewCount, 1) << c.Type;
         EXPECT_EQ(SchemePageCount, 1) << c.Type; // the 2TE10U shows the M62's sheet
-        // The M62's one node is never fed: its five wires stay unpowered.
+        // The M62's one node is never fed; its five wires, in order, where the unit draws them.
         EXPECT_EQ(FindCircuitNode(4051) != 0, c.OwnNode) << c.Type;
-        int wires = 0;
-        for (int32_t i = 1; i <= SchemeWireCount; ++i)
-            wires += SchemeWires[static_cast<size_t>(i)].NodeId == 4051 ? 1 : 0;
-        EXPECT_EQ(wires, c.OwnNode ? 5 : 0) << c.Type;
+        std::vector<std::string> wires;
+        for (int32_t i = 1; i <= SchemeWireCount; ++i) {
+            const TSchemeWire& w = SchemeWires[static_cast<size_t>(i)];
+            if (w.NodeId != 4051) continue;
+            std::ostringstream row;
+            row << int(w.Kind) << " p" << int(w.Page) << " (" << w.X1 << ", " << w.Y1 << ")-("
+                << w.X2 << ", " << w.Y2 << ")";
+            wires.push_back(row.str());
+        }
+        const std::vector<std::string> own = {
+            "2 p1 (133, 1376)-(148, 1376)", "2 p1 (141, 1376)-(141, 1365)",
+            "2 p1 (180, 1365)-(141, 1365)", "2 p1 (180, 1365)-(180, 1441)",
+            "2 p1 (180, 1441)-(203, 1441)"};
+        EXPECT_EQ(wires, c.OwnNode ? own : std::vector<std::string>{}) << c.Type;
         EXPECT_EQ(Bogies[1].Direction, 0) << c.Type;
         // The trailing section's axles share the leading section's brake cylinders.
         for (int w = 1; w <= WheelsetCount; ++w)

@@ -41,8 +41,8 @@ const char* const kPreparation[] = {
 };
 
 const TEmuDrive kDrives[] = {
-    {"ED4M", kEd4m, 3.3, 64, 0.8, 68, 75, 7.8, 190, 220, 274, 281, 362},
-    {"ED9M", kEd9m, 27.5, 0, 1.0, 66, 68, 1.8, 180, 220, 479, 485, 542},
+    {"ED4M", kEd4m, 3.3, 64, 0.8, 68, 75, 7.8, 190, 220, 276, 281, 362},
+    {"ED9M", kEd9m, 27.5, 0, 1.0, 66, 68, 1.8, 180, 220, 482, 485, 542},
 };
 
 void PrintTo(const TEmuDrive& d, std::ostream* out) {

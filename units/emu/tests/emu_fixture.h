@@ -33,6 +33,8 @@ class EmuFixture : public ::testing::Test {
 protected:
     void SetUp() override { Load(kEd4m, 9, 4); }
     void TearDown() override { EmptyEngine(); }
+    // What the start does before the unit's load (nothing by default).
+    virtual void BeforeLoad() {}
 
     // Loads the unit of `type` for a train of `cars` cars, `motorCars` of them motored.
     void Load(uint16_t type, int32_t cars, int32_t motorCars) {
@@ -62,6 +64,7 @@ protected:
         WagonsAmount = cars;
         WagonsWithCondition = motorCars;
         LocomotiveType = type;
+        BeforeLoad();
         if (type == kEd9m)
             Ed9m_Load();
         else

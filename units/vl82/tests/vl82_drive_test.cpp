@@ -55,34 +55,35 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
     EXPECT_EQ(FirstHintMissing(trace, kPreparation), "");
 
     // Ready on the alternating-current stretch: the pipe charged, the main reservoir
-    // full, the starting resistance as loaded (no grouping yet), standing.
+    // full, the controller at 0, standing.
     const TTraceRow& ready = at(85);
     EXPECT_NEAR(Num(ready, "line_voltage"), 27.5, 0.01);
     EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.1);
     EXPECT_GT(Num(ready, "main_reservoir"), 8.0);
-    EXPECT_EQ(Num(ready, "controller_position"), 20.0);
+    EXPECT_EQ(Num(ready, "controller_position"), 0.0);
     EXPECT_EQ(Num(ready, "speed"), 0.0);
     EXPECT_EQ(Num(ready, "brake_cylinder"), 0.0);
 
-    // Notching, one position every 2 s from 86 s: position 1 puts all 14 ohms in, each
-    // further position takes resistance out (never back in) down to 0 at 25, with the
-    // current within the overload relays' 700 A; 26 regroups the motors (3.5 ohms).
-    EXPECT_EQ(Num(at(87), "controller_position"), 14.0);
+    // Notching, one position every 2 s from 86 s (the column is the controller as the
+    // cab writes it, "КМЭ"): up from 1, never back, to 25 at the end of the starting
+    // resistance, with the current within the overload relays' 700 A; 26 regroups the
+    // motors.
+    EXPECT_EQ(Num(at(87), "controller_position"), 1.0);
     EXPECT_GT(Num(at(87), "motor_current_axle1"), 200.0);
-    double resistance = 14.0, peak = 0.0;
+    double position = 1.0, peak = 0.0;
     for (const TTraceRow& row : trace) {
         const double t = Num(row, "time");
         if (t < 87 || t > 136) continue;
-        const double r = Num(row, "controller_position");
-        EXPECT_LE(r, resistance) << "at " << t;
-        resistance = r;
+        const double p = Num(row, "controller_position");
+        EXPECT_GE(p, position) << "at " << t;
+        position = p;
         EXPECT_GT(Num(row, "motor_current_axle1"), 150.0) << "at " << t;
         peak = std::max(peak, Num(row, "motor_current_axle1"));
     }
-    EXPECT_EQ(resistance, 0.0);
+    EXPECT_EQ(position, 25.0);
     EXPECT_GT(peak, unit.Demo.Drive.PeakCurrentMin);
     EXPECT_LE(peak, unit.Demo.Drive.PeakCurrentMax);
-    EXPECT_EQ(Num(at(138), "controller_position"), 3.5);
+    EXPECT_EQ(Num(at(138), "controller_position"), 26.0);
     double score = 0;
     for (const TTraceRow& row : trace) {
         const double t = Num(row, "time");
@@ -112,9 +113,8 @@ TEST_F(Vl82DriveTest, AcrossTheDeadSectionOntoDirectCurrent) {
     EXPECT_NEAR(Num(at(239), "line_voltage"), 3.3, 0.01);
     EXPECT_EQ(Num(at(239), "motor_current_axle1"), 0.0);
     EXPECT_EQ(at(242).at("hint"), kChangeOfSystem[2]);
-    // Under power again on direct current: the resistance coming out, the train
-    // gaining speed.
-    EXPECT_LT(Num(at(290), "controller_position"), 3.0);
+    // Under power again on direct current: notched up to 20, the train gaining speed.
+    EXPECT_EQ(Num(at(290), "controller_position"), 20.0);
     EXPECT_GT(Num(at(290), "motor_current_axle1"), 100.0);
     EXPECT_GT(Num(at(320), "speed"), Num(at(280), "speed") + 2.0);
 
@@ -180,7 +180,7 @@ TEST_F(Vl82DriveTest, MisstepsHaveTheirEffect) {
         {"S with the controller off 0 leaves the reverser forward", 84, "",
          kNotchTo3 + "93 hold S 1.0\n", 100,
          [](const std::vector<TTraceRow>& t) {
-             EXPECT_EQ(Num(At(t, 92), "controller_position"), 14.0);
+             EXPECT_EQ(Num(At(t, 92), "controller_position"), 3.0);
              EXPECT_GT(Current(t, 92), 150.0);
              EXPECT_GT(Current(t, 99), 150.0) << "traction kept: the reverser stayed";
              EXPECT_GT(Num(At(t, 99), "speed"), Num(At(t, 93), "speed"));

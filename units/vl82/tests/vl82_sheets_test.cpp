@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tools/scheme_layout/node_numbers.h"
 #include "units/kit/tests/unit_sheets_fixture.h"
 
 namespace {
@@ -184,6 +185,24 @@ TEST_F(Vl82Sheets, Section2RepeatsSection1) {
         if (layout_.Wires[i].Page == 4 && first4 == 0) first4 = i;
     }
     EXPECT_LT(last3, first4);
+}
+
+// The power sheets are laid out by us: every number the program writes there, on either
+// section's page, stands clear of the others, the caption and the version line where it
+// falls, with no need to move along its row.
+TEST_F(Vl82Sheets, PowerSheetNumbersStandClear) {
+    for (int page : {1, 2}) {
+        scheme_layout::TNodeNumbers numbers;
+        int32_t last = 0;
+        for (const TSchemeWire& w : layout_.Wires) {
+            if (w.Page != page || w.NodeId == last) continue;
+            last = w.NodeId;
+            const scheme_layout::TRect box = numbers.Box(w.NodeId, w);
+            EXPECT_TRUE(numbers.Free(box))
+                << "page " << page << ": " << w.NodeId << " at " << box.X1 << "," << box.Y1;
+            numbers.Take(box);
+        }
+    }
 }
 
 } // namespace
