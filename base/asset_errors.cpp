@@ -4,6 +4,8 @@
 #include "base/load_errors.h"
 #include "base/morvane_header.h"
 
+#include <filesystem>
+
 namespace {
 
 std::string EngineReason() {
@@ -38,7 +40,32 @@ bool MissingWithItsFolder(const std::string& reason, const std::string& file) {
            Starts(ResolvePath(file), MissingFolder.c_str());
 }
 
+std::string EmptyLocNumFolder; // as given, and resolved without a trailing '/'
+std::string EmptyLocNumResolved;
+bool EmptyLocNumNamed = false;
+
+// Before the first file missing right in the unit's folder while LocNum is empty.
+void NameEmptyLocNum(const std::string& reason, const std::string& file) {
+    if (EmptyLocNumNamed || EmptyLocNumResolved.empty() || !Starts(reason, "not found")) return;
+    const std::filesystem::path parent =
+        std::filesystem::path(ResolvePath(file)).lexically_normal().parent_path();
+    if (parent != std::filesystem::path(EmptyLocNumResolved)) return;
+    EmptyLocNumNamed = true;
+    AddLoadError("Settings.ini: LocNum не задан: модели и текстуры кабины ищутся прямо в " +
+                 EmptyLocNumFolder);
+}
+
 } // namespace
+
+void SetEmptyLocNumFolder(const std::string& folder) {
+    EmptyLocNumFolder = folder;
+    EmptyLocNumResolved = folder.empty() ? ""
+                                         : std::filesystem::path(ResolvePath(folder) + "/.")
+                                               .lexically_normal()
+                                               .parent_path()
+                                               .string();
+    EmptyLocNumNamed = false;
+}
 
 void SetMissingAssetFolder(const std::string& folder) {
     MissingFolder = folder.empty() ? "" : ResolvePath(folder) + "/";
@@ -47,6 +74,7 @@ void SetMissingAssetFolder(const std::string& folder) {
 void AddTextureLoadError(const std::string& file) {
     const std::string reason = EngineReason();
     if (MissingWithItsFolder(reason, file)) return;
+    NameEmptyLocNum(reason, file);
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл текстуры " + file);
     else if (Starts(reason, "unreadable"))
@@ -60,6 +88,7 @@ void AddTextureLoadError(const std::string& file) {
 void AddModelLoadError(const std::string& file) {
     const std::string reason = EngineReason();
     if (MissingWithItsFolder(reason, file)) return;
+    NameEmptyLocNum(reason, file);
     if (Starts(reason, "not found"))
         AddLoadError("не найден файл модели " + file);
     else

@@ -14,3 +14,7 @@ void AddFontLoadError(const std::string& file);
 // models not found under it are not named one by one. Empty: none.
 void SetMissingAssetFolder(const std::string& folder);
 // Each names the file once: the engine's reason is given without its path.
+// The unit's own folder, where the cab's files are looked for when LocNum is empty: the
+// first texture or model missing right in it is preceded by a line that names the empty
+// LocNum, the likely cause. Empty: none.
+void SetEmptyLocNumFolder(const std::string& folder);

@@ -402,6 +402,12 @@ template <typename F> void EachLine(std::string_view all, F&& line) {
 
 } // namespace
 
+std::vector<std::string_view> SplitTextLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    EachLine(bytes, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
                    TFileRead* result) {
     std::string bytes;

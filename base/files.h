@@ -54,6 +54,9 @@ struct TTextLines {
 };
 bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit = kMaxDataFileBytes,
                        TFileRead* result = nullptr);
+// The lines of `bytes` as they stand (CR LF, LF or CR ends), for a reader that decodes
+// them itself.
+std::vector<std::string_view> SplitTextLines(std::string_view bytes);
 // Views of `lines`, for a reader written over views.
 std::vector<std::string_view> LineViews(const std::vector<std::string>& lines);
 // Reads a whole file as bytes. False when it cannot be read (as ReadTextLines).

@@ -95,3 +95,16 @@ void ResetLoadErrors() {
     kinds.clear();
     leftOutBeyondTotal = 0;
 }
+
+int32_t LoadErrorsKept() {
+    std::lock_guard lock(errorLinesMutex);
+    return ErrorLineCount;
+}
+
+std::string MoreFaultsNote(int64_t more, int64_t listed) {
+    if (more <= 0) return "";
+    listed = std::clamp<int64_t>(listed, 0, more);
+    if (listed == more) return " (and " + std::to_string(more) + " more in errors.log)";
+    return " (and " + std::to_string(more) + " more; errors.log lists " + std::to_string(listed) +
+           " of them)";
+}

@@ -26,3 +26,10 @@ void AddLoadError(const std::string& message);
 std::vector<std::string> LoadErrorsSnapshot();
 
 void ResetLoadErrors();
+
+// Entries kept so far: a loader compares the count before and after its file to know
+// how many of its faults the list holds.
+int32_t LoadErrorsKept();
+// The note a loader adds to the first of its faults: " (and 7 more in errors.log)", or,
+// where the list kept fewer of them, " (and 7053 more; errors.log lists 49 of them)".
+std::string MoreFaultsNote(int64_t more, int64_t listed);

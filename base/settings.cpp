@@ -8,6 +8,7 @@
 #include "base/settings_checks.h"
 #include "base/text.h"
 #include "base/train_keys.h"
+#include "engine/window_limits.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +25,29 @@ constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 std::string AsWritten(const std::string& key, int64_t value) {
     const std::string written = GetSetting(key).Value;
     return written.empty() ? std::to_string(value) : written;
+}
+
+// Lines of the file past the table's 65,535 and the number of the first of them.
+std::vector<std::string> linesPastTable;
+constexpr size_t kFirstLinePastTable = kMaxSettingLines + 1;
+
+// A key nothing can start without: its absence or empty value ends the start, saying
+// why the file's line for it was not read where it has one.
+std::string MissingKeyMessage(const std::string& key, const std::string& otherwise) {
+    const std::string why = UnreadSettingReason(key, linesPastTable, kFirstLinePastTable);
+    return "Settings.ini: " + (why.empty() ? otherwise : why + ".");
+}
+
+// A window size the engine cannot open is replaced by its default, here and in the
+// engine alike; an absent key gives the default silently.
+uint16_t WindowSize(const std::string& key, int32_t defaultSize) {
+    const int32_t size = CheckedIntSetting(key, {.Fallback = defaultSize,
+                                                 .SaneLow = kMorvaneWindowMin,
+                                                 .SaneHigh = kMorvaneWindowMax,
+                                                 .SaneWhy = "не размер окна 64..16384",
+                                                 .Low16 = true,
+                                                 .FallbackOutside = true});
+    return static_cast<uint16_t>(size > 0 ? size : defaultSize);
 }
 
 uint8_t NotZero(const std::string& key) {
@@ -61,7 +85,11 @@ void ReadSettings() {
         throw std::runtime_error("Settings.ini: " + FileReadReason(read, kMaxSettingsBytes) +
                                  ", not a settings file");
     if (read != TFileRead::Ok) throw std::runtime_error("File not found: Settings.ini");
-    if (lines.size() > kMaxSettingLines) lines.resize(kMaxSettingLines);
+    linesPastTable.clear();
+    if (lines.size() > kMaxSettingLines) {
+        linesPastTable.assign(lines.begin() + kMaxSettingLines, lines.end());
+        lines.resize(kMaxSettingLines);
+    }
     SkipByteOrderMark(lines);
 
     Settings.assign(1, TSettingEntry{});
@@ -71,16 +99,12 @@ void ReadSettings() {
         ++SettingCount;
         CheckSettingLineBlanks(line);
     }
+    ReportSettingLinesPastTable(linesPastTable, kFirstLinePastTable);
     // Without these two nothing can start; say so before the language file is looked for.
-    for (const char* key : {"LocomotiveType", "Lang"}) {
-        const TSettingEntry entry = GetSetting(key);
-        if (!entry.Key.empty() && entry.Value.empty())
-            throw std::runtime_error(std::string("Settings.ini: the ") + key +
-                                     "= line has no value (a value ends at its first blank)");
-        if (entry.Value.empty())
-            throw std::runtime_error(std::string("Settings.ini: no ") + key +
-                                     "= line (the file is empty or not a settings file)");
-    }
+    for (const std::string key : {"LocomotiveType", "Lang"})
+        if (GetSetting(key).Value.empty())
+            throw std::runtime_error(MissingKeyMessage(
+                key, "no " + key + "= line (the file is empty or not a settings file)"));
     CheckUnknownSettingKeys(lines);
 
     ReadTrainKeys({.Where = "Settings.ini",
@@ -88,10 +112,9 @@ void ReadSettings() {
                    .Value = [](const std::string& key) -> std::optional<std::string> {
                        return GetSetting(key).Value;
                    }});
-    const TIntRule screen{.Low16 = true};
-    ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth", screen));
-    ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight", screen));
-    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", screen));
+    ScreenWidth = WindowSize("ScreenWidth", kMorvaneDefaultWidth);
+    ScreenHeight = WindowSize("ScreenHeight", kMorvaneDefaultHeight);
+    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", {.Low16 = true}));
     // A unit code is decimal: 0x20B is no way to write 523.
     LocomotiveType = static_cast<uint16_t>(
         CheckedIntSetting("LocomotiveType", {.DecimalOnly = true, .Low16 = true}));
@@ -99,7 +122,10 @@ void ReadSettings() {
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
     CheckFlagSetting("WeakComputer", TFlagRead::NotZero);
-    scenery = LowByte("scenery");
+    // 0..3 choose the traffic of a free run, above 3 a scenario: a mode in hex or one
+    // beyond a byte is named.
+    scenery =
+        static_cast<uint8_t>(CheckedIntSetting("scenery", {.DecimalOnly = true, .Low8 = true}));
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
     CheckFlagSetting("FullScreen", TFlagRead::LowByteOne);
@@ -110,6 +136,7 @@ void ReadSettings() {
     CheckFlagSetting("Professional", TFlagRead::NotZero);
     CullFaceOn = NotZero("CullFace");
     CheckFlagSetting("CullFace", TFlagRead::NotZero);
+    CheckLangName(GetSetting("Lang").Value);
     LangFilePath = CutChars("lang\\" + GetSetting("Lang").Value, kLangPathLength);
     LoadLanguageFile(LangFilePath);
     Winter = LowByte("Winter");
@@ -123,8 +150,12 @@ void CheckSettings() {
     if (const TUnitFacts* unit = FindUnitFacts(LocomotiveType))
         CheckLocNum(GetSetting("LocNum").Value, std::string("data\\") + unit->Folder);
     if (Route != 1 && Route != 2)
-        throw std::runtime_error("Settings.ini: Route must be 1 or 2, found " +
-                                 AsWritten("Route", Route) + ".");
+        throw std::runtime_error(MissingKeyMessage("Route", "Route must be 1 or 2, found " +
+                                                                AsWritten("Route", Route) + "."));
+    // A scenario run with no scenario named could only fail to find the file "".
+    if (scenery > 3 && MultiPlayer == 0 && SceneryName.empty())
+        throw std::runtime_error("Settings.ini: scenery=" + AsWritten("scenery", scenery) +
+                                 " starts a scenario (above 3), but SceneryName names none.");
     const std::string written = AsWritten("LocomotiveType", LocomotiveType);
     // 70000 keeps its low 16 bits, 4464: a code the file does not hold is no unit either.
     if (!IsKnownUnitType(LocomotiveType) || ReadInt(written) != LocomotiveType)

@@ -156,16 +156,21 @@ int32_t CheckedIntValue(const std::string& where, const std::string& key,
     if (value != reading.Value)
         Add(reasons, "вне " + Range(rule.Low, rule.High) +
                          (rule.RangeWhy.empty() ? "" : " (" + rule.RangeWhy + ")"));
+    // The bits the variable keeps come first: the checks below judge what is used.
+    if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
+        Add(reasons, "не помещается в 16 бит");
+        value &= 0xFFFF;
+    }
+    if (rule.Low8 && (value < 0 || value > 0xFF)) {
+        Add(reasons, "не помещается в 8 бит");
+        value &= 0xFF;
+    }
     if (rule.Fallback != 0 && value <= 0) {
         Add(reasons, "не больше 0");
         value = rule.Fallback;
     } else if (value < rule.SaneLow || value > rule.SaneHigh) {
         Add(reasons, *rule.SaneWhy ? rule.SaneWhy : Outside(rule.SaneLow, rule.SaneHigh));
         if (rule.FallbackOutside) value = rule.Fallback;
-    }
-    if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
-        Add(reasons, "не помещается в 16 бит");
-        value &= 0xFFFF;
     }
     if (!reasons.empty()) Report(where, key, written, reasons, std::to_string(value));
     return static_cast<int32_t>(value);
@@ -198,12 +203,63 @@ void CheckSettingLineBlanks(const std::string& line) {
     const bool keyBlank = equals > 0 && line[equals - 1] == ' ';
     const bool valueBlank =
         !after.empty() && after[0] == ' ' && after.find_first_not_of(' ') != std::string::npos;
-    if (keyBlank)
-        AddLoadError("Settings.ini: строка \"" + CutChars(line, 80) +
-                     "\": пробел перед '=' входит в имя ключа, ключ не узнан");
-    else if (valueBlank)
-        AddLoadError("Settings.ini: строка \"" + CutChars(line, 80) +
-                     "\": значение кончается на первом пробеле, прочитано пустым");
+    const std::string written = "Settings.ini: строка \"" + CutChars(line, 80) + "\": ";
+    if (keyBlank) {
+        AddLoadError(written + "пробел перед '=' входит в имя ключа, ключ не узнан");
+    } else if (valueBlank) {
+        AddLoadError(written + "значение кончается на первом пробеле, прочитано пустым");
+    } else {
+        // "LocNum=001 x" would name folder 001 without a word; a person's name is
+        // its first word by custom.
+        const TSettingEntry entry = ParseSettingLine(line);
+        const size_t blank = after.find(' ');
+        if (blank == std::string::npos || entry.Key == "student" ||
+            after.find_first_not_of(' ', blank) == std::string::npos)
+            return;
+        AddLoadError(written + "значение кончается на первом пробеле, \"" +
+                     CutChars(after.substr(blank + 1), 40) + "\" не читается, взято " +
+                     entry.Value);
+    }
+}
+
+void ReportSettingLinesPastTable(const std::vector<std::string>& past, size_t firstLine) {
+    size_t keyed = 0, first = 0;
+    std::string firstKey;
+    for (size_t i = 0; i < past.size(); ++i) {
+        const size_t equals = past[i].find('=');
+        if (equals == std::string::npos || equals == 0) continue;
+        if (keyed++ == 0) {
+            first = firstLine + i;
+            firstKey = ParseSettingLine(past[i]).Key;
+        }
+    }
+    if (keyed == 0) return;
+    // Not a line error: the file's line errors must not crowd it out.
+    std::string message = "Settings.ini: ключ " + firstKey + " в строке " + std::to_string(first) +
+                          " не читается: читаются только первые 65535 строк файла";
+    if (keyed > 1) message += " (строк с ключами после них: " + std::to_string(keyed) + ")";
+    AddLoadError(message);
+}
+
+std::string UnreadSettingReason(const std::string& key, const std::vector<std::string>& past,
+                                size_t firstLine) {
+    const TSettingEntry entry = GetSetting(key);
+    if (!entry.Value.empty()) return "";
+    if (!entry.Key.empty())
+        return "the " + key + "= line has no value (a value ends at its first blank)";
+    const size_t count = std::min<size_t>(SettingCount, Settings.size() - 1);
+    for (size_t i = count; i >= 1; --i) {
+        const std::string& written = Settings[i].Key;
+        if (written.size() > key.size() && written.starts_with(key) &&
+            written.find_first_not_of(' ', key.size()) == std::string::npos)
+            return "line " + std::to_string(i) + " \"" + written + "=" + Settings[i].Value +
+                   "\" has a blank before '=', so its key is \"" + written + "\", not " + key;
+    }
+    for (size_t i = 0; i < past.size(); ++i)
+        if (past[i].find('=') != std::string::npos && ParseSettingLine(past[i]).Key == key)
+            return "the " + key + "= line is line " + std::to_string(firstLine + i) +
+                   ", past the 65535 lines a settings file is read to";
+    return "";
 }
 
 void CheckLaterSettings() {

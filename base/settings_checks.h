@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-// An integer key. A value outside Low..High takes the nearer end. Fallback: a value of
-// 0 or below is replaced by it (0: none). Values outside SaneLow..SaneHigh are kept but
-// reported, with SaneWhy (or the sane range) saying what they should be.
+// An integer key. A value outside Low..High takes the nearer end; Low16 and Low8 then
+// keep the bits the variable holds. Fallback: a value of 0 or below is replaced by it
+// (0: none). Values outside SaneLow..SaneHigh are kept but reported, with SaneWhy (or
+// the sane range) saying what they should be.
 struct TIntRule {
     int64_t Low = std::numeric_limits<int32_t>::min();
     int64_t High = std::numeric_limits<int32_t>::max();
@@ -22,6 +23,7 @@ struct TIntRule {
     bool Low16 = false;           // only the low 16 bits are used; more is reported
     bool FallbackOutside = false; // a value outside SaneLow..SaneHigh takes the Fallback
     std::string RangeWhy;         // why Low..High, when the bounds alone do not say it
+    bool Low8 = false;            // only the low 8 bits are used; more is reported
 };
 
 // A real key; Single: stored as a 32-bit float. A value that is no finite number (NaN,
@@ -70,8 +72,19 @@ void CheckLocNum(const std::string& locNum, const std::string& unitFolder);
 void SkipByteOrderMark(std::vector<std::string>& lines);
 
 // A line whose key or value a blank makes read otherwise than written ("Route = 2" is
-// the key "Route " with no value; "Route= 2" has an empty value): reported as written.
+// the key "Route " with no value; "Route= 2" has an empty value; "LocNum=001 x" is
+// read 001): reported as written. The student's name keeps its first word silently.
 void CheckSettingLineBlanks(const std::string& line);
+
+// Lines past the 65,535 the table holds are not read: the first that gives a key is
+// named, with how many more do. `firstLine` is the 1-based number of past.front().
+void ReportSettingLinesPastTable(const std::vector<std::string>& past, size_t firstLine);
+
+// Why a key that must be given reads as absent or empty although the file writes it:
+// a blank before '=' (its key is another), a value after a blank (read empty), or a
+// line past the table; empty when no line gives it. `past` as above.
+std::string UnreadSettingReason(const std::string& key, const std::vector<std::string>& past,
+                                size_t firstLine);
 
 // Keys that other modules read later with GetSetting, reported here once at start
 // (FreightWeight only when Freight is 1).

@@ -55,7 +55,14 @@ void ReadTrainKeys(const TTrainKeySource& source) {
              .SaneWhy = "не диаметр колеса 500..2000 мм",
              .FallbackOutside = true},
             WheelDiametr);
-    integer("SpeedometerWearFactor", {.Fallback = 1}, SpeedometerWearFactor);
+    // The needle moves in steps of the factor: a step beyond the dial reads 0 at any speed.
+    integer("SpeedometerWearFactor",
+            {.Fallback = 1,
+             .SaneLow = 1,
+             .SaneHigh = 20,
+             .SaneWhy = "не шаг стрелки 1..20 км/ч",
+             .FallbackOutside = true},
+            SpeedometerWearFactor);
     if (WheelDiametr <= 0) WheelDiametr = 1200;
     if (SpeedometerWearFactor <= 0) SpeedometerWearFactor = 1;
     // The clock multiplies the hour by 3600 in 32 bits; beyond a day it is kept as the

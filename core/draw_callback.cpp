@@ -300,7 +300,11 @@ void DrawProc() {
     const MorvanePoint mouse = Mouse();
     const TTextMeasure measure = EngineTextMeasure();
     Begin2D();
-    if (DebugInfoShown == 0) DrawTrainInfoPanel();
+    if (DebugInfoShown == 0) {
+        TDrawList later;
+        if (InfoPanelShown == 1 && CurrentView == 0 && DrawingSeen()) UnitCabViewTexts(later);
+        DrawTrainInfoPanel(later);
+    }
     DrawOps(BuildTextPage(measure));
     DrawPneumaticPanel();
     UnitDrawPanel();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,7 @@ bool Cut(const TPiece& p, const TArea& r, std::vector<TPiece>& out) {
     return true;
 }
 
-void LinesGiveWayToTexts(TDrawList& ops, const TTextMeasure& measure) {
+void LinesGiveWayToTexts(TDrawList& ops, const TDrawList& later, const TTextMeasure& measure) {
     if (!measure.Width || !measure.Height) return;
     if (std::none_of(ops.begin(), ops.end(),
                      [](const TDrawOp& op) { return op.Kind == TDrawKind::Line; }))
@@ -214,10 +215,11 @@ void LinesGiveWayToTexts(TDrawList& ops, const TTextMeasure& measure) {
         int32_t X, Y, W, H;
     };
     std::vector<TBox> texts;
-    for (const TDrawOp& op : ops)
-        if (op.Kind == TDrawKind::Text || op.Kind == TDrawKind::Label)
-            texts.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
-                             measure.Height(op.Text.c_str(), op.Scale)});
+    for (const TDrawList* list : std::initializer_list<const TDrawList*>{&ops, &later})
+        for (const TDrawOp& op : *list)
+            if (op.Kind == TDrawKind::Text || op.Kind == TDrawKind::Label)
+                texts.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
+                                 measure.Height(op.Text.c_str(), op.Scale)});
     TDrawList out;
     out.reserve(ops.size());
     for (TDrawOp& op : ops) {
@@ -336,7 +338,7 @@ void HintLine(TDrawList& ops, const TTextMeasure& measure) {
 
 } // namespace
 
-TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
+TDrawList BuildTrainInfoPanel(const TTextMeasure& measure, const TDrawList& later) {
     TDrawList ops;
     if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0 && !BriefingShown()) {
         AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
@@ -344,8 +346,9 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
         LeftColumn(ops);
         PressureChart(ops);
         TPlacedTexts placed(measure);
-        for (const TDrawOp& op : ops)
-            if (op.Kind == TDrawKind::Text) placed.Add(op);
+        for (const TDrawList* list : std::initializer_list<const TDrawList*>{&ops, &later})
+            for (const TDrawOp& op : *list)
+                if (op.Kind == TDrawKind::Text) placed.Add(op);
         TrackProfile(ops, placed);
     } else if (InfoPanelShown == 0 && CurrentView == 0 && CurrentSchemePage == 0) {
         // Above the version line: the top left is the units' status lines' and the
@@ -357,7 +360,7 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure) {
     }
     HintLine(ops, measure);
     // Only where the lines fall: a headless frame no one sees skips the measuring.
-    if (DrawingSeen()) LinesGiveWayToTexts(ops, measure);
+    if (DrawingSeen()) LinesGiveWayToTexts(ops, later, measure);
     return ops;
 }
 
@@ -365,8 +368,8 @@ TTextMeasure EngineTextMeasure() {
     return {EngineTextWidth, EngineTextHeight};
 }
 
-void DrawTrainInfoPanel() {
-    DrawOps(BuildTrainInfoPanel(EngineTextMeasure()));
+void DrawTrainInfoPanel(const TDrawList& later) {
+    DrawOps(BuildTrainInfoPanel(EngineTextMeasure(), later));
 }
 
 double ApplyCabPitch() {

@@ -21,10 +21,11 @@ struct TTextMeasure {
 TTextMeasure EngineTextMeasure();
 
 // The panel's drawing for this frame (empty when nothing of it is shown), with the
-// hint line at the bottom right.
-TDrawList BuildTrainInfoPanel(const TTextMeasure& measure);
+// hint line at the bottom right. `later` holds the texts the unit writes over the cab
+// view after the panel: the panel's lines and labels give way to them as to its own.
+TDrawList BuildTrainInfoPanel(const TTextMeasure& measure, const TDrawList& later = {});
 // Draws it through the engine.
-void DrawTrainInfoPanel();
+void DrawTrainInfoPanel(const TDrawList& later);
 
 // Sets AccelTiltTarget from the acceleration and the couplers and returns the tilt to
 // apply now (AccelTilt, degrees; positive tips the view up).

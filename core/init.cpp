@@ -125,6 +125,7 @@ void CheckUnitFolder(const std::string& locNum) {
     std::error_code ec;
     const bool missing = !locNum.empty() && !std::filesystem::is_directory(ResolvePath(folder), ec);
     SetMissingAssetFolder(missing ? folder : "");
+    SetEmptyLocNumFolder(locNum.empty() ? folder : "");
     if (missing)
         AddLoadError("Settings.ini: LocNum=" + locNum + ": нет папки " + folder +
                      ", модели и текстуры кабины не загружены");

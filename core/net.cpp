@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/message_log.h"
 #include "base/settings.h"
+#include "base/settings_checks.h"
 #include "base/sim_state.h"
 #include "core/net_protocol.h"
 #include "platform/tcp_socket.h"
@@ -70,6 +71,7 @@ bool pendingRefusal = false;
 TNetStreamCheck streamCheck;
 int32_t refusalsLogged = 0;
 constexpr int32_t kRefusalsShown = 10;
+bool portChecked = false; // engine thread only
 
 void RetireLocked(int socket) {
     if (socket < 0) return;
@@ -116,12 +118,11 @@ TGreeting Greet(const TNetHello& h, const std::string& ip, uint16_t p) {
     case kNetReplyAccepted: {
         AddLogLine("200 Connection is successful");
         uint8_t time[2] = {};
-        // A time of day that is not one is not taken.
-        if (TcpReceiveExact(g.Socket, time, 2, NetReplyTimeoutMs) && time[0] < 24 && time[1] < 60) {
-            g.ClockGiven = true;
-            g.Hour = time[0];
-            g.Minute = time[1];
-        }
+        // A time of day that is not one is not taken, and the log says so.
+        std::string why = "no time of day within " + Seconds(NetReplyTimeoutMs);
+        if (TcpReceiveExact(g.Socket, time, 2, NetReplyTimeoutMs))
+            g.ClockGiven = DecodeServerTime(time, g.Hour, g.Minute, why);
+        if (!g.ClockGiven) AddLogLine(server + ": " + why + ", the clock is kept");
         break;
     }
     case 0:
@@ -217,9 +218,12 @@ void ReceiverLoop() {
             }
         }
         if (TcpWaitReadable(own, kTcpEventWaitMs) == TTcpWait::Timeout) continue;
-        // Exactly one state message, or the connection is given up.
+        // Exactly one state message within the reply time, or the connection is given up:
+        // a server that trickles its bytes would otherwise hold the client for ever.
         message.resize(count + kNetRemoteTrainSize);
-        const bool whole = TcpReceiveExact(own, message.data(), message.size(), NetReplyTimeoutMs);
+        const TTcpReceive received =
+            TcpReceiveWithin(own, message.data(), message.size(), NetReplyTimeoutMs);
+        const bool whole = received.End == TTcpWait::Readable;
         std::lock_guard lock(netMutex);
         if (activeSocket != own) continue; // replaced or closed meanwhile
         TNetRemoteTrain train;
@@ -229,8 +233,14 @@ void ReceiverLoop() {
                                       otherTrackSegments, train, why)
                   : TNetVerdict::FramingLost;
         if (verdict == TNetVerdict::FramingLost) {
-            AddLogLine(whole ? "Lost the state stream's framing (" + why + "), reconnecting"
-                             : "Error recv signals");
+            if (whole)
+                AddLogLine("Lost the state stream's framing (" + why + "), reconnecting");
+            else if (received.End == TTcpWait::Timeout)
+                AddLogLine("Error recv signals: " + std::to_string(received.Got) + " of " +
+                           std::to_string(message.size()) + " bytes of a state message in " +
+                           Seconds(NetReplyTimeoutMs) + ", reconnecting");
+            else
+                AddLogLine("Error recv signals");
             DropForReconnectLocked(own);
             continue;
         }
@@ -266,7 +276,15 @@ void NetConnect() {
     h.LocomotiveType = LocomotiveType;
     h.Freight = Freight;
     h.WagonsAmount = static_cast<uint8_t>(WagonsAmount);
-    const int32_t settingPort = GetSetting("NetPort").IntValue;
+    // A port no socket can have is named once a run, with the one used instead.
+    const int32_t settingPort = portChecked
+                                    ? GetSetting("NetPort").IntValue
+                                    : CheckedIntSetting("NetPort", {.Fallback = kNetPort,
+                                                                    .SaneLow = 1,
+                                                                    .SaneHigh = 65535,
+                                                                    .SaneWhy = "не порт 1..65535",
+                                                                    .FallbackOutside = true});
+    portChecked = true;
     std::lock_guard lock(netMutex);
     hello = h;
     address = GetSetting("IP").Value;
@@ -372,6 +390,7 @@ void ResetNet() {
     remoteTrain = {};
     streamCheck = {};
     refusalsLogged = 0;
+    portChecked = false;
     pendingClock = pendingRefusal = false;
     pendingHour = pendingMinute = 0;
     NetReplyTimeoutMs = 2000;

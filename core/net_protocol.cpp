@@ -131,6 +131,18 @@ bool IsValidAspect(uint8_t aspect) {
     return aspect <= 4 || aspect == 20 || aspect == 21 || aspect == 22;
 }
 
+bool DecodeServerTime(const uint8_t* bytes, int32_t& hour, int32_t& minute, std::string& why) {
+    if (bytes[0] < 24 && bytes[1] < 60) {
+        hour = bytes[0];
+        minute = bytes[1];
+        return true;
+    }
+    const std::string minutes =
+        bytes[1] < 10 ? "0" + std::to_string(bytes[1]) : std::to_string(bytes[1]);
+    why = "server time " + std::to_string(bytes[0]) + ":" + minutes + " is no time of day";
+    return false;
+}
+
 TNetVerdict TNetStreamCheck::Check(const uint8_t* message, int32_t signalCount,
                                    int32_t otherTrackSegments, TNetRemoteTrain& train,
                                    std::string& why) {

@@ -61,6 +61,11 @@ bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRem
 // The aspects the block logic can show: 0..4, 20, 21, 22.
 bool IsValidAspect(uint8_t aspect);
 
+// The two bytes of the time of day after a 200 reply: false, with what is wrong in
+// `why` ("server time 99:99 is no time of day"), unless they are an hour 0..23 and a
+// minute 0..59.
+bool DecodeServerTime(const uint8_t* bytes, int32_t& hour, int32_t& minute, std::string& why);
+
 // The state stream has no framing of its own: one byte too many or too few shifts every
 // later message. A shifted message still reads as aspects, but its train record falls
 // across the fields and is refused, and noise soon shows an aspect the block never sends.

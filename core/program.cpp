@@ -2,6 +2,7 @@
 
 #include "units/dispatch.h"
 
+#include "base/load_errors.h"
 #include "base/morvane_header.h"
 #include "base/random.h"
 #include "base/settings.h"
@@ -196,6 +197,9 @@ int ProgramMain(int argc, char** argv) {
                                      std::to_string(LocomotiveType) + " (" + unit->Facts.Name +
                                      ") is not built yet.");
     } catch (const std::exception& e) {
+        // What the settings reader noted on the way often says why (a blank before '=').
+        if (!LoadErrorsSnapshot().empty() && !WriteErrorsLog())
+            std::fprintf(stderr, "errors.log could not be written\n");
         ShowErrorBox("Magistral", WithRunFolder(e.what()));
         return 1;
     }

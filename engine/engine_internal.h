@@ -3,6 +3,7 @@
 
 #include "engine/Morvane.h"
 #include "engine/mvm_format.h"
+#include "engine/window_limits.h"
 
 #include <array>
 #include <atomic>
@@ -27,7 +28,7 @@ struct EngineConfig {
     std::string Screenshot;
     int32_t IntervalMs = 25;
     float ViewAngle = 60, NearPlane = 0.1f, FarPlane = 1500;
-    int32_t Width = 1024, Height = 768, FullScreen = 0, Vsync = 0;
+    int32_t Width = kMorvaneDefaultWidth, Height = kMorvaneDefaultHeight, FullScreen = 0, Vsync = 0;
     MorvaneProc Procs[4] = {};
 };
 

@@ -407,7 +407,8 @@ void RegProcedure(int32_t kind, MorvaneProc proc) {
 }
 void SetEngineInitParametrs(int32_t width, int32_t height, int32_t bits, int32_t hertz,
                             int32_t fullScreen, int32_t vsync, int32_t, int32_t) {
-    if (width >= 64 && width <= 16384 && height >= 64 && height <= 16384) {
+    if (width >= kMorvaneWindowMin && width <= kMorvaneWindowMax && height >= kMorvaneWindowMin &&
+        height <= kMorvaneWindowMax) {
         Config.Width = width;
         Config.Height = height;
     }

@@ -10,8 +10,9 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
         return false;
     }
     bool magic = false, sized = false;
-    size_t start = 0;
+    size_t start = 0, number = 0;
     while (start < text.size()) {
+        ++number;
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
@@ -25,9 +26,20 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
             magic = true;
             continue;
         }
+        // A cut or misspelt line would leave its key at a default without a word.
+        const std::string where =
+            "line " + std::to_string(number) + " \"" + std::string(line.substr(0, 40)) + "\"";
+        if (line.empty()) continue;
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) {
+            reason = where + " is no key=value line";
+            return false;
+        }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key != "file" && key != "size") {
+            reason = where + ": unknown key (a font has file= and size=)";
+            return false;
+        }
         if (key == "file") {
             header.FaceFile = std::string(value);
         } else if (key == "size") {
@@ -53,6 +65,10 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
     }
     if (header.FaceFile.empty()) {
         reason = "no file= line naming the face";
+        return false;
+    }
+    if (!sized) {
+        reason = "no size= line";
         return false;
     }
     if (header.FaceFile.find('/') != std::string::npos ||

@@ -10,7 +10,7 @@
 
 struct MvfHeader {
     std::string FaceFile; // beside the .mvf, or in the system's font folder
-    int32_t Size = 18;    // pixels, 4..256
+    int32_t Size = 0;     // pixels, 4..256
 };
 
 // Longest description read: the real ones are a few lines.

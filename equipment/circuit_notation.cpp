@@ -51,7 +51,8 @@ bool ParseAttribute(std::string_view a, TCircuitNotationNode& node, std::string&
     } else if (a == "both") {
         node.BothSheets = ok = true;
     } else if (StartsWith(a, "drawn")) {
-        ok = ParseList(a.substr(5), 0, 255, node.Sheets, "sheet", why);
+        // Sheets are numbered from 1, in every notation alike.
+        ok = ParseList(a.substr(5), 1, 255, node.Sheets, "sheet", why);
     } else if (StartsWith(a, "ctl")) {
         const size_t paren = a.find('(');
         ok = paren != std::string_view::npos &&
@@ -650,8 +651,10 @@ void LoadUnitCircuit(std::string_view fileName, const TCircuitNodeAdded& onNode,
         throw std::runtime_error("circuit table not found: " + std::string(fileName));
     std::string first;
     int errors = 0;
+    const int32_t keptBefore = LoadErrorsKept();
     if (LoadLines(text.Lines, fileName, onNode, options, first, errors)) return;
     if (errors == 0) first = std::string(fileName) + ": the circuit tables are full";
-    if (errors > 1) first += " (and " + FormatInt(errors - 1) + " more in errors.log)";
+    // The list caps one kind of fault: the note says how many of the rest it holds.
+    first += MoreFaultsNote(errors - 1, LoadErrorsKept() - keptBefore - 1);
     throw std::runtime_error(first);
 }

@@ -310,9 +310,11 @@ bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& t
         return false;
     }
     std::string first;
+    const int32_t keptBefore = LoadErrorsKept();
     const int faults = ParseLines(text.Lines, fileName, data, &totals, first);
     if (faults == 0) return true;
-    if (faults > 1) first += " (and " + FormatInt(faults - 1) + " more in errors.log)";
+    // Lines past an exceeded count and a flood of one kind are counted, not listed.
+    first += MoreFaultsNote(faults - 1, LoadErrorsKept() - keptBefore - 1);
     throw std::runtime_error(first);
 }
 

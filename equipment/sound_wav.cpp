@@ -92,8 +92,16 @@ TWavCheck CheckWavLayout(std::string_view head, uint64_t fileSize, TWavLayout& l
         return Fail(error, "the format says " + std::to_string(byteRate) +
                                " bytes a second, its rate " +
                                std::to_string(frame * static_cast<uint32_t>(layout.SampleRate)));
-    layout.DataBytes = dataSize / frame * frame;
-    if (layout.DataBytes == 0) return Fail(error, "no sample data");
+    if (dataSize == 0) return Fail(error, "no sample data");
+    // Sample data comes in whole frames: a part of one says the data chunk's size is
+    // not the samples' (a header damaged to "3 bytes" before seconds of sound).
+    const std::string holds = "the data chunk holds " + std::to_string(dataSize) +
+                              (dataSize == 1 ? " byte, " : " bytes, ");
+    if (dataSize < frame)
+        return Fail(error, holds + "less than one " + std::to_string(frame) + "-byte frame");
+    if (dataSize % frame != 0)
+        return Fail(error, holds + "no whole number of " + std::to_string(frame) + "-byte frames");
+    layout.DataBytes = dataSize;
     return TWavCheck::Ok;
 }
 

@@ -16,7 +16,7 @@ struct TWavSound {
 // What the headers of a file say and where its samples are.
 struct TWavLayout {
     int32_t Channels = 0, BitsPerSample = 0, SampleRate = 0;
-    uint64_t DataOffset = 0, DataBytes = 0; // whole frames only
+    uint64_t DataOffset = 0, DataBytes = 0; // whole frames
 };
 
 enum class TWavCheck { Ok, Bad, NeedMore };
@@ -24,8 +24,8 @@ enum class TWavCheck { Ok, Bad, NeedMore };
 // Checks the headers from the first bytes of a file of `fileSize` bytes, without the
 // samples. Bad, with the reason in `error`, for anything that is not a playable PCM WAVE:
 // a short or cut file, chunks running past the end, a header that contradicts itself
-// or the file's size, another encoding, a bad channel count, sample size or rate, or no
-// sample data. NeedMore when a header lies beyond `head`.
+// or the file's size, another encoding, a bad channel count, sample size or rate, no
+// sample data, or data that is not whole frames. NeedMore when a header lies beyond `head`.
 TWavCheck CheckWavLayout(std::string_view head, uint64_t fileSize, TWavLayout& layout,
                          std::string& error);
 

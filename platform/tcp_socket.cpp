@@ -1,7 +1,9 @@
 #include "platform/tcp_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -103,17 +105,30 @@ TTcpWait TcpWaitReadable(int socket, int timeoutMs) {
     return TTcpWait::Readable;
 }
 
-bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs) {
+TTcpReceive TcpReceiveWithin(int socket, void* data, size_t size, int timeoutMs) {
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(timeoutMs);
     char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        if (TcpWaitReadable(socket, timeoutMs) != TTcpWait::Readable) return false;
-        const ssize_t got = recv(socket, bytes, size, 0);
+    TTcpReceive result;
+    while (result.Got < size) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+        result.End = TcpWaitReadable(socket, static_cast<int>(std::max<int64_t>(left, 0)));
+        if (result.End != TTcpWait::Readable) return result;
+        const ssize_t got = recv(socket, bytes + result.Got, size - result.Got, 0);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
+        if (got <= 0) {
+            result.End = TTcpWait::Closed;
+            return result;
+        }
+        result.Got += static_cast<size_t>(got);
     }
-    return true;
+    result.End = TTcpWait::Readable;
+    return result;
+}
+
+bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs) {
+    return TcpReceiveWithin(socket, data, size, timeoutMs).End == TTcpWait::Readable;
 }
 
 void TcpSetSendTimeout(int socket, int timeoutMs) {

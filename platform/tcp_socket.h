@@ -17,8 +17,17 @@ bool TcpSendAll(int socket, const void* data, size_t size);
 enum class TTcpWait { Readable, Timeout, Closed };
 // Waits up to timeoutMs for data (or the peer's close) on the socket.
 TTcpWait TcpWaitReadable(int socket, int timeoutMs);
-// Receives exactly `size` bytes, each wait at most timeoutMs; false on time-out,
-// close or error (what was read is then incomplete and must not be used).
+// How a receive of a whole message ended: `Got` bytes came, all of them when End is
+// Readable; otherwise the time ran out (Timeout) or the peer closed or failed (Closed).
+struct TTcpReceive {
+    size_t Got = 0;
+    TTcpWait End = TTcpWait::Readable;
+};
+// Receives exactly `size` bytes within timeoutMs in all: a peer that trickles a
+// message byte by byte is timed out as one that sends nothing.
+TTcpReceive TcpReceiveWithin(int socket, void* data, size_t size, int timeoutMs);
+// TcpReceiveWithin that only says whether the message came whole (what was read is
+// otherwise incomplete and must not be used).
 bool TcpReceiveExact(int socket, void* data, size_t size, int timeoutMs);
 
 // Sends give up after timeoutMs when the peer stops reading.

@@ -1,3 +1,4 @@
+#include "base/files.h"
 #include "run_program.h"
 #include "units/dispatch.h"
 
@@ -87,13 +88,50 @@ TEST_F(RunFolderTest, StartUpFailuresEndBeforeAnyWindow) {
         ASSERT_TRUE(run.Exited) << c.what;
         EXPECT_EQ(run.ExitCode, c.exitCode) << c.what << ": " << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.message), std::string::npos) << c.what << ": " << run.Stderr;
-        EXPECT_FALSE(Exists("errors.log")) << c.what; // the engine never ran
+        // The engine never ran: errors.log holds at most what the settings and the
+        // language file noted on the way.
+        for (const std::string& line : TextLines(Cp1251ToUtf8(Read("errors.log"))))
+            EXPECT_TRUE(line.starts_with("Settings.ini") || line.starts_with("языковой файл"))
+                << c.what << ": " << line;
         // A missing file names the folder it was looked for in.
         if (std::string(c.message).starts_with("File not found")) {
             EXPECT_NE(run.Stderr.find(std::string(c.message) + " (folder " + dir.string() + ")"),
                       std::string::npos)
                 << c.what << ": " << run.Stderr;
         }
+    }
+}
+
+// A key line read otherwise than written ends the start naming that line, and errors.log
+// keeps what the settings reader noted on the way.
+TEST_F(RunFolderTest, SettingsThatEndTheStartLeaveErrorsLog) {
+    const struct {
+        const char* Settings;
+        const char* Message;
+        const char* Logged;
+    } cases[] = {
+        {"LocomotiveType=523\r\nRoute =1\r\nLang=ru.txt\r\nLocNum=001\r\n",
+         "Settings.ini: line 2 \"Route =1\" has a blank before '=', so its key is \"Route \", not "
+         "Route.",
+         "Settings.ini: строка \"Route =1\": пробел перед '=' входит в имя ключа, ключ не узнан"},
+        {"LocomotiveType =880\r\nRoute=1\r\nLang=ru.txt\r\n",
+         "Settings.ini: line 1 \"LocomotiveType =880\" has a blank before '=', so its key is "
+         "\"LocomotiveType \", not LocomotiveType.",
+         "Settings.ini: строка \"LocomotiveType =880\": пробел перед '=' входит в имя ключа, ключ "
+         "не узнан"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "lang");
+        Write("lang/ru.txt", "1.a\r\n");
+        Write("Settings.ini", c.Settings);
+        CopyEngine();
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        ASSERT_TRUE(run.Exited) << c.Settings;
+        EXPECT_EQ(run.ExitCode, 1) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Message), std::string::npos) << run.Stderr;
+        const std::vector<std::string> logged = TextLines(Cp1251ToUtf8(Read("errors.log")));
+        EXPECT_NE(std::find(logged.begin(), logged.end(), c.Logged), logged.end()) << c.Logged;
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "base/settings.h"
 #include "equipment/vehicle_registries.h"
+#include "units/2es5k/es5k_screen.h"
 #include "units/2es5k/es5k_state.h"
 #include "units/chs4/chs4_data.h"
 #include "units/chs4/chs4_drive.h"
 #include "units/chs4t/chs4t_state.h"
 #include "units/chs7/chs7.h"
+#include "units/chs7/chs7_panel.h"
 #include "units/chs8/chs8_air.h"
 #include "units/chs8/chs8_load.h"
 #include "units/chs8/chs8_roles.h"
@@ -65,6 +67,7 @@ constexpr TUnitRoles kVl80tRoles{
     .AuxStep = Vl80t_AuxStep,
     .DrawCab = Vl80t_DrawCab,
     .DrawPanel = Vl80t_DrawPanel,
+    .CabViewTexts = Vl80tPanelOps,
     .DrawVehicle = Vl80t_DrawVehicle,
     .Free = Vl80t_Free,
 };
@@ -113,6 +116,7 @@ constexpr TUnitRoles kM62Roles{
     .AuxStep = Diesel_AuxStep,
     .DrawCab = Diesel_DrawCab,
     .DrawPanel = Diesel_DrawPanel,
+    .CabViewTexts = Diesel_CabViewTexts,
     .Free = Diesel_Free,
     .RunningLevel = Diesel_RunningLevel,
 };
@@ -134,6 +138,7 @@ constexpr TUnitRoles kEs5kRoles{
     .AuxStep = Es5k_AuxStep,
     .DrawCab = Es5k_DrawCab,
     .DrawPanel = Es5k_DrawPanel,
+    .CabViewTexts = Es5kPanelOps,
     .DrawVehicle = Es5k_DrawVehicle,
     .RenderToTexture = Es5k_RenderToTexture,
     .Free = Es5k_Free,
@@ -150,6 +155,7 @@ constexpr TUnitRoles kChs7Roles{
     .AuxStep = Chs7_AuxStep,
     .DrawCab = Chs7_DrawCab,
     .DrawPanel = Chs7_DrawPanel,
+    .CabViewTexts = Chs7PanelOps,
     .DrawVehicle = Chs7_DrawVehicle,
     .RenderToTexture = Chs7_RenderToTexture,
     .Free = Chs7_Free,
@@ -166,6 +172,7 @@ constexpr TUnitRoles kVl82Roles{
     .AuxStep = Vl82_AuxStep,
     .DrawCab = Vl82_DrawCab,
     .DrawPanel = Vl82_DrawPanel,
+    .CabViewTexts = Vl82_CabViewTexts,
     .DrawVehicle = Vl82_DrawVehicle,
     .Free = Vl82_Free,
     .ShownController = Vl82_ShownController,
@@ -291,6 +298,9 @@ void UnitDrawCab() {
 }
 void UnitDrawPanel() {
     Call(Roles().DrawPanel);
+}
+void UnitCabViewTexts(TDrawList& ops) {
+    if (Roles().CabViewTexts != nullptr) Roles().CabViewTexts(ops);
 }
 void UnitDrawSchematic() {
     Call(Roles().DrawSchematic);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/unit_facts.h"
+#include "equipment/draw_list.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,9 @@ struct TUnitRoles {
     void (*AuxStep)() = nullptr;
     void (*DrawCab)() = nullptr;
     void (*DrawPanel)() = nullptr;
+    // The texts DrawPanel writes over the cab view (view 0), without drawing them: the
+    // information panel, drawn before them, keeps its lines off them.
+    void (*CabViewTexts)(TDrawList& ops) = nullptr;
     void (*DrawSchematic)() = nullptr; // marks over the schematic sheets, after them
     void (*DrawVehicle)(uint8_t section) = nullptr;
     void (*DrawPantographs)() = nullptr; // the multiple units' cars
@@ -65,6 +69,7 @@ void UnitAirStep();
 void UnitAuxStep();
 void UnitDrawCab();
 void UnitDrawPanel();
+void UnitCabViewTexts(TDrawList& ops);
 void UnitDrawSchematic();
 void UnitDrawVehicle(uint8_t section);
 void UnitDrawPantographs();

@@ -198,17 +198,16 @@ bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& 
         for (int k = 0; k < 7; ++k) {
             fields[k] = NextTokenView2(line, ',', ';', position);
             if (position > length + 1) {
-                reason =
-                    LineMessage("route1.map", static_cast<int>(i + 1),
-                                "field " + std::to_string(k + 1) + " is not closed by ',' or ';'");
+                reason = "line " + std::to_string(i + 1) + ": field " + std::to_string(k + 1) +
+                         " is not closed by ',' or ';'";
                 return false;
             }
         }
         double values[6];
         for (int k = 0; k < 6; ++k) {
             if (!ReadStrictReal(fields[k + 1], values[k])) {
-                reason = LineMessage("route1.map", static_cast<int>(i + 1),
-                                     "field " + std::to_string(k + 2) + " is not a number");
+                reason = "line " + std::to_string(i + 1) + ": field " + std::to_string(k + 2) +
+                         " is not a number";
                 return false;
             }
         }

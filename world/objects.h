@@ -31,7 +31,8 @@ void LoadObjectsRef(const std::string& folder);
 // The catalogue lines of objects.ref as LoadObjectsRef reads them (tests, fuzzing).
 void ReadObjectsRefLines(const std::vector<std::string>& lines, const std::string& folder);
 void ReadTrafficRefLines(const std::vector<std::string>& lines, const std::string& prefix);
-// The line pairs of route1.map; false, with the reason, on a malformed object line.
+// The line pairs of route1.map; false, with the line and reason ("line 3: ..."; the
+// caller names the file), on a malformed object line.
 bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reason);
 bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& reason);
 // Binds objects 1..SceneryObjectCount to the catalogue.

@@ -153,6 +153,8 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
     int64_t stepsLeft = static_cast<int64_t>(TrackLength(track) / std::fabs(step)) + 2 * count + 16;
     bool stuck = false;
     bool overflowReported = false;
+    int previousLine = 0;
+    int32_t previousSegment = 0;
     for (size_t line = 0; line < lines.size(); ++line) {
         const std::string& text = lines[line];
         if (text.empty() || text[0] == ';') continue;
@@ -179,6 +181,21 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
             AddLoadError(LineMessage(fileName, static_cast<int>(line + 1), refusal));
             continue;
         }
+        // A signal's block runs from the signal before it to its own segment, so the lines
+        // come in the order a train meets them: a repeated or swapped line would give a
+        // signal without a block, standing where another one stands.
+        if (previousLine > 0 && (forward ? v <= previousSegment : v >= previousSegment))
+            FailWorldLoad(LineMessage(
+                fileName, static_cast<int>(line + 1),
+                "segment " + std::to_string(v) +
+                    (v == previousSegment ? " is that of the signal on line "
+                                          : (forward ? " lies behind the signal on line "
+                                                     : " lies ahead of the signal on line ")) +
+                    std::to_string(previousLine) + " (segment " + std::to_string(previousSegment) +
+                    "): track " + std::to_string(track) + "'s signals are listed in the order " +
+                    (forward ? "of rising" : "of falling") + " segments, one per block"));
+        previousLine = static_cast<int>(line + 1);
+        previousSegment = v;
         TSvetofor& s = Svetofors[++SvetoforCount];
         s = TSvetofor{};
         s.Kind = kind;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/files.h"
 #include "base/load_errors.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegPerRad = 180.0 / kPi;
 constexpr double kMaxTrackCoordinate = 1e7;
+// Joints farther apart than this are a break in the chain, not rounding.
+constexpr double kMaxJointGap = 0.5;
+// No train runs faster; a limit above is no limit the file meant.
+constexpr int32_t kMaxSpeedLimit = 400;
 
 void ComputeDerived(TTrackSegment& s) {
     s.Heading = static_cast<float>(TrackSegmentHeading(s));
@@ -36,6 +41,42 @@ bool ValidLink(int32_t link, int32_t none, int32_t count) {
     return link == none || (link >= 1 && link <= count);
 }
 
+double Gap(float x1, float y1, float z1, float x2, float y2, float z2) {
+    const double dx = static_cast<double>(x2) - x1;
+    const double dy = static_cast<double>(y2) - y1;
+    const double dz = static_cast<double>(z2) - z1;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+constexpr std::string_view kChainHint = ": a line repeated, missing or out of order";
+
+// A line repeated, dropped or moved breaks the chain where the links meet: a move would
+// spin on one segment or jump to another place. Most such lines link a segment to
+// itself (its neighbour's number is now its own), which names the line best.
+std::string SelfLinkFault(const TTrackSegment& s, int32_t i) {
+    if (s.PrevSegment != i && s.NextSegment != i) return {};
+    return "segment " + std::to_string(i) + " is linked to itself" + std::string(kChainHint);
+}
+
+// Empty when segment i starts where its previous segment ends and ends where its next
+// one starts.
+std::string JointFault(const std::vector<TTrackSegment>& table, int32_t i) {
+    const TTrackSegment& s = table[i];
+    for (const bool previous : {true, false}) {
+        const int32_t other = previous ? s.PrevSegment : s.NextSegment;
+        if (other < 1) continue;
+        const TTrackSegment& o = table[other];
+        const double gap = previous ? Gap(o.X2, o.Y2, o.Z2, s.X1, s.Y1, s.Z1)
+                                    : Gap(s.X2, s.Y2, s.Z2, o.X1, o.Y1, o.Z1);
+        if (gap > kMaxJointGap)
+            return "segment " + std::to_string(i) + (previous ? " starts " : " ends ") +
+                   FormatReal(gap, 1) + (previous ? " m from the end" : " m from the start") +
+                   " of segment " + std::to_string(other) +
+                   (previous ? ", its previous one" : ", its next one") + std::string(kChainHint);
+    }
+    return {};
+}
+
 } // namespace
 
 void ReadTrackLines(const std::vector<std::string>& lines, int track, bool active,
@@ -46,9 +87,10 @@ void ReadTrackLines(const std::vector<std::string>& lines, int track, bool activ
     if (active) Tracks[3].assign(1, TTrackSegment{});
     for (size_t i = 0; i < lines.size(); ++i) {
         TTrackSegment segment;
-        std::string reason;
-        if (!ParseTrackLine(lines[i], segment, reason))
+        std::string reason, note;
+        if (!ParseTrackLine(lines[i], segment, reason, &note))
             FailWorldLoad(LineMessage(fileName, static_cast<int>(i + 1), reason));
+        if (!note.empty()) AddLoadError(LineMessage(fileName, static_cast<int>(i + 1), note));
         table.push_back(segment);
         if (active) Tracks[3].push_back(segment);
     }
@@ -75,6 +117,14 @@ void ReadTrackLines(const std::vector<std::string>& lines, int track, bool activ
             Tracks[3][i].PrevSegment = s.PrevSegment;
         }
     }
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string fault = SelfLinkFault(table[i], i);
+        if (!fault.empty()) FailWorldLoad(LineMessage(fileName, i, fault));
+    }
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string fault = JointFault(table, i);
+        if (!fault.empty()) FailWorldLoad(LineMessage(fileName, i, fault));
+    }
 }
 
 namespace {
@@ -91,7 +141,8 @@ void ReadTrackFile(const std::string& fileName, int track, bool active) {
 
 } // namespace
 
-bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason) {
+bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason,
+                    std::string* note) {
     int position = 1;
     std::string fields[12];
     for (std::string& field : fields) field = NextToken2(line, ',', ';', position);
@@ -118,6 +169,19 @@ bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string
         reason = "field 8 is not a number";
         return false;
     }
+    // The catenary kind and the distance mark are numbers too: "2=500" is no kind 2.
+    int32_t catenary = 0, chainage = 0;
+    if (!fields[9].empty() && !ReadStrictInt(fields[9], catenary)) {
+        reason = "field 10 (catenary) \"" + CutChars(fields[9], 20) + "\" is not a number";
+        return false;
+    }
+    if (!fields[10].empty() && !ReadStrictInt(fields[10], chainage)) {
+        reason = "field 11 (distance mark) \"" + CutChars(fields[10], 20) + "\" is not a number";
+        return false;
+    }
+    if ((catenary < 0 || catenary > 255) && note != nullptr)
+        *note = "catenary kind " + std::to_string(catenary) + " is outside 0..255; " +
+                std::to_string(catenary & 0xFF) + " is used";
     segment = TTrackSegment{};
     segment.X1 = static_cast<float>(coordinates[0]);
     segment.Y1 = static_cast<float>(coordinates[1]);
@@ -128,8 +192,8 @@ bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string
     segment.PrevSegment = prev;
     segment.NextSegment = next;
     segment.Tag = CutChars(fields[8], 5);
-    segment.Catenary = static_cast<uint8_t>(ReadInt(fields[9]) & 0xFF);
-    segment.Chainage = fields[10].empty() ? 0 : ReadInt(fields[10]);
+    segment.Catenary = static_cast<uint8_t>(catenary & 0xFF);
+    segment.Chainage = chainage;
     ComputeDerived(segment);
     return true;
 }
@@ -153,10 +217,28 @@ void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                 LineMessage(fileName, static_cast<int>(i + 1), "speed line is not numbers"));
             continue;
         }
+        // A limit is kept in 16 bits: 65536 would read as no limit, 40000 as a negative one.
+        if (speed < 0 || speed > kMaxSpeedLimit) {
+            AddLoadError(LineMessage(fileName, static_cast<int>(i + 1),
+                                     "speed " + std::to_string(speed) + " km/h is outside 0.." +
+                                         std::to_string(kMaxSpeedLimit) +
+                                         "; the line is left out"));
+            continue;
+        }
         if (klubInstalled) speed += 3;
         // Either order covers the same range; the last segment never gets a limit here.
         const int64_t low = std::max<int64_t>(std::min(first, last), 1);
         const int64_t high = std::min<int64_t>(std::max(first, last), count - 1);
+        // Segment 0 and the last one are the file's way to say "from the start" and "to
+        // the end"; a number beyond them is a range the track does not have.
+        if (std::min(first, last) < 0 || std::max(first, last) > count) {
+            std::string what = "segments " + std::to_string(first) + ".." + std::to_string(last) +
+                               " reach beyond the track (1.." + std::to_string(count) + "); ";
+            what += low <= high
+                        ? "the limit is set on " + std::to_string(low) + ".." + std::to_string(high)
+                        : "the line is left out";
+            AddLoadError(LineMessage(fileName, static_cast<int>(i + 1), what));
+        }
         for (int64_t k = low; k <= high; ++k) table[k].SpeedLimit = static_cast<int16_t>(speed);
     }
 }

@@ -25,13 +25,17 @@ void TrackLoad(const std::string& routeFolder);
 void TrackLoadWith(const std::string& routeFolder, bool klubInstalled);
 
 // The lines of one track file into Tracks[track] (and Tracks[3] when it is the active
-// track); a malformed line ends the start as TrackLoad does.
+// track); a malformed line, or a link to a segment that does not join (a line repeated,
+// missing or out of order), ends the start as TrackLoad does.
 void ReadTrackLines(const std::vector<std::string>& lines, int track, bool active,
                     const std::string& fileName);
 // One line of a track file into a segment (derived fields computed). False, with the
-// reason, when a coordinate or link field is not a number.
-bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason);
-// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h).
+// reason, when a coordinate, link, catenary or distance field is not a number. `note`
+// receives what is worth a load error on a line that is still read.
+bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason,
+                    std::string* note = nullptr);
+// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h). A speed outside
+// 0..400 km/h leaves its line out; a range beyond the track is cut; both are reported.
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName);
 

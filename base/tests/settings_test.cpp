@@ -10,6 +10,12 @@
 
 namespace {
 
+std::string BlankLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "\r\n";
+    return lines;
+}
+
 class SettingsTest : public TempFolderTest {
 protected:
     void SetUp() override {
@@ -209,6 +215,28 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"TrainNum=70000", "Settings.ini: TrainNum=70000 не помещается в 16 бит, взято 4464"},
         {"ScreenWidth=$10400",
          "Settings.ini: ScreenWidth=$10400 не помещается в 16 бит, взято 1024"},
+        // The window the engine opens instead of one it cannot.
+        {"ScreenWidth=0", "Settings.ini: ScreenWidth=0 не больше 0, взято 1024"},
+        {"ScreenHeight=65535",
+         "Settings.ini: ScreenHeight=65535 не размер окна 64..16384, взято 768"},
+        {"ScreenWidth=1920\r\nScreenHeight=1080", ""},
+        // 0..3 are the free runs' traffic, above 3 a scenario.
+        {"scenery=-2147483648", "Settings.ini: scenery=-2147483648 не помещается в 8 бит, взято 0"},
+        {"scenery=nan", "Settings.ini: scenery=nan не целое число, взято 0"},
+        {"scenery=1e300", "Settings.ini: scenery=1e300 не целое число, взято 1"},
+        {"scenery=1.5", "Settings.ini: scenery=1.5 не целое число, взято 1"},
+        {"scenery=-1", "Settings.ini: scenery=-1 не помещается в 8 бит, взято 255"},
+        {"scenery=0x10", "Settings.ini: scenery=0x10 записано не десятичным числом, взято 16"},
+        {"scenery=3", ""},
+        {"SpeedometerWearFactor=2147483647",
+         "Settings.ini: SpeedometerWearFactor=2147483647 не шаг стрелки 1..20 км/ч, взято 1"},
+        {"SpeedometerWearFactor=5", ""},
+        // A value is read up to its first blank: what stands after it is named.
+        {"LocNum=001 x", "Settings.ini: строка \"LocNum=001 x\": значение кончается на первом "
+                         "пробеле, \"x\" не читается, взято 001"},
+        {"RoutePath=My Route", "Settings.ini: строка \"RoutePath=My Route\": значение кончается "
+                               "на первом пробеле, \"Route\" не читается, взято My"},
+        {"Route=1   ", ""},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();
@@ -225,18 +253,40 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
     ReadWith("LocomotiveType=0x20B\r\nRoute=1\r\n");
     EXPECT_EQ(LocomotiveType, kChs4);
     EXPECT_NO_THROW(CheckSettings());
+    ReadWith(
+        "ScreenWidth=0\r\nScreenHeight=65535\r\nscenery=-1\r\nSpeedometerWearFactor=99999\r\n");
+    EXPECT_EQ(ScreenWidth, 1024);
+    EXPECT_EQ(ScreenHeight, 768);
+    EXPECT_EQ(scenery, 255);
+    EXPECT_EQ(SpeedometerWearFactor, 1);
+    ReadWith("ScreenFrequency=60\r\n"); // no size: the engine's own window
+    EXPECT_EQ(ScreenWidth, 1024);
+    EXPECT_EQ(ScreenHeight, 768);
 }
 
 TEST_F(SettingsTest, EmptyOrForeignSettingsSayWhatIsMissing) {
     struct Case {
-        const char* body;
+        std::string body;
         const char* error;
     } cases[] = {
         {"", "Settings.ini: no LocomotiveType= line (the file is empty or not a settings file)"},
-        {"\x89PNG\r\n\x1a\n garbage", "Settings.ini: no LocomotiveType= line (the file is empty "
-                                      "or not a settings file)"},
+        {std::string("\x89PNG\r\n\x1a\n garbage"),
+         "Settings.ini: no LocomotiveType= line (the file is empty "
+         "or not a settings file)"},
         {"LocomotiveType=523\r\n", "Settings.ini: no Lang= line (the file is empty or not a "
                                    "settings file)"},
+        // Written, but read otherwise: the line says why.
+        {"Lang=ru.txt\r\nLocomotiveType =880\r\n",
+         "Settings.ini: line 2 \"LocomotiveType =880\" has a blank before '=', so its key is "
+         "\"LocomotiveType \", not LocomotiveType."},
+        {"LocomotiveType=523\r\nLang  =ru.txt\r\n",
+         "Settings.ini: line 2 \"Lang  =ru.txt\" has a blank before '=', so its key is \"Lang  \", "
+         "not Lang."},
+        {"Lang=ru.txt\r\nLocomotiveType= 880\r\n",
+         "Settings.ini: the LocomotiveType= line has no value (a value ends at its first blank)."},
+        {"Lang=ru.txt\r\n" + BlankLines(65534) + "LocomotiveType=523\r\n",
+         "Settings.ini: the LocomotiveType= line is line 65536, past the 65535 lines a settings "
+         "file is read to."},
     };
     for (const Case& c : cases) {
         Write("Settings.ini", c.body);
@@ -246,8 +296,15 @@ TEST_F(SettingsTest, EmptyOrForeignSettingsSayWhatIsMissing) {
         } catch (const std::runtime_error& e) {
             error = e.what();
         }
-        EXPECT_EQ(error, c.error) << c.body;
+        EXPECT_EQ(error, c.error) << c.body.substr(0, 80);
     }
+    // Keys past the table's lines are named, not lost without a word.
+    ResetLoadErrors();
+    ReadWith(BlankLines(65533) + "Route=2\r\n\r\nWinter=1\r\n");
+    EXPECT_EQ(Route, 0);
+    ExpectSettingsError("keys past line 65535",
+                        "Settings.ini: ключ Route в строке 65536 не читается: читаются только "
+                        "первые 65535 строк файла (строк с ключами после них: 2)");
 }
 
 TEST_F(SettingsTest, MissingFilesAreFileNotFoundErrors) {
@@ -293,6 +350,18 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         {"Route=1\r\nLocomotiveType=999\r\n", "Settings.ini: unknown LocomotiveType 999."},
         {"Route=1\r\nLocomotiveType=70000\r\n", "Settings.ini: unknown LocomotiveType 70000."},
         {"Route=1\r\nLocomotiveType=abc\r\n", "Settings.ini: unknown LocomotiveType abc."},
+        // A Route line the reader does not take names itself.
+        {"Route =1\r\n", "Settings.ini: line 3 \"Route =1\" has a blank before '=', so its key "
+                         "is \"Route \", not Route."},
+        {"Route= 1\r\n",
+         "Settings.ini: the Route= line has no value (a value ends at its first blank)."},
+        // A scenario run needs its scenario's name.
+        {"Route=1\r\nscenery=0x10\r\n",
+         "Settings.ini: scenery=0x10 starts a scenario (above 3), but SceneryName names none."},
+        {"Route=1\r\nscenery=-1\r\nSceneryName=\r\n",
+         "Settings.ini: scenery=-1 starts a scenario (above 3), but SceneryName names none."},
+        {"Route=1\r\nscenery=4\r\nSceneryName=a.scn\r\n", ""},
+        {"Route=1\r\nscenery=4\r\nMultiPlayer=1\r\n", ""}, // a multiplayer run loads none
     };
     for (const Case& c : cases) {
         ReadWith(c.body);

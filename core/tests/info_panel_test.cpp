@@ -66,7 +66,9 @@ protected:
         ResetTrainBrake();
         ResetLocoSections();
     }
-    static TDrawList Frame() { return BuildTrainInfoPanel({Width, Height}); }
+    static TDrawList Frame(const TDrawList& later = {}) {
+        return BuildTrainInfoPanel({Width, Height}, later);
+    }
 };
 
 TEST_F(InfoPanelTest, HintLineStandsAtTheBottomRightWhileThePanelIsShown) {
@@ -337,6 +339,64 @@ TEST_F(InfoPanelTest, LinesGiveWayToTheTexts) {
         }
         EXPECT_GE(reach, screen.width) << "the profile runs on beyond the force column";
     }
+    Timetable.clear();
+    TimetableCount = 0;
+}
+
+// The units write their status over the cab view after the panel: at (150, 2) and on
+// across the chart's grid, a second row at (150, 20), a line in the middle from the top.
+// The grid and the profile give way to them, and no profile label lands on one.
+TEST_F(InfoPanelTest, LinesAndLabelsGiveWayToTheUnitsTextsDrawnLater) {
+    Route = 1;
+    RouteDirection = 1;
+    auto& track = Tracks[1];
+    track.assign(1, TTrackSegment{});
+    for (int s = 1; s <= 200; ++s) {
+        TTrackSegment seg;
+        seg.Y1 = 100.0f * (s - 1);
+        seg.Y2 = 100.0f * s;
+        seg.Z1 = s % 2 == 0 ? 0.0f : 6.0f; // a zig-zag between y 46 and 70
+        seg.Z2 = s % 2 == 0 ? 6.0f : 0.0f;
+        seg.SpeedLimit = 40 + 10 * (s % 3);
+        seg.Chainage = 1000 * s;
+        track.push_back(seg);
+    }
+    TrackSegmentCount = 200;
+    TailSegment = CurrentSegment = 1;
+    Timetable.assign(2, TTimetableEntry{});
+    Timetable[1].StopSegment = (640 - 275) / 10 + 1;
+    Timetable[1].StationName = "Берёзовка";
+    TimetableCount = 1;
+    WagonsAmount = 10;
+    TrainMass = 1200;
+    LocoSectionCount = 1;
+    BrakeGroups.assign(3, TCarBrakeUnit{});
+    BrakeGroupCount = 2;
+    InfoPanelShown = 1;
+    TDrawList later;
+    AddText(later, 150, 2, "ВП ПП", 0xFFFFFF, 0.6, 250);
+    AddText(later, 250, 2, "КМЭ РП", 0xFFFFFF, 0.6, 250);
+    AddText(later, 350, 2, "0.00  0  0.00", 0xFFFFFF, 0.6, 250);
+    AddText(later, 150, 20, "OstrelReceiver=", 0xFFFFFF, 0.6, 250);
+    AddText(later, 640, 0, "Pos= 0.00   I= 0.00   R= 2.49", 0xFFFFFF, 0.6, 200);
+    const TDrawList ops = Frame(later);
+    for (const TDrawOp& op : ops)
+        for (const TDrawOp& text : later) {
+            if (op.Kind == TDrawKind::Line) {
+                EXPECT_FALSE(LineCrossesText(op, text))
+                    << "line " << op.X << "," << op.Y << "-" << op.X2 << "," << op.Y2
+                    << " across \"" << text.Text << "\"";
+            }
+            if (op.Kind != TDrawKind::Text) continue;
+            const int32_t w = std::min(op.X + Width(op.Text.c_str(), op.Scale),
+                                       text.X + Width(text.Text.c_str(), text.Scale)) -
+                              std::max(op.X, text.X);
+            const int32_t h = std::min(op.Y + Height(op.Text.c_str(), op.Scale),
+                                       text.Y + Height(text.Text.c_str(), text.Scale)) -
+                              std::max(op.Y, text.Y);
+            EXPECT_FALSE(w > 1 && h > 1) << "\"" << op.Text << "\" at " << op.X << "," << op.Y
+                                         << " on \"" << text.Text << "\"";
+        }
     Timetable.clear();
     TimetableCount = 0;
 }

@@ -1,6 +1,7 @@
 // The multiplayer client against our server on 127.0.0.1 and against a scripted peer
 // that sends what a broken server might.
 #include "base/clock.h"
+#include "base/load_errors.h"
 #include "base/message_log.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
@@ -447,6 +448,9 @@ TEST_F(NetTest, BadStateMessagesAreRefusedOrDropTheConnection) {
         ASSERT_GE(first, 0) << c.What;
         ASSERT_TRUE(Eventually([&] { return NetTakeState().Id == 45; })) << c.What;
         EXPECT_EQ(ClockSeconds, clockBefore) << c.What;
+        EXPECT_TRUE(LogHas("127.0.0.1:" + std::to_string(peer.Port) +
+                           ": server time 25:99 is no time of day, the clock is kept"))
+            << c.What;
         EXPECT_EQ(Aspects(), (std::vector<int>{4, 20, 22})) << c.What;
 
         TRawPeer::Send(first, c.Bytes);
@@ -474,6 +478,46 @@ TEST_F(NetTest, BadStateMessagesAreRefusedOrDropTheConnection) {
         EXPECT_EQ(ClockSeconds, 7 * 3600 + 45 * 60) << c.What;
         if (!c.Close) close(first);
         close(second);
+        ResetNet();
+    }
+}
+
+// A server that trickles its state message, each byte well within the reply time but
+// the message not, is timed out once the message is late, with a line that says so, and
+// the link is tried again.
+TEST_F(NetTest, ATrickledStateMessageIsTimedOutAsAWhole) {
+    TServerThread server;
+    server.Options.Track1Signals = {5, 20, 40};
+    server.Options.SignalsKnown = true;
+    server.Options.ByteMs = 100; // 19 bytes take 1.8 s; the reply time is 1 s
+    server.Start();
+    Port(server.Port);
+    NetConnect();
+    ASSERT_TRUE(Eventually([] { return NetConnected(); }));
+    NetSendPosition();
+    std::string line;
+    ASSERT_TRUE(Eventually([&] {
+        for (const std::string& l : LogLinesSnapshot())
+            if (l.find("Error recv signals: ") != std::string::npos) line = l;
+        return !line.empty();
+    }));
+    EXPECT_TRUE(line.ends_with(" of 19 bytes of a state message in 1 s, reconnecting")) << line;
+    NetTakeState();
+    EXPECT_EQ(Aspects(), (std::vector<int>{1, 1, 1})); // nothing of the late message is taken
+}
+
+// A port no socket can have is named, with the one used instead.
+TEST_F(NetTest, APortOutOfRangeIsNamed) {
+    for (const char* port : {"99999", "-1"}) {
+        SetUp();
+        ResetLoadErrors();
+        Set(std::string("NetPort=") + port);
+        NetConnect();
+        NetConnect(); // F11 again: named once
+        const std::string why = std::string(port) == "-1" ? "не больше 0" : "не порт 1..65535";
+        EXPECT_EQ(LoadErrorsSnapshot(),
+                  std::vector<std::string>{"Settings.ini: NetPort=" + std::string(port) + " " +
+                                           why + ", взято 7691"});
         ResetNet();
     }
 }

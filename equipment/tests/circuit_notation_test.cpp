@@ -248,6 +248,13 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
         {{"rows:", "page x"}, "t.txt:2: bad page \"x\""},
         {{"rows: page 0"}, "t.txt:1: bad page \"0\""},
         {{"chains:", "5: 1(drawn 0)"}, "t.txt:2: bad mark \"drawn 0\": sheet 0 is outside 1..255"},
+        // Sheet 0 is no sheet in any notation.
+        {{"nodes: 12<100 drawn(0,8)."},
+         "t.txt:1: bad attribute \"drawn(0,8)\": sheet 0 is outside 1..255"},
+        {{"rows:", "12 100 drawn 0,8"},
+         "t.txt:2: bad mark \"drawn 0,8\": sheet 0 is outside 1..255"},
+        {{"chains:", "5: 1(drawn 0,8)"},
+         "t.txt:2: bad mark \"drawn 0,8\": sheet 0 is outside 1..255"},
         {{"chains:", "1 > 2"}, "t.txt:2: bad chain \"1 > 2\", expected P: a > b or =a > b"},
         {{"timing 5"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
         {{"timing 5 300"}, "t.txt:1: bad timing, expected: timing COIL DELAY [hold NODE]"},
@@ -399,6 +406,21 @@ TEST_F(CircuitNotationTest, AUnitTableWithAFaultEndsTheStart) {
     }
     EXPECT_EQ(ErrorLineCount, 2);
     EXPECT_THROW(LoadUnitCircuit(path + ".none", {}, {}), std::runtime_error);
+
+    // A flood of one fault: the note says how many errors.log really lists.
+    std::vector<std::string> flood = {"rows:"};
+    for (int i = 0; i < 200; ++i) flood.push_back(std::to_string(10 + i) + " 100 loud");
+    ASSERT_TRUE(WriteTextLines(path, flood));
+    ResetLoadErrors();
+    try {
+        LoadUnitCircuit(path, {}, {});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        // 200 bad rows, 50 of them listed, and the table that is left without nodes.
+        EXPECT_EQ(std::string(e.what()), path + ":2: bad mark \"loud\": unknown mark (and 200 "
+                                                "more; errors.log lists 50 of them)");
+    }
+    EXPECT_EQ(ErrorLineCount, kLoadErrorsPerKind + 1);
 }
 
 TEST_F(CircuitNotationTest, GoodEntriesAroundABadOneStillLoad) {

@@ -59,8 +59,8 @@ TEST(WavReaderTest, ReadsPcmAndRefusesWhatCannotPlay) {
         {"padded list chunk",
          Wav(1, 8, 8000, four, "LIST" + Le(3, 4) + "abc" + std::string(1, '\0')), true, 1, 8, 8000,
          4},
-        // A half frame at the end is dropped.
-        {"half frame", Wav(1, 16, 22050, "abc"), true, 1, 16, 22050, 2},
+        // Sample data is whole frames: a half frame says the chunk's size is damaged.
+        {"half frame", Wav(1, 16, 22050, "abc"), false, 0, 0, 0, 0},
 
         {"empty", "", false, 0, 0, 0, 0},
         {"not riff", "RIFX" + Wav(1, 8, 8000, four).substr(4), false, 0, 0, 0, 0},
@@ -115,6 +115,10 @@ TEST(WavReaderTest, NamesCutAndLyingFilesFromTheHeadersAlone) {
          "the format says 1000 bytes a second, its rate 44100"},
         {"format chunk claiming 2 GB", patched(16, 0x7F000010u, 4),
          "chunk 'fmt ' runs past the end of the file"},
+        {"data chunk claiming 3 bytes of the 100", patched(40, 3, 4),
+         "the data chunk holds 3 bytes, no whole number of 2-byte frames"},
+        {"data chunk claiming 1 byte", patched(40, 1, 4),
+         "the data chunk holds 1 byte, less than one 2-byte frame"},
     };
     for (const auto& c : cases) {
         TWavSound sound;

@@ -227,7 +227,13 @@ private:
         }
         const auto record = EncodeRemoteTrain(peer);
         message.insert(message.end(), record.begin(), record.end());
-        if (options_.SplitMs > 0) {
+        if (options_.ByteMs > 0) {
+            // A slow line: the player must time the whole message out, not each byte.
+            for (size_t i = 0; i < message.size() && c.Socket >= 0; ++i) {
+                if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options_.ByteMs));
+                if (send(c.Socket, message.data() + i, 1, MSG_NOSIGNAL) != 1) break;
+            }
+        } else if (options_.SplitMs > 0) {
             const size_t half = message.size() / 2;
             SendAll(c.Socket, message.data(), half);
             std::this_thread::sleep_for(std::chrono::milliseconds(options_.SplitMs));

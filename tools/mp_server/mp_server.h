@@ -18,13 +18,15 @@ struct TMpServerOptions {
     bool SignalsKnown = false;
     // Misbehaviour for trying clients out: a fixed reply byte to every hello (-1 none),
     // no reply at all, a close instead of the reply, noise instead of state messages,
-    // state messages sent in two parts this many milliseconds apart, one stray byte after
-    // the state message of this number (0 none) to each player.
+    // state messages sent in two parts this many milliseconds apart, or one byte every
+    // this many milliseconds, one stray byte after the state message of this number (0
+    // none) to each player.
     int ForcedReply = -1;
     bool SilentReply = false;
     bool CloseOnHello = false;
     size_t NoiseBytes = 0;
     int SplitMs = 0;
+    int ByteMs = 0;
     int StrayAfter = 0;
 };
 

@@ -66,6 +66,9 @@ int ParseMpServerArgs(const std::vector<std::string>& args, TMpServerOptions& op
         } else if (a == "--split-ms") {
             if (!WholeNumber(value, 0, 60000, number)) return bad("milliseconds 0..60000");
             options.SplitMs = static_cast<int>(number);
+        } else if (a == "--byte-ms") {
+            if (!WholeNumber(value, 0, 60000, number)) return bad("milliseconds 0..60000");
+            options.ByteMs = static_cast<int>(number);
         } else if (a == "--stray") {
             if (!WholeNumber(value, 0, 1 << 30, number)) return bad("a message number 0..2^30");
             options.StrayAfter = static_cast<int>(number);

@@ -8,13 +8,15 @@
 
 inline constexpr const char* kMpServerUsage =
     "usage: mp_server [--bind ADDR] [--port N] [--route DIR] [--time HH:MM]\n"
-    "                 [--reply N|silent|close] [--noise BYTES] [--split-ms N] [--stray N]\n"
+    "                 [--reply N|silent|close] [--noise BYTES] [--split-ms N] [--byte-ms N]\n"
+    "                 [--stray N]\n"
     "  --port N      TCP port to listen on, 1..65535 (0: any free port); 7691 by default\n"
     "  --bind ADDR   address to listen on; 0.0.0.0 by default\n"
     "  --route DIR   route folder whose svetofor1.dat and svetofor2.dat give the signals\n"
     "  --time HH:MM  time of day sent to the players; 12:00 by default\n"
-    "  --reply, --noise, --split-ms, --stray   misbehave, for trying clients out\n"
-    "                (--stray N: one byte too many after each player's N-th state message)\n";
+    "  --reply, --noise, --split-ms, --byte-ms, --stray   misbehave, for trying clients out\n"
+    "                (--byte-ms N: state messages one byte every N ms; --stray N: one byte\n"
+    "                too many after each player's N-th state message)\n";
 
 // Reads the arguments (without the program name) into `options`. Returns -1 to go on
 // and serve; otherwise the exit code, with what to print in `message` (the usage for

@@ -32,6 +32,7 @@ TEST(MpServerArgs, BadValuesAreRefusedWithTheirReason) {
         {{"--reply", "300"}, 2, "mp_server: --reply 300: a reply byte"},
         {{"--noise", "-5"}, 2, "mp_server: --noise -5"},
         {{"--split-ms", "x"}, 2, "mp_server: --split-ms x"},
+        {{"--byte-ms", "-3"}, 2, "mp_server: --byte-ms -3"},
         {{"--stray", "-1"}, 2, "mp_server: --stray -1"},
         {{"--frobnicate", "1"}, 2, "mp_server: unknown option --frobnicate"},
         {{"--route", "/nonexistent/route"}, 1, "mp_server: "},
@@ -51,14 +52,16 @@ TEST(MpServerArgs, BadValuesAreRefusedWithTheirReason) {
 TEST(MpServerArgs, MisbehaviourOptionsAreRead) {
     TMpServerOptions options;
     std::string message;
-    ASSERT_EQ(ParseMpServerArgs({"--reply", "3", "--noise", "40", "--split-ms", "250", "--time",
-                                 "07:05", "--bind", "127.0.0.1", "--stray", "4"},
-                                options, message),
-              -1);
+    ASSERT_EQ(
+        ParseMpServerArgs({"--reply", "3", "--noise", "40", "--split-ms", "250", "--time", "07:05",
+                           "--bind", "127.0.0.1", "--stray", "4", "--byte-ms", "500"},
+                          options, message),
+        -1);
     EXPECT_EQ(options.ForcedReply, 3);
     EXPECT_EQ(options.NoiseBytes, 40u);
     EXPECT_EQ(options.SplitMs, 250);
     EXPECT_EQ(options.StrayAfter, 4);
+    EXPECT_EQ(options.ByteMs, 500);
     EXPECT_EQ(options.Hour, 7);
     EXPECT_EQ(options.Minute, 5);
     EXPECT_EQ(options.BindAddress, "127.0.0.1");

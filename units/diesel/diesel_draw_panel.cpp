@@ -34,10 +34,14 @@ std::string Diesel_StatusLine() {
            " Диз.2секц=" + Two(DieselLevel(1)) + "   " + ReceiverText;
 }
 
+void Diesel_CabViewTexts(TDrawList& ops) {
+    if (CurrentView == 0) AddText(ops, 150, 2, Diesel_StatusLine(), kDrawWhite, 0.6, 250);
+}
+
 void Diesel_DrawPanel() {
     if (CurrentView == 0) {
         TDrawList ops;
-        AddText(ops, 150, 2, Diesel_StatusLine(), kDrawWhite, 0.6, 250);
+        Diesel_CabViewTexts(ops);
         DrawOps(ops);
     } else if (CurrentView == 1 && PanelViewCount >= 1) {
         const TDieselCabLayout& cab = *DieselUnit->Cab;

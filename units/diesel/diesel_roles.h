@@ -2,6 +2,8 @@
 // is in DieselUnit.
 #pragma once
 
+#include "equipment/draw_list.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,7 @@ void Diesel_AirStep();
 void Diesel_AuxStep();
 void Diesel_DrawCab();
 void Diesel_DrawPanel();
+void Diesel_CabViewTexts(TDrawList& ops);
 void Diesel_DrawVehicle(uint8_t section);
 void Diesel_Free();
 // The running level of section `section` (1-based) for the trace, -1 for none.

@@ -111,7 +111,12 @@ void AddMotorBogie(bool neutral) {
 void AddMotorCars() {
     int cars = std::max(WagonsWithCondition, 0);
     if (cars > kEmuMaxMotorCars) {
-        AddLoadError("моторных вагонов " + std::to_string(cars) + ", ходовая часть взята для " +
+        // The count is Settings.ini's unless a scenario's header gave another.
+        const bool fromScenario = scenery > 3 && MultiPlayer == 0 && !SceneryName.empty() &&
+                                  GetSetting("WagonsWithCondition").IntValue != cars;
+        AddLoadError((fromScenario ? SceneryName : std::string("Settings.ini")) +
+                     ": WagonsWithCondition=" + std::to_string(cars) + " моторных вагонов больше " +
+                     std::to_string(kEmuMaxMotorCars) + ", ходовая часть взята для " +
                      std::to_string(kEmuMaxMotorCars));
         cars = kEmuMaxMotorCars;
     }

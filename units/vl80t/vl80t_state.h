@@ -1,6 +1,8 @@
 // The VL80T's own state in one struct, reset by `Vl80t = {};` at load.
 #pragma once
 
+#include "equipment/draw_list.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -51,4 +53,6 @@ void Vl80t_AirStep();
 void Vl80t_AuxStep();
 void Vl80t_DrawCab();
 void Vl80t_DrawPanel();
+// The status texts over the cab view and the coupling lever, for the frame and for tests.
+void Vl80tPanelOps(TDrawList& ops);
 void Vl80t_DrawVehicle(uint8_t section);

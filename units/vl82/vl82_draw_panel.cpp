@@ -26,11 +26,16 @@ std::string Vl82AuxiliaryText() {
     return p < 0 ? std::string("Реостат") : "ОП " + FormatInt(p);
 }
 
+void Vl82_CabViewTexts(TDrawList& ops) {
+    if (CurrentView != 0) return;
+    AddText(ops, 150, 2, Vl82ControllerText(), 0xFFFFFF, 0.6, 250);
+    AddText(ops, 220, 2, Vl82AuxiliaryText(), 0xFFFFFF, 0.6, 250);
+}
+
 void Vl82_DrawPanel() {
-    if (CurrentView == 0 && DrawText2D != nullptr) {
-        DrawText2D(MainFont, 150, 2, Vl82ControllerText().c_str(), 0xFFFFFF, 250, 0.6);
-        DrawText2D(MainFont, 220, 2, Vl82AuxiliaryText().c_str(), 0xFFFFFF, 250, 0.6);
-    }
+    TDrawList ops;
+    Vl82_CabViewTexts(ops);
+    DrawOps(ops);
     if (CurrentView == 1 && PanelViewCount >= 1)
         DrawArrowButton(static_cast<int16_t>(PanelViews[1].OriginX + 919),
                         static_cast<int16_t>(PanelViews[1].OriginY + 696), 1.0f);

@@ -2,6 +2,8 @@
 // from the load to the exit: the unit's reset leaves them where they are.
 #pragma once
 
+#include "equipment/draw_list.h"
+
 #include <cstdint>
 
 struct TVl82Section {
@@ -50,6 +52,7 @@ void Vl82_AirStep();
 void Vl82_AuxStep();
 void Vl82_DrawCab();
 void Vl82_DrawPanel();
+void Vl82_CabViewTexts(TDrawList& ops);
 void Vl82_DrawVehicle(uint8_t section);
 void Vl82_Free();
 // The controller's position as the cab view writes it ("КМЭ").

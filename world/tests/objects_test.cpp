@@ -186,14 +186,24 @@ TEST(StrictReal, ShortDecimalsReadAsExactly) {
 TEST_F(ObjectsTest, BrokenOrMissingRouteFilesStopTheStart) {
     TouchFiles({"m.mvm"});
     WriteLines("routes/r/objects.ref", {"pole\tm.mvm\tp.bmp"});
-    const std::vector<std::string> broken[] = {
-        {"pole;10;20;0;0;0;90", "12"}, // the heading is not closed by a separator
-        {"pole;10;twenty;0;0;0;90;", "12"},
-        {"", "x", "pole;1;2;3;4;5;6;", ""},
+    const struct {
+        std::vector<std::string> lines;
+        std::string error; // after "routes\\r\\route1.map: ", the file named once
+    } broken[] = {
+        {{"pole;10;20;0;0;0;90", "12"}, "line 1: field 7 is not closed by ',' or ';'"},
+        {{"pole;10;twenty;0;0;0;90;", "12"}, "line 1: field 3 is not a number"},
+        {{"", "x", "pole;1;2;3;4;5;6;", ""}, "line 1: field 1 is not closed by ',' or ';'"},
+        {{"pole;1;2;3;4;5;6;", "", "pole;1;2;3;4;5;x;", ""}, "line 3: field 7 is not a number"},
     };
-    for (const auto& lines : broken) {
-        WriteLines("routes/r/route1.map", lines);
-        EXPECT_THROW(LoadRouteMap("routes\\r"), std::runtime_error) << lines[0];
+    for (const auto& c : broken) {
+        WriteLines("routes/r/route1.map", c.lines);
+        std::string error;
+        try {
+            LoadRouteMap("routes\\r");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "routes\\r\\route1.map: " + c.error);
     }
     std::filesystem::remove("routes/r/route1.map");
     EXPECT_THROW(LoadRouteMap("routes\\r"), std::runtime_error);

@@ -60,22 +60,70 @@ TEST_F(SvetoforTest, PlacesSignalsAndTheirBlockSections) {
     EXPECT_NEAR(std::fmod(d.Heading + 720.0, 360.0), 270.0, 1e-9);
 }
 
-TEST_F(SvetoforTest, WalkNeverGoesBackAndStopsAtAChainEnd) {
-    LoadSignals({Line(5, "ab_line", "A"), Line(5, "ab_line", "A2"), Line(3, "ab_line", "A3"),
-                 Line(30, "ab_line", "last")});
-    EXPECT_EQ(Svetofors[2].SectionCount, 0);
-    EXPECT_EQ(Svetofors[3].SectionCount, 0);
-    EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X);
-    EXPECT_DOUBLE_EQ(Svetofors[3].X, Svetofors[1].X);
-    EXPECT_EQ(Svetofors[4].Section[Svetofors[4].SectionCount], 29); // the walk ends on the track
+// A signal's block runs from the signal before it: a line repeated or out of order would
+// leave a signal without a block, standing where another stands.
+TEST_F(SvetoforTest, SignalsOutOfOrderStopTheStart) {
+    struct Case {
+        const char* name;
+        int track;
+        std::vector<std::string> lines;
+        std::string error; // empty: loads
+    } cases[] = {
+        {"rising on track 1", 1, {Line(5, "ab_line", "A"), Line(15, "ab_line", "B")}, ""},
+        {"falling on track 2", 2, {Line(25, "ab_line", "A"), Line(15, "ab_line", "B")}, ""},
+        {"a line repeated",
+         1,
+         {Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(15, "ab_line", "B")},
+         "svetofor1.dat: line 3: segment 15 is that of the signal on line 2 (segment 15): "
+         "track 1's signals are listed in the order of rising segments, one per block"},
+        {"two lines swapped",
+         1,
+         {"; comment", Line(5, "ab_line", "A"), Line(25, "ab_line", "C"), Line(15, "ab_line", "B")},
+         "svetofor1.dat: line 4: segment 15 lies behind the signal on line 3 (segment 25): "
+         "track 1's signals are listed in the order of rising segments, one per block"},
+        {"track 2 rising",
+         2,
+         {Line(15, "ab_line", "A"), Line(25, "ab_line", "B")},
+         "svetofor2.dat: line 2: segment 25 lies ahead of the signal on line 1 (segment 15): "
+         "track 2's signals are listed in the order of falling segments, one per block"},
+        {"after a line left out",
+         1,
+         {Line(20, "ab_line", "A"), "x\tab_line", Line(10, "ab_line", "B")},
+         "svetofor1.dat: line 3: segment 10 lies behind the signal on line 1 (segment 20): "
+         "track 1's signals are listed in the order of rising segments, one per block"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadStraightRoute(30, 10.0);
+        const std::vector<std::string> other = {c.track == 1 ? Line(20, "ab_line", "D")
+                                                             : Line(5, "ab_line", "D")};
+        WriteLines("routes/r/svetofor1.dat", c.track == 1 ? c.lines : other);
+        WriteLines("routes/r/svetofor2.dat", c.track == 2 ? c.lines : other);
+        ResetLoadErrors();
+        std::string error;
+        try {
+            LoadSvetofors("routes\\r");
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error.empty() ? "" : "routes\\r\\" + c.error);
+    }
+}
+
+TEST_F(SvetoforTest, WalkStopsAtAChainEnd) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(30, "ab_line", "last")});
+    EXPECT_EQ(Svetofors[2].Section[Svetofors[2].SectionCount], 29); // the walk ends on the track
     // A chain broken in the middle ends the walk with a message, not a hang.
-    std::vector<std::string> broken = StraightTrack(10, 10.0);
+    std::vector<std::string> broken = StraightTrack(30, 10.0);
     broken[2] = TrackLine(20, 0, 0, 30, 0, 0, 2, -2);
     WriteLines("routes/r/route1.trk", broken);
+    WriteLines("routes/r/svetofor1.dat", {Line(5, "ab_line", "A"), Line(8, "ab_line", "B")});
     TrackLoadWith("routes\\r", false);
     ResetLoadErrors();
     LoadSvetofors("routes\\r");
     EXPECT_GE(ErrorLineCount, 1);
+    EXPECT_EQ(Svetofors[2].SectionCount, 0);
+    EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X); // both where the walk stopped
 }
 
 TEST_F(SvetoforTest, BadEntriesAreLeftOutWithTheirLine) {
@@ -102,9 +150,10 @@ TEST_F(SvetoforTest, BadEntriesAreLeftOutWithTheirLine) {
 }
 
 TEST_F(SvetoforTest, LongSectionsAndFullTablesAreCut) {
-    std::vector<std::string> many;
-    for (int i = 1; i <= 510; ++i) many.push_back(Line(i % 2 == 0 ? 600 : 3, "ab_line", "S"));
-    LoadSignals(many, 700);
+    // A block of 597 segments, then signals a segment apart past the table's 500.
+    std::vector<std::string> many = {Line(3, "ab_line", "S"), Line(600, "ab_line", "S")};
+    for (int i = 3; i <= 510; ++i) many.push_back(Line(598 + i, "ab_line", "S"));
+    LoadSignals(many, 1200);
     EXPECT_EQ(Svetofors[1].SectionCount, 2);
     const TSvetofor& longest = Svetofors[2];
     EXPECT_EQ(longest.SectionCount, 500);

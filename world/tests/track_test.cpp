@@ -46,7 +46,8 @@ TEST_F(TrackMoveTest, LongMoveAnswersTheLastSegmentsHeadingAndPitch) {
     std::vector<std::string> lines = StraightTrack(250, 10.0);
     // Segment 201 climbs 1 m while running along +y.
     lines[200] = TrackLine(2000, 0, 0, 2000, 10, 1, 200, 202);
-    lines[201] = TrackLine(2000, 10, 1, 2010, 10, 1, 201, 203);
+    lines[201] = TrackLine(2000, 10, 1, 2010, 10, 1, 201, -2);
+    lines.resize(202);
     WriteLines("routes/r/route1.trk", lines);
     WriteLines("routes/r/route2.trk", StraightTrack(5, 10.0));
     TrackLoadWith("routes\\r", false);
@@ -140,9 +141,10 @@ TEST(TrackSegmentHeadingTest, CountsCounterclockwiseFromX) {
 class JointCurveTest : public WorldTest {};
 
 TEST_F(JointCurveTest, HeadingFollowsTheChordsThenTheSegment) {
-    // Segment 1 along +x; segment 2 starts 100 m on, shifted 10 m to the left.
-    const std::vector<std::string> lines = {TrackLine(0, 0, 0, 100, 0, 0, -1, 2, "b"),
-                                            TrackLine(100, 10, 0, 200, 10, 0, 1, -2)};
+    // Segment 1 along +x; segment 2 starts 100 m on, shifted 10 m to the left. The curve
+    // joins neighbours by index: the two are not linked, as they do not meet.
+    const std::vector<std::string> lines = {TrackLine(0, 0, 0, 100, 0, 0, -1, -2, "b"),
+                                            TrackLine(100, 10, 0, 200, 10, 0, -1, -2)};
     WriteLines("routes/r/route1.trk", lines);
     WriteLines("routes/r/route2.trk", lines);
     TrackLoadWith("routes\\r", false);
@@ -172,7 +174,20 @@ TEST_F(JointCurveTest, HeadingFollowsTheChordsThenTheSegment) {
     EXPECT_DOUBLE_EQ(ox, 30.0);
 }
 
-class TrackLoadTest : public WorldTest {};
+class TrackLoadTest : public WorldTest {
+protected:
+    // Loads `route1` beside a short track 2: what the start's failure says, or nothing.
+    static std::string LoadFailure(const std::vector<std::string>& route1) {
+        WriteLines("routes/r/route1.trk", route1);
+        WriteLines("routes/r/route2.trk", StraightTrack(2, 10.0));
+        try {
+            TrackLoadWith("routes\\r", false);
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
 
 TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
     struct Case {
@@ -180,6 +195,7 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
         bool klub;
         std::vector<std::string> lines;
         std::vector<std::pair<int, int>> want; // segment, limit
+        std::string error = "";                // the one load error, after the file name
     } cases[] = {
         {"reversed range", false, {"20\t10\t60\tx"}, {{9, 0}, {10, 60}, {20, 60}, {21, 0}}},
         {"KLUB adds 3", true, {"10\t20\t60\t0"}, {{10, 63}, {20, 63}}},
@@ -188,7 +204,38 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
          false,
          {";c", "", "1\t5\t40\t0", "3\t3\t25\t0"},
          {{2, 40}, {3, 25}}},
-        {"broken line reported", false, {"a\t5\t40\t0", "6\t6\t30\t0"}, {{5, 0}, {6, 30}}},
+        {"broken line reported",
+         false,
+         {"a\t5\t40\t0", "6\t6\t30\t0"},
+         {{5, 0}, {6, 30}},
+         "line 1: speed line is not numbers"},
+        // Limits are kept in 16 bits: none of these may wrap into another limit.
+        {"65536 is no 'no limit'",
+         false,
+         {"1\t30\t80\t0", "10\t20\t65536\t0"},
+         {{10, 80}, {20, 80}},
+         "line 2: speed 65536 km/h is outside 0..400; the line is left out"},
+        {"40000 is no negative limit",
+         true,
+         {"10\t20\t40000\t0"},
+         {{10, 0}, {20, 0}},
+         "line 1: speed 40000 km/h is outside 0..400; the line is left out"},
+        {"negative limit",
+         false,
+         {"10\t20\t-5\t0"},
+         {{10, 0}},
+         "line 1: speed -5 km/h is outside 0..400; the line is left out"},
+        {"highest limit", true, {"10\t20\t400\t0"}, {{10, 403}}},
+        {"range beyond the track",
+         false,
+         {"40\t70\t60\t0"},
+         {{39, 0}, {40, 60}, {49, 60}, {50, 0}},
+         "line 1: segments 40..70 reach beyond the track (1..50); the limit is set on 40..49"},
+        {"range wholly off the track",
+         false,
+         {"-20\t-1\t60\t0"},
+         {{1, 0}},
+         "line 1: segments -20..-1 reach beyond the track (1..50); the line is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,19 +245,91 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
         for (auto [segment, limit] : c.want)
             EXPECT_EQ(Tracks[1][segment].SpeedLimit, limit) << segment;
         EXPECT_EQ(Tracks[3][10].SpeedLimit, 0); // the copy keeps no limits
-        EXPECT_EQ(ErrorLineCount, std::string(c.name) == "broken line reported" ? 1 : 0);
+        const std::vector<std::string> want =
+            c.error.empty() ? std::vector<std::string>{}
+                            : std::vector<std::string>{"routes\\r\\speeds1.dat: " + c.error};
+        EXPECT_EQ(LoadErrorsSnapshot(), want);
+    }
+}
+
+// Lines are segments by place and links by number: a line repeated, dropped or moved
+// breaks the chain where its links meet, and the route would no longer be the file's.
+TEST_F(TrackLoadTest, ChainBrokenByItsLinesStopsTheStart) {
+    struct Case {
+        const char* name;
+        void (*damage)(std::vector<std::string>&);
+        std::string error; // empty: the track loads
+    } cases[] = {
+        {"whole", [](std::vector<std::string>&) {}, ""},
+        {"line 5 repeated", [](std::vector<std::string>& l) { l.insert(l.begin() + 5, l[4]); },
+         "line 6: segment 6 is linked to itself"},
+        {"line 5 missing", [](std::vector<std::string>& l) { l.erase(l.begin() + 4); },
+         "line 5: segment 5 is linked to itself"},
+        {"lines 5 and 6 swapped", [](std::vector<std::string>& l) { std::swap(l[4], l[5]); },
+         "line 5: segment 5 is linked to itself"},
+        {"lines 3 and 8 swapped", [](std::vector<std::string>& l) { std::swap(l[2], l[7]); },
+         "line 2: segment 2 ends 50.0 m from the start of segment 3, its next one"},
+        {"a link to the wrong segment",
+         [](std::vector<std::string>& l) { l[6] = TrackLine(60, 0, 0, 70, 0, 0, 3, 8); },
+         "line 7: segment 7 starts 30.0 m from the end of segment 3, its previous one"},
+        {"a branch joining the line",
+         [](std::vector<std::string>& l) { l.push_back(TrackLine(40, 30, 0, 40, 0, 0, -1, 5)); },
+         ""},
+        {"joints within half a metre",
+         [](std::vector<std::string>& l) { l[6] = TrackLine(60.4, 0, 0, 70, 0, 0, 6, 8); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = StraightTrack(10, 10.0);
+        c.damage(lines);
+        EXPECT_EQ(LoadFailure(lines), c.error.empty()
+                                          ? ""
+                                          : "routes\\r\\route1.trk: " + c.error +
+                                                ": a line repeated, missing or out of order");
+    }
+}
+
+// The catenary kind and the distance mark are read whole, like every other number.
+TEST_F(TrackLoadTest, CatenaryAndDistanceFieldsAreNumbersOrStopTheStart) {
+    struct Case {
+        const char* line3;
+        std::string error; // empty: the track loads
+        int catenary = 0, chainage = 0;
+    } cases[] = {
+        {"20,0,0,30,0,0,2,4,0,2,2500;", "", 2, 2500},
+        {"20,0,0,30,0,0,2,4,0,,;", "", 0, 0},
+        {"20,0,0,30,0,0,2,4,0, 3 ,+700;", "", 3, 700},
+        {"20,0,0,30,0,0,2,4,0,2=500,2500;", "field 10 (catenary) \"2=500\" is not a number"},
+        {"20,0,0,30,0,0,2,4,0,25Hz,2500;", "field 10 (catenary) \"25Hz\" is not a number"},
+        {"20,0,0,30,0,0,2,4,0,2,2=500;", "field 11 (distance mark) \"2=500\" is not a number"},
+        {"20,0,0,30,0,0,2,4,0,2,12.5;", "field 11 (distance mark) \"12.5\" is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line3);
+        std::vector<std::string> lines = StraightTrack(5, 10.0);
+        lines[2] = c.line3;
+        const std::string error = LoadFailure(lines);
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, "routes\\r\\route1.trk: line 3: " + c.error);
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(Tracks[1][3].Catenary, c.catenary);
+        EXPECT_EQ(Tracks[1][3].Chainage, c.chainage);
     }
 }
 
 TEST_F(TrackLoadTest, FieldsAndDerivedValues) {
     WriteLines("routes/r/route1.trk",
-               {"0;0;0,3.5,4,0;-1;-2;abcdefg;260;12345;extra", TrackLine(0, 0, 0, 1, 0, 0, 9, 1)});
+               {"0;0;0,3.5,4,0;-1;-2;abcdefg;260;12345;extra", TrackLine(-1, 0, 0, 0, 0, 0, 9, 1)});
     WriteLines("routes/r/route2.trk", StraightTrack(1, 10.0));
     TrackLoadWith("routes\\r", false);
     const TTrackSegment& s = Tracks[1][1];
     EXPECT_FLOAT_EQ(s.PlanLength, std::sqrt(3.5f * 3.5f + 16.0f));
     EXPECT_EQ(s.Tag, "abcde");
-    EXPECT_EQ(s.Catenary, 4); // low 8 bits of 260
+    EXPECT_EQ(s.Catenary, 4); // low 8 bits of 260, said so
+    EXPECT_EQ(LoadErrorsSnapshot().front(),
+              "routes\\r\\route1.trk: line 1: catenary kind 260 is outside 0..255; 4 is used");
     EXPECT_EQ(s.Chainage, 12345);
     EXPECT_EQ(ChainageKilometre(s.Chainage), 13);
     EXPECT_EQ(ChainagePicket(s.Chainage), 3);

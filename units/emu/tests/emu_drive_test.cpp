@@ -32,7 +32,6 @@ struct TEmuDrive {
 const char* const kPreparation[] = {
     "Включите главный выключатель Shift+P",
     "Поднимите токоприёмник Shift+O",
-    "Ручка крана машиниста в I положении: переведите её во II положение",
     "Включите ключ ЭПК Shift+N",
     "Включите электропневматический тормоз Shift+V",
     "Дождитесь времени отправления и закройте правые двери, нажмите Y",
@@ -77,7 +76,7 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     const TTraceRow& ready = at(60);
     EXPECT_NEAR(Num(ready, "line_voltage"), d.Line, 0.01);
     EXPECT_NEAR(Num(ready, "supply_voltage"), d.Line, 0.01);
-    EXPECT_NEAR(Num(ready, "brake_pipe"), 5.2, 0.15);
+    EXPECT_NEAR(Num(ready, "brake_pipe"), 5.0, 0.15);
     EXPECT_GT(Num(ready, "main_reservoir"), Num(at(12), "main_reservoir") + 0.5);
     EXPECT_EQ(Num(ready, "controller_position"), 0.0);
     EXPECT_EQ(Num(ready, "speed"), 0.0);

@@ -33,6 +33,9 @@ TEST_F(EmuFixture, EachMotorCarAddsTwoBogiesOfTwoMotoredWheelsets) {
             EXPECT_EQ(ws.BrakeCylinder, kEmuCylinder);
         }
     }
+    // The last case's line names the key and the file it was read from.
+    EXPECT_EQ(LoadErrorsSnapshot().back(), "Settings.ini: WagonsWithCondition=12 моторных вагонов "
+                                           "больше 10, ходовая часть взята для 10");
 }
 
 TEST_F(EmuFixture, CarsTakeTheLooksOfMotorTrailerAndRearHeadCars) {

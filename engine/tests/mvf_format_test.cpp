@@ -1,0 +1,37 @@
+#include "engine/mvf_format.h"
+
+#include <gtest/gtest.h>
+
+// Every line of a font description is read: one that is cut, misspelt or missing is
+// named, never replaced by a default.
+TEST(MvfFormat, EachLineIsReadOrNamed) {
+    const struct {
+        const char* What;
+        const char* Text;
+        const char* Reason; // empty: taken
+        int32_t Size;
+    } cases[] = {
+        {"whole", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize=24\r\n", "", 24},
+        {"blank lines between", "MVF1\n\nfile=DejaVuSans.ttf\n\nsize=18\n", "", 18},
+        {"size line cut", "MVF1\r\nfile=DejaVuSans.ttf\r\nsiz",
+         "line 3 \"siz\" is no key=value line", 0},
+        {"size misspelt", "MVF1\r\nfile=DejaVuSans.ttf\r\nsise=24\r\n",
+         "line 3 \"sise=24\": unknown key (a font has file= and size=)", 0},
+        {"no size line", "MVF1\r\nfile=DejaVuSans.ttf\r\n", "no size= line", 0},
+        {"size empty", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize=\r\n", "size is empty", 0},
+        {"size 2", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize=2\r\n", "size 2 is outside 4..256 pixels",
+         0},
+        {"no face", "MVF1\r\nsize=18\r\n", "no file= line naming the face", 0},
+        {"not a font", "MVF2\r\n", "not an mvf font (its first line is not MVF1)", 0},
+    };
+    for (const auto& c : cases) {
+        MvfHeader header;
+        std::string reason;
+        EXPECT_EQ(ParseMvf(c.Text, header, reason), !*c.Reason) << c.What;
+        EXPECT_EQ(reason, c.Reason) << c.What;
+        if (!*c.Reason) {
+            EXPECT_EQ(header.Size, c.Size) << c.What;
+            EXPECT_EQ(header.FaceFile, "DejaVuSans.ttf") << c.What;
+        }
+    }
+}
