@@ -261,7 +261,8 @@ void DrawAirCocks(Ops& ops, const TAirPanelFrame& f, int32_t ox, int32_t oy) {
         int32_t tint = kPanelLightGrey;
         if (AirCockHit(c, ox, oy, f.MouseX, f.MouseY)) {
             tint = kPanelWhite;
-            AddLabel(ops, f.MouseX + 10, f.MouseY + 10, FormatInt(c.Id));
+            AddLabel(ops, f.MouseX + 10, f.MouseY + 10,
+                     c.Name != nullptr ? FormatInt(c.Id) + " " + c.Name : FormatInt(c.Id));
         }
         AddTexture(ops, texture, c.X + ox - R(w * double(c.Scale) / 2),
                    c.Y + oy - R(h * double(c.Scale) / 2), Scaled(w, c.Scale), Scaled(h, c.Scale),

@@ -25,3 +25,9 @@ target_link_libraries(safety_window_tests PRIVATE morvane_formats)
 add_dependencies(safety_window_tests Morvane)
 # Tests are built in batches; these define helpers under their neighbours' names.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/klub_step_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The KLUB display's texts measured with the engine's fonts against the generated
+# housing (the demo folder's).
+magistral_test(klub_frame_tests ${CMAKE_CURRENT_LIST_DIR}/tests/klub_frame_test.cpp)
+target_link_libraries(klub_frame_tests PRIVATE morvane_formats)
+add_dependencies(klub_frame_tests Morvane demo)

@@ -53,7 +53,8 @@ struct TAirCock {
     uint8_t Kind = 0; // 0 or 1: how the picture turns with the state
     float Scale = 0.0f;
     uint8_t View = 0;
-    uint8_t MaxState = 0; // a click past it returns to 0
+    uint8_t MaxState = 0;       // a click past it returns to 0
+    const char* Name = nullptr; // what the plan's label says after the id, when given
 };
 
 // An electro-pneumatic valve. Its own 1-litre volume is registered under |Id|.

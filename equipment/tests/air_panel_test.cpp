@@ -220,6 +220,12 @@ TEST_F(AirPanelTest, CockPictureAngleAndTint) {
     bool labelled = false;
     for (const auto& op : OfKind(ops, TDrawKind::Label)) labelled |= op.Text == "4711";
     EXPECT_TRUE(labelled);
+    // A named cock's label gives its name after the id.
+    AirCocks[static_cast<size_t>(AirCockCount)].Name = "кран реле скорости";
+    labelled = false;
+    for (const auto& op : OfKind(Build(), TDrawKind::Label))
+        labelled |= op.Text == "4711 кран реле скорости";
+    EXPECT_TRUE(labelled);
     frame.MouseX = 0;
     EXPECT_EQ(Textures(Build(), Tex(kTexCock))[0].Colour, kPanelLightGrey);
 }

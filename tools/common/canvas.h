@@ -3,6 +3,7 @@
 // (BMP 24-bit, TGA 32-bit, baseline JPEG).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,9 +23,15 @@ constexpr Rgba FromRgb(uint32_t rgb, uint8_t alpha = 255) {
 // The pixel colour that a loader colour key (red in the low byte) makes transparent.
 Rgba KeyColour(int32_t key);
 
-// Digits and a few signs: 5x7 for dials and labels, 3x5 for the small numbers of
-// the schematic sheets.
+// 5x7 for dials and labels (digits, signs, Latin capitals, Cyrillic), 3x5 for the
+// small numbers of the schematic sheets. Texts are UTF-8, one cell a code point.
 enum class Font { Regular, Small };
+
+// The Regular font's rows for a code point (5 bits a row, high bit left); false when
+// the font lacks it.
+bool RegularGlyph(uint32_t codePoint, std::array<uint8_t, 7>& rows);
+// The code points of UTF-8 text; a broken byte gives U+FFFD.
+std::vector<uint32_t> CodePoints(const std::string& utf8);
 
 class Canvas {
 public:

@@ -1,6 +1,9 @@
 #include "tools/demo_content/cab_dials.h"
 
+#include "tools/common/canvas.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -92,6 +95,29 @@ struct Writer {
         if (mask & 0x20) Rect(x, mid, x + t, y + h);
         if (mask & 0x40) Rect(x, mid - t / 2, x + w, mid + t / 2);
     }
+    // A line of the 5x7 font with its top left at (x, y), each font pixel `px` wide; a
+    // row's run of pixels is one rectangle.
+    void Text(const std::string& text, float x, float y, float px) {
+        float pen = x;
+        for (uint32_t c : raster::CodePoints(text)) {
+            std::array<uint8_t, 7> rows{};
+            if (raster::RegularGlyph(c, rows))
+                for (int row = 0; row < 7; ++row)
+                    for (int col = 0; col < 5;) {
+                        const auto lit = [&](int k) { return (rows[size_t(row)] >> (4 - k)) & 1; };
+                        if (!lit(col)) {
+                            ++col;
+                            continue;
+                        }
+                        int end = col;
+                        while (end < 5 && lit(end)) ++end;
+                        const float top = y - px * float(row);
+                        Rect(pen + px * float(col), top - px, pen + px * float(end), top);
+                        col = end;
+                    }
+            pen += 6 * px;
+        }
+    }
     void Number(const std::string& text, float cx, float cy, float h) {
         const float advance = 0.75f * h;
         const float width = advance * static_cast<float>(text.size()) - 0.2f * h;
@@ -113,7 +139,110 @@ Part Circle(const TDialPlane& plane, float lift, float radius, UvRect uv) {
     return p;
 }
 
+// Lines of a label split at '\n'.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+        out.push_back(text.substr(from, at - from));
+    out.push_back(text.substr(from));
+    return out;
+}
+
 } // namespace
+
+TDial Labelled(TDial dial, std::string label) {
+    dial.label = std::move(label);
+    return dial;
+}
+
+// The label takes the largest font the face leaves room for: inside the rim, clear of
+// the hub, and where the scale runs only inside its numbers (so it fills the gap between
+// the scale's ends, or the middle of a narrow scale).
+TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
+    TDialLabel out;
+    if (dial.label.empty()) return out;
+    const TDialPlane plane = DialPlane(dial, eye);
+    const TDialScale& s = dial.scale;
+    const float r = dial.radius;
+    std::vector<float> scaleAngles;
+    for (int k = 0; k <= 120; ++k) {
+        const float v = s.from + (s.to - s.from) * float(k) / 120;
+        const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
+        scaleAngles.push_back(std::atan2(Dot(d, plane.up), Dot(d, plane.right)));
+    }
+    const auto open = [&](float x, float y) {
+        const float rho = std::sqrt(x * x + y * y);
+        if (rho > 0.96f * r || rho < 0.12f * r) return false;
+        if (rho < 0.36f * r) return true;
+        // Numbers stand wider round their angle than the ticks do.
+        const double margin = (rho < 0.68f * r ? 16.0 : 4.0) * kDeg, a = std::atan2(y, x);
+        for (float b : scaleAngles)
+            if (std::fabs(std::remainder(a - b, 2 * std::numbers::pi)) < margin) return false;
+        return true;
+    };
+    // The room on a grid over the face, looked up for every try below.
+    constexpr int kGrid = 100;
+    std::vector<char> room(kGrid * kGrid);
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j)
+            room[size_t(i * kGrid + j)] = open(r * (2 * (float(i) + 0.5f) / kGrid - 1),
+                                               r * (2 * (float(j) + 0.5f) / kGrid - 1));
+    const auto free = [&](float x, float y) {
+        const int i = int(std::floor((x / r + 1) / 2 * kGrid)),
+                  j = int(std::floor((y / r + 1) / 2 * kGrid));
+        return i >= 0 && j >= 0 && i < kGrid && j < kGrid && room[size_t(i * kGrid + j)] != 0;
+    };
+    const std::vector<std::string> lines = Lines(dial.label);
+    // Try centres nearest the middle of the gap first.
+    const float mid = 0.5f * (s.from + s.to);
+    const Vec3 m = NeedleDirection(dial.turn, s.base + s.factor * mid * (1 + s.square * mid));
+    const float gx = -Dot(m, plane.right), gy = -Dot(m, plane.up);
+    const float glen = std::sqrt(gx * gx + gy * gy);
+    const float aimX = 0.55f * r * gx / glen, aimY = 0.55f * r * gy / glen;
+    // The first line, the shortest word, is written larger: up to four times,
+    // as wide as the widest line below it.
+    std::vector<float> scale(lines.size(), 1.0f);
+    std::vector<float> cells;
+    for (const std::string& l : lines) cells.push_back(float(raster::CodePoints(l).size()));
+    float below = 0;
+    for (size_t l = 1; l < lines.size(); ++l) below = std::max(below, cells[l]);
+    if (lines.size() > 1) scale[0] = std::clamp(below / std::max(cells[0], 1.0f), 1.0f, 4.0f);
+    for (float px = 0.08f * r; px > 0.01f * r; px *= 0.95f) {
+        // Each line's top, from the block's top down.
+        std::vector<float> tops;
+        float h = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            tops.push_back(-h);
+            h += 7 * scale[l] * px + (l + 1 < lines.size() ? 2 * px : 0);
+        }
+        float bestDist = 1e9f, bestX = 0, bestY = 0;
+        for (int i = -24; i <= 24; ++i)
+            for (int j = -24; j <= 24; ++j) {
+                const float cx = 0.9f * r * float(i) / 24, cy = 0.9f * r * float(j) / 24;
+                const float dist = std::hypot(cx - aimX, cy - aimY);
+                if (dist >= bestDist) continue;
+                bool ok = true;
+                for (size_t l = 0; ok && l < lines.size(); ++l) {
+                    const float lp = scale[l] * px, lw = (6 * cells[l] - 1) * lp;
+                    const float top = cy + h / 2 + tops[l];
+                    for (int a = 0; ok && a <= 8; ++a)
+                        for (int b = 0; ok && b <= 4; ++b)
+                            ok = free(cx - lw / 2 + lw * float(a) / 8, top - 7 * lp * float(b) / 4);
+                }
+                if (ok) bestDist = dist, bestX = cx, bestY = cy;
+            }
+        if (bestDist > 1e8f) continue;
+        out.lines = lines;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const float lp = scale[l] * px;
+            out.pixels.push_back(lp);
+            out.corners.push_back({bestX - (6 * cells[l] - 1) * lp / 2, bestY + h / 2 + tops[l]});
+        }
+        return out;
+    }
+    return out;
+}
 
 Vec3 EngineTurned(Vec3 v, int axis, float angle) {
     return Turn(v, axis, angle);
@@ -213,6 +342,9 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
         point(v, r * 0.50f, x, y);
         w.Number(text, x, y, h);
     }
+    const TDialLabel label = PlaceDialLabel(dial, eye);
+    for (size_t l = 0; l < label.lines.size(); ++l)
+        w.Text(label.lines[l], label.corners[l].first, label.corners[l].second, label.pixels[l]);
     w.lift = 0.0009f;
     out.push_back(Circle(plane, w.lift, r * 0.07f, ink));
     return out;

@@ -36,6 +36,22 @@ struct TDial {
     TDialScale scale;
     float radius = 0.045f; // the face; ticks end just inside it
     float behind = 0.004f; // the face's distance behind the pivot, away from the eye
+    // What the dial measures and its unit, one line each ("ТМ\nкгс/см²"), written on
+    // the face where the scale leaves room; the first line, the one the driver looks for,
+    // larger.
+    std::string label;
+};
+
+// A dial with its label.
+TDial Labelled(TDial dial, std::string label);
+
+// Where a dial's label stands on its face: each line's top left corner and the size of
+// its font pixel, in the face's right/up (metres from the centre). Empty when the dial
+// has no label or the scale leaves it no room.
+struct TDialLabel {
+    std::vector<float> pixels;
+    std::vector<std::string> lines;
+    std::vector<std::pair<float, float>> corners; // per line, its top left
 };
 
 // `v` turned as the engine turns a model by `angle` about `axis` (1 x, 2 y, 3 z).
@@ -57,6 +73,8 @@ struct TDialPlane {
     Vec3 centre, normal, right, up;
 };
 TDialPlane DialPlane(const TDial& dial, Vec3 eye);
+
+TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye);
 
 // A board in the plane of `dial`, `depth` behind its pivot, reaching `margin` past
 // every dial of `cover` (their pivots projected onto it).

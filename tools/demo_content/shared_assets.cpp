@@ -140,12 +140,13 @@ ModelDef Wheelset(const std::string& path, bool diesel) {
 std::vector<ModelDef> DeviceModels() {
     std::vector<ModelDef> m;
     // Speedometer and KLUB housings, needles, hands, pens, drive shafts.
-    // The KLUB's figures lie in its y = 0.001 plane, x -0.09..0.09 and z 0.12..0.33 above
-    // the vigilance lamp at the origin: the screen sits just behind them.
+    // The KLUB's figures lie in its y = 0.001 plane, x -0.09..0.14 (the typed digits go
+    // furthest right) and z 0.12..0.33 above the vigilance lamp at the origin: the screen
+    // sits just behind them.
     m.push_back({Loc("klub_bil_v.mvm"),
                  1,
-                 {MakeBox({-0.005f, 0.052f, 0.16f}, {0.23f, 0.1f, 0.4f}, Corner(0)),
-                  MakePanel({-0.005f, 0.0015f, 0.225f}, 0.2f, 0.23f, Face())}});
+                 {MakeBox({0.0175f, 0.052f, 0.16f}, {0.275f, 0.1f, 0.4f}, Corner(0)),
+                  MakePanel({0.0175f, 0.0015f, 0.225f}, 0.245f, 0.23f, Face())}});
     m.push_back(Needle(Loc("klub_bil_v_pss.mvm"), 0.07f));
     m.push_back(Needle(Loc("strelka_skor.mvm"), 0.075f));
     m.push_back(Needle(Loc("strelka_skor_time.mvm"), 0.03f, Corner(0)));
@@ -362,27 +363,32 @@ PictureDef QuitDialog() {
     return p;
 }
 
-// The KLUB keypad: twenty keys at the boxes the init callback registers.
+// The KLUB keypad: twenty keys at the boxes the init callback registers, each named by
+// what it does: white light, mode, carrier frequency, driver's data, track, command,
+// brightness, enter, the digits and clear (the ninth does nothing and is blank).
 PictureDef KlubKeypad() {
     struct Key {
         int x, y, w, h;
         const char* label;
     };
-    const Key keys[] = {{21, 109, 31, 23, "K"}, {61, 109, 31, 23, "+"}, {102, 109, 31, 23, "-"},
-                        {95, 37, 25, 25, ">"},  {64, 6, 25, 25, "+"},   {64, 67, 25, 25, "-"},
-                        {33, 37, 25, 25, "<"},  {146, 6, 25, 25, "X"},  {146, 36, 25, 25, "K"},
-                        {187, 67, 25, 25, "0"}, {228, 67, 25, 25, "1"}, {268, 66, 25, 25, "2"},
-                        {309, 66, 25, 25, "3"}, {228, 36, 25, 25, "4"}, {268, 36, 25, 25, "5"},
-                        {309, 36, 25, 25, "6"}, {227, 5, 25, 25, "7"},  {268, 5, 25, 25, "8"},
-                        {309, 5, 25, 25, "9"},  {146, 67, 25, 25, "."}};
+    const Key keys[] = {
+        {21, 109, 31, 23, "БЕЛ"}, {61, 109, 31, 23, "РЕЖ"}, {102, 109, 31, 23, "ЧАСТ"},
+        {95, 37, 25, 25, "ДАН"},  {64, 6, 25, 25, "ПУТЬ"},  {64, 67, 25, 25, "КОМ"},
+        {33, 37, 25, 25, "ЯРК"},  {146, 6, 25, 25, "ВВОД"}, {146, 36, 25, 25, ""},
+        {187, 67, 25, 25, "0"},   {228, 67, 25, 25, "1"},   {268, 66, 25, 25, "2"},
+        {309, 66, 25, 25, "3"},   {228, 36, 25, 25, "4"},   {268, 36, 25, 25, "5"},
+        {309, 36, 25, 25, "6"},   {227, 5, 25, 25, "7"},    {268, 5, 25, 25, "8"},
+        {309, 5, 25, 25, "9"},    {146, 67, 25, 25, "СБР"}};
     PictureDef p{
         Loc("klub_buttons.bmp"), 344, 140, {Fill(0x2B2F36), Outline(0, 0, 344, 140, 2, 0x111316)}};
     for (const Key& k : keys) {
         p.strokes.push_back(Box(k.x, k.y, k.w, k.h, 0x5B616B));
         p.strokes.push_back(Outline(k.x, k.y, k.w, k.h, 1, 0x15171B));
-        const int tw = raster::Canvas::TextWidth(k.label, 2);
+        // Digits large, words in the font's own size to fit the key.
+        const int scale = raster::CodePoints(k.label).size() == 1 ? 2 : 1;
+        const int tw = raster::Canvas::TextWidth(k.label, scale);
         p.strokes.push_back(
-            Label(k.x + (k.w - tw) / 2, k.y + (k.h - 14) / 2, 2, k.label, 0xF0F0F0));
+            Label(k.x + (k.w - tw) / 2, k.y + (k.h - 7 * scale) / 2, scale, k.label, 0xF0F0F0));
     }
     return p;
 }

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace demo {
 
@@ -25,17 +26,34 @@ std::string Panel(const std::string& name) {
 struct PlanBox {
     int x1, y1, x2, y2;
     uint32_t colour;
+    std::vector<std::string> name;
 };
 const PlanBox kPlanBoxes[] = {
-    {22, 197, 91, 273, 0x4A6A8A},   {794, 152, 913, 278, 0x5A6A7A}, {794, 530, 913, 656, 0x5A6A7A},
-    {92, 141, 150, 196, 0x6A6A5A},  {92, 572, 150, 627, 0x6A6A5A},  {184, 113, 260, 180, 0x8A7A5A},
-    {184, 494, 260, 561, 0x8A7A5A}, {262, 113, 330, 180, 0x5A7A6A}, {262, 494, 330, 561, 0x5A7A6A},
-    {332, 113, 409, 180, 0x7A6A5A}, {332, 494, 409, 561, 0x7A6A5A}, {184, 182, 260, 278, 0x6A5A7A},
-    {184, 563, 260, 659, 0x6A5A7A}, {411, 113, 600, 278, 0xA04030}, {411, 494, 600, 659, 0xA04030},
-    {602, 113, 680, 180, 0x5A6A8A}, {602, 494, 680, 561, 0x5A6A8A}, {602, 182, 640, 278, 0x707060},
-    {642, 182, 680, 278, 0x606070}, {602, 563, 640, 659, 0x707060}, {642, 563, 680, 659, 0x606070},
-    {682, 113, 740, 278, 0x4A5A4A}, {742, 113, 792, 278, 0x4A5A4A}, {682, 494, 740, 659, 0x4A5A4A},
-    {742, 494, 792, 659, 0x4A5A4A},
+    {22, 197, 91, 273, 0x4A6A8A, {"КАБИНА"}},
+    {794, 152, 913, 278, 0x5A6A7A, {"ПНЕВМО-", "ПАНЕЛЬ"}},
+    {794, 530, 913, 656, 0x5A6A7A, {"ПНЕВМО-", "ПАНЕЛЬ"}},
+    {92, 141, 150, 196, 0x6A6A5A, {"ЗА", "КАБИНОЙ"}},
+    {92, 572, 150, 627, 0x6A6A5A, {"ЗА", "КАБИНОЙ"}},
+    {184, 113, 260, 180, 0x8A7A5A, {"АЗВ И", "БЛОК 850"}},
+    {184, 494, 260, 561, 0x8A7A5A, {"АЗВ И", "БЛОК 850"}},
+    {262, 113, 330, 180, 0x5A7A6A, {"УНИПУЛЬС"}},
+    {262, 494, 330, 561, 0x5A7A6A, {"УНИПУЛЬС"}},
+    {332, 113, 409, 180, 0x7A6A5A, {"КЛЕММЫ 1"}},
+    {332, 494, 409, 561, 0x7A6A5A, {"КЛЕММЫ 2"}},
+    {184, 182, 260, 278, 0x6A5A7A, {"РЕЛЕ"}},
+    {184, 563, 260, 659, 0x6A5A7A, {"РЕЛЕ"}},
+    {411, 113, 600, 278, 0xA04030, {"ВЫСОКОВОЛЬТНАЯ", "КАМЕРА"}},
+    {411, 494, 600, 659, 0xA04030, {"ВЫСОКОВОЛЬТНАЯ", "КАМЕРА"}},
+    {602, 113, 680, 180, 0x5A6A8A, {"ПУМ"}},
+    {602, 494, 680, 561, 0x5A6A8A, {"ПУМ"}},
+    {602, 182, 640, 278, 0x707060, {"ПР1"}},
+    {642, 182, 680, 278, 0x606070, {"ПР2"}},
+    {602, 563, 640, 659, 0x707060, {"ПР1"}},
+    {642, 563, 680, 659, 0x606070, {"ПР2"}},
+    {682, 113, 740, 278, 0x4A5A4A, {"РЕВЕР-", "СОР"}},
+    {742, 113, 792, 278, 0x4A5A4A, {"КОН-", "ТАК-", "ТОРЫ"}},
+    {682, 494, 740, 659, 0x4A5A4A, {"РЕВЕР-", "СОР"}},
+    {742, 494, 792, 659, 0x4A5A4A, {"КОН-", "ТАК-", "ТОРЫ"}},
 };
 
 PictureDef SectionsPlan() {
@@ -50,6 +68,14 @@ PictureDef SectionsPlan() {
     for (const PlanBox& b : kPlanBoxes) {
         p.strokes.push_back(Box(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, b.colour));
         p.strokes.push_back(Outline(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, 1, 0x101010));
+        // What the box opens, its lines centred in it.
+        const std::vector<std::string>& lines = b.name;
+        const int top = (b.y1 + b.y2) / 2 - (10 * static_cast<int>(lines.size()) - 3) / 2;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const int w = raster::Canvas::TextWidth(lines[k], 1);
+            p.strokes.push_back(Label((b.x1 + b.x2 - w) / 2, top + 10 * static_cast<int>(k), 1,
+                                      lines[k], 0xF8F8F0));
+        }
     }
     p.strokes.push_back(Label(440, 60, 3, "1", 0xF0F0F0));
     p.strokes.push_back(Label(440, 440, 3, "2", 0xF0F0F0)); // in the coupling, above its section
@@ -67,6 +93,15 @@ std::vector<PictureDef> PanelPictures() {
     int seed = 11;
     for (const char* v : views) {
         p.push_back(CabinetPicture(Panel(v), seed % 2 ? 0x5E6A5E : 0x66665C, seed));
+        // Block 850's protection relay is put back by the button at (600, 600).
+        if (std::string(v).starts_with("azv_850blok")) {
+            PictureDef& block = p.back();
+            block.strokes.push_back(Box(560, 648, 126, 44, 0x202428));
+            block.strokes.push_back(Label(566, 654, 2, "ВОЗВРАТ", 0xF0F0F0));
+            block.strokes.push_back(Label(566, 674, 1, "РЕЛЕ ЗАЩИТЫ", 0xF0F0F0));
+            block.strokes.push_back(Box(20, 720, 200, 30, 0x202428));
+            block.strokes.push_back(Label(28, 728, 2, "БЛОК 850", 0xF0F0F0));
+        }
         ++seed;
     }
     for (int f = 1; f <= 3; ++f)
@@ -306,6 +341,7 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 // line voltmeter (kV), the battery ammeter, the load and the battery's voltage, and two
 // meters at rest.
 TCabDials Chs8CabDials() {
+    constexpr const char* kPressure = "ДАВЛ.\nкгс/см²";
     const auto gauge = [](float y, TDialScale scale) {
         return TDial{
             {{1.04f, y, -0.3f}, {{3, 14.0f}, {2, -17.0f}}, 1, {}, {0, 0, 1}}, scale, 0.045f};
@@ -323,20 +359,25 @@ TCabDials Chs8CabDials() {
     return {"chs8",
             "pult.mvm",
             kChs8Eye,
-            {gauge(-0.05f, {130, -16.4f, 0, 16, 1, 4}), gauge(0.1f, {130, -25.5f, 0, 10, 0.5f, 2}),
-             gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}),
-             gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}),
-             gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), meter(0, {115, -2.4f, 0, 100, 5, 25}),
-             meter(1, {115, -24, 0, 10, 0.5f, 2}), meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}),
-             meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}),
-             meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}),
-             meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}),
-             meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}),
-             meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), meter(8, {0, -1.5f, -75, 75, 5, 50}),
-             meter(9, {115, -1.5f, 0, 150, 10, 50}), meter(10, {115, -2.3f, 0, 100, 5, 25}),
+            {Labelled(gauge(-0.05f, {130, -16.4f, 0, 16, 1, 4}), kPressure),
+             Labelled(gauge(0.1f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
+             Labelled(gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}), kPressure),
+             Labelled(gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
+             Labelled(gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
+             Labelled(meter(0, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
+             Labelled(meter(1, {115, -24, 0, 10, 0.5f, 2}), "А\nЭПТ"),
+             Labelled(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(6, {115, -0.23f, 0, 1000, 50, 200, 100}), "В\nТД ×100"),
+             Labelled(meter(7, {115, -5.8f, 0, 35, 2.5f, 10}), "кВ\nКС"),
+             Labelled(meter(8, {0, -1.5f, -75, 75, 5, 50}), "А\nБАТ"),
+             Labelled(meter(9, {115, -1.5f, 0, 150, 10, 50}), "А\nЦЕПИ"),
+             Labelled(meter(10, {115, -2.3f, 0, 100, 5, 25}), "В\nБАТ"),
              // Two needles wired to nothing rest at 115 degrees: spare motor ammeters.
-             meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}),
-             meter(12, {115, -0.092f, 0, 2500, 100, 500, 100})}};
+             Labelled(meter(11, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(12, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100")}};
 }
 
 AssetSet Chs8Assets() {

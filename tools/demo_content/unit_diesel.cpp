@@ -248,27 +248,36 @@ AssetSet DieselAssets() {
 }
 
 // The needles tilt about x and turn about y (kgf/cm2); a dial with two needles is
-// listed once.
+// listed once. The gauges show volume 17 (brake cylinder), 8 and 2 (main reservoir and
+// brake pipe on one face) and 1 (equalising reservoir).
+constexpr const char* kCylinder = "ТЦ\nкгс/см²";
+constexpr const char* kMainAndPipe = "ГР ТМ\nкгс/см²";
+constexpr const char* kEqualising = "УР\nкгс/см²";
 TDial DieselDial(Vec3 at, float tilt, TDialScale scale) {
-    return {{at, {{1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
+    return {{at, {{1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.065f};
 }
 
 TCabDials M62CabDials() {
     return {"m62",
             "cab_pult.mvm",
             {0.675f, 6.71f, 3.35f},
-            {DieselDial({0.624f, 7.829f, 2.836f}, 20.5f, {46, -26.7f, 0, 10, 0.5f, 2}),
-             DieselDial({0.767f, 7.834f, 2.852f}, 20.5f, {46, -16.9f, 0, 16, 1, 4}),
-             DieselDial({0.917f, 7.827f, 2.832f}, 20.5f, {42, -24, 0, 10, 0.5f, 2})}};
+            {Labelled(DieselDial({0.624f, 7.829f, 2.836f}, 20.5f, {46, -26.7f, 0, 10, 0.5f, 2}),
+                      kCylinder),
+             Labelled(DieselDial({0.767f, 7.834f, 2.852f}, 20.5f, {46, -16.9f, 0, 16, 1, 4}),
+                      kMainAndPipe),
+             Labelled(DieselDial({0.917f, 7.827f, 2.832f}, 20.5f, {42, -24, 0, 10, 0.5f, 2}),
+                      kEqualising)}};
 }
 
 TCabDials Te10uCabDials() {
     return {"2te10u",
             "cabpult.mvm",
             {0.675f, 6.45f, 3.75f},
-            {DieselDial({0.948f, 7.453f, 3.29f}, 30, {42, -16, 0, 16, 1, 4}),
-             DieselDial({1.135f, 7.453f, 3.289f}, 30, {46, -16.9f, 0, 16, 1, 4}),
-             DieselDial({1.04f, 7.503f, 3.377f}, 30, {46, -27.2f, 0, 10, 0.5f, 2})}};
+            {Labelled(DieselDial({0.948f, 7.453f, 3.29f}, 30, {42, -16, 0, 16, 1, 4}), kCylinder),
+             Labelled(DieselDial({1.135f, 7.453f, 3.289f}, 30, {46, -16.9f, 0, 16, 1, 4}),
+                      kMainAndPipe),
+             Labelled(DieselDial({1.04f, 7.503f, 3.377f}, 30, {46, -27.2f, 0, 10, 0.5f, 2}),
+                      kEqualising)}};
 }
 
 } // namespace demo

@@ -257,16 +257,19 @@ ModelDef Timetable(const std::string& path) {
 // about x and turns it about y: brake pipe and equalising reservoir, main reservoir
 // and brake cylinders (kgf/cm2), the line voltage (kV).
 TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
-    const auto dial = [](Vec3 at, float turn, float tilt, TDialScale scale, float radius) {
-        return TDial{{at, {{3, turn}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, radius, 0.006f};
+    const auto dial = [](Vec3 at, float turn, float tilt, TDialScale scale, float radius,
+                         const char* label) {
+        return TDial{{at, {{3, turn}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, radius, 0.006f, label};
     };
     return {unit,
             "manometers.mvm",
             kEmuEye,
-            {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.055f),
-             dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.055f),
+            {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.055f,
+                  "ТМ УР\nкгс/см²"),
+             dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.055f,
+                  "ГР ТЦ\nкгс/см²"),
              dial({1.324f, 10.21f, 2.86f}, 48, 18,
-                  {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f)}};
+                  {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "кВ\nКС")}};
 }
 
 } // namespace

@@ -127,8 +127,8 @@ constexpr Vec3 kVl82Eye{0.775f, 6.0f, 3.55f};
 
 // The unit tilts its needles 33 degrees about x and turns them about y: pressures in
 // kgf/cm2 below, motor currents (A) and the line voltmeters (kV) above.
-TDial Vl82Dial(Vec3 pivot, TDialScale scale) {
-    return {{pivot, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.05f};
+TDial Vl82Dial(Vec3 pivot, TDialScale scale, const char* label) {
+    return {{pivot, {{1, 33.0f}}, 2, {}, {0, 0, 1}}, scale, 0.065f, 0.004f, label};
 }
 
 std::vector<ModelDef> CabModels(const std::string& dir) {
@@ -151,11 +151,13 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                   MakeSlab({-kX, kFront, kGlassLow}, {-1.45f, kFront + 0.05f, kGlassHigh}, trim),
                   MakeSlab({-0.08f, kFront, kGlassLow}, {0.08f, kFront + 0.05f, kGlassHigh}, trim),
                   MakeSlab({1.45f, kFront, kGlassLow}, {kX, kFront + 0.05f, kGlassHigh}, trim)}});
+    // The controller's handle is short and low: whichever way it turns, it stays out of
+    // the driver's sight of the signal lamps behind it.
     m.push_back({dir + "kontroller.mvm",
                  2,
-                 {MakeCylinder({0, 0, 0.04f}, {0.05f, 0.05f, 0.08f}, Cell(7)),
-                  MakeBox({0.1f, 0, 0.09f}, {0.2f, 0.025f, 0.02f}, Cell(6)),
-                  MakeCylinder({0.2f, 0, 0.12f}, {0.03f, 0.03f, 0.06f}, Cell(14))}});
+                 {MakeCylinder({0, 0, 0.025f}, {0.05f, 0.05f, 0.05f}, Cell(7)),
+                  MakeBox({0.05f, 0, 0.045f}, {0.1f, 0.025f, 0.015f}, Cell(6)),
+                  MakeCylinder({0.095f, 0, 0.06f}, {0.03f, 0.03f, 0.03f}, Cell(14))}});
     m.push_back({dir + "reversivka.mvm",
                  2,
                  {MakeCylinder({0, 0, 0.03f}, {0.04f, 0.04f, 0.06f}, Cell(7)),
@@ -273,17 +275,17 @@ TCabDials Vl82CabDials() {
     return {"vl82",
             "pult.mvm",
             kVl82Eye,
-            {Vl82Dial({0.672f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
-             Vl82Dial({0.823f, 6.922f, 3.095f}, {130, -16.4f, 0, 16, 1, 4}),
-             Vl82Dial({0.972f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
-             Vl82Dial({1.119f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}),
-             Vl82Dial({1.117f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
-             Vl82Dial({0.973f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
+            {Vl82Dial({0.672f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}, "ТЦ\nкгс/см²"),
+             Vl82Dial({0.823f, 6.922f, 3.095f}, {130, -16.4f, 0, 16, 1, 4}, "ГР\nкгс/см²"),
+             Vl82Dial({0.972f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}, "ТМ\nкгс/см²"),
+             Vl82Dial({1.119f, 6.922f, 3.095f}, {130, -26, 0, 10, 0.5f, 2}, "УР\nкгс/см²"),
+             Vl82Dial({1.117f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}, "А\nТД1"),
+             Vl82Dial({0.973f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}, "А\nТД8"),
              // The unit holds this needle at 112, wired to nothing: the face of a third
              // motor ammeter, the needle at rest on its zero.
-             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}),
-             Vl82Dial({0.673f, 7.001f, 3.219f}, {112, -55, 0, 4, 0.25f, 1}),
-             Vl82Dial({0.522f, 7.001f, 3.219f}, {112, -7.2f, 0, 30, 2, 10})}};
+             Vl82Dial({0.824f, 7.001f, 3.219f}, {112, -0.31f, 0, 750, 50, 250}, "А\nТД"),
+             Vl82Dial({0.673f, 7.001f, 3.219f}, {112, -55, 0, 4, 0.25f, 1}, "кВ\nКС ="),
+             Vl82Dial({0.522f, 7.001f, 3.219f}, {112, -7.2f, 0, 30, 2, 10}, "кВ\nКС ~")}};
 }
 
 AssetSet Vl82Assets() {

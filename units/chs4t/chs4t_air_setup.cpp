@@ -93,7 +93,8 @@ constexpr TCockDef kCocks[] = {
      .Start = C::Random20Closed,
      .Kind = 1,
      .View = 1,
-     .Scale = 0.15},
+     .Scale = 0.15,
+     .Name = "кран реле скорости"},
 };
 
 constexpr TVolumeDef kVolumes[] = {

@@ -10,6 +10,7 @@ void AddCocks(std::span<const TCockDef> cocks) {
         if (c.Start == TCockStart::Random20) state = Random(20);
         if (c.Start == TCockStart::Random20Closed) state = -Random(20);
         AddAirCock(c.Id, c.X, c.Y, state, c.Kind, c.View, c.Scale, c.MaxState);
+        AirCocks[static_cast<size_t>(AirCockCount)].Name = c.Name;
     }
 }
 

@@ -17,6 +17,7 @@ struct TCockDef {
     uint8_t View;
     double Scale;
     uint8_t MaxState = 1;
+    const char* Name = nullptr; // for the label the plan shows under the pointer
 };
 
 // A volume; a pressure switch closes SwitchNode while the pressure is at least

@@ -55,6 +55,15 @@ TEST(Canvas, TextIsDrawnInTheFontsCellsLeftToRight) {
          1,
          {".............", ".......#...#.", ".......#...#.", "........#.#..", ".#####...#...",
           "........#.#..", ".......#...#.", ".......#...#.", "............."}},
+        // UTF-8 letters take one cell each: a Cyrillic capital and a small letter in the
+        // five lower rows.
+        {Font::Regular,
+         "Гк",
+         13,
+         9,
+         1,
+         {".............", ".#####.......", ".#...........", ".#.....#...#.", ".#.....#..#..",
+          ".#.....###...", ".#.....#..#..", ".#.....#...#.", "............."}},
         // Characters the font lacks leave their cell blank.
         {Font::Small,
          "K",
@@ -81,7 +90,8 @@ TEST(Canvas, TextWidthSpansTheGlyphsAndTheGapsBetweenThem) {
                                            {"12", 1, Font::Regular, 11},
                                            {"12", 2, Font::Regular, 22},
                                            {"1522", 1, Font::Small, 15},
-                                           {"15>", 2, Font::Small, 22}})
+                                           {"15>", 2, Font::Small, 22},
+                                           {"ТМ кгс/см²", 1, Font::Regular, 59}})
         EXPECT_EQ(Canvas::TextWidth(c.text, c.scale, c.font), c.width) << c.text << " " << c.scale;
 }
 

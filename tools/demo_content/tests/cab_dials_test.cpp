@@ -3,11 +3,13 @@
 // turns, and marks and numbers on it; and the hand lamp's picture.
 #include "base/tests/mesh_ray.h"
 #include "engine/mvm_format.h"
+#include "tools/common/canvas.h"
 #include "tools/demo_content/assets.h"
 #include "tools/demo_content/cab_dials.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +137,58 @@ TEST(CabDials, EveryFaceCarriesNumbersRoundItsScale) {
     }
 }
 
+// Every face names what it measures and its unit: rays from the eye at every lit pixel
+// of its letters meet a mark standing before the face there. A face without its label
+// fails.
+TEST(CabDials, EveryFaceNamesItsQuantity) {
+    for (const TCabDials& cab : demo::AllCabDials()) {
+        MvmModel desk;
+        std::string path;
+        ASSERT_TRUE(ReadDesk(cab, desk, path)) << path;
+        const TRayPoint eye = P(cab.eye);
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const demo::TDialLabel label = demo::PlaceDialLabel(d, cab.eye);
+            ASSERT_FALSE(label.lines.empty()) << cab.unit << " dial " << k << " has no label";
+            const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+            const MvmModel near = NearDial(desk, plane.centre, 1.3f * d.radius);
+            // Points of the marks' plane, 0.6 mm before the face: a ray at one meets the
+            // mark there, or the face (0.6 mm on) where the mark is missing.
+            const auto at = [&](float x, float y) {
+                const float lift = 0.0006f;
+                return TRayPoint{
+                    plane.centre.x + lift * plane.normal.x + x * plane.right.x + y * plane.up.x,
+                    plane.centre.y + lift * plane.normal.y + x * plane.right.y + y * plane.up.y,
+                    plane.centre.z + lift * plane.normal.z + x * plane.right.z + y * plane.up.z};
+            };
+            int lit = 0, marked = 0;
+            for (size_t l = 0; l < label.lines.size(); ++l) {
+                float pen = label.corners[l].first;
+                for (uint32_t ch : raster::CodePoints(label.lines[l])) {
+                    std::array<uint8_t, 7> rows{};
+                    if (raster::RegularGlyph(ch, rows))
+                        for (int row = 0; row < 7; ++row)
+                            for (int col = 0; col < 5; ++col) {
+                                if (!((rows[size_t(row)] >> (4 - col)) & 1)) continue;
+                                const TRayPoint q = at(pen + label.pixels[l] * (float(col) + 0.5f),
+                                                       label.corners[l].second -
+                                                           label.pixels[l] * (float(row) + 0.5f));
+                                TRayPoint dir{q.X - eye.X, q.Y - eye.Y, q.Z - eye.Z};
+                                const double length =
+                                    std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
+                                dir = {dir.X / length, dir.Y / length, dir.Z / length};
+                                ++lit;
+                                if (NearestHit(near, eye, dir) < length + 0.0001) ++marked;
+                            }
+                    pen += 6 * label.pixels[l];
+                }
+            }
+            EXPECT_GT(lit, 0) << cab.unit << " dial " << k;
+            EXPECT_EQ(marked, lit) << cab.unit << " dial " << k << " (" << d.label << ")";
+        }
+    }
+}
+
 // The face turns toward the eye, and the scale's two ends are where the needle points
 // for them: apart, and (seen from the driver) the needle turns clockwise as the value
 // grows, as a gauge's does.
@@ -179,6 +233,76 @@ TEST(HandLamp, LightsTheMiddleOfItsPicture) {
         EXPECT_GE(c.At(2, 2).a, 150);
     }
     EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace {
+
+// The VL82's controller handle, turned any way about its pivot, leaves the driver's
+// sight of every signal lamp on the board behind it clear.
+TEST(CabHandles, Vl82ControllerLeavesTheSignalLampsInSight) {
+    MvmModel handle;
+    std::string error;
+    const std::string path = DemoData() + "vl82/001/kontroller.mvm";
+    ASSERT_TRUE(ReadMvm(path, handle, error)) << path << ": " << error;
+    const TRayPoint eye{0.775, 6.0, 3.55}, pivot{0.371, 6.464, 3.28};
+    // The lamps' places on the board, as the unit draws them.
+    const double lampX[] = {0.301, 0.352, 0.402};
+    const double rows[][2] = {{7.017, 3.283}, {6.986, 3.234}, {6.954, 3.185},
+                              {6.922, 3.136}, {6.891, 3.088}, {6.86, 3.041}};
+    for (int angle = -180; angle < 180; angle += 10) {
+        // The ray in the handle's own frame: the engine turns the model by -angle.
+        const double a = angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
+        const auto turn = [&](TRayPoint v) {
+            return TRayPoint{c * v.X - s * v.Y, s * v.X + c * v.Y, v.Z};
+        };
+        for (const auto& row : rows)
+            for (double x : lampX) {
+                TRayPoint d{x - eye.X, row[0] - eye.Y, row[1] - eye.Z};
+                const double length = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+                d = {d.X / length, d.Y / length, d.Z / length};
+                const TRayPoint o = turn({eye.X - pivot.X, eye.Y - pivot.Y, eye.Z - pivot.Z});
+                EXPECT_GE(NearestHit(handle, o, turn(d)), length)
+                    << "the handle at " << angle << " hides the lamp at " << x << ", " << row[0];
+            }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The KLUB keypad names its keys as the driver's notes do: the track entry key (the
+// fifth) reads «ПУТЬ», enter (the eighth) «ВВОД», and a digit its digit. The key's box
+// holds its name's letters, white, centred, and nothing else white.
+TEST(KlubKeypad, KeysShowTheirNames) {
+    const demo::PictureDef* pad = nullptr;
+    const demo::AssetSet shared = demo::SharedAssets("demo");
+    for (const demo::PictureDef& p : shared.pictures)
+        if (p.path == "Data\\loc\\klub_buttons.bmp") pad = &p;
+    ASSERT_NE(pad, nullptr);
+    const raster::Canvas c = demo::RenderPicture(*pad);
+    struct Key {
+        int x, y, w, h;
+        std::string name;
+        int scale;
+    };
+    for (const Key& k : {Key{64, 6, 25, 25, "ПУТЬ", 1}, Key{146, 6, 25, 25, "ВВОД", 1},
+                         Key{228, 67, 25, 25, "1", 2}}) {
+        raster::Canvas expected(k.w, k.h, raster::FromRgb(0));
+        const int tw = raster::Canvas::TextWidth(k.name, k.scale);
+        expected.Text((k.w - tw) / 2, (k.h - 7 * k.scale) / 2, k.name, k.scale,
+                      raster::FromRgb(0xFFFFFF));
+        int differing = 0;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x) {
+                const raster::Rgba got = c.At(k.x + x, k.y + y);
+                const bool white = got.r > 200 && got.g > 200 && got.b > 200;
+                differing += white != (expected.At(x, y).r == 255) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << k.name;
+    }
 }
 
 } // namespace
