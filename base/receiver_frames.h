@@ -24,4 +24,9 @@ bool IsReceiverFrame(const std::string& text);
 bool ReceiverDigit(const std::string& frame, size_t offset, int32_t low, int32_t high,
                    int32_t& value);
 
+// The same check over a field of `width` characters: blanks, a sign, at least one digit,
+// then only blanks to the field's end ("07", " 7" and "7 " read 7; "x7" and "7x" nothing).
+bool ReceiverNumber(const std::string& frame, size_t offset, size_t width, int32_t low,
+                    int32_t high, int32_t& value);
+
 void ResetReceiver();

@@ -7,6 +7,7 @@
 #include "base/load_errors.h"
 #include "base/settings_checks.h"
 #include "base/text.h"
+#include "base/train_keys.h"
 #include "engine/window_limits.h"
 
 #include <algorithm>
@@ -106,58 +107,14 @@ void ReadSettings() {
                 key, "no " + key + "= line (the file is empty or not a settings file)"));
     CheckUnknownSettingKeys(lines);
 
-    // Wagons beyond the wagon table could not be placed or braked. A multiple unit runs
-    // at least its two head cars and a car between, with at least one motor car, and has
-    // running gear for no more motor cars than it has cars.
-    const TUnitFacts* named =
-        FindUnitFacts(static_cast<uint16_t>(GetSetting("LocomotiveType").IntValue));
-    const bool multipleUnit = named != nullptr && named->MultipleUnit;
-    const int32_t fewestCars = multipleUnit ? 3 : 0;
-    WagonsAmount = std::max(
-        fewestCars, CheckedIntSetting("WagonsAmount", {.Low = fewestCars, .High = kMaxWagons}));
-    const int32_t fewestMotorCars = multipleUnit ? 1 : 0;
-    WagonsWithCondition = std::max(
-        fewestMotorCars,
-        CheckedIntSetting("WagonsWithCondition",
-                          {.Low = fewestMotorCars,
-                           .High = WagonsAmount,
-                           .RangeWhy = "вагонов в составе " + std::to_string(WagonsAmount)}));
-    BrakePressureOn100 = CheckedIntSetting("BrakePressureOn100", {.SaneLow = 0, .SaneHigh = 1000});
-    Adhesion = CheckedRealSetting("Adhesion", {.SaneLow = 0.0, .SaneHigh = 1.0});
-    CompoundPercent = CheckedRealSetting("CompoundPercent", {.SaneLow = 0.0, .SaneHigh = 1.0});
-    // A wheel of a few millimetres would make the wheels spin a thousand times too fast.
-    WheelDiametr = CheckedIntSetting("WheelDiametr", {.Fallback = 1200,
-                                                      .SaneLow = 500,
-                                                      .SaneHigh = 2000,
-                                                      .SaneWhy = "не диаметр колеса 500..2000 мм",
-                                                      .FallbackOutside = true});
-    // The needle moves in steps of the factor: a step beyond the dial reads 0 at any speed.
-    SpeedometerWearFactor =
-        CheckedIntSetting("SpeedometerWearFactor", {.Fallback = 1,
-                                                    .SaneLow = 1,
-                                                    .SaneHigh = 20,
-                                                    .SaneWhy = "не шаг стрелки 1..20 км/ч",
-                                                    .FallbackOutside = true});
-    if (WheelDiametr <= 0) WheelDiametr = 1200;
-    if (SpeedometerWearFactor <= 0) SpeedometerWearFactor = 1;
-    // The clock multiplies the hour by 3600 in 32 bits; beyond a day it is kept as the
-    // file says, but named.
-    ClockHour = CheckedIntSetting(
-        "Hour",
-        {.Low = 0, .High = 99, .SaneLow = 0, .SaneHigh = 23, .SaneWhy = "не час суток 0..23"});
-    ClockSeconds += 3600.0 * ClockHour;
-    ClockMinute = CheckedIntSetting(
-        "Minute",
-        {.Low = 0, .High = 5999, .SaneLow = 0, .SaneHigh = 59, .SaneWhy = "не минута часа 0..59"});
-    ClockSeconds += 60.0 * ClockMinute;
-    PublishClock();
+    ReadTrainKeys({.Where = "Settings.ini",
+                   .Unit = static_cast<uint16_t>(GetSetting("LocomotiveType").IntValue),
+                   .Value = [](const std::string& key) -> std::optional<std::string> {
+                       return GetSetting(key).Value;
+                   }});
     ScreenWidth = WindowSize("ScreenWidth", kMorvaneDefaultWidth);
     ScreenHeight = WindowSize("ScreenHeight", kMorvaneDefaultHeight);
     ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", {.Low16 = true}));
-    // Checked against the route's track when the train is placed.
-    StartMeter = CheckedIntSetting("StartMeter", {});
-    ChargingPressure = static_cast<float>(
-        CheckedRealSetting("ChargingPressure", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
     // A unit code is decimal: 0x20B is no way to write 523.
     LocomotiveType = static_cast<uint16_t>(
         CheckedIntSetting("LocomotiveType", {.DecimalOnly = true, .Low16 = true}));
@@ -165,13 +122,6 @@ void ReadSettings() {
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
     CheckFlagSetting("WeakComputer", TFlagRead::NotZero);
-    TMdensity = static_cast<float>(
-        CheckedRealSetting("TMdensity", {.SaneLow = 0.0, .SaneHigh = 10.0, .Single = true}));
-    NonCompoundPercent = 1.0 - CompoundPercent;
-    // An unknown type is refused by CheckSettings; its factor is the common one till then.
-    const TUnitFacts* unit = FindUnitFacts(LocomotiveType);
-    const double wheelBase = unit != nullptr ? unit->WheelFactorBase : 1200.0;
-    WheelFactor = wheelBase > 0.0 ? wheelBase / WheelDiametr : 1.0;
     // 0..3 choose the traffic of a free run, above 3 a scenario: a mode in hex or one
     // beyond a byte is named.
     scenery =
@@ -179,8 +129,6 @@ void ReadSettings() {
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
     CheckFlagSetting("FullScreen", TFlagRead::LowByteOne);
-    NoAir = LowByte("NoAir");
-    CheckFlagSetting("NoAir", TFlagRead::LowByteOne);
     SceneryName = GetSetting("SceneryName").Value;
     MultiPlayer = NotZero("MultiPlayer");
     CheckFlagSetting("MultiPlayer", TFlagRead::NotZero);

@@ -37,9 +37,9 @@ std::string RealText(double value) {
     return buffer;
 }
 
-void Report(const std::string& key, const std::string& written, const std::string& reasons,
-            const std::string& used) {
-    AddLoadError("Settings.ini: " + key + "=" + written + " " + reasons + ", взято " + used);
+void Report(const std::string& where, const std::string& key, const std::string& written,
+            const std::string& reasons, const std::string& used) {
+    AddLoadError(where + ": " + key + "=" + written + " " + reasons + ", взято " + used);
 }
 
 void Add(std::string& reasons, const std::string& reason) {
@@ -134,7 +134,15 @@ std::string Meant(const std::string& key) {
 } // namespace
 
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
-    const std::string written = GetSetting(key).Value;
+    return CheckedIntValue("Settings.ini", key, GetSetting(key).Value, rule);
+}
+
+double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
+    return CheckedRealValue("Settings.ini", key, GetSetting(key).Value, rule);
+}
+
+int32_t CheckedIntValue(const std::string& where, const std::string& key,
+                        const std::string& written, const TIntRule& rule) {
     if (written.empty()) return 0;
     const TIntReading reading = ReadIntChecked(written);
     std::string reasons;
@@ -164,12 +172,12 @@ int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
         Add(reasons, *rule.SaneWhy ? rule.SaneWhy : Outside(rule.SaneLow, rule.SaneHigh));
         if (rule.FallbackOutside) value = rule.Fallback;
     }
-    if (!reasons.empty()) Report(key, written, reasons, std::to_string(value));
+    if (!reasons.empty()) Report(where, key, written, reasons, std::to_string(value));
     return static_cast<int32_t>(value);
 }
 
-double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
-    const std::string written = GetSetting(key).Value;
+double CheckedRealValue(const std::string& where, const std::string& key,
+                        const std::string& written, const TRealRule& rule) {
     if (written.empty()) return 0.0;
     const TRealReading reading = ReadRealChecked(written);
     double value = reading.Value;
@@ -184,7 +192,7 @@ double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
     }
     if (value < rule.SaneLow || value > rule.SaneHigh)
         Add(reasons, "вне " + RealText(rule.SaneLow) + ".." + RealText(rule.SaneHigh));
-    if (!reasons.empty()) Report(key, written, reasons, RealText(value));
+    if (!reasons.empty()) Report(where, key, written, reasons, RealText(value));
     return value;
 }
 
@@ -266,12 +274,17 @@ void CheckLaterSettings() {
 }
 
 void CheckFlagSetting(const std::string& key, TFlagRead read) {
-    const TSettingEntry entry = GetSetting(key);
-    if (entry.Value.empty() || entry.Value == "0" || entry.Value == "1") return;
-    const bool on = read == TFlagRead::NotZero      ? entry.IntValue != 0
-                    : read == TFlagRead::LowByteOne ? (entry.IntValue & 0xFF) == 1
-                                                    : entry.IntValue == 1;
-    Report(key, entry.Value, "не 0 и не 1", on ? "1 (включено)" : "0 (выключено)");
+    CheckFlagValue("Settings.ini", key, GetSetting(key).Value, read);
+}
+
+void CheckFlagValue(const std::string& where, const std::string& key, const std::string& written,
+                    TFlagRead read) {
+    if (written.empty() || written == "0" || written == "1") return;
+    const int32_t value = ReadInt(written);
+    const bool on = read == TFlagRead::NotZero      ? value != 0
+                    : read == TFlagRead::LowByteOne ? (value & 0xFF) == 1
+                                                    : value == 1;
+    Report(where, key, written, "не 0 и не 1", on ? "1 (включено)" : "0 (выключено)");
 }
 
 bool IsKnownSettingKey(const std::string& key) {

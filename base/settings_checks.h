@@ -38,12 +38,20 @@ struct TRealRule {
 // The value to use for `key` (its last line); an absent key gives 0 without a word.
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule);
 double CheckedRealSetting(const std::string& key, const TRealRule& rule);
+// The same check for a value written elsewhere (a scenario's header): `where` opens the
+// message ("Settings.ini", or a file and line).
+int32_t CheckedIntValue(const std::string& where, const std::string& key,
+                        const std::string& written, const TIntRule& rule);
+double CheckedRealValue(const std::string& where, const std::string& key,
+                        const std::string& written, const TRealRule& rule);
 
 // How a key that switches something on is read: on when its integer reading is not 0,
 // when its low byte is 1, or when it is exactly 1.
 enum class TFlagRead { NotZero, LowByteOne, IsOne };
 // A switch takes 0 or 1: any other value is reported with whether it switches on.
 void CheckFlagSetting(const std::string& key, TFlagRead read);
+void CheckFlagValue(const std::string& where, const std::string& key, const std::string& written,
+                    TFlagRead read);
 
 // Every line of Settings.ini whose key no part of the program reads (a misspelt key would
 // leave the real one at its default without a word), once per key, and every line that

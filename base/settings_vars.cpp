@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "base/train_keys.h"
 
 std::vector<TSettingEntry> Settings(1);
 uint16_t SettingCount = 0;
@@ -49,4 +50,5 @@ void ResetSettings() {
     LangFilePath.clear();
     WeakComputer = scenery = FullScreen = NoAir = MultiPlayer = Professional = 0;
     CullFaceOn = Winter = PixelShaders = IsWriteStrip = 0;
+    StartMeterWhere = "Settings.ini";
 }

@@ -11,6 +11,7 @@
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
 #include "base/text.h"
+#include "base/train_keys.h"
 #include "base/unit_facts.h"
 #include "core/callbacks.h"
 #include "core/common_assets.h"
@@ -138,8 +139,8 @@ void PlaceTrain() {
     const int32_t last = std::min<int32_t>(
         TrackSegmentCount, static_cast<int32_t>(Tracks[static_cast<size_t>(Route)].size()) - 1);
     if (StartMeter < 1 || StartMeter > last) {
-        AddLoadError("Settings.ini: StartMeter=" + std::to_string(StartMeter) + " вне пути 1.." +
-                     std::to_string(last) + ", поезд поставлен на участок 1");
+        AddLoadError(StartMeterWhere + ": StartMeter=" + std::to_string(StartMeter) +
+                     " вне пути 1.." + std::to_string(last) + ", поезд поставлен на участок 1");
         CurrentSegment = 1;
     }
     PlaceLeadSection(-10.0 * RouteDirection);
@@ -166,6 +167,10 @@ template <typename Load> void LoadRequired(Load load) {
 
 bool IsSavedStateName(const std::string& name) {
     return name == "saved.sc1" || name == "saved.sc2";
+}
+
+bool RunsScenario() {
+    return scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName);
 }
 
 // What the air panel draws depends on the view the input side keeps.
@@ -277,6 +282,12 @@ void InitProc() {
     Lighting = 1;
     FrameStepFactor = 100.0f;
 
+    // A scenario's first header line may set the train's own values: read before the
+    // train is built from them, so it is built once, for the values that hold.
+    if (RunsScenario())
+        LoadRequired([] { ReadScenarioHeader(SceneryName); });
+    else if (IsSavedStateName(SceneryName))
+        ReadSavedScenarioHeader();
     BuildComposition();
     const std::string locNum = GetSetting("LocNum").Value;
     UnitFolder = std::string(CurrentUnitFacts().Folder) + "\\" + locNum;
@@ -347,7 +358,7 @@ void InitProc() {
         RenderMirrorTexture();
     }
 
-    if (scenery > 3 && !MultiPlayer && !IsSavedStateName(SceneryName)) {
+    if (RunsScenario()) {
         LoadRequired([] { LoadScenario(SceneryName); });
     } else if (IsSavedStateName(SceneryName)) {
         LoadRequired([] { LoadSavedState(); });

@@ -31,6 +31,10 @@ namespace {
 
 constexpr int kFixedLines = 9;
 constexpr double kMaxSpeedKmh = 2000.0; // the console's speed range
+// A trip earns or loses a few points a minute: far inside these, the next award cannot
+// overflow, and the odometer stays a whole number of metres in 32 bits where it is cast.
+constexpr double kMaxScore = 1000000.0;
+constexpr double kMaxOdometer = 100000000.0; // metres
 
 // The values of lines 2 to 9, read before anything is taken over.
 struct TSavedFixed {
@@ -40,6 +44,7 @@ struct TSavedFixed {
     int32_t Valve = 0;
     double Speed = 0.0;
     int32_t Score = 0;
+    std::string OdometerText, SpeedText; // as written, for the messages
 };
 
 [[noreturn]] void Refuse(const std::string& fileName, int line, const std::string& why) {
@@ -66,9 +71,15 @@ public:
     TLineFields(const std::vector<std::string>& lines, int line, const std::string& fileName)
         : text_(lines[static_cast<size_t>(line - 1)]), line_(line), fileName_(fileName) {}
     int32_t Int(const char* what) { return ReadInt(Next(), what); }
-    double Real(const char* what) { return ReadReal(Next(), what); }
+    double Real(const char* what, std::string& written) {
+        written = Next();
+        return ReadReal(written, what);
+    }
     int32_t WholeInt(const char* what) { return ReadInt(text_, what); }
-    double WholeReal(const char* what) { return ReadReal(text_, what); }
+    double WholeReal(const char* what, std::string& written) {
+        written = text_;
+        return ReadReal(text_, what);
+    }
 
 private:
     std::string Next() { return NextToken2(text_, '\t', ' ', position_); }
@@ -100,20 +111,21 @@ TSavedFixed ReadFixed(const std::vector<std::string>& lines, const std::string& 
     f.TrafficSegment = TLineFields(lines, 5, fileName).WholeInt("сегмент попутного поезда");
     TLineFields progress(lines, 6, fileName);
     f.Oncoming = progress.Int("встречный поезд");
-    f.Odometer = progress.Real("пробег");
+    f.Odometer = progress.Real("пробег", f.OdometerText);
     f.Valve = TLineFields(lines, 7, fileName).WholeInt("положение крана локомотива");
-    f.Speed = TLineFields(lines, 8, fileName).WholeReal("скорость");
+    f.Speed = TLineFields(lines, 8, fileName).WholeReal("скорость", f.SpeedText);
     f.Score = TLineFields(lines, 9, fileName).WholeInt("оценка");
     return f;
 }
 
+// `written`: the field as the file has it (a real may be far beyond what FormatReal shows).
 void CheckRange(const std::string& fileName, int line, const char* what, double value, double low,
-                double high) {
+                double high, const std::string& written = "") {
     if (value >= low && value <= high) return;
     Refuse(fileName, line,
-           std::string(what) + " " + FormatReal(value, value == std::trunc(value) ? 0 : 2) +
-               " вне " + FormatInt(static_cast<int64_t>(low)) + ".." +
-               FormatInt(static_cast<int64_t>(high)));
+           std::string(what) + " " +
+               (written.empty() ? FormatInt(static_cast<int64_t>(value)) : written) + " вне " +
+               FormatInt(static_cast<int64_t>(low)) + ".." + FormatInt(static_cast<int64_t>(high)));
 }
 
 // Segments a position may name on a track: both the count and the table bound it.
@@ -135,8 +147,10 @@ void CheckRanges(const TSavedFixed& f, const std::string& fileName) {
     CheckRange(fileName, 4, "пункт расписания", f.Timetable, 1, TimetableCount + 1);
     CheckRange(fileName, 5, "сегмент попутного поезда", f.TrafficSegment, 0, SegmentsOf(3));
     CheckRange(fileName, 6, "встречный поезд", f.Oncoming, 0, OncomingTrafficCount);
+    CheckRange(fileName, 6, "пробег", f.Odometer, -kMaxOdometer, kMaxOdometer, f.OdometerText);
     CheckRange(fileName, 7, "положение крана локомотива", f.Valve, -1, 4);
-    CheckRange(fileName, 8, "скорость", f.Speed, -kMaxSpeedKmh, kMaxSpeedKmh);
+    CheckRange(fileName, 8, "скорость", f.Speed, -kMaxSpeedKmh, kMaxSpeedKmh, f.SpeedText);
+    CheckRange(fileName, 9, "оценка", f.Score, -kMaxScore, kMaxScore);
 }
 
 // The delays of the trouble lines the file holds (none for an empty line), each
@@ -202,6 +216,11 @@ void PlaceRestoredTrain() {
         if (TAirCock* cock = FindAirCock(TrainPipeCockId)) cock->State = 1;
     if (BrakeValveCockId > 0)
         if (TAirCock* cock = FindAirCock(BrakeValveCockId)) cock->State = 1;
+}
+
+// The file SceneryName names, in the route's scenario folder.
+std::string ChosenSavedState() {
+    return "routes\\" + RoutePath + "\\scenaries\\" + SceneryName;
 }
 
 } // namespace
@@ -274,8 +293,21 @@ void LoadSavedStateLines(const std::vector<std::string>& lines, const std::strin
     ChooseAlsnFrequency();
 }
 
+void ReadSavedScenarioHeader() {
+    std::vector<std::string> lines;
+    const std::string fileName = ChosenSavedState();
+    if (!ReadTextLines(fileName, lines, kMaxSavedStateBytes) || lines.empty() || lines[0].empty() ||
+        !IsPlainFileName(lines[0]))
+        return;
+    try {
+        ReadScenarioHeader(lines[0]);
+    } catch (const std::runtime_error&) {
+        // Named again, with the saved state, when LoadSavedState reads the scenario.
+    }
+}
+
 void LoadSavedState() {
-    const std::string fileName = "routes\\" + RoutePath + "\\scenaries\\" + SceneryName;
+    const std::string fileName = ChosenSavedState();
     const std::string path = ResolvePath(fileName);
     std::error_code error;
     const uintmax_t bytes = std::filesystem::file_size(path, error);

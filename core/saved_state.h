@@ -25,5 +25,9 @@ void SaveState();
 // plain file name, and a clock, segment, timetable, traffic, valve or speed value out
 // of its range. Nothing is taken over from a refused file.
 void LoadSavedState();
+// Before the train is built (init callback): the first header line of the scenario the
+// file named by SceneryName continues, so the train is the one that scenario gives. A
+// file that cannot be read or names no plain scenario is left to LoadSavedState.
+void ReadSavedScenarioHeader();
 // The same on lines already read (tests, fuzzing); fileName names them in messages.
 void LoadSavedStateLines(const std::vector<std::string>& lines, const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/clock.h"
 #include "base/element_faults.h"
@@ -12,6 +13,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "base/train_keys.h"
 #include "world/field_reading.h"
 #include "world/lead_section.h"
 #include "world/objects.h"
@@ -96,18 +98,25 @@ std::string LocationText(int32_t segment) {
 
 // ---- Header -----------------------------------------------------------------------
 
-template <typename T>
-void ApplyInt(const LineContext& at, const std::vector<std::string>& f, size_t k, T& variable) {
-    if (Field(f, k) == "*") return;
-    variable = static_cast<T>(StrictInt(at, f, k));
-}
+// The settings the first header line may give, by field; "*" leaves a key as it is.
+constexpr const char* kHeaderKeys[] = {"LocomotiveType",
+                                       "WagonsAmount",
+                                       "WagonsWithCondition",
+                                       "BrakePressureOn100",
+                                       "Adhesion",
+                                       "CompoundPercent",
+                                       "WheelDiametr",
+                                       "SpeedometerWearFactor",
+                                       "StartMeter",
+                                       "ChargingPressure",
+                                       "TMdensity",
+                                       "NoAir",
+                                       "Hour",
+                                       "Minute"};
 
-template <typename T>
-void ApplyReal(const LineContext& at, const std::vector<std::string>& f, size_t k, T& variable) {
-    if (Field(f, k) == "*") return;
-    variable = static_cast<T>(StrictReal(at, f, k));
-}
-
+// The values go through the checks of their Settings.ini keys, named with this file and
+// line. Only the compound share is read leniently; any other field that is no number
+// ends the start.
 void ReadHeader1(const LineContext& at, const std::string& line) {
     const std::vector<std::string> f = SplitTabs(line);
     if (Field(f, 0) != "*") {
@@ -117,30 +126,35 @@ void ReadHeader1(const LineContext& at, const std::string& line) {
             at.Report("сценарий задаёт другой тип локомотива " + FormatInt(type) +
                       ", используется " + FormatInt(LocomotiveType));
     }
-    ApplyInt(at, f, 1, WagonsAmount);
-    WagonsAmount = std::clamp(WagonsAmount, 0, kMaxWagons);
-    ApplyInt(at, f, 2, WagonsWithCondition);
-    ApplyInt(at, f, 3, BrakePressureOn100);
-    ApplyReal(at, f, 4, Adhesion);
-    if (Field(f, 5) != "*") CompoundPercent = ReadReal(Field(f, 5));
-    ApplyInt(at, f, 6, WheelDiametr);
-    ApplyInt(at, f, 7, SpeedometerWearFactor);
-    if (SpeedometerWearFactor < 1) SpeedometerWearFactor = 1;
-    if (Field(f, 8) != "*") {
-        const int32_t start = StrictInt(at, f, 8);
-        if (InActiveTrack(start))
-            StartMeter = start;
+    constexpr size_t kReals[] = {4, 9, 10};
+    for (size_t k = 1; k < std::size(kHeaderKeys); ++k) {
+        if (Field(f, k) == "*" || k == 5) continue;
+        if (std::find(std::begin(kReals), std::end(kReals), k) != std::end(kReals))
+            StrictReal(at, f, k);
         else
+            StrictInt(at, f, k);
+    }
+    // Once the track is loaded a start off it is refused here; before, the placement
+    // refuses it.
+    bool keepStart = false;
+    if (Field(f, 8) != "*" && TrackSegmentCount > 0) {
+        const int32_t start = StrictInt(at, f, 8);
+        keepStart = !InActiveTrack(start);
+        if (keepStart)
             at.Report("StartMeter " + FormatInt(start) + " lies outside the track; kept " +
                       FormatInt(StartMeter));
     }
-    ApplyReal(at, f, 9, ChargingPressure);
-    ApplyReal(at, f, 10, TMdensity);
-    ApplyInt(at, f, 11, NoAir);
-    ApplyInt(at, f, 12, ClockHour);
-    ClockSeconds = ClockHour * 3600.0;
-    ApplyInt(at, f, 13, ClockMinute);
-    ClockSeconds += ClockMinute * 60.0;
+    ReadTrainKeys({.Where = at.file + ": line " + std::to_string(at.line),
+                   .Unit = LocomotiveType,
+                   .Value = [&](const std::string& key) -> std::optional<std::string> {
+                       const size_t k = static_cast<size_t>(
+                           std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) -
+                           std::begin(kHeaderKeys));
+                       if (k == 0 || k >= std::size(kHeaderKeys) || Field(f, k) == "*" ||
+                           (k == 8 && keepStart))
+                           return std::nullopt;
+                       return Field(f, k);
+                   }});
 }
 
 void ReadHeader2(const LineContext& at, const std::string& line) {
@@ -149,8 +163,15 @@ void ReadHeader2(const LineContext& at, const std::string& line) {
     const int32_t minutes = StrictInt(at, f, 1);
     ExitSignalTime = hours * 3600.0 + minutes * 60.0;
     SetEventState(kEventExitSignal, 1);
-    for (size_t k = 1; k <= 10; ++k)
-        TroubleRates[k] = static_cast<int16_t>(StrictInt(at, f, k + 1));
+    // A rate is a chance in 10000 a second: beyond that it would wrap in 16 bits.
+    for (size_t k = 1; k <= 10; ++k) {
+        const int32_t rate = StrictInt(at, f, k + 1);
+        const int32_t used = std::clamp(rate, 0, 10000);
+        if (used != rate)
+            at.Report("поле " + std::to_string(k + 2) + " (частота отказов " + std::to_string(k) +
+                      ") " + FormatInt(rate) + " вне 0..10000, взято " + FormatInt(used));
+        TroubleRates[k] = static_cast<int16_t>(used);
+    }
     FaultResetLocked = ReadInt(Field(f, 12)) != 0 ? 1 : 0;
 }
 
@@ -394,22 +415,39 @@ enum class Section {
     Branches
 };
 
+constexpr std::pair<const char*, Section> kSectionNames[] = {
+    {"[timetable]", Section::Timetable},
+    {"[restrictions]", Section::Restrictions},
+    {"[briefing]", Section::Briefing},
+    {"[loc_troubles]", Section::LocTroubles},
+    {"[static]", Section::Static},
+    {"[removal traffic]", Section::Removal},
+    {"[oncoming traffic]", Section::Oncoming},
+    {"[ref]", Section::Ref},
+    {"[troubles]", Section::Troubles},
+    {"[branch_tracks]", Section::Branches},
+};
+
 Section SectionOf(const std::string& line) {
-    static const std::pair<const char*, Section> kNames[] = {
-        {"[timetable]", Section::Timetable},
-        {"[restrictions]", Section::Restrictions},
-        {"[briefing]", Section::Briefing},
-        {"[loc_troubles]", Section::LocTroubles},
-        {"[static]", Section::Static},
-        {"[removal traffic]", Section::Removal},
-        {"[oncoming traffic]", Section::Oncoming},
-        {"[ref]", Section::Ref},
-        {"[troubles]", Section::Troubles},
-        {"[branch_tracks]", Section::Branches},
-    };
-    for (const auto& [name, section] : kNames)
+    for (const auto& [name, section] : kSectionNames)
         if (line == name) return section;
     return Section::None;
+}
+
+// A header that names no section: its lines are passed over, so say which it was and
+// the name it most likely meant (the same length, at most two letters apart).
+void ReportUnknownSection(const LineContext& at, const std::string& line) {
+    std::string meant;
+    for (const auto& known : kSectionNames) {
+        const std::string name = known.first;
+        size_t differ = 0;
+        for (size_t k = 0; k < std::min(name.size(), line.size()); ++k)
+            differ += name[k] != line[k] ? 1 : 0;
+        differ += std::max(name.size(), line.size()) - std::min(name.size(), line.size());
+        if (differ <= 2) meant = name;
+    }
+    at.Report("неизвестный раздел " + CutChars(line, 40) + ", его строки пропущены" +
+              (meant.empty() ? "" : " (похож на " + meant + ")"));
 }
 
 void FinishScenario() {
@@ -461,30 +499,70 @@ bool ReadDayTime(const std::string& text, double& fraction) {
     return true;
 }
 
-void LoadScenarioLines(const std::vector<std::string>& lines, const std::string& fileName) {
+namespace {
+
+// The file whose first header line the start has read already, kept for the rest.
+struct TPendingScenario {
+    std::string Name, FileName;
+    std::vector<std::string> Lines;
+    bool Cut = false;
+};
+std::optional<TPendingScenario> pending;
+
+std::string ScenarioFileName(const std::string& name) {
+    // The name comes from the settings or a saved state: a plain file name only.
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+        name == "..")
+        FailWorldLoad("Scenario name is not a plain file name: " + name);
+    return "routes\\" + RoutePath + "\\scenaries\\" + name;
+}
+
+// The lines of the file, and whether its last line ends without a line end: a file cut
+// short loses its later sections, which nothing else would show.
+TPendingScenario ReadScenarioFile(const std::string& name) {
+    TPendingScenario file{name, ScenarioFileName(name), {}, false};
+    TTextLines text;
+    if (!ReadTextLineViews(file.FileName, text))
+        FailWorldLoad("Scenario file not found: " + file.FileName);
+    file.Lines.assign(text.Lines.begin(), text.Lines.end());
+    file.Cut = !text.Bytes.empty() && text.Bytes.back() != '\n' && text.Bytes.back() != '\r';
+    return file;
+}
+
+// The index of header line `header` at or after `i`.
+size_t HeaderLine(const std::vector<std::string>& lines, size_t i, int header,
+                  const std::string& fileName) {
+    while (i < lines.size() && (lines[i].empty() || lines[i][0] == ';')) ++i;
+    if (i >= lines.size())
+        FailWorldLoad(fileName + ": the file ends before header line " + std::to_string(header));
+    return i;
+}
+
+void LoadLines(const std::vector<std::string>& lines, const std::string& fileName, bool headerRead,
+               bool cut) {
     size_t i = 0;
     for (int header = 1; header <= 2; ++header) {
-        while (i < lines.size() && (lines[i].empty() || lines[i][0] == ';')) ++i;
-        if (i >= lines.size())
-            FailWorldLoad(fileName + ": the file ends before header line " +
-                          std::to_string(header));
+        i = HeaderLine(lines, i, header, fileName);
         const LineContext at{fileName, static_cast<int>(i + 1)};
-        if (header == 1)
-            ReadHeader1(at, lines[i]);
-        else
+        if (header == 2)
             ReadHeader2(at, lines[i]);
+        else if (!headerRead)
+            ReadHeader1(at, lines[i]);
         ++i;
     }
     Section section = Section::None;
+    std::string sectionName = "заголовка";
     BranchState branch;
     for (; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty()) continue;
+        const LineContext at{fileName, static_cast<int>(i + 1)};
         if (line[0] == '[') {
             section = SectionOf(line);
+            sectionName = line;
+            if (section == Section::None) ReportUnknownSection(at, line);
             continue;
         }
-        const LineContext at{fileName, static_cast<int>(i + 1)};
         const std::vector<std::string> f =
             section == Section::Branches ? std::vector<std::string>{} : SplitTabs(line);
         switch (section) {
@@ -528,21 +606,36 @@ void LoadScenarioLines(const std::vector<std::string>& lines, const std::string&
             break;
         }
     }
+    if (cut)
+        AddLoadError(LineMessage(fileName, static_cast<int>(lines.size()),
+                                 "файл обрывается посреди строки раздела " +
+                                     CutChars(sectionName, 40) +
+                                     ": похоже, он обрезан; взято то, что до обрыва"));
     FinishScenario();
 }
 
+} // namespace
+
+void LoadScenarioLines(const std::vector<std::string>& lines, const std::string& fileName) {
+    LoadLines(lines, fileName, false, false);
+}
+
+void ReadScenarioHeader(const std::string& name) {
+    TPendingScenario file = ReadScenarioFile(name);
+    const size_t i = HeaderLine(file.Lines, 0, 1, file.FileName);
+    ReadHeader1(LineContext{file.FileName, static_cast<int>(i + 1)}, file.Lines[i]);
+    pending = std::move(file);
+}
+
 void LoadScenario(const std::string& name) {
-    // The name comes from the settings or a saved state: a plain file name only.
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
-        name == "..")
-        FailWorldLoad("Scenario name is not a plain file name: " + name);
-    const std::string fileName = "routes\\" + RoutePath + "\\scenaries\\" + name;
-    std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) FailWorldLoad("Scenario file not found: " + fileName);
-    LoadScenarioLines(lines, fileName);
+    const bool headerRead = pending && pending->Name == name;
+    const TPendingScenario file = headerRead ? std::move(*pending) : ReadScenarioFile(name);
+    pending.reset();
+    LoadLines(file.Lines, file.FileName, headerRead, file.Cut);
 }
 
 void ResetScenario() {
+    pending.reset();
     Timetable.assign(1, TTimetableEntry{});
     TimetableCount = 0;
     RemovalTraffic.assign(1, TSceneryTraffic{});

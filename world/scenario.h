@@ -39,6 +39,9 @@ extern uint8_t FaultResetLocked;
 // that is not a number or an unreadable time ends the start with std::runtime_error
 // (also written to the load errors).
 void LoadScenario(const std::string& name);
+// The start reads the first header line before it builds the train (its values are the
+// train's), LoadScenario the rest of that file later without reading the line again.
+void ReadScenarioHeader(const std::string& name);
 // The same on lines already read (tests, fuzzing); fileName names them in messages.
 void LoadScenarioLines(const std::vector<std::string>& lines, const std::string& fileName);
 

@@ -159,9 +159,11 @@ void ReceiverFrame() {
     if (ReceiverDigit(f, 29, 1, 4, v)) SetControl(3311, v - 1);
     if (ReceiverDigit(f, 31, 0, 2, v)) SetControl(kReverser, v == 1 ? 0 : v == 0 ? 1 : v);
     if (ReceiverDigit(f, 33, 0, 9, v)) SetControl(kController, v == 3 ? -1 : v == 4 ? -2 : v);
-    DriverValvePosition = f[41] == '1' ? 3 : f[41] == '2' ? 5 : 1;
-    DriverValveMode = DriverValveModeOf(DriverValvePosition);
-    LocoValvePosition = f[43] == '1' ? 4 : 0;
+    if (ReceiverDigit(f, 41, 0, 2, v)) {
+        DriverValvePosition = v == 1 ? 3 : v == 2 ? 5 : 1;
+        DriverValveMode = DriverValveModeOf(DriverValvePosition);
+    }
+    if (ReceiverDigit(f, 43, 0, 1, v)) LocoValvePosition = v == 1 ? 4 : 0;
     if (ReceiverDigit(f, 45, 0, 1, v)) LocoSections[0].Sanding = static_cast<uint8_t>(v);
 }
 

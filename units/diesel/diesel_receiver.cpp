@@ -1,5 +1,6 @@
 // The 2TE10U's frames from the companion receiver ("rc"), and its reply ("zs="). Every
-// field is outside input: a value outside what its reader allows is ignored.
+// field is outside input: a field that is no number, or one outside what its reader
+// allows, is ignored.
 #include "base/driver_input.h"
 #include "base/receiver_frames.h"
 #include "base/sim_state.h"
@@ -19,26 +20,11 @@ namespace {
 
 constexpr size_t kFrameLength = 31;
 
-// A number field of `width` characters: blanks, a sign, then digits up to the first
-// character that does not continue the number; no digit reads 0.
-int32_t FrameNumber(const std::string& frame, size_t offset, size_t width) {
-    size_t i = offset;
-    const size_t end = offset + width;
-    while (i < end && frame[i] == ' ') ++i;
-    int32_t sign = 1;
-    if (i < end && (frame[i] == '-' || frame[i] == '+')) {
-        if (frame[i] == '-') sign = -1;
-        ++i;
-    }
-    int32_t value = 0;
-    while (i < end && frame[i] >= '0' && frame[i] <= '9') value = value * 10 + (frame[i++] - '0');
-    return sign * value;
-}
-
+// A field through the shared check: anything but a number within low..high is nothing.
 std::optional<int32_t> Field(const std::string& frame, size_t offset, int32_t low, int32_t high,
                              size_t width = 1) {
-    const int32_t v = FrameNumber(frame, offset, width);
-    if (v < low || v > high) return std::nullopt;
+    int32_t v = 0;
+    if (!ReceiverNumber(frame, offset, width, low, high, v)) return std::nullopt;
     return v;
 }
 
@@ -58,26 +44,27 @@ std::string Te10u_Reply() {
 
 void Te10u_ApplyFrame(const std::string& frame) {
     if (!IsFrame(frame)) return;
-    if (auto v = Field(frame, 3, 0, 9)) Diesel.FuelPumpTimer[0] = static_cast<float>(*v);
-    if (auto v = Field(frame, 5, 0, 1)) Diesel.Level[0] = static_cast<float>(*v);
-    Diesel.FuelPumpTimer[1] = Diesel.FuelPumpTimer[0];
-    Diesel.Level[1] = Diesel.Level[0];
-    if (BogieCount >= 1) {
-        Bogies[1].Direction = frame[7] == '1' ? 1 : -1; // a frame has no neutral
+    if (auto v = Field(frame, 3, 0, 9))
+        Diesel.FuelPumpTimer[0] = Diesel.FuelPumpTimer[1] = static_cast<float>(*v);
+    if (auto v = Field(frame, 5, 0, 1)) Diesel.Level[0] = Diesel.Level[1] = static_cast<float>(*v);
+    if (auto v = Field(frame, 7, 0, 1); v && BogieCount >= 1) {
+        Bogies[1].Direction = *v == 1 ? 1 : -1; // a frame has no neutral
         for (int b = 2; b <= BogieCount; ++b)
             Bogies[static_cast<size_t>(b)].Direction = Bogies[1].Direction;
     }
     if (auto v = Field(frame, 9, 0, kDieselPositions, 2); v && LocoSectionCount >= 1)
         LocoSections[0].ControllerPosition = static_cast<float>(*v);
-    DriverValvePosition = frame[12] == '1' ? 3 : frame[12] == '2' ? 5 : 1;
-    DriverValveMode = DriverValveModeOf(DriverValvePosition);
-    LocoValvePosition = frame[14] == '1' ? 4 : 0;
+    if (auto v = Field(frame, 12, 0, 2)) {
+        DriverValvePosition = *v == 1 ? 3 : *v == 2 ? 5 : 1;
+        DriverValveMode = DriverValveModeOf(DriverValvePosition);
+    }
+    if (auto v = Field(frame, 14, 0, 1)) LocoValvePosition = *v == 1 ? 4 : 0;
     if (auto v = Field(frame, 16, 0, 1)) VigilanceButton = *v;
     if (auto v = Field(frame, 18, 0, 1)) HornOn = static_cast<uint8_t>(*v);
     if (auto v = Field(frame, 20, 0, 1)) WhistleOn = static_cast<uint8_t>(*v);
-    HeadlightTarget = 0.0;
-    if (frame[22] == '1') HeadlightTarget = 0.25;
-    if (frame[24] == '1') HeadlightTarget = 0.7;
+    // The two lamp fields make one target: both must be readable.
+    const auto dim = Field(frame, 22, 0, 1), bright = Field(frame, 24, 0, 1);
+    if (dim && bright) HeadlightTarget = *bright == 1 ? 0.7 : *dim == 1 ? 0.25 : 0.0;
     if (auto v = Field(frame, 26, 0, 1); v && LocoSectionCount >= 1)
         LocoSections[0].Sanding = static_cast<uint8_t>(*v);
     if (auto v = Field(frame, 28, 0, 1)) kit::SetControl(1505, *v);

@@ -160,7 +160,8 @@ void Vl80t_ApplyReceiverFrame() {
     int32_t hold = 1, contact = 0, direction = 0, move = 0;
     Take(frame, 19, 0, 9, hold);
     if (ReceiverDigit(frame, 21, 0, 1, contact)) SetClosed(11, contact == 1);
-    Take(frame, 23, 0, 9, direction);
+    // The controller moves only on a readable direction: an unreadable one is no "down".
+    const bool steer = ReceiverDigit(frame, 23, 0, 9, direction);
     Take(frame, 25, 0, 9, move);
     for (int32_t id : {125134, 119134, 125234, 119234}) {
         SetClosed(id, true);
@@ -181,7 +182,7 @@ void Vl80t_ApplyReceiverFrame() {
     SetClosed(41, Vl80t.MainSwitchLatch == 1);
     SetClosed(42, Vl80t.MainSwitchLatch == 1);
     float& p1 = LocoSections[0].ControllerPosition;
-    if (move == 1) {
+    if (steer && move == 1) {
         if (direction == 1 && p1 < 38.0f) p1 += 0.15f;
         if (direction != 1 && p1 > 0.0f) p1 -= 0.2f;
     }

@@ -2,11 +2,13 @@
 #include "world/tests/world_fixture.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "base/settings.h"
 #include "equipment/circuit.h"
 
 namespace {
@@ -87,6 +89,94 @@ TEST_F(ScenarioTest, HeaderLineTwoSetsDepartureAndRates) {
     EXPECT_EQ(EventState(kEventExitSignal), 1);
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], k);
     EXPECT_EQ(FaultResetLocked, 1);
+}
+
+// Header line 1 with the given fields (0-based) and "*" elsewhere.
+std::string Header1(const std::map<size_t, std::string>& fields) {
+    std::string line;
+    for (size_t k = 0; k < 14; ++k) {
+        if (k > 0) line += '\t';
+        line += fields.count(k) ? fields.at(k) : "*";
+    }
+    return line;
+}
+
+// A header value goes through the check of its Settings.ini key: its range or fallback
+// is used, and errors.log names the file and line, the value written and what is used.
+TEST_F(ScenarioTest, HeaderValuesAreCheckedAsTheirSettingsKeys) {
+    struct TCase {
+        uint16_t Unit;
+        std::string Line1, Line2;
+        double (*Value)();
+        double Used;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {kChs4, Header1({{12, "2147483647"}}), kHeader2, [] { return double(ClockHour); }, 99,
+         "s.sc: line 1: Hour=2147483647 вне 0..99"},
+        {kChs4, Header1({{4, "1e300"}}), kHeader2, [] { return Adhesion; }, 1e300,
+         "s.sc: line 1: Adhesion=1e300 вне 0..1, взято 1e+300"},
+        {kChs4, Header1({{4, "-5"}}), kHeader2, [] { return Adhesion; }, -5,
+         "s.sc: line 1: Adhesion=-5 вне 0..1"},
+        {kChs4, Header1({{9, "1e300"}}), kHeader2, [] { return double(ChargingPressure); }, 0,
+         "s.sc: line 1: ChargingPressure=1e300 не конечное число, взято 0"},
+        {kChs4, Header1({{10, "1e30"}}), kHeader2, [] { return double(TMdensity); }, double(1e30f),
+         "s.sc: line 1: TMdensity=1e30 вне 0..10"},
+        {kChs4, Header1({{1, "-5"}}), kHeader2, [] { return double(WagonsAmount); }, 0,
+         "s.sc: line 1: WagonsAmount=-5 вне 0..100, взято 0"},
+        {kEd4m, Header1({{1, "1"}}), kHeader2, [] { return double(WagonsAmount); }, 3,
+         "s.sc: line 1: WagonsAmount=1 вне 3..100, взято 3"},
+        {kEd4m, Header1({{1, "9"}, {2, "50"}}), kHeader2,
+         [] { return double(WagonsWithCondition); }, 9,
+         "s.sc: line 1: WagonsWithCondition=50 вне 1..9 (вагонов в составе 9), взято 9"},
+        {kChs4, Header1({{6, "5"}}), kHeader2, [] { return double(WheelDiametr); }, 1200,
+         "s.sc: line 1: WheelDiametr=5 не диаметр колеса 500..2000 мм, взято 1200"},
+        {kChs4, Header1({{7, "0"}}), kHeader2, [] { return double(SpeedometerWearFactor); }, 1,
+         "s.sc: line 1: SpeedometerWearFactor=0"},
+        {kChs4, Header1({{11, "2"}}), kHeader2, [] { return double(NoAir); }, 2,
+         "s.sc: line 1: NoAir=2 не 0 и не 1, взято 0"},
+        {kChs4, kHeader1, "9\t30\t70000\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0",
+         [] { return double(TroubleRates[1]); }, 10000,
+         "s.sc: line 2: поле 3 (частота отказов 1) 70000 вне 0..10000, взято 10000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Message);
+        ResetLoadErrors();
+        ResetScenario();
+        LocomotiveType = c.Unit;
+        WagonsAmount = 9;
+        WagonsWithCondition = 2;
+        Load({}, c.Line1, c.Line2);
+        EXPECT_EQ(c.Value(), c.Used);
+        EXPECT_TRUE(HasErrorContaining(c.Message)) << (ErrorLineCount > 0 ? ErrorLines[1] : "");
+    }
+}
+
+// A section header the reader does not know, and a file cut inside a line, lose lines:
+// both are named with the file and line.
+TEST_F(ScenarioTest, UnknownSectionsAndACutFileAreNamed) {
+    Load({"[removal tranfic]", "10\t60\twagon"});
+    EXPECT_EQ(RemovalTrafficCount, 0);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 3: неизвестный раздел [removal tranfic], его "
+                                   "строки пропущены (похож на [removal traffic])"));
+
+    struct TCase {
+        const char* Ending;
+        bool Cut;
+    } cases[] = {{"", true}, {"\r\n", false}, {"\n", false}};
+    for (const TCase& c : cases) {
+        ResetLoadErrors();
+        ResetScenario();
+        std::ofstream("routes/r/scenaries/s.sc", std::ios::binary)
+            << kHeader1 << "\r\n"
+            << kHeader2 << "\r\n[timetable]\r\n25\tA\t9.30\t9.31" << c.Ending;
+        LoadScenario("s.sc");
+        EXPECT_EQ(TimetableCount, 1);
+        EXPECT_EQ(HasErrorContaining("s.sc: line 4: файл обрывается посреди строки раздела "
+                                     "[timetable]: похоже, он обрезан"),
+                  c.Cut)
+            << c.Ending;
+    }
 }
 
 TEST_F(ScenarioTest, MalformedFilesStopTheStart) {

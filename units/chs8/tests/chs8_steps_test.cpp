@@ -1,6 +1,7 @@
 // The ChS8's steps on its loaded tables: the cam drives turned by their valves, the
 // contacts they carry, the panel overlay of the drives, and receiver frames.
 #include "units/chs8/tests/chs8_unit_fixture.h"
+#include "units/kit/tests/frame_targets.h"
 
 #include "base/unit_io.h"
 #include "units/chs8/chs8_air.h"
@@ -167,6 +168,36 @@ TEST_F(Chs8StepsTest, ReceiverFramesActOnlyWhileTheWindowIsThere) {
     ReceiverPresent = 0;
     ReceiverText.clear();
     VigilanceButton = 0;
+}
+
+// Garbage in any one field of a frame in force, or a frame of garbage, moves no control:
+// the field is read through the digit check or not at all (a driver's valve field of
+// "x" once read as release, and a loco valve field as released).
+TEST_F(Chs8StepsTest, GarbageInAReceiverFieldMovesNoControl) {
+    Chs8_Load();
+    Chs8_Reset();
+    ReceiverPresent = 1;
+    // Every field at a value none of them reads from garbage: the controller at 7 and the
+    // handle at 1, where the keyboard steps leave them.
+    std::string frame(50, '0');
+    frame.replace(0, 2, "rc");
+    const std::pair<size_t, char> fields[] = {
+        {3, '1'},  {5, '1'},  {7, '1'},  {9, '2'},  {11, '1'}, {15, '1'}, {17, '1'}, {19, '1'},
+        {21, '1'}, {23, '1'}, {25, '2'}, {27, '1'}, {29, '3'}, {31, '2'}, {33, '7'}, {37, '1'},
+        {39, '1'}, {41, '2'}, {43, '1'}, {45, '1'}, {47, '3'}, {49, '1'}};
+    for (const auto& [offset, digit] : fields) frame[offset] = digit;
+    std::vector<size_t> offsets;
+    for (const auto& field : fields) offsets.push_back(field.first);
+    for (const std::string& text : DamagedFrames(frame, offsets)) {
+        ReceiverText = frame;
+        Chs8_Input();
+        const TFrameTargets before = FrameTargets();
+        ReceiverText = text;
+        Chs8_Input();
+        EXPECT_EQ(MovedTargets(before, FrameTargets()), "") << text;
+    }
+    ReceiverPresent = 0;
+    ReceiverText.clear();
 }
 
 } // namespace

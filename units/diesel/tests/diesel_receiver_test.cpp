@@ -3,6 +3,7 @@
 #include "units/diesel/tests/diesel_fixture.h"
 
 #include "equipment/safety.h"
+#include "units/kit/tests/frame_targets.h"
 
 #include <string>
 
@@ -60,7 +61,8 @@ TEST_F(ReceiverTest, FieldsReadAsTheFrameFormatSays) {
     const TCase cases[] = {
         {"controller 15", Frame('0', '0', '1', "15", '0', '0'), 15, 1, 1, 0.0},
         {"blank then 9", Frame('0', '0', '1', " 9", '1', '0'), 9, 1, 3, 0.0},
-        {"x then 5 reads 0", Frame('0', '0', '1', "x5", '3', '0'), 0, 1, 1, 0.0},
+        {"x then 5 is no number: kept", Frame('0', '0', '1', "x5", '2', '0'), 9, 1, 5, 0.0},
+        {"7 then a blank", Frame('0', '0', '1', "7 ", '0', '0'), 7, 1, 1, 0.0},
         {"reverser 0 is back, not neutral", Frame('0', '0', '0', "01", '0', '0'), 1, -1, 1, 0.0},
         {"both lights: the bright one", Frame('0', '0', '1', "02", '0', '0', '1', '1'), 2, 1, 1,
          0.7},
@@ -81,6 +83,32 @@ TEST_F(ReceiverTest, OutOfRangeFieldsAreIgnored) {
     EXPECT_EQ(Diesel.Level[0], 1.0f);
     EXPECT_EQ(Position(), 4.0f);
     EXPECT_EQ(kit::Control(1505), 1);
+}
+
+// Garbage in any one field of a frame in force, or a frame of garbage, moves no control:
+// such a field once read as 0 (reverser back, valves released, diesel stopped, lamps out).
+TEST_F(ReceiverTest, GarbageInAFieldMovesNoControl) {
+    const auto targets = [] {
+        TFrameTargets t = FrameTargets();
+        for (int s = 0; s < 2; ++s) {
+            t["diesel " + std::to_string(s + 1)] = Diesel.Level[s];
+            t["fuel pump timer " + std::to_string(s + 1)] = Diesel.FuelPumpTimer[s];
+        }
+        return t;
+    };
+    // Every field away from what garbage read as; the dim and the bright lamp each lit in
+    // one of the two frames.
+    const std::vector<size_t> offsets{3, 5, 7, 9, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+    for (const std::string frame :
+         {"rc_9_1_1_07_2_1_1_1_1_1_0_1_1_1", "rc_8_1_1_15_1_1_1_1_1_0_1_1_1_1"}) {
+        ASSERT_EQ(frame.size(), 31u);
+        for (const std::string& text : DamagedFrames(frame, offsets)) {
+            Te10u_ApplyFrame(frame);
+            const TFrameTargets before = targets();
+            Te10u_ApplyFrame(text);
+            EXPECT_EQ(MovedTargets(before, targets()), "") << text;
+        }
+    }
 }
 
 TEST_F(ReceiverTest, ReplyRoundsTheSpeedHalfToEven) {

@@ -2,7 +2,9 @@
 // and reply, the cab desk's switch array, the tap changer's contacts and the auxiliary
 // machines' spin-up, the hint's check of the protection relay.
 #include "units/kit/node_access.h"
+#include "units/kit/tests/frame_targets.h"
 #include "units/kit/tests/unit_load_fixture.h"
+#include "units/vl80t/vl80t_receiver.h"
 #include "units/vl80t/vl80t_state.h"
 
 #include "base/language.h"
@@ -192,6 +194,37 @@ TEST_F(Vl80tRolesTest, RcFrameSetsTheDeskTheHandlesAndTheValvesThroughTheRing) {
         ++calls;
     }
     EXPECT_EQ(calls, 28); // 3 x 4 / 31 = 0.39
+}
+
+// Garbage in any one field of a frame in force, or a frame of garbage, moves no control,
+// contact or handle: an unreadable direction with the move field at 1 once ran the
+// controller down by 0.2 a step.
+TEST_F(Vl80tRolesTest, GarbageInAReceiverFieldMovesNoControl) {
+    ReceiverPresent = 1;
+    SetControl(kVl80tReverseSelector, 1);
+    std::string d9 = Frame(50, '1');
+    d9[5] = '2';  // locomotive valve
+    d9[49] = '0'; // the driver's valve ring, as it stands after the reset
+    const std::string rc = RcFrame(std::string(14, '1') + "1302" + "11" + "1111", 50);
+    std::vector<size_t> offsets;
+    for (size_t offset = 3; offset < 50; offset += 2) offsets.push_back(offset);
+    for (const std::string& frame : {rc, d9}) {
+        for (const std::string& text : DamagedFrames(frame, offsets)) {
+            // The controller at its top, where a readable "up" leaves it.
+            LocoSections[0].ControllerPosition = 38.0f;
+            ReceiverText = frame;
+            Vl80t_InputFrames();
+            Vl80t_ApplyReceiverFrame();
+            TFrameTargets before = FrameTargets();
+            before["main switch latch"] = Vl80t.MainSwitchLatch;
+            ReceiverText = text;
+            Vl80t_InputFrames();
+            Vl80t_ApplyReceiverFrame();
+            TFrameTargets after = FrameTargets();
+            after["main switch latch"] = Vl80t.MainSwitchLatch;
+            EXPECT_EQ(MovedTargets(before, after), "") << text;
+        }
+    }
 }
 
 // The reverse selector's digits 0..5 stand for 0, 1, -1, 2, 3, 4; a digit past a field's
