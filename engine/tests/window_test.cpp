@@ -269,6 +269,21 @@ std::vector<int> HeldRuns(size_t k) {
     return runs;
 }
 
+// A 200 x 100 window run of 30 simulated seconds without a script, with the test's own
+// tick and draw procedures; the caller starts it.
+void SetUpBareWindowRun(MorvaneLibrary& e, MorvaneProc process, MorvaneProc draw) {
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    const std::string script = (Dir() / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, process);
+    e.RegProcedure(MORVANE_PROC_DRAW, draw);
+}
+
 } // namespace
 
 // At 7 frames a second each frame runs five or six ticks. A press shorter than a frame
@@ -279,16 +294,7 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
     HeldByTick.clear();
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    const std::string script = (Dir() / "no_script.txt").string();
-    std::ofstream(script) << "# nothing\n";
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
-    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-    e.RegProcedure(MORVANE_PROC_PROCESS, RecordHeld);
-    e.RegProcedure(MORVANE_PROC_DRAW, SlowFrame);
+    ASSERT_NO_FATAL_FAILURE(SetUpBareWindowRun(e, RecordHeld, SlowFrame));
     // How long each quote press lasted by the clock: on a busy machine a sleep of 0.1 s
     // can last longer, and the press with it.
     std::vector<double> pressMs;
@@ -369,16 +375,7 @@ TEST(WindowBackend, NoTickBeforeTheFirstFrameIsShown) {
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
     TicksAtFrame.clear();
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    const std::string script = (Dir() / "no_script.txt").string();
-    std::ofstream(script) << "# nothing\n";
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
-    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-    e.RegProcedure(MORVANE_PROC_PROCESS, Process);
-    e.RegProcedure(MORVANE_PROC_DRAW, SlowFirstFrame);
+    ASSERT_NO_FATAL_FAILURE(SetUpBareWindowRun(e, Process, SlowFirstFrame));
     e.StartEngine();
     ASSERT_EQ(TicksAtFrame.size(), 4u);
     EXPECT_EQ(TicksAtFrame[0], 0) << "a tick ran before the first frame";
