@@ -60,12 +60,13 @@ uint32_t NextCodePoint(const unsigned char*& p) {
     return cp;
 }
 
-int32_t OpenFace(const std::string& file, int32_t pixels) {
+// A face `pixels` tall, drawn `across` pixels wide (0: in its own proportions).
+int32_t OpenFace(const std::string& file, int32_t pixels, int32_t across = 0) {
     if (!Library && FT_Init_FreeType(&Library) != 0) return 0;
-    if (pixels < 4 || pixels > 256) return 0;
+    if (pixels < 4 || pixels > 256 || across < 0 || across > 256) return 0;
     FT_Face face = nullptr;
     if (FT_New_Face(Library, file.c_str(), 0, &face) != 0) return 0;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(across), static_cast<FT_UInt>(pixels)) != 0) {
         FT_Done_Face(face);
         return 0;
     }
@@ -170,8 +171,9 @@ int32_t LoadMvfFont(const std::string& path, std::string& reason) {
     const size_t slash = path.find_last_of('/');
     const std::string beside =
         (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + header.FaceFile;
-    if (int32_t id = OpenFace(beside, header.Size)) return id;
-    if (int32_t id = OpenFace(SystemFontDir + header.FaceFile, header.Size)) return id;
+    if (int32_t id = OpenFace(beside, header.Size, header.Width)) return id;
+    if (int32_t id = OpenFace(SystemFontDir + header.FaceFile, header.Size, header.Width))
+        return id;
     reason = "its face " + header.FaceFile + " cannot be opened beside it or in " + SystemFontDir;
     return 0;
 }
