@@ -310,11 +310,18 @@ void DrawProc() {
     UnitDrawPanel();
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
-    DrawSchematicPage(CurrentSchemePage, InfoPanelShown, {VersionBox(measure)});
+    // The score and its message are written over the sheet later: its numbers keep off
+    // them as off the version line.
+    const TDrawList score = BuildScore(measure);
+    std::vector<TSchemeTextBox> over{VersionBox(measure)};
+    for (const TDrawOp& op : score)
+        over.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
+                        measure.Height(op.Text.c_str(), op.Scale)});
+    DrawSchematicPage(CurrentSchemePage, InfoPanelShown, over);
     UnitDrawSchematic();
     DrawOps(BuildDebugOverlay());
     DrawConsole();
-    DrawOps(BuildScore(measure));
+    DrawOps(score);
     EscDialogPicture(mouse);
     // The message answers what the driver did in the dialog too, so it lies over it.
     MessageLine();

@@ -49,8 +49,9 @@ const TTrackSegment* Segment(int track, int32_t s) {
 // a fall at the top, and that wrap (half the band or more) is not drawn as a segment.
 constexpr int32_t kProfileTop = 45, kProfileBottom = 145;
 
-// The panel's texts so far: a profile label that would cover one is left out, so limits
-// of short segments do not run together and none runs through the force column.
+// The panel's texts so far: a profile label that would cover one, or that the window's
+// edge would cut, is left out, so limits of short segments do not run together and none
+// runs through the force column.
 class TPlacedTexts {
 public:
     explicit TPlacedTexts(const TTextMeasure& measure) : measure_(measure) {}
@@ -60,6 +61,8 @@ public:
     bool Free(int32_t x, int32_t y, const std::string& text, double scale) const {
         const int32_t w = measure_.Width ? measure_.Width(text.c_str(), scale) : 0;
         const int32_t h = measure_.Height ? measure_.Height(text.c_str(), scale) : 0;
+        // The window's edge would cut it.
+        if (x < 0 || y < 0 || x + w > ScreenWidth) return false;
         for (const TBox& b : boxes_)
             if (x < b.X + b.W && b.X < x + w && y < b.Y + b.H && b.Y < y + h) return false;
         return true;

@@ -217,6 +217,20 @@ void ScrollRows(const TTickInput& in) {
     ScrollAxis(*y, false, downEdge, sh + 10 - height);
 }
 
+// The safety devices read the vigilance buttons in job B, every fourth tick. A press that
+// begins and ends between two of their readings (a quick tap, or a press and release that
+// a slow frame hands over together) stays pressed for them until they have read it.
+struct TVigilancePress {
+    bool WasHeld = false, Unread = false;
+};
+TVigilancePress vigilancePresses[2];
+
+int32_t Pressed(TVigilancePress& press, bool held) {
+    if (held && !press.WasHeld) press.Unread = true;
+    press.WasHeld = held;
+    return held || press.Unread ? 1 : 0;
+}
+
 void FunctionKeyRows() {
     if (Held(VK_F5) && FunctionKeyDelay == 0 && !MultiPlayer) RemoveObstacle();
     if (Held(VK_F6)) CabModelShown = Held(VK_CONTROL) ? 0 : 1;
@@ -242,8 +256,8 @@ void FunctionKeyRows() {
         --FunctionKeyDelay;
     }
     if (LptCabMode != 1) {
-        VigilanceButton = Held('Z') ? 1 : 0;
-        VigilanceButton2 = Held('M') ? 1 : 0;
+        VigilanceButton = Pressed(vigilancePresses[0], Held('Z'));
+        VigilanceButton2 = Pressed(vigilancePresses[1], Held('M'));
     } else {
         VigilanceButton = LptInputs[22] == 1 ? 1 : 0;
         VigilanceButton2 = LptInputs[33] == 1 ? 1 : 0;
@@ -511,6 +525,11 @@ void ProcessInput() {
     if (EscDialog == 2 && QuitEngine != nullptr) QuitEngine();
 }
 
+void VigilanceButtonsRead() {
+    for (TVigilancePress& press : vigilancePresses) press.Unread = false;
+}
+
 void ResetInput() {
     Fov = FovTarget = kStartFov;
+    for (TVigilancePress& press : vigilancePresses) press = {};
 }

@@ -22,4 +22,8 @@ int32_t EscDialogButtonAt(const TEscDialogBox& box, int32_t mx, int32_t my);
 // voltage back, broken pantographs mended, brakes charged.
 void RemoveObstacle();
 
+// Job B, once the safety devices have read the vigilance buttons: a press they have seen
+// no longer needs holding for them.
+void VigilanceButtonsRead();
+
 void ResetInput();

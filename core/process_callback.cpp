@@ -201,6 +201,10 @@ std::string ConsoleElementAnswer(int32_t id) {
 }
 
 void ProcessProc() {
+    // Unpaced, the jobs earlier ticks asked for run before this one: a slow window catches
+    // up several ticks in a row, each taking the lock again at once, and the worker would
+    // get it only when the frame is drawn, one job run for all those ticks.
+    if (!LockstepRun) WaitForJobs();
     {
         std::lock_guard lock(SimMutex);
         ProcessInput();

@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
+#include "core/input.h"
 #include "core/second_step_parts.h"
 #include "core/view_state.h"
 #include "equipment/adhesion.h"
@@ -57,6 +58,7 @@ void JobB() {
     CircuitStep(); // the unit's logic, then the solve
     UpdateDriverScore();
     AirStep();
+    VigilanceButtonsRead();
     SoundStep();
     if (CircuitReady.load() != 0) {
         PhysicsIdle.store(0);

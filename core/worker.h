@@ -32,7 +32,8 @@ void StartWorker();
 // for the next WaitForJobs.
 void RequestJob(std::atomic<uint8_t>& job);
 // Lockstep: runs the noted jobs (or has the worker run them). Then waits until none of
-// the three jobs is requested or running. Call without SimMutex.
+// the three jobs is requested or running (unpaced too: the start of every tick). Call
+// without SimMutex.
 void WaitForJobs();
 // Parks the three jobs (no new one starts) and waits for one that is running to end.
 void ParkWorker();

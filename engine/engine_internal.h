@@ -119,6 +119,12 @@ int32_t LoadMvfFont(const std::string& path, std::string& reason);
 int32_t LoadFontByFamily(const std::string& family);
 int32_t TextWidth(int32_t font, const char* text, double scale);
 int32_t TextHeight(int32_t font, const char* text, double scale);
+// The ink of a 3-D text in its own frame (one unit a font size, baseline on y = 0, y
+// up); false when it has none (blanks only).
+struct TTextInk {
+    float X0, Y0, X1, Y1;
+};
+bool TextInk3D(int32_t font, const char* text, TTextInk& ink);
 void DrawTextGl(int32_t font, float x, float y, const char* text, int32_t colour, int32_t alpha,
                 double scale);
 void DrawText3DGl(int32_t font, const char* text);
@@ -131,8 +137,9 @@ void Text2D(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour
 void Rect2D(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_t alpha, bool fill);
 
 // frame_loop.cpp: texts drawn this frame, for the script's dump; a 3-D text at the
-// current transform's origin, a 2-D one with its box (the font's measure at its scale).
-void NoteText(const char* text);
+// current transform's origin (and the window box of its ink when the camera shows it
+// there), a 2-D one with its box (the font's measure at its scale).
+void NoteText(int32_t font, const char* text);
 void NoteText(int32_t font, int32_t x, int32_t y, const char* text, double scale);
 
 // console.cpp
@@ -162,6 +169,11 @@ struct RenderState {
     std::vector<std::array<float, 16>> Stack;
     // Only a frame whose texts are dumped needs Matrix; the others skip its arithmetic.
     bool TrackMatrix = false;
+    // The window camera's projection times view (dump_camera.cpp), and the transforms a
+    // render target's draws leave aside.
+    float WindowCamera[16];
+    bool WindowCameraSet = false;
+    float TargetSavedMatrix[16];
     // Color3D's colour, alpha and emission; a block restores the one it began with.
     struct Tint {
         int32_t Colour = -1, Alpha = 255;
@@ -172,6 +184,15 @@ struct RenderState {
 };
 extern RenderState Render;
 void ResetMatrix();
+
+// dump_camera.cpp, while a dumped frame tracks its transforms: SetCamera's view and
+// projection, a render target's start and end, and the window box of a 3-D text's ink
+// under the current transforms (x, y, w, h) with its origin's distance along the view
+// (false off the window or not on it).
+void NoteCamera(const MorvaneCamera& camera);
+void NoteTargetStart();
+void NoteTargetEnd();
+bool InkOnWindow(const TTextInk& ink, int32_t box[4], double& depth);
 
 // A sphere around every vertex of every frame of a model.
 void BoundModel(ModelSlot& slot);

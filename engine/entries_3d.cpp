@@ -212,6 +212,7 @@ void ResetMatrix() {
     Render.Matrix[0] = Render.Matrix[5] = Render.Matrix[10] = Render.Matrix[15] = 1;
     Render.Stack.clear();
     Render.ColourStack.clear();
+    Render.WindowCameraSet = false;
     Render.Colour = RenderState::Tint{};
 }
 
@@ -509,7 +510,7 @@ void Write3D(int32_t font, const char* text) {
         HoldDraw(HeldKind::Later, [font, t = std::string(text)] { Write3D(font, t.c_str()); }))
         return;
     if (!text) return;
-    NoteText(text);
+    NoteText(font, text);
     if (!GlActive) return;
     glPushAttrib(GL_ENABLE_BIT);
     glDisable(GL_LIGHTING);

@@ -188,6 +188,7 @@ int32_t CreateTextureToRenderIn(int32_t w, int32_t h) {
 void StartRenderToTexture(int32_t id) {
     MORVANE_HOLD(TargetStart, StartRenderToTexture(id));
     if (!ValidTexture(id) || Render.RenderTarget != 0) return;
+    NoteTargetStart();
     Render.RenderTarget = id;
     if (!GlActive || !Textures[id].Fbo) return;
     const TextureSlot& t = Textures[id];
@@ -210,6 +211,7 @@ void StartRenderToTexture(int32_t id) {
 void EndRenderToTexture() {
     MORVANE_HOLD(TargetEnd, EndRenderToTexture());
     const int32_t id = Render.RenderTarget;
+    if (id != 0) NoteTargetEnd();
     Render.RenderTarget = 0;
     if (!GlActive || !ValidTexture(id) || !Textures[id].Fbo) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -255,7 +257,9 @@ int32_t CreateShadowMap(int32_t size) {
 void SetCamera(const MorvaneCamera* camera) {
     if (camera && HoldingDraws() && HoldDraw(HeldKind::State, [c = *camera] { SetCamera(&c); }))
         return;
-    if (!camera || !Finite(*camera) || !GlActive) return;
+    if (!camera || !Finite(*camera)) return;
+    NoteCamera(*camera);
+    if (!GlActive) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     FlipForTarget();

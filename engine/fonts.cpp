@@ -18,6 +18,9 @@ constexpr const char* SystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 struct Glyph {
     float Advance = 0; // pixels
+    // The ink's extent from the pen, pixels, y up from the baseline; none for a blank.
+    bool Ink = false;
+    float InkLeft = 0, InkRight = 0, InkBottom = 0, InkTop = 0;
     int32_t Left = 0, Top = 0, W = 0, H = 0;
     uint32_t Tex = 0;
     bool Rendered = false;
@@ -57,12 +60,13 @@ uint32_t NextCodePoint(const unsigned char*& p) {
     return cp;
 }
 
-int32_t OpenFace(const std::string& file, int32_t pixels) {
+// A face `pixels` tall, drawn `across` pixels wide (0: in its own proportions).
+int32_t OpenFace(const std::string& file, int32_t pixels, int32_t across = 0) {
     if (!Library && FT_Init_FreeType(&Library) != 0) return 0;
-    if (pixels < 4 || pixels > 256) return 0;
+    if (pixels < 4 || pixels > 256 || across < 0 || across > 256) return 0;
     FT_Face face = nullptr;
     if (FT_New_Face(Library, file.c_str(), 0, &face) != 0) return 0;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0) {
+    if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(across), static_cast<FT_UInt>(pixels)) != 0) {
         FT_Done_Face(face);
         return 0;
     }
@@ -84,8 +88,15 @@ Glyph& GlyphOf(Font& f, uint32_t cp, bool render) {
     auto it = f.Glyphs.find(cp);
     if (it == f.Glyphs.end()) {
         Glyph g;
-        if (FT_Load_Char(f.Face, cp, FT_LOAD_DEFAULT) == 0)
+        if (FT_Load_Char(f.Face, cp, FT_LOAD_DEFAULT) == 0) {
+            const FT_Glyph_Metrics& m = f.Face->glyph->metrics;
             g.Advance = f.Face->glyph->advance.x / 64.0f;
+            g.Ink = m.width > 0 && m.height > 0;
+            g.InkLeft = m.horiBearingX / 64.0f;
+            g.InkRight = (m.horiBearingX + m.width) / 64.0f;
+            g.InkTop = m.horiBearingY / 64.0f;
+            g.InkBottom = (m.horiBearingY - m.height) / 64.0f;
+        }
         it = f.Glyphs.emplace(cp, g).first;
     }
     Glyph& g = it->second;
@@ -160,8 +171,9 @@ int32_t LoadMvfFont(const std::string& path, std::string& reason) {
     const size_t slash = path.find_last_of('/');
     const std::string beside =
         (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + header.FaceFile;
-    if (int32_t id = OpenFace(beside, header.Size)) return id;
-    if (int32_t id = OpenFace(SystemFontDir + header.FaceFile, header.Size)) return id;
+    if (int32_t id = OpenFace(beside, header.Size, header.Width)) return id;
+    if (int32_t id = OpenFace(SystemFontDir + header.FaceFile, header.Size, header.Width))
+        return id;
     reason = "its face " + header.FaceFile + " cannot be opened beside it or in " + SystemFontDir;
     return 0;
 }
@@ -181,6 +193,27 @@ int32_t TextWidth(int32_t font, const char* text, double scale) {
     Font* f = FontOf(font);
     if (!f || !text || !std::isfinite(scale)) return 0;
     return static_cast<int32_t>(std::lround(RawWidth(*f, text) * scale));
+}
+
+bool TextInk3D(int32_t font, const char* text, TTextInk& ink) {
+    Font* f = FontOf(font);
+    if (!f || !text) return false;
+    const float s = 1.0f / static_cast<float>(f->Pixels);
+    float pen = 0;
+    bool any = false;
+    for (auto p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        const Glyph& g = GlyphOf(*f, NextCodePoint(p), false);
+        if (g.Ink) {
+            const TTextInk glyph{(pen + g.InkLeft) * s, g.InkBottom * s, (pen + g.InkRight) * s,
+                                 g.InkTop * s};
+            ink = any ? TTextInk{std::min(ink.X0, glyph.X0), std::min(ink.Y0, glyph.Y0),
+                                 std::max(ink.X1, glyph.X1), std::max(ink.Y1, glyph.Y1)}
+                      : glyph;
+            any = true;
+        }
+        pen += g.Advance;
+    }
+    return any;
 }
 
 int32_t TextHeight(int32_t font, const char* text, double scale) {

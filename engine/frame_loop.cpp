@@ -367,11 +367,17 @@ void RunWindow() {
 
 } // namespace
 
-void NoteText(const char* text) {
+void NoteText(int32_t font, const char* text) {
     if (!Collecting || !text) return;
-    char pos[96];
-    std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12], Render.Matrix[13],
-                  Render.Matrix[14]);
+    char pos[160];
+    int n = std::snprintf(pos, sizeof pos, "3d %.2f %.2f %.2f ", Render.Matrix[12],
+                          Render.Matrix[13], Render.Matrix[14]);
+    TTextInk ink;
+    int32_t box[4];
+    double depth = 0;
+    if (TextInk3D(font, text, ink) && InkOnWindow(ink, box, depth))
+        std::snprintf(pos + n, sizeof pos - n, "box %d %d %d %d at %.2f ", box[0], box[1], box[2],
+                      box[3], depth);
     DumpLines.push_back(std::string(pos) + "\"" + text + "\"");
 }
 

@@ -36,28 +36,32 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
             return false;
         }
         const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key != "file" && key != "size") {
-            reason = where + ": unknown key (a font has file= and size=)";
+        if (key != "file" && key != "size" && key != "width") {
+            reason = where + ": unknown key (a font has file=, size= and may have width=)";
             return false;
         }
         if (key == "file") {
             header.FaceFile = std::string(value);
-        } else if (key == "size") {
-            int32_t size = 0;
-            for (char c : value) {
-                if (c < '0' || c > '9' || size > 1000) {
-                    reason = "size is not a whole number of pixels";
-                    return false;
-                }
-                size = size * 10 + (c - '0');
-            }
-            header.Size = size;
-            sized = !value.empty();
-            if (!sized) {
-                reason = "size is empty";
+            continue;
+        }
+        int32_t pixels = 0;
+        for (char c : value) {
+            if (c < '0' || c > '9' || pixels > 1000) {
+                reason = std::string(key) + " is not a whole number of pixels";
                 return false;
             }
+            pixels = pixels * 10 + (c - '0');
         }
+        if (value.empty()) {
+            reason = std::string(key) + " is empty";
+            return false;
+        }
+        if (pixels < 4 || pixels > 256) {
+            reason = std::string(key) + " " + std::to_string(pixels) + " is outside 4..256 pixels";
+            return false;
+        }
+        (key == "size" ? header.Size : header.Width) = pixels;
+        sized = sized || key == "size";
     }
     if (!magic) {
         reason = "empty file";
@@ -74,10 +78,6 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
     if (header.FaceFile.find('/') != std::string::npos ||
         header.FaceFile.find('\\') != std::string::npos) {
         reason = "the face file " + header.FaceFile + " is not a plain file name";
-        return false;
-    }
-    if (header.Size < 4 || header.Size > 256) {
-        reason = "size " + std::to_string(header.Size) + " is outside 4..256 pixels";
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
-// The font description file (.mvf): a text header naming the face file and its size.
+// The font description file (.mvf): a text header naming the face file, its size and,
+// optionally, its width (the face drawn narrower or wider).
 //   MVF1
 //   file=DejaVuSans.ttf
 //   size=18
+//   width=15
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 struct MvfHeader {
     std::string FaceFile; // beside the .mvf, or in the system's font folder
     int32_t Size = 0;     // pixels, 4..256
+    int32_t Width = 0;    // pixels across, 4..256; 0: as Size
 };
 
 // Longest description read: the real ones are a few lines.

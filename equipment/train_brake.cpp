@@ -30,7 +30,7 @@ constexpr int16_t kModeRelease = 2;
 constexpr int16_t kModeLap = 3;
 constexpr int16_t kModeLapUnused = 4;
 constexpr int16_t kModeService = 5;
-constexpr int16_t kModeEmergency = 6;
+constexpr int16_t kModeEmergency = kDistributorEmergency;
 
 // Volumes, flow factor and brake force of a group of k wagons; pressures stay.
 void SizeBrakeGroup(TCarBrakeUnit& u, int32_t k, bool freight) {

@@ -24,6 +24,10 @@ extern int32_t TrainPipeCockId;
 extern int32_t EmergencyValveId;
 extern int32_t BrakeValveCockId;
 
+// The passenger distributor's emergency position (DistributorMode): the pipe has fallen
+// more than 1 below the auxiliary reservoir.
+inline constexpr int16_t kDistributorEmergency = 6;
+
 // Instructor events the train step reads.
 inline constexpr int32_t kAirEventEptDown = 29;     // EPT lost from group 2 on
 inline constexpr int32_t kAirEventBlockedPipe = 70; // the pipe is cut from the train

@@ -1,15 +1,18 @@
-// Every built unit at 1280x720 and 1920x1080, through the program: the texts of the cab view as the
-// run starts (with a scenario's briefing), the timetable, the information panel, the
-// diagnostic overlay, F1 over the briefing and every schematic sheet, whole (the
-// numbers beyond the screen come into it as the sheet is moved). No text box covers
-// another (box: the dump's position and the font's measure), and the briefing's lines
-// stay inside its box, which is as wide as the first line.
+// Every built unit at 1024x768, 1280x720 and 1920x1080, through the program: the texts
+// of the cab view as the run starts (with a scenario's briefing and a score message),
+// the timetable, the information panel, the diagnostic overlay, F1 over the briefing and
+// every schematic sheet, whole (the numbers beyond the screen come into it as the sheet
+// is moved). No text box covers another (a 2-D box: the dump's position and the font's
+// measure; a 3-D text's: its ink as the window camera shows it), no text over the cab is
+// cut by the window's edge, and the briefing's lines stay inside its box, which is as
+// wide as the first line.
 #include "dumped_texts.h"
 #include "unit_drive.h"
 #include "units/dispatch.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -24,7 +27,8 @@ struct TShownFrame {
 // F keys share a quarter-second lock: a tap at least 0.3 s after the one before. F3
 // steps through the schematic sheets (eight at most) with the node numbers, the first
 // once more with the circuit's state (F1).
-constexpr const char* kScript = "1.0 dump\n"
+constexpr const char* kScript = "0.5 key DELETE tap\n" // a score message, shown 5 s
+                                "1.0 dump\n"
                                 "1.2 key F2 tap\n" // the briefing's next page: the timetable
                                 "1.6 dump\n"
                                 "1.7 key F1 tap\n"
@@ -73,9 +77,21 @@ constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
                                    {9.4, "the seventh sheet"},
                                    {9.9, "the eighth sheet"}};
 
+// The frames that show the cab: its 3-D texts (the KLUB display, the desk's own) count
+// there too, and every 2-D text lies whole on the window (where the view puts the cab's
+// own is the eye's and the desk's; a sheet's numbers beyond the screen come into it as
+// the sheet is moved).
+constexpr size_t kCabFrames = 5;
+
 struct TScreen {
     int Width, Height;
 };
+
+// The cab's own 3-D texts lie within reach of the eye; the world's beyond it are hidden
+// by the cab or far off. A text of one mark (the KLUB dial's dots) is none to read.
+bool ReadableInTheCab(const TTextBox& box) {
+    return box.Depth < 3.0 && box.Text.find_first_not_of(" .") != std::string::npos;
+}
 
 class TextOverlapTest : public UnitDriveTest,
                         public ::testing::WithParamInterface<std::tuple<const TUnitRow*, TScreen>> {
@@ -87,11 +103,25 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
     PrepareRun(unit.Demo.Settings);
     AddSettings("\r\nScreenWidth=" + std::to_string(screen.Width) +
                 "\r\nScreenHeight=" + std::to_string(screen.Height) + "\r\n");
+    // The pointer in the middle: at an edge of the window it walks the viewer along
+    // the cab and turns the view.
+    const std::string pointer = "0 mouse " + std::to_string(screen.Width / 2) + " " +
+                                std::to_string(screen.Height / 2) + "\n";
     std::string dumps;
-    RunLines(kScript, 10.0, &dumps);
-    for (const TShownFrame& frame : kFrames) {
-        const std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
+    RunLines(pointer + kScript, 10.0, &dumps);
+    for (size_t f = 0; f < std::size(kFrames); ++f) {
+        const TShownFrame& frame = kFrames[f];
+        std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
         EXPECT_FALSE(boxes.empty()) << frame.What;
+        if (f < kCabFrames) {
+            for (const TTextBox& b : boxes)
+                EXPECT_TRUE(b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width &&
+                            b.Y + b.H <= screen.Height)
+                    << unit.Name << ", " << frame.What << ": \"" << b.Text << "\" at " << b.X << ","
+                    << b.Y << " (" << b.W << "x" << b.H << ") is cut by the window's edge";
+            for (const TTextBox& b : Dumped3dBoxes(dumps, frame.Seconds))
+                if (ReadableInTheCab(b)) boxes.push_back(b);
+        }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
                 const TTextBox &a = boxes[i], &b = boxes[j];
@@ -123,7 +153,8 @@ std::string RunName(const ::testing::TestParamInfo<std::tuple<const TUnitRow*, T
 
 INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest,
                          ::testing::Combine(::testing::ValuesIn(BuiltUnitRows()),
-                                            ::testing::Values(TScreen{1280, 720},
+                                            ::testing::Values(TScreen{1024, 768},
+                                                              TScreen{1280, 720},
                                                               TScreen{1920, 1080})),
                          RunName);
 

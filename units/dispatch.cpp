@@ -85,6 +85,7 @@ constexpr TUnitRoles kEd4mRoles{
     .DrawPanel = Emu_DrawPanel,
     .DrawPantographs = Emu_DrawPantographs,
     .Free = Emu_Free,
+    .ShownController = Emu_ShownController,
 };
 constexpr TUnitRoles kEd9mRoles = [] {
     TUnitRoles roles = kEd4mRoles;

@@ -35,8 +35,8 @@ struct TUnitRoles {
     // section it lacks; the trace shows it.
     float (*RunningLevel)(uint8_t section) = nullptr;
     // The controller position the driver reads, for a unit whose section 1
-    // `ControllerPosition` holds something else (the VL82's: a resistance); the trace
-    // shows it.
+    // `ControllerPosition` holds something else (the VL82's: a resistance; the multiple
+    // units': the ramp behind the handle); the trace shows it.
     float (*ShownController)() = nullptr;
 };
 

@@ -242,6 +242,44 @@ TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
     TimetableCount = 0;
 }
 
+// Kilometre posts, limits and a station reaching the right edge of the panel, at each
+// window width: a label is drawn whole on the window or not at all.
+TEST_F(InfoPanelTest, ProfileLabelsLieWholeOnTheWindow) {
+    for (const int32_t width : {1024, 1280, 1920}) {
+        ScreenWidth = width;
+        Route = 1;
+        RouteDirection = 1;
+        auto& track = Tracks[1];
+        track.assign(1, TTrackSegment{});
+        for (int s = 1; s <= 400; ++s) {
+            TTrackSegment seg;
+            seg.Y1 = 50.0f * (s - 1);
+            seg.Y2 = 50.0f * s; // 5 pixels a segment
+            seg.SpeedLimit = static_cast<int16_t>(s / 3 % 2 == 0 ? 60 : 120);
+            seg.Chainage = 1000 * (s / 3);
+            track.push_back(seg);
+        }
+        TrackSegmentCount = 400;
+        TailSegment = CurrentSegment = 1;
+        Timetable.assign(2, TTimetableEntry{});
+        Timetable[1].StopSegment = (width - 10 - 275) / 5; // 10 pixels from the edge
+        Timetable[1].StationName = "Озёрная";
+        TimetableCount = 1;
+        InfoPanelShown = 1;
+        int labels = 0;
+        for (const TDrawOp& op : Frame()) {
+            if (op.Kind != TDrawKind::Text) continue;
+            ++labels;
+            EXPECT_LE(op.X + Width(op.Text.c_str(), op.Scale), width)
+                << "\"" << op.Text << "\" at " << op.X << " is cut at " << width;
+            EXPECT_GE(op.X, 0) << op.Text;
+        }
+        EXPECT_GT(labels, 20) << width;
+    }
+    Timetable.clear();
+    TimetableCount = 0;
+}
+
 // Whether a line covers more of a text's box than the pixel of leading two texts may
 // share: points along it, every twentieth of a pixel, against the box less that pixel
 // and widened by half the line.

@@ -9,6 +9,7 @@
 #include "core/lpt.h"
 #include "core/panel_mouse.h"
 #include "core/tests/input_fake.h"
+#include "core/tests/klub_panel_fixture.h"
 #include "core/trip_record.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
@@ -482,22 +483,8 @@ TEST_F(InputTest, AClickOfOneTickPressesTheKlubKeyUnderIt) {
                           Case{"panel hidden", 700, 690, 0, 0}}) {
         SetUp();
         ResetKlub();
-        TKlubPanel panel;
-        panel.Shown = c.shown;
-        panel.Y = 576;
-        panel.Width = 350;
-        panel.Height = 140;
-        panel.Slide = 350.0; // out: its left edge at 674, the key at (695, 685)
-        KlubPanels.push_back(panel);
-        KlubPanelCount = 1;
-        TKlubButton key;
-        key.Panel = 1;
-        key.X = 21;
-        key.Y = 109;
-        key.W = 31;
-        key.H = 23;
-        KlubButtons.push_back(key);
-        KlubButtonCount = 1;
+        // Slid out: its left edge at 674, the key at (695, 685).
+        AddKlubPanelWithOneKey(c.shown, 350.0);
         CurrentView = 0;
         input_fake::mouse = {c.x, c.y};
         input_fake::left = true;

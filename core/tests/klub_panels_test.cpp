@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/klub_panels.h"
+#include "core/tests/klub_panel_fixture.h"
 #include "equipment/klub.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +20,7 @@ protected:
         ResetSettings();
         ScreenWidth = 1024;
         FrameStepFactor = 20.0f; // half the way each frame
-        TKlubPanel panel;
-        panel.Texture = 5;
-        panel.Shown = 1;
-        panel.Y = 576;
-        panel.Width = 350;
-        panel.Height = 140;
-        panel.Slide = 20.0;
-        KlubPanels.push_back(panel);
-        KlubPanelCount = 1;
-        TKlubButton key;
-        key.Panel = 1;
-        key.X = 21;
-        key.Y = 109;
-        key.W = 31;
-        key.H = 23;
-        KlubButtons.push_back(key);
-        KlubButtonCount = 1;
+        AddKlubPanelWithOneKey(1, 20.0, 5);
     }
     void TearDown() override {
         ResetKlub();

@@ -10,6 +10,7 @@
 #include "equipment/panel_registries.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
+#include "units/emu/emu_state.h"
 #include "units/vl82/vl82_state.h"
 #include "world/track.h"
 
@@ -309,23 +310,27 @@ TEST(Trace, RowsReachTheFileAsTheyAreWritten) {
 
 // The controller column holds the position the driver reads: section 1's controller
 // position, but the VL82's handle as its cab writes it ("КМЭ"), where its section holds
-// the starting resistance.
+// the starting resistance, and the multiple units' handle, where theirs holds the ramp
+// that follows it in fifths.
 TEST(Trace, ControllerColumnIsThePositionTheDriverReads) {
     struct Case {
         uint16_t type;
-        int8_t vl82Handle;
+        int8_t handle; // the VL82's or the multiple unit's
         float sectionPosition;
         const char* shown;
     };
     for (const Case& c :
          {Case{kChs4, 0, 7.0f, "7.00"}, Case{kM62, 0, 3.0f, "3.00"}, Case{kVl82, 0, 20.0f, "0.00"},
-          Case{kVl82, 12, 3.5f, "12.00"}, Case{kVl82, -1, 20.0f, "-1.00"}}) {
+          Case{kVl82, 12, 3.5f, "12.00"}, Case{kVl82, -1, 20.0f, "-1.00"},
+          Case{kEd4m, 3, 7.8f, "3.00"}, Case{kEd9m, 5, 23.0f, "5.00"},
+          Case{kEd9m, -2, -0.4f, "-2.00"}, Case{kEd4m, 0, 0.0f, "0.00"}}) {
         ResetSimState();
         ResetVehicleRegistries();
         LocomotiveType = c.type;
         LocoSectionCount = 1;
         LocoSections[0].ControllerPosition = c.sectionPosition;
-        Vl82.Controller = c.vl82Handle;
+        Vl82.Controller = c.type == kVl82 ? c.handle : 0;
+        Emu.ControllerHandle = c.type == kEd4m || c.type == kEd9m ? c.handle : 0;
         const std::string line = TraceLine(1.0);
         std::vector<std::string> fields(1);
         for (char ch : line) {
@@ -334,9 +339,10 @@ TEST(Trace, ControllerColumnIsThePositionTheDriverReads) {
             else
                 fields.back() += ch;
         }
-        EXPECT_EQ(fields.at(11), c.shown) << c.type << " " << int(c.vl82Handle);
+        EXPECT_EQ(fields.at(11), c.shown) << c.type << " " << int(c.handle);
     }
     Vl82.Controller = 0;
+    Emu.ControllerHandle = 0;
     LocomotiveType = 0;
     ResetVehicleRegistries();
 }

@@ -189,9 +189,12 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
         x *= 0.5f * r / len, y *= 0.5f * r / len;
         numbers.push_back({x - w / 2 - mx, y - h / 2 - my, x + w / 2 + mx, y + h / 2 + my});
     }
+    const std::vector<TFaceRect> windows = DialWindows(dial, eye);
     const auto open = [&](float x, float y) {
         const float rho = std::sqrt(x * x + y * y);
         if (rho > 0.96f * r || rho < 0.09f * r) return false;
+        for (const TFaceRect& w : windows)
+            if (w.Meets(x, y, x, y)) return false;
         for (const Box& b : numbers)
             if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return false;
         if (rho < 0.66f * r) return true;
@@ -322,6 +325,30 @@ Vec3 NeedleDirection(const TNeedleTurn& turn, float angle) {
     return d;
 }
 
+std::vector<TFaceRect> DialWindows(const TDial& dial, Vec3 eye) {
+    const TDialPlane plane = DialPlane(dial, eye);
+    std::vector<TFaceRect> rects;
+    for (const auto& [a, b] : dial.windows) {
+        TFaceRect rect{1e9f, 1e9f, -1e9f, -1e9f};
+        // Each corner of the box as the eye sees it on the face's plane.
+        for (const float x : {a.x, b.x})
+            for (const float y : {a.y, b.y})
+                for (const float z : {a.z, b.z}) {
+                    const Vec3 ray = Minus(Vec3{x, y, z}, eye);
+                    const float t =
+                        Dot(Minus(plane.centre, eye), plane.normal) / Dot(ray, plane.normal);
+                    const Vec3 on = Minus(Plus(eye, Scaled(ray, t)), plane.centre);
+                    const float u = Dot(on, plane.right), v = Dot(on, plane.up);
+                    rect = {std::min(rect.X0, u), std::min(rect.Y0, v), std::max(rect.X1, u),
+                            std::max(rect.Y1, v)};
+                }
+        // A rim of the ground round what is written there.
+        const float rim = 0.06f * dial.radius;
+        rects.push_back({rect.X0 - rim, rect.Y0 - rim, rect.X1 + rim, rect.Y1 + rim});
+    }
+    return rects;
+}
+
 TDialPlane DialPlane(const TDial& dial, Vec3 eye) {
     const TNeedleTurn& t = dial.turn;
     const Vec3 e1 = Unit(Minus(NeedleDirection(t, 0), NeedleDirection(t, 180)));
@@ -366,6 +393,12 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
     out.push_back(Circle(plane, -0.0008f, r * 1.08f, ink));
     out.push_back(Circle(plane, 0, r, face));
     Writer w{plane, ink, out, 0.0006f};
+    const std::vector<TFaceRect> windows = DialWindows(dial, eye);
+    const auto clear = [&](float x0, float y0, float x1, float y1) {
+        return std::none_of(windows.begin(), windows.end(),
+                            [&](const TFaceRect& k) { return k.Meets(x0, y0, x1, y1); });
+    };
+    for (const TFaceRect& k : windows) w.Rect(k.X0, k.Y0, k.X1, k.Y1);
     // Where the needle points at a value, in the face's own right/up.
     const auto point = [&](float v, float radius, float& x, float& y) {
         const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
@@ -381,6 +414,7 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
             float x0, y0, x1, y1;
             point(static_cast<float>(k) * step, inner, x0, y0);
             point(static_cast<float>(k) * step, r * 0.93f, x1, y1);
+            if (!clear(x0, y0, x1, y1)) continue;
             w.Line(x0, y0, x1, y1, width);
         }
     };
@@ -393,6 +427,8 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
         const float h = r * (text.size() > 2 ? 0.17f : 0.22f);
         float x, y;
         point(v, r * 0.50f, x, y);
+        const float half = 0.375f * h * static_cast<float>(text.size());
+        if (!clear(x - half, y - h / 2, x + half, y + h / 2)) continue;
         w.Number(text, x, y, h);
     }
     const TDialLabel label = PlaceDialLabel(dial, eye);

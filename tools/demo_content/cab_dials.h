@@ -5,6 +5,7 @@
 
 #include "tools/demo_content/mesh.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,21 @@ struct TDial {
     // the face where the scale leaves room; the first line, the one the driver looks for,
     // larger.
     std::string label;
+    // Boxes the cab writes over the face (two opposite corners each, in the desk's
+    // frame): the face shows a dark window there, clear of ticks, numbers and the label.
+    std::vector<std::pair<Vec3, Vec3>> windows;
 };
+
+// Where a dial's windows lie on its face, seen from `eye` (right/up, metres from the
+// centre).
+struct TFaceRect {
+    float X0, Y0, X1, Y1;
+    bool Meets(float x0, float y0, float x1, float y1) const {
+        return std::min(x0, x1) < X1 && std::max(x0, x1) > X0 && std::min(y0, y1) < Y1 &&
+               std::max(y0, y1) > Y0;
+    }
+};
+std::vector<TFaceRect> DialWindows(const TDial& dial, Vec3 eye);
 
 // A dial with its label.
 TDial Labelled(TDial dial, std::string label);

@@ -629,7 +629,10 @@ AssetSet SharedAssets(const std::string& routeFolder) {
     for (PictureDef& p : PanelPictures()) a.pictures.push_back(std::move(p));
     // The font names the system's TrueType face; the engine finds it beside this file
     // or among the installed DejaVu fonts.
-    a.texts.push_back({"Data\\font.mvf", {"MVF1", "file=DejaVuSans.ttf", "size=18"}, false});
+    // Five sixths of the face's width: the KLUB display's rows and the information
+    // panel's columns were laid out for a narrower face than this one.
+    a.texts.push_back(
+        {"Data\\font.mvf", {"MVF1", "file=DejaVuSans.ttf", "size=18", "width=15"}, false});
     a.texts.push_back(
         {"Data\\PixelShader.txt",
          {"!!ARBfp1.0", "OPTION ARB_fragment_program_shadow;",

@@ -358,6 +358,15 @@ TCabDials Chs8CabDials() {
                      scale,
                      0.042f};
     };
+    // Both sections' controller positions are written across the third meter's face
+    // (y 0.145 and 0.08, z -0.45, up to two figures 0.025 tall running to -y): windows
+    // keep the marks from under them.
+    const auto windowed = [](TDial dial) {
+        for (const float left : {0.145f, 0.08f})
+            dial.windows.push_back(
+                {{1.032f, left - 0.037f, -0.457f}, {1.032f, left + 0.002f, -0.429f}});
+        return dial;
+    };
     return {"chs8",
             "pult.mvm",
             kChs8Eye,
@@ -368,7 +377,7 @@ TCabDials Chs8CabDials() {
              Labelled(gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), "ЭДТ\nкгс/см²"),
              Labelled(meter(0, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
              Labelled(meter(1, {115, -24, 0, 10, 0.5f, 2}), "А\nЭПТ"),
-             Labelled(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(windowed(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100})), "А\nТД ×100"),
              Labelled(meter(3, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
              Labelled(meter(4, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),
              Labelled(meter(5, {115, -0.092f, 0, 2500, 100, 500, 100}), "А\nТД ×100"),

@@ -1,8 +1,9 @@
 // The multiple units' air step (job B, after the score): the driver's valve, the
 // electro-pneumatic brake from the controller's brake positions, the cars' brakes, the
-// emergency valve, the safety devices, the cylinder repeater and the compressor's
-// governor.
+// emergency valve, the safety devices, the emergency application's feed and fill, the
+// cylinder repeater and the compressor's governor.
 #include "base/driver_input.h"
+#include "base/settings.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_controls.h"
 #include "equipment/pneumatic.h"
@@ -41,6 +42,22 @@ void EmergencyVent(TAirVolume& pipe) {
     pipe.Pressure = static_cast<float>(std::max(next, 0.0));
 }
 
+// A car whose distributor is in its emergency position takes air for its reservoir
+// from the unit's main reservoir line through a check valve, up to the charging
+// pressure, and fills its cylinder through the distributor's emergency passage even
+// while the electro-pneumatic part, fed from the same reservoir, drives it too. With
+// the pipe vented the cylinders still fill from charged reservoirs, and sooner: an
+// emergency application brakes harder than a full service one.
+void EmergencyApplication(TCarBrakeUnit& unit) {
+    if (unit.DistributorMode != kDistributorEmergency) return;
+    TAirVolume& line = Volume(kEmuMainTank);
+    TAirVolume& reservoir = unit.AuxReservoir;
+    if (reservoir.Pressure < std::min(ChargingPressure, line.Pressure))
+        PneumaticRepeater(0, line, reservoir, ChargingPressure, 10.0f * unit.FlowFactor);
+    if (unit.CylinderControl == 2)
+        PneumaticFlow(reservoir, unit.BrakeCylinder, 5.5 * unit.FlowFactor);
+}
+
 void Governor() {
     const float tank = Volume(kEmuMainTank).Pressure;
     if (tank < 6.5f && Emu.PantographVoltage > EmuUnit->GovernorVoltage) Emu.CompressorOn = 1;
@@ -68,6 +85,9 @@ void Emu_AirStep() {
              static_cast<uint8_t>(VigilanceButton2), pipe, Volume(kEmuMainTank), 1, 1);
     KonStep(enable, 1, unit.BrakeCylinder.Pressure, speed);
     AirDistributorEptStep(EptEnabled, EptCommand, unit, 1.8f);
+    EmergencyApplication(unit);
+    for (int32_t g = 1; g <= BrakeGroupCount; ++g)
+        EmergencyApplication(BrakeGroups[static_cast<size_t>(g)]);
     Volume(kEmuCylinder).Pressure = unit.BrakeCylinder.Pressure;
     Governor();
 }

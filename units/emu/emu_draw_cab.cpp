@@ -238,3 +238,7 @@ void Emu_DrawPantographs() {
 }
 
 void Emu_DrawPanel() {}
+
+float Emu_ShownController() {
+    return Emu.ControllerHandle;
+}

@@ -23,3 +23,5 @@ void Emu_DrawPantographs();
 void Emu_DrawPanel();
 void Emu_Reset();
 void Emu_Free();
+// The controller handle as the cab shows it (-5..5); section 1 holds the ramp behind it.
+float Emu_ShownController();

@@ -81,6 +81,40 @@ TEST(CabDials, EveryFaceIsInSight) {
     }
 }
 
+// The ChS8 writes both sections' controller positions on its desk among the meters
+// (at y 0.145 and 0.08, z -0.45, figures 0.025 tall running to -y): rays from the eye
+// through every figure's place meet a window or the board, never a face's light ground.
+TEST(CabDials, Chs8ControllerFiguresStandClearOfTheFaces) {
+    const TCabDials cab = demo::Chs8CabDials();
+    MvmModel desk;
+    std::string path;
+    ASSERT_TRUE(ReadDesk(cab, desk, path)) << path;
+    const TRayPoint eye = P(cab.eye);
+    for (const double left : {0.145, 0.08})
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                const TRayPoint p{1.032, left - 0.032 * i / 8, -0.455 + 0.023 * j / 4};
+                TRayPoint d{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
+                const double length = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+                d = {d.X / length, d.Y / length, d.Z / length};
+                const double t = NearestHit(desk, eye, d);
+                ASSERT_LT(t, 10.0) << "the desk stands behind " << p.Y << ", " << p.Z;
+                const Vec3 hit{float(eye.X + t * d.X), float(eye.Y + t * d.Y),
+                               float(eye.Z + t * d.Z)};
+                for (size_t k = 0; k < cab.dials.size(); ++k) {
+                    const demo::TDialPlane plane = demo::DialPlane(cab.dials[k], cab.eye);
+                    const Vec3 off{hit.x - plane.centre.x, hit.y - plane.centre.y,
+                                   hit.z - plane.centre.z};
+                    const float lift =
+                        off.x * plane.normal.x + off.y * plane.normal.y + off.z * plane.normal.z;
+                    const float across =
+                        std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z - lift * lift);
+                    EXPECT_FALSE(std::fabs(lift) < 0.0003f && across < cab.dials[k].radius)
+                        << "the figure at y " << p.Y << ", z " << p.Z << " lies on dial " << k;
+                }
+            }
+}
+
 // The desk's triangles lying on one dial, so rays at it need not test the whole desk.
 MvmModel NearDial(const MvmModel& desk, Vec3 centre, float reach) {
     MvmModel near;

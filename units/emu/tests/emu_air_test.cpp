@@ -1,5 +1,6 @@
 // The air step's own rules: the compressor governor's two limits, the brake positions'
-// call on the electro-pneumatic brake, the emergency valve and the cylinder repeater.
+// call on the electro-pneumatic brake, the emergency valve, the cylinder repeater and
+// the reservoirs' feed in an emergency.
 #include "units/emu/tests/emu_fixture.h"
 
 #include "equipment/brake_valves.h"
@@ -66,6 +67,43 @@ TEST_F(EmuAirTest, RepeaterFollowsTheCylinderAndTheEmergencyValveVents) {
     for (int step = 0; step < 50; ++step) Emu_AirStep();
     EXPECT_LT(Section().BrakeUnit.BrakePipe.Pressure, charged - 1.0f);
     EXPECT_GE(Section().BrakeUnit.BrakePipe.Pressure, 0.0f);
+}
+
+// In an emergency the main reservoir line keeps a car's reservoir up toward the charging
+// pressure through a check valve; in service, with the reservoir charged, or with the
+// line below the reservoir it gives nothing and takes nothing back.
+TEST_F(EmuAirTest, EmergencyFeedsTheReservoirFromTheMainReservoirLine) {
+    struct {
+        const char* Name;
+        float Pipe, Line, Reservoir;
+        bool Fed;
+    } const cases[] = {
+        {"emergency", 0.0f, 6.0f, 3.7f, true},
+        {"emergency, reservoir charged", 0.0f, 6.0f, 5.0f, false},
+        {"emergency, line below the reservoir", 0.0f, 3.0f, 3.7f, false},
+        {"service", 3.5f, 6.0f, 3.7f, false},
+    };
+    for (const auto& c : cases) {
+        Load(kEd4m, 9, 4);
+        ChargingPressure = 5.0f;
+        Valve(2); // lap: the valve holds the pipe at the equalising reservoir
+        TCarBrakeUnit& unit = Section().BrakeUnit;
+        unit.BrakePipe.Pressure = Volume(kEmuEqualising).Pressure = c.Pipe;
+        unit.AuxReservoir.Pressure = c.Reservoir;
+        Volume(kEmuMainTank).Pressure = c.Line;
+        Emu_AirStep();
+        if (!c.Fed) {
+            EXPECT_FLOAT_EQ(Volume(kEmuMainTank).Pressure, c.Line) << c.Name;
+            continue;
+        }
+        EXPECT_LT(Volume(kEmuMainTank).Pressure, c.Line) << c.Name;
+        // Held there, the cylinder fills past a full service application's 4.0 and the
+        // reservoir stays at the charging pressure at most.
+        for (int step = 0; step < 100; ++step) Emu_AirStep();
+        EXPECT_EQ(unit.DistributorMode, kDistributorEmergency) << c.Name;
+        EXPECT_GT(Volume(kEmuCylinder).Pressure, 4.5f) << c.Name;
+        EXPECT_LE(unit.AuxReservoir.Pressure, ChargingPressure) << c.Name;
+    }
 }
 
 } // namespace

@@ -20,9 +20,10 @@ constexpr int32_t kValveRunning = 1, kValveLapFeed = 3, kValveSlow = 4, kValveEm
 
 struct TStop {
     double Seconds = 0, Metres = 0;
-    double Mean = 0;    // m/s² by distance: v² / 2s
-    double Peak = 0;    // m/s², the largest deceleration of a tick
-    double Running = 0; // the same above 3 km/h: the shoes' friction climbs in the last metre
+    double Mean = 0;     // m/s² by distance: v² / 2s
+    double Peak = 0;     // m/s², the largest deceleration of a tick
+    double Running = 0;  // the same above 3 km/h: the shoes' friction climbs in the last metre
+    double Cylinder = 0; // the motor cars' highest cylinder pressure
 };
 
 class EmuBrakeTest : public EmuFixture {
@@ -89,6 +90,7 @@ protected:
             stop.Seconds = static_cast<double>(t) / kTicksPerSecond;
             if (TrainSpeedMs > 0.0) stop.Peak = std::max(stop.Peak, -TrainAcceleration);
             if (TrainSpeedKmh > 3.0) stop.Running = std::max(stop.Running, -TrainAcceleration);
+            stop.Cylinder = std::max(stop.Cylinder, double{Volume(kEmuCylinder).Pressure});
         }
         stop.Metres = Odometer - from;
         stop.Mean = stop.Metres > 0 ? v0 * v0 / (2 * stop.Metres) : 0;
@@ -121,7 +123,8 @@ TEST_F(EmuBrakeTest, ShoesPressTheBrakingRatioOfTheTrain) {
 }
 
 // A full service application (VA for 6 s, then lap) stops the train at what such trains
-// do in service, and so does the emergency application (VI to the stop).
+// do in service; the emergency application (VI to the stop) stops it clearly sooner, its
+// cylinders fed from the main reservoir, without passing what the rails' adhesion holds.
 TEST_F(EmuBrakeTest, ServiceAndEmergencyStopsFromSixty) {
     for (const uint16_t type : {kEd4m, kEd9m}) {
         Load(type, 9, 4);
@@ -130,14 +133,20 @@ TEST_F(EmuBrakeTest, ServiceAndEmergencyStopsFromSixty) {
         const TStop emergency = StopFromSixty(kValveEmergency, 0.0);
         for (const auto& [name, stop] : {std::pair{"service", service}, {"emergency", emergency}}) {
             std::printf("%s %s stop from 60 km/h: %.1f s, %.0f m, mean %.2f m/s², peak %.2f "
-                        "(%.2f above 3 km/h)\n",
+                        "(%.2f above 3 km/h), cylinders %.2f bar\n",
                         EmuUnit->Folder, name, stop.Seconds, stop.Metres, stop.Mean, stop.Peak,
-                        stop.Running);
-            EXPECT_GE(stop.Mean, 0.5) << type << " " << name;
-            EXPECT_LE(stop.Mean, 0.9) << type << " " << name;
-            EXPECT_LT(stop.Running, 1.5) << type << " " << name;
-            EXPECT_LT(stop.Peak, 1.7) << type << " " << name;
+                        stop.Running, stop.Cylinder);
         }
+        EXPECT_GE(service.Mean, 0.5) << type;
+        EXPECT_LE(service.Mean, 0.9) << type;
+        EXPECT_LT(service.Running, 1.5) << type;
+        EXPECT_LT(service.Peak, 1.7) << type;
+
+        EXPECT_GE(emergency.Cylinder, service.Cylinder) << type;
+        EXPECT_LT(emergency.Metres, 0.9 * service.Metres) << type;
+        EXPECT_LT(emergency.Seconds, service.Seconds) << type;
+        EXPECT_GT(emergency.Mean, 1.15 * service.Mean) << type;
+        EXPECT_LT(emergency.Peak, Adhesion * 9.81) << type; // every wheelset braked
     }
 }
 

@@ -20,11 +20,10 @@ using TTrace = std::vector<TTraceRow>;
 struct TEmuDrive {
     const char* Name;
     uint16_t Type;
-    double Line;               // kV of the stretch
-    double HandleOneAt;        // a second after handle 1 alone (0: not in this drive)
-    double HandleOne;          // where handle 1 ends
-    double StandFrom, StandTo; // the controller stands at its standstill end
-    double Standstill;
+    double Line;                 // kV of the stretch
+    double HandleOneAt;          // a second after handle 1 alone (0: not in this drive)
+    double RunHandle;            // the handle of the start and the steady run
+    double StandFrom, StandTo;   // the controller's ramp stands where the force is at its limit
     double SteadyFrom, SteadyTo; // a steady run on one position
     double Stopped, DoorsOpen, DoorsClosed;
 };
@@ -40,8 +39,8 @@ const char* const kPreparation[] = {
 };
 
 const TEmuDrive kDrives[] = {
-    {"ED4M", kEd4m, 3.3, 64, 0.8, 68, 75, 7.8, 190, 220, 276, 281, 362},
-    {"ED9M", kEd9m, 27.5, 0, 1.0, 66, 68, 1.8, 180, 220, 482, 485, 542},
+    {"ED4M", kEd4m, 3.3, 64, 3, 68, 75, 190, 220, 276, 281, 362},
+    {"ED9M", kEd9m, 27.5, 0, 2, 66, 68, 180, 220, 482, 485, 542},
 };
 
 void PrintTo(const TEmuDrive& d, std::ostream* out) {
@@ -82,16 +81,29 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     EXPECT_EQ(Num(ready, "speed"), 0.0);
     EXPECT_EQ(Num(ready, "score"), 0.0);
 
-    // The controller: handle 1 ends at once; at standstill the ramp stands where the
-    // force reaches its limit; moving, it climbs 0.2 a step, ten steps a second.
+    // The controller column is the handle, a whole position a tap up to the start's.
+    // Behind it the ramp climbs while the force is below its limit, then stands: the
+    // force stays at the limit.
     if (d.HandleOneAt > 0) {
-        EXPECT_NEAR(Num(at(d.HandleOneAt), "controller_position"), d.HandleOne, 1e-3);
+        EXPECT_EQ(Num(at(d.HandleOneAt), "controller_position"), 1.0);
     }
+    double handle = 0;
+    for (double t = 60; t <= d.StandTo; t += 1) {
+        const double h = Num(at(t), "controller_position");
+        EXPECT_EQ(h, std::round(h)) << t;
+        EXPECT_GE(h, handle) << t;
+        handle = h;
+    }
+    EXPECT_EQ(handle, d.RunHandle);
+    const double limit = Num(at(d.StandFrom), "tractive_force_axle1");
+    EXPECT_GE(limit, 17.0);
+    EXPECT_LT(limit, 18.5);
     for (double t = d.StandFrom; t <= d.StandTo; t += 1)
-        EXPECT_NEAR(Num(at(t), "controller_position"), d.Standstill, 1e-3) << t;
+        EXPECT_EQ(Num(at(t), "tractive_force_axle1"), limit) << t;
     if (d.Type == kEd4m) {
-        EXPECT_NEAR(Num(at(66), "controller_position") - Num(at(65), "controller_position"), 2.0,
-                    1e-3);
+        for (double t = 65; t <= 67; t += 1)
+            EXPECT_GT(Num(at(t), "tractive_force_axle1"), Num(at(t - 1), "tractive_force_axle1"))
+                << t;
     }
     EXPECT_GE(Num(at(61), "score"), 0.0);
 
@@ -120,7 +132,7 @@ TEST_P(EmuDriveTest, FromTheStartStateToAPlatformAndOn) {
     const double steady = Num(at(d.SteadyFrom), "speed");
     EXPECT_GT(steady, 40.0);
     EXPECT_NEAR(Num(at(d.SteadyTo), "speed"), steady, 2.0);
-    EXPECT_GT(Num(at(d.SteadyTo), "controller_position"), 5.0);
+    EXPECT_EQ(Num(at(d.SteadyTo), "controller_position"), d.RunHandle);
 
     // Stopped at the platform by a service application, the doors opened: arrival.
     const TTraceRow& stop = at(d.Stopped);
@@ -183,14 +195,14 @@ const TMisstep kMissteps[] = {
      "",
      {"62.00 key A tap", "62.05 key W tap", "62.50 key A tap"},
      66,
-     [](const TTrace& t) { EXPECT_NEAR(Cp(t, 65), 0.8, 1e-3); }},
+     [](const TTrace& t) { EXPECT_EQ(Cp(t, 65), 1.0); }},
     {"D in neutral",
      kEd9m,
      62,
      "",
      {"62.00 key D tap", "62.05 key W tap", "62.50 key A tap"},
      66,
-     [](const TTrace& t) { EXPECT_NEAR(Cp(t, 65), 1.0, 1e-3); }},
+     [](const TTrace& t) { EXPECT_EQ(Cp(t, 65), 1.0); }},
     // S and W with the handle off 0 change nothing and take no lock: D right after is
     // taken (refused, it would leave handle 1 or 2 with the controller climbing).
     {"S at handle 1",
@@ -210,8 +222,8 @@ const TMisstep kMissteps[] = {
      {"66.00 key W tap", "66.05 key D tap", "68.00 key OEM_1 tap", "68.30 key OEM_1 tap"},
      81,
      [](const TTrace& t) {
-         // Handle 1 keeps the 1.8 the standstill left; handle 2 would climb to 6.2.
-         EXPECT_NEAR(Cp(t, 80), 1.8, 1e-3);
+         // D is taken: handle 1, and the train moves on what the standstill left.
+         EXPECT_EQ(Cp(t, 80), 1.0);
          EXPECT_GT(Column(t, 80, "speed"), 1.0);
      }},
     // Shift+P with the handle at 2 opens the main switch: no traction, and the hint
@@ -237,10 +249,16 @@ const TMisstep kMissteps[] = {
      121,
      [](const TTrace& t) {
          EXPECT_GT(Column(t, 109, "speed"), 60.0);
-         EXPECT_NEAR(Cp(t, 109), 18.0, 1e-3);
-         EXPECT_EQ(Cp(t, 114), Cp(t, 109));
-         EXPECT_EQ(Cp(t, 117), Cp(t, 109));
+         EXPECT_EQ(Cp(t, 109), 5.0);
+         EXPECT_EQ(Cp(t, 114), 1.0);
+         EXPECT_EQ(Cp(t, 117), 1.0);
          EXPECT_EQ(Cp(t, 120), 0.0);
+         // The force of handle 5's position, not handle 1's, until the handle is at 0.
+         const double pulling = Column(t, 109, "tractive_force_axle1");
+         EXPECT_GT(pulling, 5.0);
+         EXPECT_GT(Column(t, 114, "tractive_force_axle1"), 0.8 * pulling);
+         EXPECT_GT(Column(t, 117, "tractive_force_axle1"), 0.8 * pulling);
+         EXPECT_EQ(Column(t, 120, "tractive_force_axle1"), 0.0);
      }},
     // A braking handle while the cylinder holds air gives no electric brake; once the
     // air is released below 1.0 the brake position stands.
@@ -253,9 +271,11 @@ const TMisstep kMissteps[] = {
      106,
      [](const TTrace& t) {
          EXPECT_GT(Column(t, 97, "brake_cylinder"), 1.0);
-         EXPECT_EQ(Cp(t, 97), 0.0);
+         EXPECT_EQ(Cp(t, 97), -1.0);
+         EXPECT_EQ(Column(t, 97, "tractive_force_axle1"), 0.0);
          EXPECT_LT(Column(t, 105, "brake_cylinder"), 1.0);
-         EXPECT_NEAR(Cp(t, 105), -0.2, 1e-3);
+         EXPECT_EQ(Cp(t, 105), -1.0);
+         EXPECT_LT(Column(t, 105, "tractive_force_axle1"), 0.0);
      }},
     // The right doors closed alone: the hint asks for the left ones (the ED4M's own
     // sentence, the ED9M's from the language file).
@@ -285,7 +305,8 @@ const TMisstep kMissteps[] = {
          EXPECT_NEAR(Column(t, 30, "line_voltage"), 27.5, 0.01);
          EXPECT_EQ(Column(t, 30, "supply_voltage"), 0.0);
          EXPECT_LE(Column(t, 30, "main_reservoir"), Column(t, 2, "main_reservoir"));
-         EXPECT_NEAR(Cp(t, 30), 7.8, 1e-3);
+         EXPECT_EQ(Cp(t, 30), 2.0);
+         EXPECT_EQ(Column(t, 30, "tractive_force_axle1"), 0.0);
          EXPECT_EQ(Column(t, 30, "speed"), 0.0);
          EXPECT_EQ(At(t, 30).at("hint"), kWrongVoltage);
      }},
@@ -299,7 +320,8 @@ const TMisstep kMissteps[] = {
          EXPECT_NEAR(Column(t, 30, "line_voltage"), 3.3, 0.01);
          EXPECT_EQ(Column(t, 30, "supply_voltage"), 0.0);
          EXPECT_LE(Column(t, 30, "main_reservoir"), Column(t, 2, "main_reservoir"));
-         EXPECT_NEAR(Cp(t, 30), 1.8, 1e-3);
+         EXPECT_EQ(Cp(t, 30), 2.0);
+         EXPECT_EQ(Column(t, 30, "tractive_force_axle1"), 0.0);
          EXPECT_EQ(Column(t, 30, "speed"), 0.0);
          EXPECT_EQ(At(t, 30).at("hint"), kWrongVoltage);
      }},
