@@ -159,7 +159,8 @@ void Forces(TDrawList& ops) {
 // A line gives way to the panel's texts: it is left out where it would cross one and
 // drawn on beyond it, so the profile runs on under the force column, a long bar under
 // the left column and the chart's grid under the train's mass, and both keep their
-// places. A text's box may share its pixel of leading with a line, as with another text.
+// places. A line keeps off a text's box wholly: one along its top edge lies on the
+// letters' tops.
 struct TArea {
     double X1, Y1, X2, Y2;
 };
@@ -230,7 +231,7 @@ void LinesGiveWayToTexts(TDrawList& ops, const TDrawList& later, const TTextMeas
             out.push_back(std::move(op));
             continue;
         }
-        const double grow = op.Width / 2.0 - 1.0;
+        const double grow = op.Width / 2.0;
         std::vector<TArea> areas;
         for (const TBox& b : texts)
             areas.push_back({b.X - grow, b.Y - grow, b.X + b.W + grow, b.Y + b.H + grow});

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -68,6 +69,23 @@ protected:
     }
     static TDrawList Frame(const TDrawList& later = {}) {
         return BuildTrainInfoPanel({Width, Height}, later);
+    }
+    // Route 1 of `count` segments `length` metres long, each as `fill` makes it, the
+    // train on the first.
+    template <typename F> static void LayTrack(int count, float length, F fill) {
+        Route = 1;
+        RouteDirection = 1;
+        auto& track = Tracks[1];
+        track.assign(1, TTrackSegment{});
+        for (int s = 1; s <= count; ++s) {
+            TTrackSegment seg;
+            seg.Y1 = length * static_cast<float>(s - 1);
+            seg.Y2 = length * static_cast<float>(s);
+            fill(s, seg);
+            track.push_back(seg);
+        }
+        TrackSegmentCount = count;
+        TailSegment = CurrentSegment = 1;
     }
 };
 
@@ -247,20 +265,10 @@ TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
 TEST_F(InfoPanelTest, ProfileLabelsLieWholeOnTheWindow) {
     for (const int32_t width : {1024, 1280, 1920}) {
         ScreenWidth = width;
-        Route = 1;
-        RouteDirection = 1;
-        auto& track = Tracks[1];
-        track.assign(1, TTrackSegment{});
-        for (int s = 1; s <= 400; ++s) {
-            TTrackSegment seg;
-            seg.Y1 = 50.0f * (s - 1);
-            seg.Y2 = 50.0f * s; // 5 pixels a segment
+        LayTrack(400, 50.0f, [](int s, TTrackSegment& seg) { // 5 pixels a segment
             seg.SpeedLimit = static_cast<int16_t>(s / 3 % 2 == 0 ? 60 : 120);
             seg.Chainage = 1000 * (s / 3);
-            track.push_back(seg);
-        }
-        TrackSegmentCount = 400;
-        TailSegment = CurrentSegment = 1;
+        });
         Timetable.assign(2, TTimetableEntry{});
         Timetable[1].StopSegment = (width - 10 - 275) / 5; // 10 pixels from the edge
         Timetable[1].StationName = "Озёрная";
@@ -280,11 +288,10 @@ TEST_F(InfoPanelTest, ProfileLabelsLieWholeOnTheWindow) {
     TimetableCount = 0;
 }
 
-// Whether a line covers more of a text's box than the pixel of leading two texts may
-// share: points along it, every twentieth of a pixel, against the box less that pixel
-// and widened by half the line.
+// Whether a line covers any of a text's box: points along it, every twentieth of a
+// pixel, against the box widened by half the line.
 bool LineCrossesText(const TDrawOp& line, const TDrawOp& text) {
-    const double grow = line.Width / 2.0 - 1.0;
+    const double grow = line.Width / 2.0;
     const double x1 = text.X - grow, y1 = text.Y - grow;
     const double x2 = text.X + Width(text.Text.c_str(), text.Scale) + grow;
     const double y2 = text.Y + Height(text.Text.c_str(), text.Scale) + grow;
@@ -379,6 +386,35 @@ TEST_F(InfoPanelTest, LinesGiveWayToTheTexts) {
     }
     Timetable.clear();
     TimetableCount = 0;
+}
+
+// A profile that falls to y 105 and runs on level there, along the top edge of the
+// force column's fifth text, at each window width: the line leaves that text's letters
+// clear and runs on beyond it.
+TEST_F(InfoPanelTest, ALevelLineLeavesTheTopOfATextClear) {
+    for (const int32_t width : {1024, 1280, 1920}) {
+        ScreenWidth = width;
+        LayTrack(200, 100.0f, [](int s, TTrackSegment& seg) {
+            seg.Z1 = s == 1 ? 8.75f : 0.0f; // 35 pixels down, then level
+            seg.SpeedLimit = 80;
+        });
+        InfoPanelShown = 1;
+        TotalBrakeForce = 88.0;
+        const TDrawList ops = Frame();
+        const auto fifth = std::find_if(ops.begin(), ops.end(), [&](const TDrawOp& op) {
+            return op.Kind == TDrawKind::Text && op.X == 3 * (width / 4) && op.Y == 105;
+        });
+        ASSERT_NE(fifth, ops.end());
+        const TDrawOp* text = &*fifth;
+        int32_t reach = 0;
+        for (const TDrawOp& op : ops) {
+            if (op.Kind != TDrawKind::Line) continue;
+            if (op.Y == 105 && op.Y2 == 105) reach = std::max(reach, op.X2);
+            EXPECT_FALSE(LineCrossesText(op, *text))
+                << width << ": line " << op.X << "," << op.Y << "-" << op.X2 << "," << op.Y2;
+        }
+        EXPECT_GE(reach, width) << "the level line runs on to the window's edge";
+    }
 }
 
 // The units write their status over the cab view after the panel: at (150, 2) and on
