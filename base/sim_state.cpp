@@ -65,7 +65,7 @@ int32_t Reduktor = 0;
 uint8_t TrackDebug = 0;
 
 double ProcessTicksPerSecond = 40.0;
-double FovTarget = 60.0;
+double FovTarget = kStartFov;
 double Fov = 60.0;
 
 void ResetSimState() {

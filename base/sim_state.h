@@ -81,6 +81,8 @@ extern uint8_t TrackDebug;
 
 // Process-wide values of the program entry.
 extern double ProcessTicksPerSecond; // 40.0
+// The view's vertical angle in degrees at the start and after a view reset.
+constexpr double kStartFov = 60.0;
 extern double FovTarget;
 extern double Fov;
 

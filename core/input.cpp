@@ -312,7 +312,7 @@ void CabWalkRows(const TTickInput& in) {
         ViewYaw = 0.0;
         ViewOffsetY = 0.0;
         if (ViewOffsetZ > 2.0) ViewOffsetZ = 0.0;
-        FovTarget = 60.0;
+        FovTarget = kStartFov;
         if (TextPage == 1) TextPage = 2;
     }
     if (in.MouseY < 2) ViewPitch += 1.0;
@@ -530,6 +530,6 @@ void VigilanceButtonsRead() {
 }
 
 void ResetInput() {
-    Fov = FovTarget = 60.0;
+    Fov = FovTarget = kStartFov;
     for (TVigilancePress& press : vigilancePresses) press = {};
 }

@@ -183,7 +183,7 @@ int ProgramMain(int argc, char** argv) {
             static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     ProcessTicksPerSecond = 40.0;
-    FovTarget = 60.0;
+    FovTarget = kStartFov;
     Fov = FovTarget;
     try {
         ReadSettings();
@@ -228,7 +228,7 @@ int ProgramMain(int argc, char** argv) {
     SoundDeviceWanted = !options.Headless || options.Sound;
 
     PleaseNoLogo();
-    SetViewAngle(60.0f);
+    SetViewAngle(static_cast<float>(kStartFov));
     SetCutingPlanes(0.1f, 1500.0f);
     SetGameProcessInterval(25);
     RegProcedure(MORVANE_PROC_DRAW, DrawProc);

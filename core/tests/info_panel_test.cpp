@@ -70,6 +70,23 @@ protected:
     static TDrawList Frame(const TDrawList& later = {}) {
         return BuildTrainInfoPanel({Width, Height}, later);
     }
+    // Route 1 of `count` segments `length` metres long, each as `fill` makes it, the
+    // train on the first.
+    template <typename F> static void LayTrack(int count, float length, F fill) {
+        Route = 1;
+        RouteDirection = 1;
+        auto& track = Tracks[1];
+        track.assign(1, TTrackSegment{});
+        for (int s = 1; s <= count; ++s) {
+            TTrackSegment seg;
+            seg.Y1 = length * static_cast<float>(s - 1);
+            seg.Y2 = length * static_cast<float>(s);
+            fill(s, seg);
+            track.push_back(seg);
+        }
+        TrackSegmentCount = count;
+        TailSegment = CurrentSegment = 1;
+    }
 };
 
 TEST_F(InfoPanelTest, HintLineStandsAtTheBottomRightWhileThePanelIsShown) {
@@ -248,20 +265,10 @@ TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
 TEST_F(InfoPanelTest, ProfileLabelsLieWholeOnTheWindow) {
     for (const int32_t width : {1024, 1280, 1920}) {
         ScreenWidth = width;
-        Route = 1;
-        RouteDirection = 1;
-        auto& track = Tracks[1];
-        track.assign(1, TTrackSegment{});
-        for (int s = 1; s <= 400; ++s) {
-            TTrackSegment seg;
-            seg.Y1 = 50.0f * (s - 1);
-            seg.Y2 = 50.0f * s; // 5 pixels a segment
+        LayTrack(400, 50.0f, [](int s, TTrackSegment& seg) { // 5 pixels a segment
             seg.SpeedLimit = static_cast<int16_t>(s / 3 % 2 == 0 ? 60 : 120);
             seg.Chainage = 1000 * (s / 3);
-            track.push_back(seg);
-        }
-        TrackSegmentCount = 400;
-        TailSegment = CurrentSegment = 1;
+        });
         Timetable.assign(2, TTimetableEntry{});
         Timetable[1].StopSegment = (width - 10 - 275) / 5; // 10 pixels from the edge
         Timetable[1].StationName = "Озёрная";
@@ -387,20 +394,10 @@ TEST_F(InfoPanelTest, LinesGiveWayToTheTexts) {
 TEST_F(InfoPanelTest, ALevelLineLeavesTheTopOfATextClear) {
     for (const int32_t width : {1024, 1280, 1920}) {
         ScreenWidth = width;
-        Route = 1;
-        RouteDirection = 1;
-        auto& track = Tracks[1];
-        track.assign(1, TTrackSegment{});
-        for (int s = 1; s <= 200; ++s) {
-            TTrackSegment seg;
-            seg.Y1 = 100.0f * (s - 1);
-            seg.Y2 = 100.0f * s;
+        LayTrack(200, 100.0f, [](int s, TTrackSegment& seg) {
             seg.Z1 = s == 1 ? 8.75f : 0.0f; // 35 pixels down, then level
             seg.SpeedLimit = 80;
-            track.push_back(seg);
-        }
-        TrackSegmentCount = 200;
-        TailSegment = CurrentSegment = 1;
+        });
         InfoPanelShown = 1;
         TotalBrakeForce = 88.0;
         const TDrawList ops = Frame();

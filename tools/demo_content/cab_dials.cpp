@@ -1,5 +1,6 @@
 #include "tools/demo_content/cab_dials.h"
 
+#include "base/sim_state.h"
 #include "tools/common/canvas.h"
 
 #include <algorithm>
@@ -156,9 +157,8 @@ TDial Labelled(TDial dial, std::string label) {
     return dial;
 }
 
-// The label takes the largest font the face leaves room for: inside the rim, clear of
-// the hub, and where the scale runs only inside its numbers (so it fills the gap between
-// the scale's ends, or the middle of a narrow scale).
+// The label stands where the face leaves room: inside the rim, clear of the hub, of the
+// numbers' boxes and of the ticks, nearest the middle of the gap between the scale's ends.
 TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
     TDialLabel out;
     if (dial.label.empty()) return out;
@@ -171,17 +171,37 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
         const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
         scaleAngles.push_back(std::atan2(Dot(d, plane.up), Dot(d, plane.right)));
     }
+    // The numbers' boxes, as DialParts writes them, with a margin.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> numbers;
+    const int firstMajor = static_cast<int>(std::ceil(s.from / s.major - 1e-4f));
+    for (int k = firstMajor; static_cast<float>(k) * s.major <= s.to + 1e-4f * s.major; ++k) {
+        const float v = static_cast<float>(k) * s.major;
+        const size_t digits = std::to_string(static_cast<int>(std::lround(v / s.divisor))).size();
+        const float h = r * (digits > 2 ? 0.17f : 0.22f);
+        // Wider beside a number than above it, so a name never reads as one word with it.
+        const float w = 0.75f * h * float(digits) - 0.2f * h, mx = 0.04f * r, my = 0.03f * r;
+        const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
+        float x = Dot(d, plane.right), y = Dot(d, plane.up);
+        const float len = std::hypot(x, y);
+        x *= 0.5f * r / len, y *= 0.5f * r / len;
+        numbers.push_back({x - w / 2 - mx, y - h / 2 - my, x + w / 2 + mx, y + h / 2 + my});
+    }
     const std::vector<TFaceRect> windows = DialWindows(dial, eye);
     const auto open = [&](float x, float y) {
         const float rho = std::sqrt(x * x + y * y);
-        if (rho > 0.96f * r || rho < 0.12f * r) return false;
+        if (rho > 0.96f * r || rho < 0.09f * r) return false;
         for (const TFaceRect& w : windows)
             if (w.Meets(x, y, x, y)) return false;
-        if (rho < 0.36f * r) return true;
-        // Numbers stand wider round their angle than the ticks do.
-        const double margin = (rho < 0.68f * r ? 16.0 : 4.0) * kDeg, a = std::atan2(y, x);
+        for (const Box& b : numbers)
+            if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return false;
+        if (rho < 0.66f * r) return true;
+        // The ticks, from 0.70 of the radius out, with a margin.
+        const double a = std::atan2(y, x);
         for (float b : scaleAngles)
-            if (std::fabs(std::remainder(a - b, 2 * std::numbers::pi)) < margin) return false;
+            if (std::fabs(std::remainder(a - b, 2 * std::numbers::pi)) < 4.0 * kDeg) return false;
         return true;
     };
     // The room on a grid over the face, looked up for every try below.
@@ -203,23 +223,18 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
     const float gx = -Dot(m, plane.right), gy = -Dot(m, plane.up);
     const float glen = std::sqrt(gx * gx + gy * gy);
     const float aimX = 0.55f * r * gx / glen, aimY = 0.55f * r * gy / glen;
-    // The first line, the shortest word, is written larger: up to four times,
-    // as wide as the widest line below it.
-    std::vector<float> scale(lines.size(), 1.0f);
     std::vector<float> cells;
     for (const std::string& l : lines) cells.push_back(float(raster::CodePoints(l).size()));
-    float below = 0;
-    for (size_t l = 1; l < lines.size(); ++l) below = std::max(below, cells[l]);
-    if (lines.size() > 1) scale[0] = std::clamp(below / std::max(cells[0], 1.0f), 1.0f, 4.0f);
-    for (float px = 0.08f * r; px > 0.01f * r; px *= 0.95f) {
-        // Each line's top, from the block's top down.
+    // The block's lines at font pixels `px` (one a line): its centre nearest the aim where
+    // every line stands on open face, or false.
+    const auto fit = [&](const std::vector<float>& px, float& bestX, float& bestY) {
         std::vector<float> tops;
         float h = 0;
         for (size_t l = 0; l < lines.size(); ++l) {
             tops.push_back(-h);
-            h += 7 * scale[l] * px + (l + 1 < lines.size() ? 2 * px : 0);
+            h += 7 * px[l] + (l + 1 < lines.size() ? 2 * px[l + 1] : 0);
         }
-        float bestDist = 1e9f, bestX = 0, bestY = 0;
+        float bestDist = 1e9f;
         for (int i = -24; i <= 24; ++i)
             for (int j = -24; j <= 24; ++j) {
                 const float cx = 0.9f * r * float(i) / 24, cy = 0.9f * r * float(j) / 24;
@@ -227,24 +242,62 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
                 if (dist >= bestDist) continue;
                 bool ok = true;
                 for (size_t l = 0; ok && l < lines.size(); ++l) {
-                    const float lp = scale[l] * px, lw = (6 * cells[l] - 1) * lp;
+                    const float lw = (6 * cells[l] - 1) * px[l];
                     const float top = cy + h / 2 + tops[l];
                     for (int a = 0; ok && a <= 8; ++a)
                         for (int b = 0; ok && b <= 4; ++b)
-                            ok = free(cx - lw / 2 + lw * float(a) / 8, top - 7 * lp * float(b) / 4);
+                            ok = free(cx - lw / 2 + lw * float(a) / 8,
+                                      top - 7 * px[l] * float(b) / 4);
                 }
                 if (ok) bestDist = dist, bestX = cx, bestY = cy;
             }
-        if (bestDist > 1e8f) continue;
-        out.lines = lines;
-        for (size_t l = 0; l < lines.size(); ++l) {
-            const float lp = scale[l] * px;
-            out.pixels.push_back(lp);
-            out.corners.push_back({bestX - (6 * cells[l] - 1) * lp / 2, bestY + h / 2 + tops[l]});
+        if (bestDist > 1e8f) return false;
+        out.corners.clear();
+        for (size_t l = 0; l < lines.size(); ++l)
+            out.corners.push_back(
+                {bestX - (6 * cells[l] - 1) * px[l] / 2, bestY + h / 2 + tops[l]});
+        return true;
+    };
+    // The smallest font pixel that shows one screen pixel, up and across, in the smaller
+    // window; a little more, since the label stands off the centre.
+    const Vec3 centre = plane.centre;
+    const float legible =
+        1.05f / float(std::min(ScreenPixels(eye, centre, plane.up, kWindowHeights[0]),
+                               ScreenPixels(eye, centre, plane.right, kWindowHeights[0])));
+    // Names half as large again as the last line and at least legible, the last line as
+    // large as that leaves room for; then the names grow as far as they still fit. A face
+    // too small for legible names gets them as large as it has room for.
+    constexpr float kNamesOverLast = 1.5f;
+    const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
+    std::vector<float> px(lines.size());
+    float x = 0, y = 0;
+    for (float least : {legible, 0.0f})
+        for (float last = 0.1f * r; last > 0.002f * r; last *= 0.95f) {
+            for (size_t l = 0; l < lines.size(); ++l)
+                px[l] = l < names ? std::max(kNamesOverLast * last, least) : last;
+            if (!fit(px, x, y)) continue;
+            for (bool grown = true; grown && px[0] < 0.2f * r;) {
+                std::vector<float> larger = px;
+                for (size_t l = 0; l < names; ++l) larger[l] *= 1.05f;
+                grown = fit(larger, x, y);
+                if (grown) px = larger;
+            }
+            fit(px, x, y);
+            out.lines = lines;
+            out.pixels = px;
+            return out;
         }
-        return out;
-    }
+    out.corners.clear();
     return out;
+}
+
+double ScreenPixels(Vec3 eye, Vec3 at, Vec3 along, int height) {
+    const Vec3 sight = Minus(at, eye);
+    const float dist = std::sqrt(Dot(sight, sight));
+    const Vec3 s = Scaled(sight, 1 / dist);
+    const Vec3 across = Minus(along, Scaled(s, Dot(along, s)));
+    const double perRadian = height / 2.0 / std::tan(kStartFov / 2 * kDeg);
+    return std::sqrt(Dot(across, across)) / dist * perRadian;
 }
 
 Vec3 EngineTurned(Vec3 v, int axis, float angle) {

@@ -89,7 +89,18 @@ struct TDialPlane {
 };
 TDialPlane DialPlane(const TDial& dial, Vec3 eye);
 
+// Lines but the last are the names the driver looks for (the quantity, or the unit of a
+// meter) and are written larger; the last, the unit or the circuit, as large as the face
+// leaves room for beside them. A name's font pixel shows at least one screen pixel from
+// the seat in the smallest window where the face has room for it.
 TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye);
+
+// The window heights a driver runs in (1280 x 720, 1024 x 768), the smaller first.
+constexpr int kWindowHeights[] = {720, 768};
+// The screen pixels a step `along` (metres) standing at `at` spans, seen from `eye` at the
+// start view's angle in a window `height` pixels high: its part across the line of sight,
+// at the middle of the screen (toward the edges the view stretches it).
+double ScreenPixels(Vec3 eye, Vec3 at, Vec3 along, int height);
 
 // A board in the plane of `dial`, `depth` behind its pivot, reaching `margin` past
 // every dial of `cover` (their pivots projected onto it).
@@ -120,5 +131,23 @@ TCabDials M62CabDials();
 TCabDials Te10uCabDials();
 TCabDials Ed4mCabDials();
 TCabDials Ed9mCabDials();
+
+// The ChS4 family paints its dial faces into the desk picture, one square cell each that
+// the dial's disc shows whole: where each stands in the desk frame, its diameter and its
+// cell; the face's up and the driver's eye in that frame.
+struct TPaintedDial {
+    Vec3 centre;
+    float diameter;
+    int cellX, cellY, cellSize; // in the picture's pixels
+};
+struct TPaintedDials {
+    const char* unit;    // its folder under Data
+    std::string picture; // the desk picture's file in the folder of each of its numbers
+    Vec3 eye, up;
+    std::vector<TPaintedDial> dials;
+};
+std::vector<TPaintedDials> PaintedCabDials();
+// The colour the painted faces' labels are written in.
+constexpr uint32_t kPaintedLabelInk = 0x14285A;
 
 } // namespace demo

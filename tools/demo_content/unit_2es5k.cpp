@@ -350,10 +350,10 @@ std::vector<ModelDef> Models(const std::string& dir) {
                  {MakeBox({0, -0.006f, 0.016f}, {0.004f, 0.002f, 0.036f}, C(kBlack))}});
     m.push_back({dir + "strelka_man_black.mvm",
                  1,
-                 {MakeBox({0, -0.006f, 0.018f}, {0.004f, 0.002f, 0.04f}, C(kBlack))}});
+                 {MakeBox({0, -0.006f, 0.025f}, {0.004f, 0.002f, 0.054f}, C(kBlack))}});
     m.push_back({dir + "strelka_man_red.mvm",
                  1,
-                 {MakeBox({0, -0.008f, 0.018f}, {0.004f, 0.002f, 0.04f}, C(kRed))}});
+                 {MakeBox({0, -0.008f, 0.025f}, {0.004f, 0.002f, 0.054f}, C(kRed))}});
     m.push_back(CabSignalHead(dir + "alsmu.mvm"));
     m.push_back(Screen(kUnit + "msud.mvm"));
     m.push_back({dir + "tumb1.mvm",
@@ -383,7 +383,7 @@ std::vector<ModelDef> Models(const std::string& dir) {
 // tilted 30 degrees: motor current and brake force (A), line voltage (kV).
 TCabDials Es5kCabDials() {
     const auto gauge = [](Vec3 at, float tilt, TDialScale scale) {
-        return TDial{{at, {{3, 45.0f}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.047f};
+        return TDial{{at, {{3, 45.0f}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.06f};
     };
     const auto meter = [](Vec3 at, TDialScale scale) {
         return TDial{{at, {{1, 30.0f}}, 2, {}, {0, 0, 1}}, scale, 0.043f};
@@ -392,9 +392,9 @@ TCabDials Es5kCabDials() {
             "pult.mvm",
             kEye,
             {Labelled(gauge({1.273f, 7.732f, 3.178f}, 30, {134, -26.85f, 0, 10, 0.5f, 2}),
-                      "ДАВЛ.\nкгс/см²"),
+                      "УР\nТМ\nкгс/см²"),
              Labelled(gauge({1.261f, 7.667f, 3.06f}, 29, {133, -16.35f, 0, 16, 1, 4}),
-                      "ДАВЛ.\nкгс/см²"),
+                      "ГР\nТЦ\nкгс/см²"),
              Labelled(meter({0.308f, 7.839f, 3.177f}, {117, -0.15f, 0, 1500, 100, 500, 100}),
                       "А\nТД ×100"),
              Labelled(meter({0.442f, 7.839f, 3.177f}, {117, -0.15f, 0, 1500, 100, 500, 100}),

@@ -2,6 +2,7 @@
 // follow the places the units register their controls and views at: view backgrounds
 // are 1024 x 768, controls are drawn at their natural size times their scale.
 #include "tools/demo_content/assets.h"
+#include "tools/demo_content/cab_dials.h"
 #include "tools/demo_content/unit_painters.h"
 
 #include <cmath>
@@ -173,6 +174,10 @@ struct CabNames {
     std::vector<const char*> extra; // the cab models of the registry
     std::vector<Dial> dials;
     std::vector<float> lamps; // where the unit moves its lamp model sideways (y)
+    // What each dial measures, as the needle the unit turns over it: the names the driver
+    // looks for, then the unit or the circuit (see TDial's label).
+    std::vector<const char*> labels;
+    float deskX; // the desk frame's origin across the body, where the unit places it
 };
 
 // Pressures in kgf/cm2; the position indicator; motor currents (x 100 A), line voltage
@@ -182,10 +187,10 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                         "Cab_chs_strelka_amp.mvm",
                         "rs.mvm",
                         {"Cab_chs_pss.mvm"},
-                        {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.125f},
-                         {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.125f},
-                         {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
-                         {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
+                        {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.135f},
+                         {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.135f},
+                         {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
+                         {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
                          {1.035f, 0.502f, -0.457f, 141, -9.9f, 0, 28, 1, 5},
                          {1.034f, 0.297f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
                          {1.034f, 0.197f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
@@ -196,17 +201,21 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                          {1.034f, 1.049f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
                          {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
                         {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0, 0.412f,
-                         0.265f, 0.466f, 1.035f, 1.091f, 1.145f}};
+                         0.265f, 0.466f, 1.035f, 1.091f, 1.145f},
+                        {"ГР\nкгс/см²", "ТЦ\nкгс/см²", "УР\nкгс/см²", "ТМ\nкгс/см²", "КМ",
+                         "А\nТД1 ×100", "А\nТД6 ×100", "кВ\nКС", "В\nТД ×100", "А\nЦЕПИ", "А\nБАТ",
+                         "В\nБАТ", "В\nБАТ"},
+                        0.55f};
 const CabNames kChs4kvrCab{"cab_stenki.mvm",
                            "pult_only.mvm",
                            "strelka_amp.mvm",
                            nullptr,
                            {"pss.mvm", "lights.mvm"},
-                           {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.125f},
-                            {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.125f},
-                            {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
-                            {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.125f},
-                            {1.035f, 0.601f, -0.457f, 141, -9.9f, 0, 28, 1, 5},
+                           {{1.034f, 0.045f, -0.457f, 130, -16.4f, 0, 16, 0.5f, 4, 1, 0.135f},
+                            {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.135f},
+                            {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
+                            {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
+                            {1.035f, 0.601f, -0.457f, 141, -9.9f, 0, 28, 1, 5, 1, 0.1f},
                             {1.034f, 0.396f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
                             {1.034f, 0.296f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
                             {1.034f, 0.195f, -0.454f, 120, -24, 0, 10, 0.5f, 2},
@@ -217,7 +226,11 @@ const CabNames kChs4kvrCab{"cab_stenki.mvm",
                             {1.034f, 1.148f, -0.457f, 115, -2.4f, 0, 100, 5, 25},
                             {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
                            {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0,
-                            0.412f, 0.265f, 0.32f, 0.466f, 1.035f, 1.091f, 1.145f}};
+                            0.412f, 0.265f, 0.32f, 0.466f, 1.035f, 1.091f, 1.145f},
+                           {"ГР\nкгс/см²", "ТЦ\nкгс/см²", "УР\nкгс/см²", "ТМ\nкгс/см²", "КМ",
+                            "А\nТД1 ×100", "А\nТД6 ×100", "А\nЭПТ", "кВ", "В\nТД ×100", "А\nЦЕПИ",
+                            "А\nБАТ", "В\nБАТ", "В\nБАТ"},
+                           0.6f};
 
 // The instrument panel leans back 20 degrees, as the needles turn: its face is the
 // plane of the needles' pivots. Directions in the desk frame: up the face, and into it.
@@ -228,6 +241,9 @@ constexpr float kLampUp = 0.075f;      // the lamps' row, above the dials' centr
 // The dial faces are 128-pixel squares in the top quarter of the desk picture (1024
 // square), eight in a row.
 constexpr int kDeskPicture = 1024, kDialCell = 128;
+constexpr uint32_t kDialLabelInk = kPaintedLabelInk; // dark blue, apart from the black scale
+constexpr double kNumberInset = 29,
+                 kMajorTick = 17; // numbers' centres and major ticks inside the rim
 
 Vec3 OnFace(const Dial& d, float y, float up, float in) {
     return {d.x + kFaceUp.x * up + kFaceIn.x * in, y, d.z + kFaceUp.z * up + kFaceIn.z * in};
@@ -380,9 +396,75 @@ ModelDef Body(const std::string& path) {
     return m;
 }
 
+// A dial's label in the gap of its scale: the names as large as fit, up to five times the font, the
+// last line (the unit or the circuit) at its size, below them; the block stands as high as it keeps
+// clear of the numbers and the ticks, a size smaller where it cannot.
+void DialLabel(PictureDef& pic, const Dial& d, double cx, double cy, double r,
+               const std::string& label) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = label.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(label.substr(from, at - from));
+    lines.push_back(label.substr(from));
+    const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
+    const auto clear = [&](double x, double y) {
+        const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
+        if (rho > r - 4 || rho < 7) return false;
+        for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
+            const double a = -(d.base + d.factor * v) * std::numbers::pi / 180.0;
+            const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
+            const double w = raster::Canvas::TextWidth(text, 2) / 2.0 + 4, h = 7 + 2;
+            const double nx = cx + std::sin(a) * (r - kNumberInset),
+                         ny = cy - std::cos(a) * (r - kNumberInset);
+            if (std::fabs(x - nx) < w && std::fabs(y - ny) < h) return false;
+        }
+        if (rho < r - kMajorTick - 2) return true;
+        const double a = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+        for (double v = d.from; v <= d.to + 1e-6; v += (d.to - d.from) / 100) {
+            if (std::fabs(std::remainder(a + d.base + d.factor * v, 360.0)) < 4) return false;
+        }
+        return true;
+    };
+    for (int big = 5; big >= 1; --big) {
+        std::vector<int> scales;
+        int height = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            scales.push_back(l < names ? big : 1);
+            height += 7 * scales.back() + (l + 1 < lines.size() ? 3 : 0);
+        }
+        // Below the hub first, where the scale leaves its gap; else above it.
+        std::vector<int> tops;
+        for (int top = 6; top + height < r; ++top) tops.push_back(top);
+        for (int top = -height - 6; top > -r; --top) tops.push_back(top);
+        for (int top : tops)
+            for (int shift = 0; shift <= 40; ++shift)
+                for (int side : {1, -1}) {
+                    const double x = cx + side * shift;
+                    bool ok = true;
+                    int y = static_cast<int>(cy) + top;
+                    for (size_t l = 0; ok && l < lines.size(); ++l) {
+                        const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
+                        for (int i = 0; ok && i <= 8; ++i)
+                            for (int j = 0; ok && j <= 2; ++j)
+                                ok = clear(x - w / 2.0 + w * i / 8.0, y + 7.0 * scales[l] * j / 2);
+                        y += 7 * scales[l] + 3;
+                    }
+                    if (!ok) continue;
+                    y = static_cast<int>(cy) + top;
+                    for (size_t l = 0; l < lines.size(); ++l) {
+                        const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
+                        pic.strokes.push_back(
+                            Label(std::round(x - w / 2.0), y, scales[l], lines[l], kDialLabelInk));
+                        y += 7 * scales[l] + 3;
+                    }
+                    return;
+                }
+    }
+}
+
 // A dial's face: light, with minor and major ticks and the numbers at the major ones,
-// turned the way its needle turns (clockwise from up as the value grows).
-void DialFace(PictureDef& pic, const Dial& d, size_t k) {
+// turned the way its needle turns (clockwise from up as the value grows), and its label.
+void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label) {
     const double cx = kDialCell * (static_cast<double>(k % 8) + 0.5);
     const double cy = kDialCell * (static_cast<double>(k / 8) + 0.5);
     const double r = kDialCell / 2.0 - 2;
@@ -397,16 +479,18 @@ void DialFace(PictureDef& pic, const Dial& d, size_t k) {
                                          width, 0x101010));
         }
     };
-    marks(d.minor, r - 12, 2);
-    marks(d.major, r - 22, 4);
+    marks(d.minor, r - 10, 2);
+    marks(d.major, r - kMajorTick, 4);
     for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
         const double a = angle(v) * std::numbers::pi / 180.0;
         const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
         const int scale = 2;
         const double w = raster::Canvas::TextWidth(text, scale), h = 7.0 * scale;
-        pic.strokes.push_back(Label(cx + std::sin(a) * (r - 34) - w / 2,
-                                    cy - std::cos(a) * (r - 34) - h / 2, scale, text, 0x101010));
+        pic.strokes.push_back(Label(cx + std::sin(a) * (r - kNumberInset) - w / 2,
+                                    cy - std::cos(a) * (r - kNumberInset) - h / 2, scale, text,
+                                    0x101010));
     }
+    DialLabel(pic, d, cx, cy, r, label);
     pic.strokes.push_back(Round(cx, cy, 5, 0x303030));
 }
 
@@ -428,8 +512,8 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
                     {Swatches({0x5E6A72, 0x4A4A48, 0xDCDCD4, 0x303438, 0x44505A, 0x2E3236, 0x1A1A1A,
                                0x8A8E92, 0xF0F0F0, 0xE8E4D8, 0x202226, 0x101010, 0xFFD040, 0x404448,
                                0xD01818, 0x5E6A72})}};
-    const std::vector<Dial>& dials = unit == "chs4" ? kChs4Cab.dials : kChs4kvrCab.dials;
-    for (size_t k = 0; k < dials.size(); ++k) DialFace(desk, dials[k], k);
+    const CabNames& cab = unit == "chs4" ? kChs4Cab : kChs4kvrCab;
+    for (size_t k = 0; k < cab.dials.size(); ++k) DialFace(desk, cab.dials[k], k, cab.labels[k]);
     p.push_back(desk);
     p.push_back(
         {dir + "cab_chs4_inside.bmp",
@@ -456,6 +540,26 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
 }
 
 } // namespace
+
+std::vector<TPaintedDials> PaintedCabDials() {
+    std::vector<TPaintedDials> out;
+    for (const auto& [unit, cab] :
+         {std::pair{"chs4", &kChs4Cab}, std::pair{"chs4kvr", &kChs4kvrCab}}) {
+        // The unit places the desk frame at (deskX, 7.8, 3.45) turned a quarter about z;
+        // the driver's eye is at (0.6, 7.8, 3.65).
+        TPaintedDials p{unit, "cab_pult.tga", {0, cab->deskX - 0.6f, 0.2f}, kFaceUp, {}};
+        for (size_t k = 0; k < cab->dials.size(); ++k) {
+            const Dial& d = cab->dials[k];
+            p.dials.push_back({{d.x, d.y, d.z},
+                               d.diameter,
+                               kDialCell * int(k % 8),
+                               kDialCell * int(k / 8),
+                               kDialCell});
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
 
 ModelDef Chs4FamilyBody(const std::string& path) {
     return Body(path);

@@ -82,6 +82,8 @@ PictureDef SectionsPlan() {
     return p;
 }
 
+constexpr int kBlockTitleY = 40;
+
 std::vector<PictureDef> PanelPictures() {
     std::vector<PictureDef> p;
     p.push_back(SectionsPlan());
@@ -99,8 +101,9 @@ std::vector<PictureDef> PanelPictures() {
             block.strokes.push_back(Box(560, 648, 126, 44, 0x202428));
             block.strokes.push_back(Label(566, 654, 2, "ВОЗВРАТ", 0xF0F0F0));
             block.strokes.push_back(Label(566, 674, 1, "РЕЛЕ ЗАЩИТЫ", 0xF0F0F0));
-            block.strokes.push_back(Box(20, 720, 200, 30, 0x202428));
-            block.strokes.push_back(Label(28, 728, 2, "БЛОК 850", 0xF0F0F0));
+            // The title at the top, on the screen in a window of 720 lines too.
+            block.strokes.push_back(Box(20, kBlockTitleY, 200, 30, 0x202428));
+            block.strokes.push_back(Label(28, kBlockTitleY + 8, 2, "БЛОК 850", 0xF0F0F0));
         }
         ++seed;
     }
@@ -262,7 +265,7 @@ std::vector<ModelDef> CabModels(const std::string& dir) {
                      2,
                      {MakeBox({-0.004f, 0, length * 0.4f}, {0.002f, 0.005f, length}, Cell(13))}});
     };
-    needle("strelka_man.mvm", 0.04f);
+    needle("strelka_man.mvm", 0.05f);
     needle("strelka_amp.mvm", 0.038f);
     m.push_back({dir + "lamp.mvm",
                  2,
@@ -341,10 +344,9 @@ std::vector<PictureDef> CabPictures(const std::string& dir) {
 // line voltmeter (kV), the battery ammeter, the load and the battery's voltage, and two
 // meters at rest.
 TCabDials Chs8CabDials() {
-    constexpr const char* kPressure = "ДАВЛ.\nкгс/см²";
     const auto gauge = [](float y, TDialScale scale) {
         return TDial{
-            {{1.04f, y, -0.3f}, {{3, 14.0f}, {2, -17.0f}}, 1, {}, {0, 0, 1}}, scale, 0.045f};
+            {{1.04f, y, -0.3f}, {{3, 14.0f}, {2, -17.0f}}, 1, {}, {0, 0, 1}}, scale, 0.054f};
     };
     const auto meter = [](int k, TDialScale scale) {
         const float y = -0.123f + static_cast<float>(k) * (1.274f + 0.123f) / 12.0f;
@@ -368,11 +370,11 @@ TCabDials Chs8CabDials() {
     return {"chs8",
             "pult.mvm",
             kChs8Eye,
-            {Labelled(gauge(-0.05f, {130, -16.4f, 0, 16, 1, 4}), kPressure),
-             Labelled(gauge(0.1f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
-             Labelled(gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}), kPressure),
-             Labelled(gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
-             Labelled(gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), kPressure),
+            {Labelled(gauge(-0.05f, {130, -16.4f, 0, 16, 1, 4}), "ГР\nкгс/см²"),
+             Labelled(gauge(0.1f, {130, -25.5f, 0, 10, 0.5f, 2}), "УР\nкгс/см²"),
+             Labelled(gauge(0.25f, {130, -25.7f, 0, 10, 0.5f, 2}), "ТМ\nкгс/см²"),
+             Labelled(gauge(0.4f, {130, -25.5f, 0, 10, 0.5f, 2}), "ТЦ\nкгс/см²"),
+             Labelled(gauge(0.55f, {130, -25.5f, 0, 10, 0.5f, 2}), "ЭДТ\nкгс/см²"),
              Labelled(meter(0, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
              Labelled(meter(1, {115, -24, 0, 10, 0.5f, 2}), "А\nЭПТ"),
              Labelled(windowed(meter(2, {115, -0.092f, 0, 2500, 100, 500, 100})), "А\nТД ×100"),

@@ -251,7 +251,7 @@ AssetSet DieselAssets() {
 // listed once. The gauges show volume 17 (brake cylinder), 8 and 2 (main reservoir and
 // brake pipe on one face) and 1 (equalising reservoir).
 constexpr const char* kCylinder = "ТЦ\nкгс/см²";
-constexpr const char* kMainAndPipe = "ГР ТМ\nкгс/см²";
+constexpr const char* kMainAndPipe = "ГР\nТМ\nкгс/см²";
 constexpr const char* kEqualising = "УР\nкгс/см²";
 TDial DieselDial(Vec3 at, float tilt, TDialScale scale) {
     return {{at, {{1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.065f};

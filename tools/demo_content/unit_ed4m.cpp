@@ -264,10 +264,10 @@ TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
     return {unit,
             "manometers.mvm",
             kEmuEye,
-            {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.055f,
-                  "ТМ УР\nкгс/см²"),
-             dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.055f,
-                  "ГР ТЦ\nкгс/см²"),
+            {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.06f,
+                  "ТМ\nУР\nкгс/см²"),
+             dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.06f,
+                  "ГР\nТЦ\nкгс/см²"),
              dial({1.324f, 10.21f, 2.86f}, 48, 18,
                   {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "кВ\nКС")}};
 }
@@ -290,7 +290,7 @@ AssetSet EmuAssets() {
         a.models.push_back(Desk(dir + "pult.mvm"));
         a.models.push_back(Manometers(
             dir + "manometers.mvm", std::string(unit) == "ed4m" ? Ed4mCabDials() : Ed9mCabDials()));
-        a.models.push_back(Needle(dir + "strelka_man.mvm", 0.05f));
+        a.models.push_back(Needle(dir + "strelka_man.mvm", 0.06f));
         a.models.push_back(Reverser(dir + "reversivka.mvm"));
         a.models.push_back(Controller(dir + "kontroller.mvm"));
         a.models.push_back(Needle(dir + "strelka_amp.mvm", 0.04f));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -108,4 +111,29 @@ TEST(Canvas, PointsOutsideAreIgnoredAndReadAsTransparent) {
     EXPECT_EQ(Picture(canvas, paper), (std::vector<std::string>{"###", "###"}));
     EXPECT_EQ(canvas.At(3, 0), (Rgba{0, 0, 0, 0}));
     EXPECT_EQ(canvas.At(0, -1), (Rgba{0, 0, 0, 0}));
+}
+
+// Д and А share their frame and feet; at one pixel they are told apart by the top: Д's is
+// flat, as wide as its body below it, А's rounds off narrower (and so for д and а).
+TEST(Canvas, DeAndAReadApartByTheirTops) {
+    const auto flatTop = [](uint32_t letter) {
+        std::array<uint8_t, 7> rows{};
+        EXPECT_TRUE(raster::RegularGlyph(letter, rows)) << letter;
+        size_t top = 0;
+        while (top + 1 < rows.size() && rows[top] == 0) ++top;
+        const uint8_t below = rows[top + 1];
+        int left = 4, right = 0;
+        for (int col = 0; col < 5; ++col)
+            if ((below >> (4 - col)) & 1) left = std::min(left, col), right = std::max(right, col);
+        for (int col = left; col <= right; ++col)
+            if (!((rows[top] >> (4 - col)) & 1)) return false;
+        return true;
+    };
+    struct Case {
+        uint32_t letter;
+        bool flat;
+    };
+    for (const Case& c :
+         {Case{0x414, true}, Case{0x410, false}, Case{0x434, true}, Case{0x430, false}})
+        EXPECT_EQ(flatTop(c.letter), c.flat) << std::hex << c.letter;
 }

@@ -223,6 +223,38 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
     }
 }
 
+// The names on every face (the quantity, or a meter's unit) read from the seat in every
+// window a driver runs in: each font pixel of them shows at least one screen pixel up and
+// across, so no stroke of a letter falls between the screen's pixels.
+TEST(CabDials, LabelsReadFromTheSeat) {
+    for (const TCabDials& cab : demo::AllCabDials())
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const demo::TDialLabel label = demo::PlaceDialLabel(d, cab.eye);
+            const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+            const size_t names = label.lines.size() > 1 ? label.lines.size() - 1 : 1;
+            ASSERT_FALSE(label.lines.empty()) << cab.unit << " dial " << k;
+            for (size_t l = 0; l < names; ++l) {
+                const float px = label.pixels[l];
+                const float width = (6 * float(raster::CodePoints(label.lines[l]).size()) - 1) * px;
+                // The line's middle on the face.
+                const float x = label.corners[l].first + width / 2,
+                            y = label.corners[l].second - 3.5f * px;
+                const Vec3 at{plane.centre.x + x * plane.right.x + y * plane.up.x,
+                              plane.centre.y + x * plane.right.y + y * plane.up.y,
+                              plane.centre.z + x * plane.right.z + y * plane.up.z};
+                const auto step = [&](Vec3 v) { return Vec3{v.x * px, v.y * px, v.z * px}; };
+                for (int height : demo::kWindowHeights) {
+                    const double shown =
+                        std::min(demo::ScreenPixels(cab.eye, at, step(plane.up), height),
+                                 demo::ScreenPixels(cab.eye, at, step(plane.right), height));
+                    EXPECT_GE(shown, 1.0) << cab.unit << " dial " << k << " «" << label.lines[l]
+                                          << "» at " << height << " lines";
+                }
+            }
+        }
+}
+
 // The face turns toward the eye, and the scale's two ends are where the needle points
 // for them: apart, and (seen from the driver) the needle turns clockwise as the value
 // grows, as a gauge's does.
@@ -336,6 +368,63 @@ TEST(KlubKeypad, KeysShowTheirNames) {
                 differing += white != (expected.At(x, y).r == 255) ? 1 : 0;
             }
         EXPECT_EQ(differing, 0) << k.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A ChS8 panel view is 1024 x 768 and a window of 720 lines shows its top 720: every
+// text written on one (the block's title among them) stands there.
+TEST(PanelPictures, Chs8TextsStandInTheLinesEveryWindowShows) {
+    for (const demo::PictureDef& p : demo::Chs8Assets().pictures) {
+        if (p.width != 1024 || p.height != 768) continue;
+        for (const demo::Stroke& s : p.strokes) {
+            if (s.paint != demo::Paint::Text) continue;
+            EXPECT_LE(s.b + 7 * s.c, demo::kWindowHeights[0]) << p.path << " «" << s.text << "»";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The ChS4 family paints its faces: each names its quantity, and the first line's glyphs,
+// measured on the desk picture (the run of rows of the label's ink in the dial's cell),
+// are so large a share of the face that, with the face's size from the seat, every font
+// row shows at least one screen pixel in every window a driver runs in.
+TEST(PaintedDials, LabelsReadFromTheSeat) {
+    const demo::AssetSet assets = demo::UnitAssets();
+    for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
+        const demo::PictureDef* desk = nullptr;
+        for (const demo::PictureDef& p : assets.pictures)
+            if (p.path.starts_with(std::string("Data\\") + cab.unit + "\\") &&
+                p.path.ends_with("\\" + cab.picture))
+                desk = &p;
+        ASSERT_NE(desk, nullptr) << cab.unit;
+        const raster::Canvas c = demo::RenderPicture(*desk);
+        const raster::Rgba ink = raster::FromRgb(demo::kPaintedLabelInk);
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const demo::TPaintedDial& d = cab.dials[k];
+            int first = -1, rows = 0;
+            for (int y = d.cellY; y < d.cellY + d.cellSize; ++y) {
+                bool inked = false;
+                for (int x = d.cellX; x < d.cellX + d.cellSize && !inked; ++x)
+                    inked = c.At(x, y) == ink;
+                if (inked && first < 0) first = y;
+                if (first >= 0 && !inked) break;
+                rows += inked ? 1 : 0;
+            }
+            ASSERT_GT(rows, 0) << cab.unit << " dial " << k << " has no label";
+            const Vec3 face{cab.up.x * d.diameter, cab.up.y * d.diameter, cab.up.z * d.diameter};
+            for (int height : demo::kWindowHeights) {
+                const double shown =
+                    double(rows) / d.cellSize * demo::ScreenPixels(cab.eye, d.centre, face, height);
+                EXPECT_GE(shown, 7.0) << cab.unit << " dial " << k << " at " << height << " lines";
+            }
+        }
     }
 }
 
