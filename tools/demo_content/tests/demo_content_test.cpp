@@ -10,22 +10,23 @@ namespace {
 
 using namespace demo_test;
 
+// The tree's own run folder was written by the generator in a process of its own (in
+// the sanitizer trees, by the plain tree's): this suite's run must match it byte for
+// byte. The run folder also holds what other steps put there (sheets, engines).
 TEST_F(DemoFolder, RegeneratingGivesTheSameBytes) {
-    const fs::path second = FreshDir("b");
-    ASSERT_EQ(demo::GenerateDemo(second.string(), SourceDir()), count_);
-    // File by file: both folders whole in memory came to a gigabyte.
-    std::set<std::string> a, b;
-    for (const auto& e : fs::recursive_directory_iterator(root_))
-        if (e.is_regular_file()) a.insert(fs::relative(e.path(), root_).string());
-    for (const auto& e : fs::recursive_directory_iterator(second))
-        if (e.is_regular_file()) b.insert(fs::relative(e.path(), second).string());
-    EXPECT_EQ(a, b);
-    for (const std::string& name : a) {
-        if (b.count(name) == 0) continue;
-        EXPECT_TRUE(Bytes(root_ / name) == Bytes(second / name))
-            << name << " differs between two runs";
+    const char* build = std::getenv("MAGISTRAL_BUILD_DIR");
+    ASSERT_NE(build, nullptr);
+    const fs::path built = fs::path(build) / "demo";
+    ASSERT_TRUE(fs::exists(built / "Settings.ini")) << built;
+    size_t compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root_)) {
+        if (!e.is_regular_file()) continue;
+        const fs::path name = fs::relative(e.path(), root_);
+        ASSERT_TRUE(fs::is_regular_file(built / name)) << name << " missing from " << built;
+        EXPECT_TRUE(Bytes(e.path()) == Bytes(built / name)) << name << " differs between two runs";
+        ++compared;
     }
-    fs::remove_all(second);
+    EXPECT_EQ(compared, count_);
 }
 
 TEST_F(DemoFolder, EveryFolderHasOneSpelling) {
