@@ -265,7 +265,7 @@ TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
             "manometers.mvm",
             kEmuEye,
             {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.06f,
-                  "ТМ\nУР\nкгс/см²"),
+                  "УР\nТМ\nкгс/см²"),
              dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.06f,
                   "ГР\nТЦ\nкгс/см²"),
              dial({1.324f, 10.21f, 2.86f}, 48, 18,
