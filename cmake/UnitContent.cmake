@@ -43,7 +43,7 @@ endfunction()
 # through the built program on the demo folder (tests/unit_drive.h). Under the
 # sanitizers a drive stops at MAGISTRAL_DRIVE_HORIZON seconds, as the shared drive test's.
 function(add_unit_drive_test target)
-  magistral_test(${target} ${ARGN})
+  magistral_test(${target} EACH ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE MAGISTRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(MAGISTRAL_SANITIZE OR MAGISTRAL_TSAN)

@@ -20,7 +20,7 @@ magistral_test(safety_tests
 
 # The KLUB display and a cab signal head rendered by the engine's window backend (one
 # engine run per process).
-magistral_test(safety_window_tests ${CMAKE_CURRENT_LIST_DIR}/tests/klub_window_test.cpp)
+magistral_test(safety_window_tests EACH ${CMAKE_CURRENT_LIST_DIR}/tests/klub_window_test.cpp)
 target_link_libraries(safety_window_tests PRIVATE morvane_formats)
 add_dependencies(safety_window_tests Morvane)
 # Tests are built in batches; these define helpers under their neighbours' names.

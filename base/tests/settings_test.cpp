@@ -23,6 +23,7 @@ protected:
         ResetSettings();
         ResetLanguage();
         ResetClock();
+        ResetLoadErrors();
         Write("lang/ru.txt", "1.Один\r\n");
     }
     void ReadWith(const std::string& body) {

@@ -13,6 +13,7 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "base/sound_slots.h"
+#include "base/unit_io.h"
 #include "equipment/brake_valves.h"
 #include "equipment/cab_controls.h"
 #include "equipment/circuit.h"
@@ -55,6 +56,7 @@ protected:
         ResetSchemes();
         ResetSoundSlots();
         ResetDriverInput();
+        ResetUnitIo();
         RandomSeed(seed);
         AddCircuitNode(SupplyNode, SupplyNode, 0, 1, 0, 0, 0, 0);
         AddCircuitNode(ReturnNode, ReturnNode, 0, 1, 0, 0, 0, 0);
