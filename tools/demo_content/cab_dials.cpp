@@ -305,9 +305,11 @@ std::vector<std::vector<std::string>> LabelForms(const std::string& label) {
         lines.insert(lines.end(), tail.begin(), tail.end());
         forms.push_back(std::move(lines));
     };
-    // A circuit and its factor, one a line.
-    if (const size_t space = last.find(' '); space != std::string::npos)
+    // A circuit and its factor, one a line; then the circuit alone.
+    if (const size_t space = last.find(' '); space != std::string::npos) {
         with({last.substr(0, space), last.substr(space + 1)});
+        with({last.substr(0, space)});
+    }
     forms.push_back(names);
     return forms;
 }
