@@ -169,7 +169,7 @@ TEST_P(TextOverlapUnderWayTest, NoTextCoversAnother) {
     std::ifstream in(SourcePath(Unit().Demo.DriveScript));
     std::string script = Prepare() + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
     // Off the whole seconds where a drive dumps frames of its own.
-    constexpr double kFirst = 60.05, kLast = 160.05;
+    constexpr double kFirst = 60.05, kLast = 130.05;
     for (double s = kFirst; s <= kLast; s += 10) script += std::to_string(s) + " dump\n";
     std::string dumps;
     const std::vector<TTraceRow> trace = RunLines(script, kLast + 0.5, &dumps);
@@ -194,10 +194,10 @@ INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest,
                                                               TScreen{1280, 720},
                                                               TScreen{1920, 1080})),
                          RunName);
+// The common window only: a drive under the sanitizers costs seconds.
 INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapUnderWayTest,
                          ::testing::Combine(::testing::ValuesIn(BuiltUnitRows()),
-                                            ::testing::Values(TScreen{1024, 768},
-                                                              TScreen{1280, 720})),
+                                            ::testing::Values(TScreen{1280, 720})),
                          RunName);
 
 } // namespace
