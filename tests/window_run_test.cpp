@@ -101,9 +101,11 @@ TEST_F(WindowRunTest, TheWindowTakesTheInputFocusWhenItOpens) {
         if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     XCloseDisplay(d);
+    // The window opens before the start loads; the signal is taken at the first frame,
+    // which a sanitised program on a busy machine may reach half a minute later.
     kill(pid, SIGTERM);
     int status = 0;
-    EXPECT_TRUE(EndsWithin(pid, 10.0, status)) << "SIGTERM did not end the window run";
+    EXPECT_TRUE(EndsWithin(pid, 60.0, status)) << "SIGTERM did not end the window run";
     ASSERT_NE(window, 0u) << "no window titled Magistral";
     EXPECT_TRUE(focused) << "the keyboard goes elsewhere";
 }
