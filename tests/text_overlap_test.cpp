@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -93,43 +94,56 @@ bool ReadableInTheCab(const TTextBox& box) {
     return box.Depth < 3.0 && box.Text.find_first_not_of(" .") != std::string::npos;
 }
 
+// No two texts of the frame dumped at `seconds` cover each other; in a frame of the cab
+// its 3-D texts count too, and no 2-D text is cut by the window's edge.
+void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, TScreen screen,
+                      const std::string& what) {
+    std::vector<TTextBox> boxes = Dumped2d(dumps, seconds);
+    if (cab) {
+        for (const TTextBox& b : boxes)
+            EXPECT_TRUE(b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width &&
+                        b.Y + b.H <= screen.Height)
+                << what << ": \"" << b.Text << "\" at " << b.X << "," << b.Y << " (" << b.W << "x"
+                << b.H << ") is cut by the window's edge";
+        for (const TTextBox& b : Dumped3dBoxes(dumps, seconds))
+            if (ReadableInTheCab(b)) boxes.push_back(b);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const TTextBox &a = boxes[i], &b = boxes[j];
+            EXPECT_FALSE(Overlap(a, b))
+                << what << ": \"" << a.Text << "\" at " << a.X << "," << a.Y << " (" << a.W << "x"
+                << a.H << ") and \"" << b.Text << "\" at " << b.X << "," << b.Y << " (" << b.W
+                << "x" << b.H << ")";
+        }
+}
+
 class TextOverlapTest : public UnitDriveTest,
                         public ::testing::WithParamInterface<std::tuple<const TUnitRow*, TScreen>> {
+protected:
+    const TUnitFacts& Unit() const { return std::get<0>(GetParam())->Facts; }
+    TScreen Screen() const { return std::get<1>(GetParam()); }
+    // The unit's demo run in the window size, the script's first line putting the pointer
+    // in the middle: at an edge of the window it walks the viewer along the cab and turns
+    // the view.
+    std::string Prepare() {
+        PrepareRun(Unit().Demo.Settings);
+        AddSettings("\r\nScreenWidth=" + std::to_string(Screen().Width) +
+                    "\r\nScreenHeight=" + std::to_string(Screen().Height) + "\r\n");
+        return "0 mouse " + std::to_string(Screen().Width / 2) + " " +
+               std::to_string(Screen().Height / 2) + "\n";
+    }
 };
 
 TEST_P(TextOverlapTest, NoTextCoversAnother) {
-    const TUnitFacts& unit = std::get<0>(GetParam())->Facts;
-    const TScreen screen = std::get<1>(GetParam());
-    PrepareRun(unit.Demo.Settings);
-    AddSettings("\r\nScreenWidth=" + std::to_string(screen.Width) +
-                "\r\nScreenHeight=" + std::to_string(screen.Height) + "\r\n");
-    // The pointer in the middle: at an edge of the window it walks the viewer along
-    // the cab and turns the view.
-    const std::string pointer = "0 mouse " + std::to_string(screen.Width / 2) + " " +
-                                std::to_string(screen.Height / 2) + "\n";
+    const TUnitFacts& unit = Unit();
+    const TScreen screen = Screen();
     std::string dumps;
-    RunLines(pointer + kScript, 10.0, &dumps);
+    RunLines(Prepare() + kScript, 10.0, &dumps);
     for (size_t f = 0; f < std::size(kFrames); ++f) {
-        const TShownFrame& frame = kFrames[f];
-        std::vector<TTextBox> boxes = Dumped2d(dumps, frame.Seconds);
-        EXPECT_FALSE(boxes.empty()) << frame.What;
-        if (f < kCabFrames) {
-            for (const TTextBox& b : boxes)
-                EXPECT_TRUE(b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width &&
-                            b.Y + b.H <= screen.Height)
-                    << unit.Name << ", " << frame.What << ": \"" << b.Text << "\" at " << b.X << ","
-                    << b.Y << " (" << b.W << "x" << b.H << ") is cut by the window's edge";
-            for (const TTextBox& b : Dumped3dBoxes(dumps, frame.Seconds))
-                if (ReadableInTheCab(b)) boxes.push_back(b);
-        }
-        for (size_t i = 0; i < boxes.size(); ++i)
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                const TTextBox &a = boxes[i], &b = boxes[j];
-                EXPECT_FALSE(Overlap(a, b))
-                    << unit.Name << ", " << frame.What << ": \"" << a.Text << "\" at " << a.X << ","
-                    << a.Y << " (" << a.W << "x" << a.H << ") and \"" << b.Text << "\" at " << b.X
-                    << "," << b.Y << " (" << b.W << "x" << b.H << ")";
-            }
+        const std::string what = std::string(unit.Name) + ", " + kFrames[f].What;
+        EXPECT_FALSE(Dumped2d(dumps, kFrames[f].Seconds).empty()) << what;
+        ExpectTextsApart(dumps, kFrames[f].Seconds, f < kCabFrames, screen, what);
     }
     // The briefing, when the unit's run has one: its first line at (5, 0), the rest of
     // the page 20 pixels apart below it at x 3 or 5.
@@ -145,6 +159,29 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
         }
 }
 
+// Under way the readouts carry wide figures, the view turns with the cab in the curves and
+// leans as the train pulls, so the cab's 3-D texts stand elsewhere than at the start: the
+// unit's own drive with the information panel on, a frame every ten seconds from the
+// notching up on.
+class TextOverlapUnderWayTest : public TextOverlapTest {};
+
+TEST_P(TextOverlapUnderWayTest, NoTextCoversAnother) {
+    std::ifstream in(SourcePath(Unit().Demo.DriveScript));
+    std::string script = Prepare() + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    // Off the whole seconds where a drive dumps frames of its own.
+    constexpr double kFirst = 60.05, kLast = 130.05;
+    for (double s = kFirst; s <= kLast; s += 10) script += std::to_string(s) + " dump\n";
+    std::string dumps;
+    const std::vector<TTraceRow> trace = RunLines(script, kLast + 0.5, &dumps);
+    double top = 0;
+    for (double s = kFirst; s <= kLast; s += 10) {
+        top = std::max(top, Num(At(trace, s), "speed"));
+        ExpectTextsApart(dumps, s, true, Screen(),
+                         std::string(Unit().Name) + ", " + std::to_string(int(s)) + " s");
+    }
+    EXPECT_GT(top, 10.0) << Unit().Name << " never got under way";
+}
+
 std::string RunName(const ::testing::TestParamInfo<std::tuple<const TUnitRow*, TScreen>>& param) {
     const TScreen screen = std::get<1>(param.param);
     return std::string(std::get<0>(param.param)->Facts.Name) + "_" + std::to_string(screen.Width) +
@@ -156,6 +193,11 @@ INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapTest,
                                             ::testing::Values(TScreen{1024, 768},
                                                               TScreen{1280, 720},
                                                               TScreen{1920, 1080})),
+                         RunName);
+// The common window only: a drive under the sanitizers costs seconds.
+INSTANTIATE_TEST_SUITE_P(BuiltUnits, TextOverlapUnderWayTest,
+                         ::testing::Combine(::testing::ValuesIn(BuiltUnitRows()),
+                                            ::testing::Values(TScreen{1280, 720})),
                          RunName);
 
 } // namespace

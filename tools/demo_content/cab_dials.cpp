@@ -216,21 +216,20 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
                   j = int(std::floor((y / r + 1) / 2 * kGrid));
         return i >= 0 && j >= 0 && i < kGrid && j < kGrid && room[size_t(i * kGrid + j)] != 0;
     };
-    const std::vector<std::string> lines = Lines(dial.label);
     // Try centres nearest the middle of the gap first.
     const float mid = 0.5f * (s.from + s.to);
     const Vec3 m = NeedleDirection(dial.turn, s.base + s.factor * mid * (1 + s.square * mid));
     const float gx = -Dot(m, plane.right), gy = -Dot(m, plane.up);
     const float glen = std::sqrt(gx * gx + gy * gy);
     const float aimX = 0.55f * r * gx / glen, aimY = 0.55f * r * gy / glen;
-    std::vector<float> cells;
-    for (const std::string& l : lines) cells.push_back(float(raster::CodePoints(l).size()));
     // The block's lines at font pixels `px` (one a line): its centre nearest the aim where
     // every line stands on open face, or false.
-    const auto fit = [&](const std::vector<float>& px, float& bestX, float& bestY) {
-        std::vector<float> tops;
+    const auto fit = [&](const std::vector<std::string>& lines, const std::vector<float>& px,
+                         float& bestX, float& bestY) {
+        std::vector<float> cells, tops;
         float h = 0;
         for (size_t l = 0; l < lines.size(); ++l) {
+            cells.push_back(float(raster::CodePoints(lines[l]).size()));
             tops.push_back(-h);
             h += 7 * px[l] + (l + 1 < lines.size() ? 2 * px[l + 1] : 0);
         }
@@ -264,31 +263,55 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
     const float legible =
         1.05f / float(std::min(ScreenPixels(eye, centre, plane.up, kWindowHeights[0]),
                                ScreenPixels(eye, centre, plane.right, kWindowHeights[0])));
-    // Names half as large again as the last line and at least legible, the last line as
-    // large as that leaves room for; then the names grow as far as they still fit. A face
-    // too small for legible names gets them as large as it has room for.
+    // Names half as large again as the last line and every line legible, the last line as
+    // large as that leaves room for; then the names grow as far as they still fit. The
+    // label's shorter forms are tried in turn where the face has no room for a legible
+    // one; a face too small for legible names gets them as large as it has room for.
     constexpr float kNamesOverLast = 1.5f;
-    const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
-    std::vector<float> px(lines.size());
-    float x = 0, y = 0;
+    const std::vector<std::vector<std::string>> forms = LabelForms(dial.label);
     for (float least : {legible, 0.0f})
-        for (float last = 0.1f * r; last > 0.002f * r; last *= 0.95f) {
-            for (size_t l = 0; l < lines.size(); ++l)
-                px[l] = l < names ? std::max(kNamesOverLast * last, least) : last;
-            if (!fit(px, x, y)) continue;
-            for (bool grown = true; grown && px[0] < 0.2f * r;) {
-                std::vector<float> larger = px;
-                for (size_t l = 0; l < names; ++l) larger[l] *= 1.05f;
-                grown = fit(larger, x, y);
-                if (grown) px = larger;
+        for (const std::vector<std::string>& lines : forms) {
+            if (least == 0 && &lines != &forms.back()) continue;
+            const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
+            std::vector<float> px(lines.size());
+            float x = 0, y = 0;
+            for (float last = 0.1f * r; last > 0.002f * r; last *= 0.95f) {
+                for (size_t l = 0; l < lines.size(); ++l)
+                    px[l] = std::max(l < names ? kNamesOverLast * last : last, least);
+                if (!fit(lines, px, x, y)) continue;
+                for (bool grown = true; grown && px[0] < 0.2f * r;) {
+                    std::vector<float> larger = px;
+                    for (size_t l = 0; l < names; ++l) larger[l] *= 1.05f;
+                    grown = fit(lines, larger, x, y);
+                    if (grown) px = larger;
+                }
+                fit(lines, px, x, y);
+                out.lines = lines;
+                out.pixels = px;
+                return out;
             }
-            fit(px, x, y);
-            out.lines = lines;
-            out.pixels = px;
-            return out;
         }
     out.corners.clear();
     return out;
+}
+
+std::vector<std::vector<std::string>> LabelForms(const std::string& label) {
+    std::vector<std::vector<std::string>> forms{Lines(label)};
+    if (forms[0].size() < 2) return forms;
+    const std::vector<std::string> names(forms[0].begin(), forms[0].end() - 1);
+    const std::string last = forms[0].back();
+    const auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> lines = names;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        forms.push_back(std::move(lines));
+    };
+    // A circuit and its factor, one a line; then the circuit alone.
+    if (const size_t space = last.find(' '); space != std::string::npos) {
+        with({last.substr(0, space), last.substr(space + 1)});
+        with({last.substr(0, space)});
+    }
+    forms.push_back(names);
+    return forms;
 }
 
 double ScreenPixels(Vec3 eye, Vec3 at, Vec3 along, int height) {

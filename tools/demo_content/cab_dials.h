@@ -37,9 +37,9 @@ struct TDial {
     TDialScale scale;
     float radius = 0.045f; // the face; ticks end just inside it
     float behind = 0.004f; // the face's distance behind the pivot, away from the eye
-    // What the dial measures and its unit, one line each ("ТМ\nкгс/см²"), written on
-    // the face where the scale leaves room; the first line, the one the driver looks for,
-    // larger.
+    // What the dial measures and its unit, one line each ("ТМ\nат": pressures in technical
+    // atmospheres, kgf/cm²), written on the face where the scale leaves room; the first line, the
+    // one the driver looks for, larger.
     std::string label;
     // Boxes the cab writes over the face (two opposite corners each, in the desk's
     // frame): the face shows a dark window there, clear of ticks, numbers and the label.
@@ -91,9 +91,13 @@ TDialPlane DialPlane(const TDial& dial, Vec3 eye);
 
 // Lines but the last are the names the driver looks for (the quantity, or the unit of a
 // meter) and are written larger; the last, the unit or the circuit, as large as the face
-// leaves room for beside them. A name's font pixel shows at least one screen pixel from
-// the seat in the smallest window where the face has room for it.
+// leaves room for beside them. Every line's font pixel shows at least one screen pixel
+// from the seat in the smaller window: where the face has no room for that, the label's
+// shorter forms are tried, the names alone last.
 TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye);
+// The forms a label ("А\nТД ×100") may take on a face, the whole first: then its last
+// line broken at its space, and last the names alone.
+std::vector<std::vector<std::string>> LabelForms(const std::string& label);
 
 // The window heights a driver runs in (1280 x 720, 1024 x 768), the smaller first.
 constexpr int kWindowHeights[] = {720, 768};

@@ -191,7 +191,7 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                          {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.135f},
                          {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
                          {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
-                         {1.035f, 0.502f, -0.457f, 141, -9.9f, 0, 28, 1, 5},
+                         {1.035f, 0.502f, -0.457f, 141, -9.9f, 0, 28, 1, 10},
                          {1.034f, 0.297f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
                          {1.034f, 0.197f, -0.457f, 115, -0.115f, 0, 2000, 100, 500, 100},
                          {1.034f, 0.598f, -0.457f, 115, -4.4f, 0, 50, 2.5f, 10},
@@ -202,9 +202,8 @@ const CabNames kChs4Cab{"cab_chs4_stenki.mvm",
                          {1.034f, 0.953f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
                         {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0, 0.412f,
                          0.265f, 0.466f, 1.035f, 1.091f, 1.145f},
-                        {"ГР\nкгс/см²", "ТЦ\nкгс/см²", "УР\nкгс/см²", "ТМ\nкгс/см²", "КМ",
-                         "А\nТД1 ×100", "А\nТД6 ×100", "кВ\nКС", "В\nТД ×100", "А\nЦЕПИ", "А\nБАТ",
-                         "В\nБАТ", "В\nБАТ"},
+                        {"ГР\nат", "ТЦ\nат", "УР\nат", "ТМ\nат", "КМ", "А\nТД1 ×100", "А\nТД6 ×100",
+                         "кВ\nКС", "В\nТД ×100", "А\nЦЕПИ", "А\nБАТ", "В\nБАТ", "В\nБАТ"},
                         0.55f};
 const CabNames kChs4kvrCab{"cab_stenki.mvm",
                            "pult_only.mvm",
@@ -215,7 +214,7 @@ const CabNames kChs4kvrCab{"cab_stenki.mvm",
                             {1.034f, -0.1f, -0.457f, 130, -24.5f, 0, 10, 0.5f, 2, 1, 0.135f},
                             {1.034f, -0.244f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
                             {1.034f, -0.385f, -0.457f, 130, -25.8f, 0, 10, 0.5f, 2, 1, 0.135f},
-                            {1.035f, 0.601f, -0.457f, 141, -9.9f, 0, 28, 1, 5, 1, 0.1f},
+                            {1.035f, 0.601f, -0.457f, 141, -9.9f, 0, 28, 1, 10, 1, 0.1f},
                             {1.034f, 0.396f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
                             {1.034f, 0.296f, -0.455f, 115, -0.115f, 0, 2000, 100, 500, 100},
                             {1.034f, 0.195f, -0.454f, 120, -24, 0, 10, 0.5f, 2},
@@ -227,9 +226,9 @@ const CabNames kChs4kvrCab{"cab_stenki.mvm",
                             {1.034f, 1.053f, -0.457f, 115, -2.3f, 0, 100, 5, 25}},
                            {-0.42f, -0.367f, -0.311f, 0.73f, 0.78f, 0.838f, 0.21f, 0.155f, 0,
                             0.412f, 0.265f, 0.32f, 0.466f, 1.035f, 1.091f, 1.145f},
-                           {"ГР\nкгс/см²", "ТЦ\nкгс/см²", "УР\nкгс/см²", "ТМ\nкгс/см²", "КМ",
-                            "А\nТД1 ×100", "А\nТД6 ×100", "А\nЭПТ", "кВ", "В\nТД ×100", "А\nЦЕПИ",
-                            "А\nБАТ", "В\nБАТ", "В\nБАТ"},
+                           {"ГР\nат", "ТЦ\nат", "УР\nат", "ТМ\nат", "КМ", "А\nТД1 ×100",
+                            "А\nТД6 ×100", "А\nЭПТ", "кВ", "В\nТД ×100", "А\nЦЕПИ", "А\nБАТ",
+                            "В\nБАТ", "В\nБАТ"},
                            0.6f};
 
 // The instrument panel leans back 20 degrees, as the needles turn: its face is the
@@ -397,16 +396,11 @@ ModelDef Body(const std::string& path) {
 }
 
 // A dial's label in the gap of its scale: the names as large as fit, up to five times the font, the
-// last line (the unit or the circuit) at its size, below them; the block stands as high as it keeps
-// clear of the numbers and the ticks, a size smaller where it cannot.
+// lines under them (the unit or the circuit) at `least`, the smallest scale that reads from the
+// seat, below them; the block stands as high as it keeps clear of the numbers and the ticks, a
+// size smaller where it cannot, and in the label's shorter forms where even that leaves no room.
 void DialLabel(PictureDef& pic, const Dial& d, double cx, double cy, double r,
-               const std::string& label) {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    for (size_t at; (at = label.find('\n', from)) != std::string::npos; from = at + 1)
-        lines.push_back(label.substr(from, at - from));
-    lines.push_back(label.substr(from));
-    const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
+               const std::string& label, int least) {
     const auto clear = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
         if (rho > r - 4 || rho < 7) return false;
@@ -425,46 +419,68 @@ void DialLabel(PictureDef& pic, const Dial& d, double cx, double cy, double r,
         }
         return true;
     };
-    for (int big = 5; big >= 1; --big) {
-        std::vector<int> scales;
-        int height = 0;
-        for (size_t l = 0; l < lines.size(); ++l) {
-            scales.push_back(l < names ? big : 1);
-            height += 7 * scales.back() + (l + 1 < lines.size() ? 3 : 0);
+    const std::vector<std::vector<std::string>> forms = LabelForms(label);
+    for (const std::vector<std::string>& lines : forms)
+        for (int big = std::max(5, least); big >= (&lines == &forms.back() ? 1 : least); --big) {
+            const size_t names = lines.size() > 1 ? lines.size() - 1 : 1;
+            std::vector<int> scales;
+            int height = 0;
+            for (size_t l = 0; l < lines.size(); ++l) {
+                scales.push_back(l < names ? big : std::min(big, least));
+                height += 7 * scales.back() + (l + 1 < lines.size() ? 3 : 0);
+            }
+            // Below the hub first, where the scale leaves its gap; else above it.
+            std::vector<int> tops;
+            for (int top = 6; top + height < r; ++top) tops.push_back(top);
+            for (int top = -height - 6; top > -r; --top) tops.push_back(top);
+            for (int top : tops)
+                for (int shift = 0; shift <= 40; ++shift)
+                    for (int side : {1, -1}) {
+                        const double x = cx + side * shift;
+                        bool ok = true;
+                        int y = static_cast<int>(cy) + top;
+                        for (size_t l = 0; ok && l < lines.size(); ++l) {
+                            const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
+                            for (int i = 0; ok && i <= 8; ++i)
+                                for (int j = 0; ok && j <= 2; ++j)
+                                    ok = clear(x - w / 2.0 + w * i / 8.0,
+                                               y + 7.0 * scales[l] * j / 2);
+                            y += 7 * scales[l] + 3;
+                        }
+                        if (!ok) continue;
+                        y = static_cast<int>(cy) + top;
+                        for (size_t l = 0; l < lines.size(); ++l) {
+                            const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
+                            pic.strokes.push_back(Label(std::round(x - w / 2.0), y, scales[l],
+                                                        lines[l], kDialLabelInk));
+                            y += 7 * scales[l] + 3;
+                        }
+                        return;
+                    }
         }
-        // Below the hub first, where the scale leaves its gap; else above it.
-        std::vector<int> tops;
-        for (int top = 6; top + height < r; ++top) tops.push_back(top);
-        for (int top = -height - 6; top > -r; --top) tops.push_back(top);
-        for (int top : tops)
-            for (int shift = 0; shift <= 40; ++shift)
-                for (int side : {1, -1}) {
-                    const double x = cx + side * shift;
-                    bool ok = true;
-                    int y = static_cast<int>(cy) + top;
-                    for (size_t l = 0; ok && l < lines.size(); ++l) {
-                        const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
-                        for (int i = 0; ok && i <= 8; ++i)
-                            for (int j = 0; ok && j <= 2; ++j)
-                                ok = clear(x - w / 2.0 + w * i / 8.0, y + 7.0 * scales[l] * j / 2);
-                        y += 7 * scales[l] + 3;
-                    }
-                    if (!ok) continue;
-                    y = static_cast<int>(cy) + top;
-                    for (size_t l = 0; l < lines.size(); ++l) {
-                        const int w = raster::Canvas::TextWidth(lines[l], scales[l]);
-                        pic.strokes.push_back(
-                            Label(std::round(x - w / 2.0), y, scales[l], lines[l], kDialLabelInk));
-                        y += 7 * scales[l] + 3;
-                    }
-                    return;
-                }
-    }
+}
+
+// The driver's eye in the desk frame: the unit places the frame at (deskX, 7.8, 3.45) turned
+// a quarter about z, the eye at (0.6, 7.8, 3.65).
+Vec3 DeskEye(const CabNames& cab) {
+    return {0, cab.deskX - 0.6f, 0.2f};
+}
+
+// The smallest font scale on a face that shows each font pixel at least one screen pixel, up
+// and across, in every window a driver runs in.
+int LegibleScale(const CabNames& cab, const Dial& d) {
+    const Vec3 centre{d.x, d.y, d.z}, up = Vec3{kFaceUp.x, kFaceUp.y, kFaceUp.z};
+    const Vec3 upFace{up.x * d.diameter, up.y * d.diameter, up.z * d.diameter};
+    const double shown =
+        std::min(ScreenPixels(DeskEye(cab), centre, upFace, kWindowHeights[0]),
+                 ScreenPixels(DeskEye(cab), centre, {0, d.diameter, 0}, kWindowHeights[0])) /
+        kDialCell;
+    return static_cast<int>(std::ceil(1.0 / shown));
 }
 
 // A dial's face: light, with minor and major ticks and the numbers at the major ones,
 // turned the way its needle turns (clockwise from up as the value grows), and its label.
-void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label) {
+void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label, int least) {
     const double cx = kDialCell * (static_cast<double>(k % 8) + 0.5);
     const double cy = kDialCell * (static_cast<double>(k / 8) + 0.5);
     const double r = kDialCell / 2.0 - 2;
@@ -490,7 +506,7 @@ void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label
                                     cy - std::cos(a) * (r - kNumberInset) - h / 2, scale, text,
                                     0x101010));
     }
-    DialLabel(pic, d, cx, cy, r, label);
+    DialLabel(pic, d, cx, cy, r, label, least);
     pic.strokes.push_back(Round(cx, cy, 5, 0x303030));
 }
 
@@ -513,7 +529,8 @@ std::vector<PictureDef> CabPictures(const std::string& dir, const std::string& u
                                0x8A8E92, 0xF0F0F0, 0xE8E4D8, 0x202226, 0x101010, 0xFFD040, 0x404448,
                                0xD01818, 0x5E6A72})}};
     const CabNames& cab = unit == "chs4" ? kChs4Cab : kChs4kvrCab;
-    for (size_t k = 0; k < cab.dials.size(); ++k) DialFace(desk, cab.dials[k], k, cab.labels[k]);
+    for (size_t k = 0; k < cab.dials.size(); ++k)
+        DialFace(desk, cab.dials[k], k, cab.labels[k], LegibleScale(cab, cab.dials[k]));
     p.push_back(desk);
     p.push_back(
         {dir + "cab_chs4_inside.bmp",
@@ -545,9 +562,7 @@ std::vector<TPaintedDials> PaintedCabDials() {
     std::vector<TPaintedDials> out;
     for (const auto& [unit, cab] :
          {std::pair{"chs4", &kChs4Cab}, std::pair{"chs4kvr", &kChs4kvrCab}}) {
-        // The unit places the desk frame at (deskX, 7.8, 3.45) turned a quarter about z;
-        // the driver's eye is at (0.6, 7.8, 3.65).
-        TPaintedDials p{unit, "cab_pult.tga", {0, cab->deskX - 0.6f, 0.2f}, kFaceUp, {}};
+        TPaintedDials p{unit, "cab_pult.tga", DeskEye(*cab), kFaceUp, {}};
         for (size_t k = 0; k < cab->dials.size(); ++k) {
             const Dial& d = cab->dials[k];
             p.dials.push_back({{d.x, d.y, d.z},

@@ -265,30 +265,29 @@ TCabDials Chs4tCabDials() {
     const auto meter = [](float x, float z, TDialScale scale) {
         return TDial{{{x, 9.071f, z}, {}, 2, {{1, 20.0f}}, {0, 0, 1}}, scale, 0.036f};
     };
-    return {
-        "chs4t",
-        "cab_pult.mvm",
-        kChs4tEye,
-        {Labelled(gauge({0.899f, 9.098f, 3.876f}, {130, -26.9f, 0, 10, 0.5f, 2}), "ТМ\nкгс/см²"),
-         Labelled(gauge({1.025f, 9.064f, 3.871f}, {130, -27.1f, 0, 10, 0.5f, 2}), "УР\nкгс/см²"),
-         Labelled(gauge({0.974f, 9.052f, 3.762f}, {130, -25.8f, 0, 10, 0.5f, 2}), "ЭДТ\nкгс/см²"),
-         Labelled(gauge({0.9f, 9.048f, 3.664f}, {130, -16.4f, 0, 16, 1, 4}), "ГР\nкгс/см²"),
-         Labelled(gauge({1.023f, 9.014f, 3.656f}, {130, -25.8f, 0, 10, 0.5f, 2}), "ТЦ\nкгс/см²"),
-         {{{0.493f, 9.069f, 3.701f}, {}, 2, {{1, 20.0f}}, {0, 0, 1}},
-          {137, -9.6f, 0, 28, 1, 4},
-          0.04f,
-          0.004f,
-          "КМ"},
-         Labelled(meter(0.756f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД6 ×100"),
-         Labelled(meter(0.669f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД1 ×100"),
-         Labelled(meter(0.582f, 3.705f, {115, -0.23f, 0, 1000, 50, 200, 100}), "В\nТД ×100"),
-         Labelled(meter(0.405f, 3.704f, {115, -4.4f, 0, 50, 2.5f, 10}), "кВ\nКС"),
-         Labelled(meter(0.256f, 3.705f, {115, -1.5f, 0, 150, 10, 50}), "А\nЗАРЯД"),
-         // Two needles wired to nothing rest at 0 and 115 degrees: the faces of
-         // spare motor ammeters, each needle on its zero.
-         Labelled(meter(0.17f, 3.705f, {0, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД ×100"),
-         Labelled(meter(0.083f, 3.704f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД ×100"),
-         Labelled(meter(0.001f, 3.704f, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ")}};
+    return {"chs4t",
+            "cab_pult.mvm",
+            kChs4tEye,
+            {Labelled(gauge({0.899f, 9.098f, 3.876f}, {130, -26.9f, 0, 10, 0.5f, 2}), "ТМ\nат"),
+             Labelled(gauge({1.025f, 9.064f, 3.871f}, {130, -27.1f, 0, 10, 0.5f, 2}), "УР\nат"),
+             Labelled(gauge({0.974f, 9.052f, 3.762f}, {130, -25.8f, 0, 10, 0.5f, 2}), "ЭДТ\nат"),
+             Labelled(gauge({0.9f, 9.048f, 3.664f}, {130, -16.4f, 0, 16, 1, 4}), "ГР\nат"),
+             Labelled(gauge({1.023f, 9.014f, 3.656f}, {130, -25.8f, 0, 10, 0.5f, 2}), "ТЦ\nат"),
+             {{{0.493f, 9.069f, 3.701f}, {}, 2, {{1, 20.0f}}, {0, 0, 1}},
+              {137, -9.6f, 0, 28, 1, 4},
+              0.04f,
+              0.004f,
+              "КМ"},
+             Labelled(meter(0.756f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД6 ×100"),
+             Labelled(meter(0.669f, 3.705f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД1 ×100"),
+             Labelled(meter(0.582f, 3.705f, {115, -0.23f, 0, 1000, 50, 200, 100}), "В\nТД ×100"),
+             Labelled(meter(0.405f, 3.704f, {115, -4.4f, 0, 50, 2.5f, 10}), "кВ\nКС"),
+             Labelled(meter(0.256f, 3.705f, {115, -1.5f, 0, 150, 10, 50}), "А\nЗАРЯД"),
+             // Two needles wired to nothing rest at 0 and 115 degrees: the faces of
+             // spare motor ammeters, each needle on its zero.
+             Labelled(meter(0.17f, 3.705f, {0, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(0.083f, 3.704f, {115, -0.115f, 0, 2000, 100, 500, 100}), "А\nТД ×100"),
+             Labelled(meter(0.001f, 3.704f, {115, -2.4f, 0, 100, 5, 25}), "В\nБАТ")}};
 }
 
 AssetSet Chs4tAssets() {

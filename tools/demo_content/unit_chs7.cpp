@@ -294,25 +294,24 @@ TCabDials Chs7CabDials() {
     const auto gauge = [](Vec3 at, TDialScale scale) {
         return TDial{{at, {{3, 15.0f}, {1, 32.5f}}, 2, {}, {0, 0, 1}}, scale, 0.043f};
     };
-    return {
-        "chs7",
-        "pult.mvm",
-        kChs7Eye,
-        {Labelled(meter(-0.12f, {119, -2.4f, 0, 100, 5, 25}, 0.028f), "В\nБАТ"),
-         // The supply voltmeter has room to its right: a larger face, and its unit
-         // alone, so it reads from the seat.
-         Labelled(meter(-0.046f, {119, -60, 0, 4, 0.25f, 1}, 0.04f), "кВ"),
-         Labelled(meter(0.245f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
-         Labelled(meter(0.32f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
-         Labelled(meter(0.394f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
-         Labelled(meter(0.468f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
-         Labelled(meter(0.543f, {119, -15.7f, 0, 15, 1, 5}), "А\nЭПТ"),
-         Labelled(meter(0.617f, {119, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
-         Labelled(gauge({0.96f, 7.456f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ТМ\nкгс/см²"),
-         Labelled(gauge({1.122f, 7.408f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}), "УР\nкгс/см²"),
-         Labelled(gauge({0.871f, 7.42f, 3.096f}, {135, -16.5f, 0, 16, 1, 4}), "ГР\nкгс/см²"),
-         Labelled(gauge({1.029f, 7.373f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ВР\nкгс/см²"),
-         Labelled(gauge({1.19f, 7.325f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ТЦ\nкгс/см²")}};
+    return {"chs7",
+            "pult.mvm",
+            kChs7Eye,
+            {Labelled(meter(-0.12f, {119, -2.4f, 0, 100, 5, 25}, 0.028f), "В\nБАТ"),
+             // The supply voltmeter has room to its right: a larger face, and its unit
+             // alone, so it reads from the seat.
+             Labelled(meter(-0.046f, {119, -60, 0, 4, 0.25f, 1}, 0.04f), "кВ"),
+             Labelled(meter(0.245f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
+             Labelled(meter(0.32f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
+             Labelled(meter(0.394f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
+             Labelled(meter(0.468f, {119, -0.242f, 0, 1000, 50, 200, 100}), "А\nТД ×100"),
+             Labelled(meter(0.543f, {119, -15.7f, 0, 15, 1, 5}), "А\nЭПТ"),
+             Labelled(meter(0.617f, {119, -2.4f, 0, 100, 5, 25}), "В\nБАТ"),
+             Labelled(gauge({0.96f, 7.456f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ТМ\nат"),
+             Labelled(gauge({1.122f, 7.408f, 3.186f}, {134, -26.4f, 0, 10, 0.5f, 2}), "УР\nат"),
+             Labelled(gauge({0.871f, 7.42f, 3.096f}, {135, -16.5f, 0, 16, 1, 4}), "ГР\nат"),
+             Labelled(gauge({1.029f, 7.373f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ВР\nат"),
+             Labelled(gauge({1.19f, 7.325f, 3.096f}, {134, -26.4f, 0, 10, 0.5f, 2}), "ТЦ\nат")}};
 }
 
 AssetSet Chs7Assets() {

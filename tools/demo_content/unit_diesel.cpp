@@ -250,9 +250,9 @@ AssetSet DieselAssets() {
 // The needles tilt about x and turn about y (kgf/cm2); a dial with two needles is
 // listed once. The gauges show volume 17 (brake cylinder), 8 and 2 (main reservoir and
 // brake pipe on one face) and 1 (equalising reservoir).
-constexpr const char* kCylinder = "ТЦ\nкгс/см²";
-constexpr const char* kMainAndPipe = "ГР\nТМ\nкгс/см²";
-constexpr const char* kEqualising = "УР\nкгс/см²";
+constexpr const char* kCylinder = "ТЦ\nат";
+constexpr const char* kMainAndPipe = "ГР\nТМ\nат";
+constexpr const char* kEqualising = "УР\nат";
 TDial DieselDial(Vec3 at, float tilt, TDialScale scale) {
     return {{at, {{1, tilt}}, 2, {}, {0, 0, 1}}, scale, 0.065f};
 }

@@ -43,6 +43,24 @@ TRayPoint P(Vec3 v) {
     return {v.x, v.y, v.z};
 }
 
+// The point (x, y) of a face, in its right/up, `lift` before it toward the eye.
+TRayPoint OnFace(const demo::TDialPlane& plane, double x, double y, double lift = 0) {
+    return {plane.centre.x + lift * plane.normal.x + x * plane.right.x + y * plane.up.x,
+            plane.centre.y + lift * plane.normal.y + x * plane.right.y + y * plane.up.y,
+            plane.centre.z + lift * plane.normal.z + x * plane.right.z + y * plane.up.z};
+}
+
+// The ray from the eye toward `p`: its direction, and how far `p` lies along it.
+struct TSight {
+    TRayPoint Dir;
+    double Length;
+};
+TSight SightTo(TRayPoint eye, TRayPoint p) {
+    const TRayPoint d{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
+    const double length = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
+    return {{d.X / length, d.Y / length, d.Z / length}, length};
+}
+
 TEST(CabDials, EveryUnitListsItsDials) {
     for (const char* unit :
          {"vl82", "2es5k", "vl80t", "chs8", "chs4t", "chs7", "m62", "2te10u", "ed4m", "ed9m"}) {
@@ -65,16 +83,10 @@ TEST(CabDials, EveryFaceIsInSight) {
             const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
             for (int step = 0; step < 8; ++step) {
                 const double a = step * M_PI / 4, r = 0.6 * d.radius;
-                const TRayPoint p{
-                    plane.centre.x + r * (std::cos(a) * plane.right.x + std::sin(a) * plane.up.x),
-                    plane.centre.y + r * (std::cos(a) * plane.right.y + std::sin(a) * plane.up.y),
-                    plane.centre.z + r * (std::cos(a) * plane.right.z + std::sin(a) * plane.up.z)};
                 const TRayPoint eye = P(cab.eye);
-                TRayPoint dir{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
-                const double length = std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
-                dir = {dir.X / length, dir.Y / length, dir.Z / length};
+                const TSight sight = SightTo(eye, OnFace(plane, r * std::cos(a), r * std::sin(a)));
                 // Marks and numbers lie a millimetre before the face.
-                EXPECT_NEAR(NearestHit(desk, eye, dir), length, 0.003)
+                EXPECT_NEAR(NearestHit(desk, eye, sight.Dir), sight.Length, 0.003)
                     << cab.unit << " dial " << k << " point " << step;
             }
         }
@@ -94,9 +106,7 @@ TEST(CabDials, Chs8ControllerFiguresStandClearOfTheFaces) {
         for (int i = 0; i <= 8; ++i)
             for (int j = 0; j <= 4; ++j) {
                 const TRayPoint p{1.032, left - 0.032 * i / 8, -0.455 + 0.023 * j / 4};
-                TRayPoint d{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
-                const double length = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
-                d = {d.X / length, d.Y / length, d.Z / length};
+                const TRayPoint d = SightTo(eye, p).Dir;
                 const double t = NearestHit(desk, eye, d);
                 ASSERT_LT(t, 10.0) << "the desk stands behind " << p.Y << ", " << p.Z;
                 const Vec3 hit{float(eye.X + t * d.X), float(eye.Y + t * d.Y),
@@ -154,15 +164,11 @@ TEST(CabDials, EveryFaceCarriesNumbersRoundItsScale) {
             for (int step = 0; step < 144; ++step)
                 for (double ring : {0.4, 0.45, 0.5, 0.55, 0.6}) {
                     const double a = step * M_PI / 72, r = ring * d.radius;
-                    const double c = std::cos(a) * r, s = std::sin(a) * r;
-                    const TRayPoint p{plane.centre.x + c * plane.right.x + s * plane.up.x,
-                                      plane.centre.y + c * plane.right.y + s * plane.up.y,
-                                      plane.centre.z + c * plane.right.z + s * plane.up.z};
-                    TRayPoint dir{p.X - eye.X, p.Y - eye.Y, p.Z - eye.Z};
-                    const double length = std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
-                    dir = {dir.X / length, dir.Y / length, dir.Z / length};
-                    // The face is at `length`; marks lie 0.6 mm before it.
-                    if (NearestHit(near, eye, dir) < length - 0.0003) sector[step / 12] = true;
+                    const TSight sight =
+                        SightTo(eye, OnFace(plane, std::cos(a) * r, std::sin(a) * r));
+                    // The face is at `Length`; marks lie 0.6 mm before it.
+                    if (NearestHit(near, eye, sight.Dir) < sight.Length - 0.0003)
+                        sector[step / 12] = true;
                 }
             int sectors = 0;
             for (bool marked : sector) sectors += marked ? 1 : 0;
@@ -188,13 +194,7 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
             const MvmModel near = NearDial(desk, plane.centre, 1.3f * d.radius);
             // Points of the marks' plane, 0.6 mm before the face: a ray at one meets the
             // mark there, or the face (0.6 mm on) where the mark is missing.
-            const auto at = [&](float x, float y) {
-                const float lift = 0.0006f;
-                return TRayPoint{
-                    plane.centre.x + lift * plane.normal.x + x * plane.right.x + y * plane.up.x,
-                    plane.centre.y + lift * plane.normal.y + x * plane.right.y + y * plane.up.y,
-                    plane.centre.z + lift * plane.normal.z + x * plane.right.z + y * plane.up.z};
-            };
+            const auto at = [&](float x, float y) { return OnFace(plane, x, y, 0.0006); };
             int lit = 0, marked = 0;
             for (size_t l = 0; l < label.lines.size(); ++l) {
                 float pen = label.corners[l].first;
@@ -204,15 +204,13 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
                         for (int row = 0; row < 7; ++row)
                             for (int col = 0; col < 5; ++col) {
                                 if (!((rows[size_t(row)] >> (4 - col)) & 1)) continue;
-                                const TRayPoint q = at(pen + label.pixels[l] * (float(col) + 0.5f),
-                                                       label.corners[l].second -
-                                                           label.pixels[l] * (float(row) + 0.5f));
-                                TRayPoint dir{q.X - eye.X, q.Y - eye.Y, q.Z - eye.Z};
-                                const double length =
-                                    std::sqrt(dir.X * dir.X + dir.Y * dir.Y + dir.Z * dir.Z);
-                                dir = {dir.X / length, dir.Y / length, dir.Z / length};
+                                const TSight sight =
+                                    SightTo(eye, at(pen + label.pixels[l] * (float(col) + 0.5f),
+                                                    label.corners[l].second -
+                                                        label.pixels[l] * (float(row) + 0.5f)));
                                 ++lit;
-                                if (NearestHit(near, eye, dir) < length + 0.0001) ++marked;
+                                if (NearestHit(near, eye, sight.Dir) < sight.Length + 0.0001)
+                                    ++marked;
                             }
                     pen += 6 * label.pixels[l];
                 }
@@ -223,18 +221,18 @@ TEST(CabDials, EveryFaceNamesItsQuantity) {
     }
 }
 
-// The names on every face (the quantity, or a meter's unit) read from the seat in every
-// window a driver runs in: each font pixel of them shows at least one screen pixel up and
-// across, so no stroke of a letter falls between the screen's pixels.
+// Every line on every face (the quantity or a meter's unit, and the unit or circuit
+// under it) reads from the seat in every window a driver runs in: each font pixel shows
+// at least one screen pixel up and across, so no stroke of a letter falls between the
+// screen's pixels.
 TEST(CabDials, LabelsReadFromTheSeat) {
     for (const TCabDials& cab : demo::AllCabDials())
         for (size_t k = 0; k < cab.dials.size(); ++k) {
             const TDial& d = cab.dials[k];
             const demo::TDialLabel label = demo::PlaceDialLabel(d, cab.eye);
             const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
-            const size_t names = label.lines.size() > 1 ? label.lines.size() - 1 : 1;
             ASSERT_FALSE(label.lines.empty()) << cab.unit << " dial " << k;
-            for (size_t l = 0; l < names; ++l) {
+            for (size_t l = 0; l < label.lines.size(); ++l) {
                 const float px = label.pixels[l];
                 const float width = (6 * float(raster::CodePoints(label.lines[l]).size()) - 1) * px;
                 // The line's middle on the face.
@@ -325,11 +323,9 @@ TEST(CabHandles, Vl82ControllerLeavesTheSignalLampsInSight) {
         };
         for (const auto& row : rows)
             for (double x : lampX) {
-                TRayPoint d{x - eye.X, row[0] - eye.Y, row[1] - eye.Z};
-                const double length = std::sqrt(d.X * d.X + d.Y * d.Y + d.Z * d.Z);
-                d = {d.X / length, d.Y / length, d.Z / length};
+                const TSight sight = SightTo(eye, {x, row[0], row[1]});
                 const TRayPoint o = turn({eye.X - pivot.X, eye.Y - pivot.Y, eye.Z - pivot.Z});
-                EXPECT_GE(NearestHit(handle, o, turn(d)), length)
+                EXPECT_GE(NearestHit(handle, o, turn(sight.Dir)), sight.Length)
                     << "the handle at " << angle << " hides the lamp at " << x << ", " << row[0];
             }
     }
@@ -391,10 +387,10 @@ TEST(PanelPictures, Chs8TextsStandInTheLinesEveryWindowShows) {
 
 namespace {
 
-// The ChS4 family paints its faces: each names its quantity, and the first line's glyphs,
-// measured on the desk picture (the run of rows of the label's ink in the dial's cell),
-// are so large a share of the face that, with the face's size from the seat, every font
-// row shows at least one screen pixel in every window a driver runs in.
+// The ChS4 family paints its faces: each names its quantity, and every line written on
+// it in the label's ink, its font pixel a share of the face (its scale over the cell)
+// with the face's size from the seat, shows at least one screen pixel in every window a
+// driver runs in.
 TEST(PaintedDials, LabelsReadFromTheSeat) {
     const demo::AssetSet assets = demo::UnitAssets();
     for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
@@ -404,26 +400,28 @@ TEST(PaintedDials, LabelsReadFromTheSeat) {
                 p.path.ends_with("\\" + cab.picture))
                 desk = &p;
         ASSERT_NE(desk, nullptr) << cab.unit;
-        const raster::Canvas c = demo::RenderPicture(*desk);
-        const raster::Rgba ink = raster::FromRgb(demo::kPaintedLabelInk);
         for (size_t k = 0; k < cab.dials.size(); ++k) {
             const demo::TPaintedDial& d = cab.dials[k];
-            int first = -1, rows = 0;
-            for (int y = d.cellY; y < d.cellY + d.cellSize; ++y) {
-                bool inked = false;
-                for (int x = d.cellX; x < d.cellX + d.cellSize && !inked; ++x)
-                    inked = c.At(x, y) == ink;
-                if (inked && first < 0) first = y;
-                if (first >= 0 && !inked) break;
-                rows += inked ? 1 : 0;
+            // Up the face, and across it (the desk's y).
+            const Vec3 up{cab.up.x * d.diameter, cab.up.y * d.diameter, cab.up.z * d.diameter},
+                across{0, d.diameter, 0};
+            int lines = 0;
+            for (const demo::Stroke& s : desk->strokes) {
+                if (s.paint != demo::Paint::Text || s.rgb != demo::kPaintedLabelInk ||
+                    s.a < d.cellX || s.a >= d.cellX + d.cellSize || s.b < d.cellY ||
+                    s.b >= d.cellY + d.cellSize)
+                    continue;
+                ++lines;
+                for (int height : demo::kWindowHeights) {
+                    const double shown =
+                        s.c / d.cellSize *
+                        std::min(demo::ScreenPixels(cab.eye, d.centre, up, height),
+                                 demo::ScreenPixels(cab.eye, d.centre, across, height));
+                    EXPECT_GE(shown, 1.0) << cab.unit << " dial " << k << " «" << s.text << "» at "
+                                          << height << " lines";
+                }
             }
-            ASSERT_GT(rows, 0) << cab.unit << " dial " << k << " has no label";
-            const Vec3 face{cab.up.x * d.diameter, cab.up.y * d.diameter, cab.up.z * d.diameter};
-            for (int height : demo::kWindowHeights) {
-                const double shown =
-                    double(rows) / d.cellSize * demo::ScreenPixels(cab.eye, d.centre, face, height);
-                EXPECT_GE(shown, 7.0) << cab.unit << " dial " << k << " at " << height << " lines";
-            }
+            EXPECT_GT(lines, 0) << cab.unit << " dial " << k << " has no label";
         }
     }
 }
