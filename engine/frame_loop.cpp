@@ -343,8 +343,10 @@ void RunWindow() {
         const uint32_t nowMs = WindowLib.SDL_GetTicks();
         pending += now - last;
         last = now;
-        // After a stall, catch up at most a quarter second rather than spiral.
-        if (pending > std::chrono::milliseconds(250)) pending = std::chrono::milliseconds(250);
+        // After a stall, catch up at most a second rather than spiral. A loaded machine's
+        // frames at a few a second often take longer than a quarter second: each of
+        // those must still run its ticks, or the train's clock falls behind the driver's.
+        if (pending > std::chrono::milliseconds(1000)) pending = std::chrono::milliseconds(1000);
         bool ticked = false;
         // Catching up stops at a tick that has a scripted after-draw step, so its frame
         // is drawn then however slow the frames are; the rest waits for the next frame.

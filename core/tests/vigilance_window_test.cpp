@@ -95,7 +95,7 @@ int PressesRead() {
 
 } // namespace
 
-// Job B runs every fourth tick though a frame runs eight or ten ticks in a row, and each
+// Job B runs every fourth tick though a frame runs eight or thirteen ticks in a row, and each
 // press is read by the safety devices once at least, however short it was and however
 // late its events came: a press a slow frame turns into one tick falls between two of
 // their readings unless it is kept for them.

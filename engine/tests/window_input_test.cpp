@@ -233,3 +233,61 @@ TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
     }
     dlclose(sdl);
 }
+
+namespace {
+
+// Frames of 150 and 350 ms in turn, as a loaded machine gives about four a second: the
+// ticks run from the second frame to the last, against the time between them.
+struct ClockSample {
+    std::chrono::steady_clock::time_point At;
+    size_t Ticks;
+};
+std::vector<ClockSample> Samples;
+void UnevenFrame() {
+    const int f = ++Frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(f % 2 == 0 ? 150 : 350));
+    Samples.push_back({std::chrono::steady_clock::now(), Seen.size()});
+    if (f == 13) User->Quit();
+}
+
+} // namespace
+
+// A frame longer than a quarter second runs the ticks of all its time: the simulation
+// keeps the clock's time at a few uneven frames a second.
+TEST(WindowBackend, UnevenSlowFramesKeepTheClock) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
+    ASSERT_NE(sdl, nullptr);
+    FakeServer server(sdl);
+    ASSERT_TRUE(server.Ready());
+    Seen.clear();
+    Samples.clear();
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    User = &server;
+    Frame = 0;
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
+    e.RegProcedure(MORVANE_PROC_DRAW, UnevenFrame);
+    e.StartEngine();
+    User = nullptr;
+    dlclose(sdl);
+    ASSERT_GE(Samples.size(), 13u) << "the run ended early";
+    // Frame k's ticks run after frame k - 1 is drawn: the second frame's sample to the
+    // twelfth's covers ten frames whose time the ticks that followed stand for.
+    const ClockSample& from = Samples[1];
+    const ClockSample& to = Samples[11];
+    const double ms = std::chrono::duration<double, std::milli>(to.At - from.At).count();
+    const double ran = static_cast<double>(Samples[12].Ticks - Samples[2].Ticks) * 25.0;
+    EXPECT_GT(ran, 0.95 * ms) << ran << " ms of ticks in " << ms << " ms";
+    EXPECT_LT(ran, 1.05 * ms + 25.0) << ran << " ms of ticks in " << ms << " ms";
+}
