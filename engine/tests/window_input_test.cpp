@@ -93,6 +93,27 @@ void FrameThenUser() {
     if (f == 33) u.Quit();
 }
 
+// One window run of 200 x 100 on the fake server `user`, without a script: the ticks go
+// to RecordTick, the frames to `draw`, until `draw` quits.
+void RunOnFakeServer(MorvaneLibrary& e, FakeServer& user, MorvaneProc draw) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
+    std::filesystem::create_directories(dir);
+    const std::string script = (dir / "no_script.txt").string();
+    std::ofstream(script) << "# nothing\n";
+    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
+    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
+    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
+    User = &user;
+    Frame = 0;
+    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
+    e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
+    e.RegProcedure(MORVANE_PROC_DRAW, draw);
+    e.StartEngine();
+    User = nullptr;
+}
+
 } // namespace
 
 // Frames of 200 ms. A tap's down and up fall into different frames, so SDL stamps them a
@@ -104,27 +125,12 @@ TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
     Seen.clear();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "no_script.txt").string();
-    std::ofstream(script) << "# nothing\n";
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
     // The window's SDL is the one the engine opens; open it first to reach its queue.
     void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
     ASSERT_NE(sdl, nullptr);
     FakeServer server(sdl);
     ASSERT_TRUE(server.Ready());
-    User = &server;
-    Frame = 0;
-    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-    e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
-    e.RegProcedure(MORVANE_PROC_DRAW, FrameThenUser);
-    e.StartEngine();
-    User = nullptr;
+    RunOnFakeServer(e, server, FrameThenUser);
     dlclose(sdl);
     ASSERT_GE(Frame, 33) << "the run ended early";
     const std::vector<HeldRun> f1 = HeldRuns(&TickSeen::F1);
@@ -190,29 +196,14 @@ TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "no_script.txt").string();
-    std::ofstream(script) << "# nothing\n";
     void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
     ASSERT_NE(sdl, nullptr);
     FakeServer server(sdl);
     ASSERT_TRUE(server.Ready());
     for (const int frameMs : {100, 200}) {
         Seen.clear();
-        ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-        ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
-        ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-        ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-        e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
-        User = &server;
-        Frame = 0;
         BunchFrameMs = frameMs;
-        e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-        e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
-        e.RegProcedure(MORVANE_PROC_DRAW, FrameThenLateUser);
-        e.StartEngine();
-        User = nullptr;
+        RunOnFakeServer(e, server, FrameThenLateUser);
         ASSERT_GE(Frame, 25) << "the run ended early";
         const std::pair<const char*, bool TickSeen::*> keys[] = {
             {"A", &TickSeen::A},   {"D", &TickSeen::D}, {";", &TickSeen::Semicolon},
@@ -258,28 +249,13 @@ TEST(WindowBackend, UnevenSlowFramesKeepTheClock) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "no_script.txt").string();
-    std::ofstream(script) << "# nothing\n";
     void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
     ASSERT_NE(sdl, nullptr);
     FakeServer server(sdl);
     ASSERT_TRUE(server.Ready());
     Seen.clear();
     Samples.clear();
-    ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
-    ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
-    e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
-    User = &server;
-    Frame = 0;
-    e.RegProcedure(MORVANE_PROC_INIT, nullptr);
-    e.RegProcedure(MORVANE_PROC_PROCESS, RecordTick);
-    e.RegProcedure(MORVANE_PROC_DRAW, UnevenFrame);
-    e.StartEngine();
-    User = nullptr;
+    RunOnFakeServer(e, server, UnevenFrame);
     dlclose(sdl);
     ASSERT_GE(Samples.size(), 13u) << "the run ended early";
     // Frame k's ticks run after frame k - 1 is drawn: the second frame's sample to the
