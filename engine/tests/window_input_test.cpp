@@ -93,9 +93,17 @@ void FrameThenUser() {
     if (f == 33) u.Quit();
 }
 
-// One window run of 200 x 100 on the fake server `user`, without a script: the ticks go
-// to RecordTick, the frames to `draw`, until `draw` quits.
-void RunOnFakeServer(MorvaneLibrary& e, FakeServer& user, MorvaneProc draw) {
+// One window run of 200 x 100 on a fake server, without a script: the ticks go to
+// RecordTick, the frames to `draw`, until `draw` quits.
+void RunOnFakeServer(MorvaneProc draw) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    MorvaneLibrary& e = Engine();
+    ASSERT_TRUE(e.Handle) << e.Missing;
+    // The window's SDL is the one the engine opens; open it first to reach its queue.
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
+    ASSERT_NE(sdl, nullptr);
+    FakeServer user(sdl);
+    ASSERT_TRUE(user.Ready());
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "no_script.txt").string();
@@ -112,6 +120,7 @@ void RunOnFakeServer(MorvaneLibrary& e, FakeServer& user, MorvaneProc draw) {
     e.RegProcedure(MORVANE_PROC_DRAW, draw);
     e.StartEngine();
     User = nullptr;
+    dlclose(sdl);
 }
 
 } // namespace
@@ -121,17 +130,8 @@ void RunOnFakeServer(MorvaneLibrary& e, FakeServer& user, MorvaneProc draw) {
 // about a second is held for the ticks of that time, and a click sees the place it was
 // made at though the pointer moved on before the frame took it.
 TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    MorvaneLibrary& e = Engine();
-    ASSERT_TRUE(e.Handle) << e.Missing;
     Seen.clear();
-    // The window's SDL is the one the engine opens; open it first to reach its queue.
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
-    ASSERT_NE(sdl, nullptr);
-    FakeServer server(sdl);
-    ASSERT_TRUE(server.Ready());
-    RunOnFakeServer(e, server, FrameThenUser);
-    dlclose(sdl);
+    RunOnFakeServer(FrameThenUser);
     ASSERT_GE(Frame, 33) << "the run ended early";
     const std::vector<HeldRun> f1 = HeldRuns(&TickSeen::F1);
     ASSERT_EQ(f1.size(), 1u);
@@ -193,17 +193,10 @@ void FrameThenLateUser() {
 // have run: each is one tick held, so one step or one toggle, and Shift is held in the
 // tick its key is.
 TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    MorvaneLibrary& e = Engine();
-    ASSERT_TRUE(e.Handle) << e.Missing;
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
-    ASSERT_NE(sdl, nullptr);
-    FakeServer server(sdl);
-    ASSERT_TRUE(server.Ready());
     for (const int frameMs : {100, 200}) {
         Seen.clear();
         BunchFrameMs = frameMs;
-        RunOnFakeServer(e, server, FrameThenLateUser);
+        RunOnFakeServer(FrameThenLateUser);
         ASSERT_GE(Frame, 25) << "the run ended early";
         const std::pair<const char*, bool TickSeen::*> keys[] = {
             {"A", &TickSeen::A},   {"D", &TickSeen::D}, {";", &TickSeen::Semicolon},
@@ -222,7 +215,6 @@ TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
             }
         }
     }
-    dlclose(sdl);
 }
 
 namespace {
@@ -246,17 +238,9 @@ void UnevenFrame() {
 // A frame longer than a quarter second runs the ticks of all its time: the simulation
 // keeps the clock's time at a few uneven frames a second.
 TEST(WindowBackend, UnevenSlowFramesKeepTheClock) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    MorvaneLibrary& e = Engine();
-    ASSERT_TRUE(e.Handle) << e.Missing;
-    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW);
-    ASSERT_NE(sdl, nullptr);
-    FakeServer server(sdl);
-    ASSERT_TRUE(server.Ready());
     Seen.clear();
     Samples.clear();
-    RunOnFakeServer(e, server, UnevenFrame);
-    dlclose(sdl);
+    RunOnFakeServer(UnevenFrame);
     ASSERT_GE(Samples.size(), 13u) << "the run ended early";
     // Frame k's ticks run after frame k - 1 is drawn: the second frame's sample to the
     // twelfth's covers ten frames whose time the ticks that followed stand for.
