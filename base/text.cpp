@@ -181,3 +181,7 @@ std::string FormatInt(int64_t value) {
 int64_t RoundHalfEven(double value) {
     return static_cast<int64_t>(std::nearbyint(value));
 }
+
+int32_t RoundToInt(double value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}

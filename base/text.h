@@ -63,3 +63,5 @@ std::string FormatInt(int64_t value);
 
 // Round to the nearest integer, halves to even.
 int64_t RoundHalfEven(double value);
+// As RoundHalfEven, for pixel places and other values well within 32 bits.
+int32_t RoundToInt(double value);

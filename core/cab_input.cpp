@@ -4,6 +4,7 @@
 
 #include "base/engine_loads.h"
 #include "base/morvane_header.h"
+#include "core/input.h"
 #include "core/view_state.h"
 #include "equipment/cab_controls.h"
 #include "equipment/panel_registries.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr int32_t kVkShift = 0x10;
 constexpr int32_t kVkControl = 0x11;
-
-bool KeyHeld(int32_t key) {
-    return IsKeyPressed != nullptr && IsKeyPressed(key);
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "core/input.h"
 #include "core/second_step_parts.h"
 #include "equipment/circuit.h"
 #include "equipment/panel_registries.h"
@@ -33,14 +34,10 @@ std::array<uint8_t, 10> DigitRepeatLocks{};
 
 namespace {
 
-bool Held(int32_t key) {
-    return IsKeyPressed != nullptr && IsKeyPressed(key);
-}
-
 // Held numpad digits join the entry, each once per 10 ticks.
 void TypeDigits(std::string& entry) {
     for (int d = 0; d <= 9; ++d) {
-        if (!Held(VK_NUMPAD0 + d) || DigitRepeatLocks[static_cast<size_t>(d)] != 0) continue;
+        if (!KeyHeld(VK_NUMPAD0 + d) || DigitRepeatLocks[static_cast<size_t>(d)] != 0) continue;
         DigitRepeatLocks[static_cast<size_t>(d)] = 10;
         entry.push_back(static_cast<char>('0' + d));
     }
@@ -127,7 +124,7 @@ void FaultEntryStep() {
         {VK_PRIOR, 1}, {VK_HOME, 10}, {VK_END, 2}, {VK_NEXT, 3}};
     bool any = false;
     for (const auto& [key, mode] : keys)
-        if (Held(key)) {
+        if (KeyHeld(key)) {
             FaultEntryMode = mode;
             any = true;
         }
@@ -143,7 +140,7 @@ void FaultEntryStep() {
 }
 
 void RestartKeys(bool ctrl) {
-    if (!Held(VK_DELETE) || KeyRepeatDelay != 0) return;
+    if (!KeyHeld(VK_DELETE) || KeyRepeatDelay != 0) return;
     if (ctrl) {
         UnitReset();
         PostScoreChange(-10, LangText(130));
@@ -229,7 +226,7 @@ double ThickerFog(double target) {
 }
 
 void ProcessCommonControls() {
-    const bool ctrl = Held(VK_CONTROL);
+    const bool ctrl = KeyHeld(VK_CONTROL);
     EventEntryStep(ctrl);
     EventEffects();
     FaultEntryStep();

@@ -11,13 +11,6 @@
 
 namespace {
 
-int32_t CommonModel(size_t k) {
-    return k < CommonModels.size() ? CommonModels[k] : 0;
-}
-int32_t CommonTexture(size_t k) {
-    return k < CommonTextures.size() ? CommonTextures[k] : 0;
-}
-
 int WagonCount() {
     return std::clamp(WagonsAmount, 0, kMaxWagons);
 }
@@ -42,9 +35,9 @@ void SetWagonLooks() {
     for (int i = 1; i <= WagonCount(); ++i) {
         TVehicle& w = Wagons[static_cast<size_t>(i)];
         const bool cup = i <= compartment;
-        w.DayTexture = CommonTexture(cup ? 37 : 36);
-        w.NightTexture = CommonTexture(cup ? 39 : 38);
-        w.Model = CommonModel(cup ? 37 : 36);
+        w.DayTexture = CommonTextureAt(cup ? 37 : 36);
+        w.NightTexture = CommonTextureAt(cup ? 39 : 38);
+        w.Model = CommonModelAt(cup ? 37 : 36);
     }
 }
 

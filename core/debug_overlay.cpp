@@ -25,16 +25,6 @@ namespace {
 constexpr int32_t kAlpha = 227;
 constexpr double kScale = 0.675;
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
-std::string Fixed(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
 // Rows 15 pixels apart, the first under the units' status lines at the top and the
 // panel views' jumper icons (48 pixels high at the top left).
 constexpr int32_t kFirstRowY = 55;
@@ -49,29 +39,25 @@ void Row(TDrawList& ops, int32_t x, int32_t y, const std::string& text, int32_t 
 // Brake pipe, auxiliary reservoir, working chamber, freight working chamber, spool
 // chamber, cylinder, quick-service chamber and the distributor's position.
 std::string Distributor(const std::string& title, const TCarBrakeUnit& u) {
-    return title + Fixed(u.BrakePipe.Pressure, 2) + " ЗР=" + Fixed(u.AuxReservoir.Pressure, 2) +
-           " РК=" + Fixed(u.ChamberB.Pressure, 2) + " РКгр=" + Fixed(u.WorkingChamber.Pressure, 2) +
-           " ЗК=" + Fixed(u.SpoolChamber.Pressure, 2) +
-           " ТЦ=" + Fixed(u.BrakeCylinder.Pressure, 2) + " КДР=" + Fixed(u.ChamberA.Pressure, 2) +
+    return title + FormatReal(u.BrakePipe.Pressure, 2) +
+           " ЗР=" + FormatReal(u.AuxReservoir.Pressure, 2) +
+           " РК=" + FormatReal(u.ChamberB.Pressure, 2) +
+           " РКгр=" + FormatReal(u.WorkingChamber.Pressure, 2) +
+           " ЗК=" + FormatReal(u.SpoolChamber.Pressure, 2) +
+           " ТЦ=" + FormatReal(u.BrakeCylinder.Pressure, 2) +
+           " КДР=" + FormatReal(u.ChamberA.Pressure, 2) +
            " Порш=" + std::to_string(u.DistributorMode);
 }
 
-const TTrackSegment* Segment(int track, int32_t s) {
-    if (track < 1 || track > 2) return nullptr;
-    const auto& t = Tracks[static_cast<size_t>(track)];
-    if (s < 1 || static_cast<size_t>(s) >= t.size()) return nullptr;
-    return &t[static_cast<size_t>(s)];
-}
-
 std::string PlaceLine() {
-    const TTrackSegment* own = Segment(Route, CurrentSegment);
-    const TTrackSegment* first = Segment(1, CurrentSegment);
+    const TTrackSegment* own = TrackSegmentAt(Route, CurrentSegment);
+    const TTrackSegment* first = TrackSegmentAt(1, CurrentSegment);
     const TLocoSection& lead = LeadSection();
     return "My track=" + std::to_string(CurrentSegment) +
            " Perestuk=" + std::to_string(TrackTagFlag) +
            " Electrification=" + std::to_string(first ? first->Catenary : 0) +
-           " strelki=" + (own ? own->Tag : std::string()) + " x=" + Fixed(lead.X, 2) +
-           " y=" + Fixed(lead.Y, 2) + " Af=" + Fixed(lead.Heading, 1);
+           " strelki=" + (own ? own->Tag : std::string()) + " x=" + FormatReal(lead.X, 2) +
+           " y=" + FormatReal(lead.Y, 2) + " Af=" + FormatReal(lead.Heading, 1);
 }
 
 // Numbers are appended only while the line is shorter than 250 characters.
@@ -105,12 +91,13 @@ int32_t OncomingRows(TDrawList& ops) {
         Row(ops, 5, RowY(6),
             "OnComing traffic=" + std::to_string(EventState(kEventOncomingUnit)) +
                 " track=" + std::to_string(RemoteTrainSegment) +
-                " traf path=" + std::to_string(Round((ClockSeconds - t.StartTime) * t.Speed)) +
-                " my path=" + std::to_string(Round(Odometer)));
+                " traf path=" + std::to_string(RoundToInt((ClockSeconds - t.StartTime) * t.Speed)) +
+                " my path=" + std::to_string(RoundToInt(Odometer)));
     }
     for (int32_t k = 1; k <= count; ++k) {
         const TSceneryTraffic& t = OncomingTraffic[static_cast<size_t>(k)];
-        Row(ops, 5, RowY(6 + k), "п." + std::to_string(t.TrainNumber) + " V=" + Fixed(t.Speed, 2),
+        Row(ops, 5, RowY(6 + k),
+            "п." + std::to_string(t.TrainNumber) + " V=" + FormatReal(t.Speed, 2),
             k == current ? kAlpha : 128);
     }
     return RowY(6 + count);
@@ -143,7 +130,7 @@ TDrawList BuildDebugOverlay() {
     Row(ops, 5, RowY(0),
         "Time " + std::to_string(ClockHour) + ":" + std::to_string(ClockMinute) + ":" +
             std::to_string(ClockSecond) +
-            " Removal Traffic V=" + std::to_string(Round(TrafficTrainSpeed * 3.6)) +
+            " Removal Traffic V=" + std::to_string(RoundToInt(TrafficTrainSpeed * 3.6)) +
             " track=" + std::to_string(TrafficTrainSegment));
     const int32_t groups = std::min<int32_t>(BrakeGroupCount, int32_t(BrakeGroups.size()) - 1);
     if (WagonsAmount > 0 && groups >= 1) {
@@ -153,8 +140,9 @@ TDrawList BuildDebugOverlay() {
     }
     Row(ops, 5, RowY(3),
         "Repeats elem № " + std::to_string(RepeatedNodeId) + " exceeded a maximum elem № " +
-            std::to_string(OversizedNodeId) + " Engine data " + "Udy=" + Fixed(Udy, 2) +
-            " Udrt=" + Fixed(Udrt, 2) + " Udr=" + Fixed(Udr, 2) + " Ud=" + Fixed(Ud, 2));
+            std::to_string(OversizedNodeId) + " Engine data " + "Udy=" + FormatReal(Udy, 2) +
+            " Udrt=" + FormatReal(Udrt, 2) + " Udr=" + FormatReal(Udr, 2) +
+            " Ud=" + FormatReal(Ud, 2));
     Row(ops, 5, RowY(4), PlaceLine());
     Row(ops, 5, RowY(5), TroublesLine());
     ScriptedTroubles(ops, OncomingRows(ops) + 15);

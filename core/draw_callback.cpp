@@ -7,6 +7,7 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/text.h"
 #include "base/unit_facts.h"
 #include "core/camera.h"
 #include "core/common_controls.h"
@@ -39,14 +40,6 @@
 #include <string>
 
 namespace {
-
-int32_t Round(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
-int32_t CommonTexture(size_t k) {
-    return k < CommonTextures.size() ? CommonTextures[k] : 0;
-}
 
 // Display alphas (rain, fire, tints) are kept within what the engine takes.
 void DrawPicture(int32_t texture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t alpha,
@@ -174,13 +167,14 @@ void ThreeDPass() {
     if (RainLevel > 1 || IsNight == 1) {
         Begin2D();
         if (RainLevel > 1) {
-            const int32_t y = Winter == 1 ? Round(sh * SlowTickCounter / 40.0)
-                                          : Round(TickCounter * static_cast<double>(sh) / 40.0);
+            const int32_t y = Winter == 1
+                                  ? RoundToInt(sh * SlowTickCounter / 40.0)
+                                  : RoundToInt(TickCounter * static_cast<double>(sh) / 40.0);
             const int32_t alpha = RainLevel / (IsNight + 1);
-            DrawPicture(CommonTexture(21), 0, y, sw, sh, alpha, 0xFFFFFF);
-            DrawPicture(CommonTexture(21), 0, y - sh, sw, sh, alpha, 0xFFFFFF);
+            DrawPicture(CommonTextureAt(21), 0, y, sw, sh, alpha, 0xFFFFFF);
+            DrawPicture(CommonTextureAt(21), 0, y - sh, sw, sh, alpha, 0xFFFFFF);
         }
-        if (IsNight == 1) DrawPicture(CommonTexture(8), 0, 0, sw, 2 * sh, 48, 0);
+        if (IsNight == 1) DrawPicture(CommonTextureAt(8), 0, 0, sw, 2 * sh, 48, 0);
         End2D();
     }
     if (cabShown) {
@@ -203,10 +197,10 @@ void PanelViewOverlays(const MorvanePoint& mouse) {
     for (int i = 1; i <= count; ++i) {
         const THeatedElement& e = HeatedElements[static_cast<size_t>(i)];
         if (CurrentView == 1 && SmokeLevel > 10 && e.State == kHeatBurning) {
-            int32_t f = Round(TickCounter / 7.5);
+            int32_t f = RoundToInt(TickCounter / 7.5);
             if (f > 2) f -= 3;
-            DrawPicture(CommonTexture(static_cast<size_t>(18 + f)), e.X1, e.Y2 - (e.X2 - e.X1),
-                        e.X2 - e.X1, e.X2 - e.X1, 2 * SmokeLevel + 50, 0xFFFFFF);
+            DrawPicture(CommonTextureAt(18 + f), e.X1, e.Y2 - (e.X2 - e.X1), e.X2 - e.X1,
+                        e.X2 - e.X1, 2 * SmokeLevel + 50, 0xFFFFFF);
         }
         if (InfoPanelShown && e.View == CurrentView && plan != nullptr) {
             char text[32];
@@ -244,7 +238,7 @@ void EscDialogPicture(const MorvanePoint& mouse) {
     const TEscDialogBox box = EscDialogBox();
     DrawRectangle2D(0, 0, ScreenWidth, ScreenHeight, 0, 8 * f, 1);
     DrawRectangle2D(box.X0 + 10, box.Y0 + 10, box.Width, box.Height, 0, 8 * f, 1);
-    DrawPicture(CommonTexture(22), box.X0, box.Y0, box.Width, box.Height, 20 * f, 0xFFFFFF);
+    DrawPicture(CommonTextureAt(22), box.X0, box.Y0, box.Width, box.Height, 20 * f, 0xFFFFFF);
     CentredText(LangText(121), box.X0 + 156, box.Y0 + 6, 20 * f);
     CentredText(LangText(122), box.X0 + 77, box.Y0 + 90, 20 * f);
     CentredText(LangText(123), box.X0 + 155, box.Y0 + 90, 20 * f);

@@ -26,23 +26,6 @@
 
 namespace {
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
-std::string Fixed(double v, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
-}
-
-const TTrackSegment* Segment(int track, int32_t s) {
-    if (track < 1 || track > 2) return nullptr;
-    const auto& t = Tracks[static_cast<size_t>(track)];
-    if (s < 1 || static_cast<size_t>(s) >= t.size()) return nullptr;
-    return &t[static_cast<size_t>(s)];
-}
-
 // The engine places text by its top edge, and the labels stand above the line (limits
 // 25, station names 40 pixels higher): a band reaching higher than y 45 would run them
 // off the top of the screen. A climb that would leave the band re-enters at the bottom,
@@ -90,7 +73,7 @@ void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
     int32_t x = 275, y = 70;
     int32_t lastLimit = 0;
     for (int32_t s = TailSegment; x < sw && s > 0 && s < TrackSegmentCount; s += RouteDirection) {
-        const TTrackSegment* seg = Segment(Route, s);
+        const TTrackSegment* seg = TrackSegmentAt(Route, s);
         if (seg == nullptr || RouteDirection == 0) break;
         int32_t colour = 0x1199FF;
         if (seg->Tag == "0" || seg->Tag.empty())
@@ -98,14 +81,14 @@ void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
         else if (std::abs(ReadInt(seg->Tag)) > 250)
             colour = 0x00FFFF;
         const double plan = std::hypot(seg->X1 - seg->X2, seg->Y1 - seg->Y2);
-        const int32_t dx = Round(plan / 10.0);
+        const int32_t dx = RoundToInt(plan / 10.0);
         const int32_t x2 = x + dx;
-        int32_t y2 = y + RouteDirection * Round((seg->Z1 - seg->Z2) * 4.0);
+        int32_t y2 = y + RouteDirection * RoundToInt((seg->Z1 - seg->Z2) * 4.0);
         if (y2 < kProfileTop) y2 = kProfileBottom;
         if (y2 > kProfileBottom) y2 = kProfileTop;
         if (std::abs(y - y2) < (kProfileBottom - kProfileTop) / 2)
             AddLine(ops, x, y, x2, y2, colour, 128, 2.0);
-        const TTrackSegment* next = Segment(Route, s + 1);
+        const TTrackSegment* next = TrackSegmentAt(Route, s + 1);
         if (seg->Chainage % 1000 == 0 && (next == nullptr || next->Chainage != seg->Chainage))
             Label(ops, placed, x, y, std::to_string(seg->Chainage / 1000), 0x00FF00, 128);
         if (s == CurrentSegment) AddFilledCircle(ops, x, y - 4, 2, 0x0000FF, 128);
@@ -119,8 +102,8 @@ void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
             Label(ops, placed, x, y - 40, entry.StationName, 0x00BBFF, 196);
             AddLine(ops, x, y, x, y - 30, 0x00BBFF, 196, 1.0);
         }
-        const TTrackSegment* here1 = Segment(1, s);
-        const TTrackSegment* before1 = Segment(1, s - 1);
+        const TTrackSegment* here1 = TrackSegmentAt(1, s);
+        const TTrackSegment* before1 = TrackSegmentAt(1, s - 1);
         if (s > 1 && here1 != nullptr && before1 != nullptr && before1->Catenary != here1->Catenary)
             AddLine(ops, x, y, x, y - 20, 0xFF8888, 200, 1.0);
         x = x2;
@@ -131,18 +114,18 @@ void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
 void Forces(TDrawList& ops) {
     const double w = WagonsCoupled == 1 ? 1.0 : 0.0;
     const int32_t textX = 3 * (ScreenWidth / 4);
-    const int32_t barX = Round(3.0 * ScreenWidth / 4.0);
+    const int32_t barX = RoundToInt(3.0 * ScreenWidth / 4.0);
     struct Row {
         int32_t textY, lang, value, colour, direction;
         bool kn;
     };
     const Row rows[] = {
-        {45, 99, Round(CouplerSlack * 100.0 * w), 0xAAAAFF, 1, false},
-        {60, 100, Round(w * WagonsResistance + LocoResistance), 0x00FFFF, -1, true},
-        {75, 101, Round(w * WagonsGradeForce + LocoGradeForce), 0x00FF00, 1, true},
-        {90, 102, Round(TotalTractiveForce), 0x0000FF, 1, true},
-        {105, 103, Round(w * WagonsBrakeForce + TotalBrakeForce), 0xFFAAAA, -1, true},
-        {120, 104, Round(w * WagonsNetForce + LocoNetForce), 0xFFFFFF, 1, true},
+        {45, 99, RoundToInt(CouplerSlack * 100.0 * w), 0xAAAAFF, 1, false},
+        {60, 100, RoundToInt(w * WagonsResistance + LocoResistance), 0x00FFFF, -1, true},
+        {75, 101, RoundToInt(w * WagonsGradeForce + LocoGradeForce), 0x00FF00, 1, true},
+        {90, 102, RoundToInt(TotalTractiveForce), 0x0000FF, 1, true},
+        {105, 103, RoundToInt(w * WagonsBrakeForce + TotalBrakeForce), 0xFFAAAA, -1, true},
+        {120, 104, RoundToInt(w * WagonsNetForce + LocoNetForce), 0xFFFFFF, 1, true},
     };
     // Each bar lies in the gap under its own text: the texts stand 15 pixels apart and
     // are about 11 high at this scale, so a bar 20 below would cross the next one.
@@ -264,19 +247,21 @@ void LinesGiveWayToTexts(TDrawList& ops, const TDrawList& later, const TTextMeas
 
 void LeftColumn(TDrawList& ops) {
     const double pitch = LocoSectionCount >= 1 ? LocoSections[0].Pitch : 0.0;
-    AddText(ops, 5, 85, LangText(106) + "= " + Fixed(pitch * 1000.0, 1) + "‰", 0x00FF00, 0.75, 200);
-    AddText(ops, 5, 100, LangText(107) + "= " + std::to_string(Round(TrainSpeed)) + LangText(109),
-            0x5EF0B9, 0.75, 200);
-    AddText(ops, 5, 115, LangText(108) + "= " + Fixed(TrainAcceleration, 3) + LangText(110),
+    AddText(ops, 5, 85, LangText(106) + "= " + FormatReal(pitch * 1000.0, 1) + "‰", 0x00FF00, 0.75,
+            200);
+    AddText(ops, 5, 100,
+            LangText(107) + "= " + std::to_string(RoundToInt(TrainSpeed)) + LangText(109), 0x5EF0B9,
+            0.75, 200);
+    AddText(ops, 5, 115, LangText(108) + "= " + FormatReal(TrainAcceleration, 3) + LangText(110),
             0x5EF0B9, 0.75, 200);
     AddText(ops, 5, 130,
-            std::to_string(Round(TrainChainage)) + "  " + std::to_string(CurrentSegment) + "  " +
-                ClockHourText + ":" + ClockMinuteText,
+            std::to_string(RoundToInt(TrainChainage)) + "  " + std::to_string(CurrentSegment) +
+                "  " + ClockHourText + ":" + ClockMinuteText,
             0x00FF00, 0.75, 200);
 }
 
 int32_t PressureY(double p) {
-    return Round(80.0 - 10.0 * p);
+    return RoundToInt(80.0 - 10.0 * p);
 }
 
 void PressureChart(TDrawList& ops) {
@@ -293,11 +278,11 @@ void PressureChart(TDrawList& ops) {
         AddLine(ops, 20 * g, y, 20 * g + 20, y, 0x00FF00, 128, 2.0);
     }
     const double locoCylinder = loco.BrakeCylinder.Pressure;
-    AddFilledRectangle(ops, 10, PressureY(locoCylinder), 10, Round(10.0 * locoCylinder), 0x00FFFF,
-                       255);
+    AddFilledRectangle(ops, 10, PressureY(locoCylinder), 10, RoundToInt(10.0 * locoCylinder),
+                       0x00FFFF, 255);
     for (int32_t g = 1; g <= groups; ++g) {
         const double p = BrakeGroups[static_cast<size_t>(g)].BrakeCylinder.Pressure;
-        AddFilledRectangle(ops, 20 * g, PressureY(p), 20, Round(10.0 * p), 0x00FFFF, 128);
+        AddFilledRectangle(ops, 20 * g, PressureY(p), 20, RoundToInt(10.0 * p), 0x00FFFF, 128);
     }
     int32_t level = PressureY(loco.BrakePipe.Pressure);
     AddLine(ops, 10, level, 20, level, 0x0000FF, 255, 2.0);

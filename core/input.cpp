@@ -46,10 +46,6 @@ struct TTickInput {
     int32_t MouseX = 0, MouseY = 0;
 };
 
-bool Held(int32_t key) {
-    return IsKeyPressed != nullptr && IsKeyPressed(key);
-}
-
 bool LeftHeld() {
     return IsLeftMouseButtonPressed != nullptr && IsLeftMouseButtonPressed();
 }
@@ -133,24 +129,24 @@ void ShowSchemePage(int32_t page) {
 }
 
 void InstructorRows(const TTickInput& in) {
-    if (in.Ctrl && Held(VK_INSERT) && TakeLock(10)) AddRandomFault(0);
-    if (in.Ctrl && Held(VK_ADD) && TakeLock(5) && CurrentSegment < TrackSegmentCount) {
+    if (in.Ctrl && KeyHeld(VK_INSERT) && TakeLock(10)) AddRandomFault(0);
+    if (in.Ctrl && KeyHeld(VK_ADD) && TakeLock(5) && CurrentSegment < TrackSegmentCount) {
         GotoSegment = CurrentSegment + 1;
         if (IsSwitchZone(GotoSegment) && CurrentSegment + 3 <= TrackSegmentCount)
             GotoSegment = CurrentSegment + 3;
     }
-    if (in.Ctrl && Held(VK_SUBTRACT) && TakeLock(5) && CurrentSegment > 0) {
+    if (in.Ctrl && KeyHeld(VK_SUBTRACT) && TakeLock(5) && CurrentSegment > 0) {
         GotoSegment = CurrentSegment - 1;
         if (IsSwitchZone(GotoSegment) && CurrentSegment - 3 > 0) GotoSegment = CurrentSegment - 3;
     }
-    if (!in.Ctrl && Held(VK_INSERT) && TakeLock(10))
+    if (!in.Ctrl && KeyHeld(VK_INSERT) && TakeLock(10))
         AddRandomFault(static_cast<int16_t>(Random(1200)));
 }
 
 void SchemeAndWheelRows(const TTickInput& in) {
-    if (Held(VK_F3) && TakeLock(10))
+    if (KeyHeld(VK_F3) && TakeLock(10))
         ShowSchemePage(CurrentSchemePage + 1 > SchemePageCount ? 0 : CurrentSchemePage + 1);
-    if (Held(VK_F4) && TakeLock(10))
+    if (KeyHeld(VK_F4) && TakeLock(10))
         ShowSchemePage(CurrentSchemePage - 1 < 0 ? SchemePageCount : CurrentSchemePage - 1);
     if (in.Wheel != -1 && in.Wheel != 1) return;
     if (!TakeLock(10)) return;
@@ -176,7 +172,7 @@ void FieldOfViewStep() {
 }
 
 void CameraModeRow() {
-    if (!Held(VK_DIVIDE) || !TakeLock(10)) return;
+    if (!KeyHeld(VK_DIVIDE) || !TakeLock(10)) return;
     CameraMode = CameraMode + 1;
     if (CameraMode == 2 && WagonsAmount == 0) CameraMode = 0;
     if (CameraMode > 2) CameraMode = 0;
@@ -191,10 +187,10 @@ void ScrollAxis(int16_t& origin, bool towardLow, bool towardHigh, int32_t lowLim
 
 void ScrollRows(const TTickInput& in) {
     const int32_t sw = ScreenWidth, sh = ScreenHeight;
-    const bool left = Held(VK_LEFT) || in.MouseX < 10;
-    const bool right = Held(VK_RIGHT) || in.MouseX > sw - 10;
-    const bool up = Held(VK_UP) || in.MouseY < 10;
-    const bool downKey = Held(VK_DOWN);
+    const bool left = KeyHeld(VK_LEFT) || in.MouseX < 10;
+    const bool right = KeyHeld(VK_RIGHT) || in.MouseX > sw - 10;
+    const bool up = KeyHeld(VK_UP) || in.MouseY < 10;
+    const bool downKey = KeyHeld(VK_DOWN);
     const bool downEdge = in.MouseY > sh - 10;
     int32_t width = 0, height = 0;
     int16_t *x = nullptr, *y = nullptr;
@@ -232,10 +228,10 @@ int32_t Pressed(TVigilancePress& press, bool held) {
 }
 
 void FunctionKeyRows() {
-    if (Held(VK_F5) && FunctionKeyDelay == 0 && !MultiPlayer) RemoveObstacle();
-    if (Held(VK_F6)) CabModelShown = Held(VK_CONTROL) ? 0 : 1;
-    if (Held(VK_F7)) LptCabMode = 0;
-    if (FunctionKeyDelay == 0 && Held(VK_F1)) {
+    if (KeyHeld(VK_F5) && FunctionKeyDelay == 0 && !MultiPlayer) RemoveObstacle();
+    if (KeyHeld(VK_F6)) CabModelShown = KeyHeld(VK_CONTROL) ? 0 : 1;
+    if (KeyHeld(VK_F7)) LptCabMode = 0;
+    if (FunctionKeyDelay == 0 && KeyHeld(VK_F1)) {
         FunctionKeyDelay = 10;
         // Over the briefing F1 sends it on to the timetable and brings the panel, which
         // would otherwise cover its lines.
@@ -245,19 +241,19 @@ void FunctionKeyRows() {
         } else {
             InfoPanelShown = InfoPanelShown ? 0 : 1;
         }
-    } else if (FunctionKeyDelay == 0 && Held(VK_F2)) {
+    } else if (FunctionKeyDelay == 0 && KeyHeld(VK_F2)) {
         FunctionKeyDelay = 10;
         TextPage = static_cast<uint8_t>(TextPage + 1);
         if (TextPage > 2 || (TextPage == 2 && scenery <= 3)) TextPage = 0;
-    } else if (FunctionKeyDelay == 0 && Held(VK_F9)) {
+    } else if (FunctionKeyDelay == 0 && KeyHeld(VK_F9)) {
         FunctionKeyDelay = 10;
         DebugInfoShown = DebugInfoShown ? 0 : 1;
     } else if (FunctionKeyDelay > 0) {
         --FunctionKeyDelay;
     }
     if (LptCabMode != 1) {
-        VigilanceButton = Pressed(vigilancePresses[0], Held('Z'));
-        VigilanceButton2 = Pressed(vigilancePresses[1], Held('M'));
+        VigilanceButton = Pressed(vigilancePresses[0], KeyHeld('Z'));
+        VigilanceButton2 = Pressed(vigilancePresses[1], KeyHeld('M'));
     } else {
         VigilanceButton = LptInputs[22] == 1 ? 1 : 0;
         VigilanceButton2 = LptInputs[33] == 1 ? 1 : 0;
@@ -271,21 +267,21 @@ void FacingRule() {
 
 void CabWalkRows(const TTickInput& in) {
     if (!InCabView()) return;
-    if (Held(VK_LEFT) && ViewOffsetX < 12.2 && TakeLock(2)) {
+    if (KeyHeld(VK_LEFT) && ViewOffsetX < 12.2 && TakeLock(2)) {
         if (in.Shift)
             ViewYaw -= 2.0;
         else
             ViewOffsetX += 0.05;
     }
-    if (Held(VK_RIGHT) && ViewOffsetX > -11.1 && TakeLock(2)) {
+    if (KeyHeld(VK_RIGHT) && ViewOffsetX > -11.1 && TakeLock(2)) {
         if (in.Shift)
             ViewYaw += 2.0;
         else
             ViewOffsetX -= 0.05;
     }
-    if (in.Shift && !in.Ctrl && Held(VK_UP) && TakeLock(10)) CabEyeY += 0.1;
-    if (in.Shift && Held(VK_DOWN) && TakeLock(10)) CabEyeY -= 0.1;
-    if (!in.Shift && Held(VK_DOWN) && TakeLock(10)) {
+    if (in.Shift && !in.Ctrl && KeyHeld(VK_UP) && TakeLock(10)) CabEyeY += 0.1;
+    if (in.Shift && KeyHeld(VK_DOWN) && TakeLock(10)) CabEyeY -= 0.1;
+    if (!in.Shift && KeyHeld(VK_DOWN) && TakeLock(10)) {
         ViewOffsetX = DefaultViewOffsetX;
         ViewYaw = 0.0;
     }
@@ -321,8 +317,8 @@ void CabWalkRows(const TTickInput& in) {
 
 void LeanOutRows() {
     if (CurrentView != -1 || EscDialog != 0) return;
-    if (Held(VK_LEFT) && TakeLock(2)) ViewOffsetY += 0.05;
-    if (Held(VK_RIGHT) && TakeLock(2)) ViewOffsetY -= 0.05;
+    if (KeyHeld(VK_LEFT) && TakeLock(2)) ViewOffsetY += 0.05;
+    if (KeyHeld(VK_RIGHT) && TakeLock(2)) ViewOffsetY -= 0.05;
     ViewOffsetX = -2.5;
     ViewOffsetZ = 2.25;
     if (TrainSpeed > 10.0) {
@@ -332,7 +328,7 @@ void LeanOutRows() {
 }
 
 void WiperRows(const TTickInput& in) {
-    if (!Held(VK_BACK) || !TakeLock(10)) return;
+    if (!KeyHeld(VK_BACK) || !TakeLock(10)) return;
     if (in.Shift) {
         if (WiperSpeed >= 0.0f && WiperSpeed < 6.0f)
             WiperSpeed += 3.0f;
@@ -346,30 +342,30 @@ void WiperRows(const TTickInput& in) {
 }
 
 void KeyboardValveRows() {
-    if (Held(VK_OEM_6) && LocoValvePosition < 4 && KeyRepeatDelay == 0) {
+    if (KeyHeld(VK_OEM_6) && LocoValvePosition < 4 && KeyRepeatDelay == 0) {
         ++LocoValvePosition;
         KeyRepeatDelay = 7;
-    } else if (Held(VK_OEM_4) && LocoValvePosition > -1 && KeyRepeatDelay == 0) {
+    } else if (KeyHeld(VK_OEM_4) && LocoValvePosition > -1 && KeyRepeatDelay == 0) {
         --LocoValvePosition;
         KeyRepeatDelay = 7;
     }
-    if (!Held(VK_OEM_4) && LocoValvePosition == -1) LocoValvePosition = 0;
-    if (Held(VK_APPS)) {
+    if (!KeyHeld(VK_OEM_4) && LocoValvePosition == -1) LocoValvePosition = 0;
+    if (KeyHeld(VK_APPS)) {
         const int32_t locoKeys[] = {'0', VK_OEM_MINUS, VK_OEM_PLUS, VK_OEM_5, VK_BACK};
         for (int32_t p = 0; p < 5; ++p)
-            if (Held(locoKeys[p])) LocoValvePosition = p;
+            if (KeyHeld(locoKeys[p])) LocoValvePosition = p;
     }
-    if (Held(VK_OEM_7) && DriverValvePosition < 6 && KeyRepeatDelay == 0) {
+    if (KeyHeld(VK_OEM_7) && DriverValvePosition < 6 && KeyRepeatDelay == 0) {
         ++DriverValvePosition;
         KeyRepeatDelay = 8;
-    } else if (Held(VK_OEM_1) && DriverValvePosition > 0 && KeyRepeatDelay == 0) {
+    } else if (KeyHeld(VK_OEM_1) && DriverValvePosition > 0 && KeyRepeatDelay == 0) {
         --DriverValvePosition;
         KeyRepeatDelay = 8;
     }
-    if (Held(VK_APPS)) {
+    if (KeyHeld(VK_APPS)) {
         const int32_t driverKeys[] = {'1', '2', '3', '4', '7', '8', '9'};
         for (int32_t p = 0; p < 7; ++p)
-            if (Held(driverKeys[p])) DriverValvePosition = p;
+            if (KeyHeld(driverKeys[p])) DriverValvePosition = p;
     }
 }
 
@@ -403,9 +399,9 @@ void SaveButton() {
 }
 
 void EscDialogRows(const TTickInput& in) {
-    if (Held(VK_ESCAPE) && TakeLock(10)) EscDialog = EscDialog == 0 ? 1 : 0;
+    if (KeyHeld(VK_ESCAPE) && TakeLock(10)) EscDialog = EscDialog == 0 ? 1 : 0;
     if (EscDialog != 1) return;
-    if (Held(VK_RETURN)) EscDialog = 2;
+    if (KeyHeld(VK_RETURN)) EscDialog = 2;
     if (EscDialog == 1 && RightHeld()) EscDialog = 0;
     if (EscDialog == 1 && LeftHeld()) {
         switch (EscDialogButtonAt(EscDialogBox(), in.MouseX, in.MouseY)) {
@@ -479,19 +475,19 @@ void RemoveObstacle() {
 
 void ProcessInput() {
     TTickInput in;
-    in.Shift = Held(VK_SHIFT);
-    in.Ctrl = Held(VK_CONTROL);
+    in.Shift = KeyHeld(VK_SHIFT);
+    in.Ctrl = KeyHeld(VK_CONTROL);
     in.Wheel = MouseWheelDelta != nullptr ? MouseWheelDelta() : 0;
     ReadMouse(in);
 
-    if (in.Ctrl && Held(VK_UP)) {
+    if (in.Ctrl && KeyHeld(VK_UP)) {
         ClockSeconds += 10.0;
         FastForwardTroubles();
     }
-    EptOffHeld = Held(VK_OEM_2) ? 1 : 0;
-    if (BrakeValveCockId > 0 && Held('L'))
+    EptOffHeld = KeyHeld(VK_OEM_2) ? 1 : 0;
+    if (BrakeValveCockId > 0 && KeyHeld('L'))
         if (TAirCock* cock = FindAirCock(BrakeValveCockId)) cock->State = in.Shift ? 1 : 0;
-    if (Held(VK_F8)) CullFaceOn = in.Shift ? 1 : 0;
+    if (KeyHeld(VK_F8)) CullFaceOn = in.Shift ? 1 : 0;
     if (KeyRepeatDelay > 0) --KeyRepeatDelay;
     if (HandleRepeatDelay > 0) --HandleRepeatDelay;
 
@@ -517,11 +513,11 @@ void ProcessInput() {
     DriverValveMode = DriverValveModeOf(DriverValvePosition);
     EscDialogRows(in);
     if (EscDialog == 3) SaveState();
-    if (Held(VK_TAB) && TakeLock(10)) {
+    if (KeyHeld(VK_TAB) && TakeLock(10)) {
         TripDistanceOffset += 500;
         TripLinePending = 1;
     }
-    if (Held(VK_F11) && MultiPlayer && TakeLock(10)) NetConnect();
+    if (KeyHeld(VK_F11) && MultiPlayer && TakeLock(10)) NetConnect();
     if (EscDialog == 2 && QuitEngine != nullptr) QuitEngine();
 }
 
@@ -532,4 +528,8 @@ void VigilanceButtonsRead() {
 void ResetInput() {
     Fov = FovTarget = kStartFov;
     for (TVigilancePress& press : vigilancePresses) press = {};
+}
+
+bool KeyHeld(int32_t key) {
+    return IsKeyPressed != nullptr && IsKeyPressed(key);
 }

@@ -9,6 +9,9 @@
 // First step of every tick.
 void ProcessInput();
 
+// True while the engine reports `key` down (false without an engine).
+bool KeyHeld(int32_t key);
+
 // The screen rectangle of the Esc dialog (its picture centred on the screen).
 struct TEscDialogBox {
     int32_t X0 = 0, Y0 = 0, Width = 0, Height = 0;

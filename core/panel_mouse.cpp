@@ -45,10 +45,6 @@ void TextureSize(int32_t texture, int32_t& w, int32_t& h) {
     if (texture > 0) PanelEngineTextureSize(texture, w, h);
 }
 
-int32_t CommonTexture(size_t k) {
-    return k < CommonTextures.size() ? CommonTextures[k] : 0;
-}
-
 // A ventil is held open while pressed; a Ctrl-click latches it until a plain click.
 void VentilClicks(const TMouseTick& m) {
     if (CurrentView <= 0) return;
@@ -57,7 +53,7 @@ void VentilClicks(const TMouseTick& m) {
     for (int i = 1; i <= count; ++i) {
         TVentil& v = ::Ventils[static_cast<size_t>(i)];
         if (m.Left && v.View == CurrentView &&
-            PictureHit(CommonTexture(9), v.X, v.Y, v.Scale, m.OriginX, m.OriginY, m.X, m.Y)) {
+            PictureHit(CommonTextureAt(9), v.X, v.Y, v.Scale, m.OriginX, m.OriginY, m.X, m.Y)) {
             v.Override = ctrl ? 2 : 1;
             KeyRepeatDelay = 10;
         } else if (v.Override < 2) {
@@ -148,8 +144,8 @@ void PictureClicks(const TMouseTick& m) {
     if (!Click(m)) return;
     bool acted = false;
     int32_t w5 = 0, h5 = 0, w6 = 0, h6 = 0;
-    TextureSize(CommonTexture(5), w5, h5);
-    TextureSize(CommonTexture(6), w6, h6);
+    TextureSize(CommonTextureAt(5), w5, h5);
+    TextureSize(CommonTextureAt(6), w6, h6);
     if (m.X > 0 && m.X < w5 && m.Y > 0 && m.Y < h5) {
         JumperTool = JumperTool == 0 ? 1 : 0;
         acted = true;

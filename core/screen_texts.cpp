@@ -6,6 +6,7 @@
 #include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
+#include "base/text.h"
 #include "base/unit_io.h"
 #include "equipment/panel_registries.h"
 #include "equipment/scenario_run.h"
@@ -21,16 +22,8 @@
 
 namespace {
 
-int32_t Round(double v) {
-    return static_cast<int32_t>(std::nearbyint(v));
-}
-
 int32_t Display(int32_t alpha) {
     return std::clamp(alpha, 0, 255);
-}
-
-int32_t CommonTexture(size_t k) {
-    return k < CommonTextures.size() ? CommonTextures[k] : 0;
 }
 
 int32_t Measure(TTextSize size, const std::string& text, double scale) {
@@ -48,7 +41,7 @@ void BriefingPage(TDrawList& ops, const TTextMeasure& measure) {
     const int32_t restrictions = std::min<int32_t>(RestrictionTextCount, kMaxRestrictionTexts);
     // Without a briefing line the first restriction text sets the width.
     const std::string& first = briefing >= 1 ? BriefingLines[1] : RestrictionTexts[1];
-    AddTexture(ops, CommonTexture(50), 0, 0, Measure(measure.Width, first, 0.75) + 5,
+    AddTexture(ops, CommonTextureAt(50), 0, 0, Measure(measure.Width, first, 0.75) + 5,
                (briefing + restrictions + 1) * 20 + 10, 0.0f, 225, kDrawWhite);
     for (int32_t k = 1; k <= briefing; ++k)
         AddText(ops, 5, 20 * (k - 1), BriefingLines[static_cast<size_t>(k)], kDrawBlack, 0.75, 200);
@@ -121,9 +114,9 @@ TDrawList BuildSmoke() {
     TDrawList ops;
     if (SmokeLevel <= 10) return ops;
     const int32_t sw = ScreenWidth, sh = ScreenHeight;
-    const int32_t rise = Round(TickCounter * static_cast<double>(sh) / 40.0);
+    const int32_t rise = RoundToInt(TickCounter * static_cast<double>(sh) / 40.0);
     for (int32_t y : {-rise, sh - rise})
-        AddTexture(ops, CommonTexture(7), 0, y, sw, sh, 0.0f, Display(SmokeLevel), kDrawWhite);
+        AddTexture(ops, CommonTextureAt(7), 0, y, sw, sh, 0.0f, Display(SmokeLevel), kDrawWhite);
     return ops;
 }
 
@@ -131,7 +124,7 @@ TDrawList BuildHandLamp(int32_t mouseX, int32_t mouseY) {
     TDrawList ops;
     if (CurrentView <= 0 || IsNight != 1) return ops;
     const int32_t sw = ScreenWidth;
-    AddTexture(ops, CommonTexture(8), mouseX - sw, mouseY - sw, 2 * sw, 2 * sw, 0.0f,
+    AddTexture(ops, CommonTextureAt(8), mouseX - sw, mouseY - sw, 2 * sw, 2 * sw, 0.0f,
                Display(255 - 80 * PanelLightOn), kDrawBlack);
     return ops;
 }

@@ -27,6 +27,11 @@ TCircuitNode& CircuitNodeById(int32_t id) {
     return CircuitNodes[FindCircuitNode(id)];
 }
 
+TCircuitNode* CircuitNodeOrNull(int32_t id) {
+    const int32_t index = FindCircuitNode(id);
+    return index > 0 ? &CircuitNodes[static_cast<size_t>(index)] : nullptr;
+}
+
 void AddCircuitNode(int32_t id, int32_t prev, uint8_t r, uint8_t closed, int32_t dependZ,
                     int32_t dependO, uint8_t clickGain, int32_t sw) {
     if (id <= 0 || id > kMaxCircuitNodeId) {

@@ -52,6 +52,8 @@ int32_t FindCircuitNode(int32_t id);
 // The node with this id, or element 0 (no node: open, without marks) when there is none.
 // Element 0 must never be written; writers check FindCircuitNode first.
 TCircuitNode& CircuitNodeById(int32_t id);
+// The node with this id, nullptr when there is none.
+TCircuitNode* CircuitNodeOrNull(int32_t id);
 
 // Builders. Values out of the table's limits are refused with a load error.
 void AddCircuitNode(int32_t id, int32_t prev, uint8_t r, uint8_t closed, int32_t dependZ,

@@ -574,11 +574,6 @@ void Compile() {
     SizeRerun(Fast);
 }
 
-int32_t JumperEndNode(int32_t terminal) {
-    if (terminal <= 0 || !CircuitHooks.TerminalNode) return 0;
-    return CircuitHooks.TerminalNode(terminal);
-}
-
 // The jumper rules of this step, after the links, with the literal sweep's choices.
 void AddJumperRules() {
     for (const auto& [node, position] : Fast.JumperReaders)

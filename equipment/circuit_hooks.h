@@ -62,3 +62,6 @@ extern TCircuitHooks CircuitHooks;
 
 // Puts every hook back to its default (tests).
 void ResetCircuitHooks();
+
+// Node id of a jumper end through the hook; 0 for a free or unknown terminal.
+int32_t JumperEndNode(int32_t terminal);

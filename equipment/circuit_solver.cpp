@@ -23,14 +23,8 @@ TCircuitNode& NodeAt(int32_t index) {
     return CircuitNodes[static_cast<size_t>(index)];
 }
 
-// Node id of a jumper end; 0 for a free or unknown terminal.
-int32_t JumperEndNode(int32_t terminal) {
-    if (terminal <= 0 || !CircuitHooks.TerminalNode) return 0;
-    return CircuitHooks.TerminalNode(terminal);
-}
-
 // Visits node `index` with the node rule; `sweep` runs the links and jumpers.
-template <typename Sweep> void NodeRule(int32_t index, Sweep&& sweep) {
+template <typename Sweep> void ApplyNodeRule(int32_t index, Sweep&& sweep) {
     TCircuitNode& n = NodeAt(index);
     if (n.Prev > 0) {
         const int32_t parent = FindCircuitNode(n.Prev);
@@ -368,15 +362,15 @@ void RunCircuitPassesLiteral() {
         ApplyJumpers();
     };
     for (int cycle = 0; cycle < 2; ++cycle) {
-        for (int32_t i = 1; i <= CircuitNodeCount; ++i) NodeRule(i, sweep);
-        for (int32_t i = CircuitNodeCount; i >= 1; --i) NodeRule(i, sweep);
+        for (int32_t i = 1; i <= CircuitNodeCount; ++i) ApplyNodeRule(i, sweep);
+        for (int32_t i = CircuitNodeCount; i >= 1; --i) ApplyNodeRule(i, sweep);
     }
     for (int g = 1; g <= CircuitGroupCount && g <= kMaxCircuitGroups; ++g) {
         const int32_t first = std::max<int32_t>(CircuitGroups[static_cast<size_t>(g)].First, 1);
         const int32_t last =
             std::min<int32_t>(CircuitGroups[static_cast<size_t>(g)].Last, CircuitNodeCount);
-        for (int32_t i = first; i <= last; ++i) NodeRule(i, sweep);
-        for (int32_t i = last; i >= first; --i) NodeRule(i, sweep);
+        for (int32_t i = first; i <= last; ++i) ApplyNodeRule(i, sweep);
+        for (int32_t i = last; i >= first; --i) ApplyNodeRule(i, sweep);
     }
 }
 

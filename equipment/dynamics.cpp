@@ -18,12 +18,8 @@ TDynamicsHooks DynamicsHooks;
 
 namespace {
 
-TCircuitNode* NodeOf(int32_t id) {
-    return id != 0 && FindCircuitNode(id) != 0 ? &CircuitNodeById(id) : nullptr;
-}
-
 void SetClosed(int32_t id, bool closed) {
-    if (TCircuitNode* node = NodeOf(id)) node->Closed = closed ? 1 : 0;
+    if (TCircuitNode* node = CircuitNodeOrNull(id)) node->Closed = closed ? 1 : 0;
 }
 
 float VolumePressure(int32_t id) {
@@ -93,7 +89,7 @@ void TractionStep(TWheelset& w) {
     const TLocoSection& sec = *secPtr;
     const TLocoSection& first = LocoSections[0];
     const TBogie& lead = Bogies[1];
-    const TCircuitNode* motor = NodeOf(w.MotorNode);
+    const TCircuitNode* motor = CircuitNodeOrNull(w.MotorNode);
     const float plus = motor ? motor->Plus : 0.0f;
     const uint8_t minus = motor ? motor->Minus : 0;
     const float dir = bogie.Direction;
@@ -168,7 +164,7 @@ void ProtectionStep(const TWheelset& w) {
         else
             SetClosed(-w.OverloadNode, !over);
     }
-    const TCircuitNode* motor = w.MotorNode > 0 ? NodeOf(w.MotorNode) : nullptr;
+    const TCircuitNode* motor = w.MotorNode > 0 ? CircuitNodeOrNull(w.MotorNode) : nullptr;
     if (motor && motor->Plus == 1 && DynamicsHooks.MotorElementBurning &&
         DynamicsHooks.MotorElementBurning(w.MotorNode))
         SetClosed(w.OverloadNode, true);
@@ -179,7 +175,8 @@ void ProtectionStep(const TWheelset& w) {
 }
 
 void BogieStep() {
-    const TCircuitNode* firstMotor = WheelsetCount >= 1 ? NodeOf(Wheelsets[1].MotorNode) : nullptr;
+    const TCircuitNode* firstMotor =
+        WheelsetCount >= 1 ? CircuitNodeOrNull(Wheelsets[1].MotorNode) : nullptr;
     const float plus = firstMotor ? firstMotor->Plus : 0.0f;
     for (int b = 1; b <= std::min<int>(BogieCount, kMaxBogies); ++b) {
         TBogie& bogie = Bogies[static_cast<size_t>(b)];

@@ -6,19 +6,10 @@
 #include "equipment/dynamics.h"
 #include "equipment/panel_registries.h"
 
-namespace {
-
-TCircuitNode* NodeOf(int32_t id) {
-    const int32_t index = FindCircuitNode(id);
-    return index > 0 ? &CircuitNodes[static_cast<size_t>(index)] : nullptr;
-}
-
-} // namespace
-
 void UpdateHeatedElements() {
     for (int32_t i = 1; i <= HeatedElementCount; ++i) {
         THeatedElement& e = HeatedElements[static_cast<size_t>(i)];
-        TCircuitNode* node = NodeOf(e.NodeId);
+        TCircuitNode* node = CircuitNodeOrNull(e.NodeId);
         const bool powered = node != nullptr && node->Plus == 1;
         const bool cooling = e.State == kHeatNormal || e.State == kHeatSeen;
         float& t = e.Temperature;

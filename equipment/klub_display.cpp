@@ -182,7 +182,7 @@ std::vector<TKlubItem> KlubDisplayItems(uint8_t speedShown, int8_t direction, fl
 
 namespace {
 
-bool EngineBound() {
+bool KlubEngineBound() {
     return BeginObj3D && EndObj3D && Position3D && RotateX && RotateZ && Scale3D && SetTexture &&
            Color3D && Write3D && DrawModel;
 }
@@ -210,7 +210,7 @@ void DrawItem(const TKlubItem& item) {
 void KlubProcess(uint8_t speedShown, uint8_t powered, int8_t direction, float x, float y, float z,
                  float angle, float pressure) {
     KlubKeypadStep(IsLeftMouseButtonPressed != nullptr && IsLeftMouseButtonPressed());
-    if (!EngineBound()) return;
+    if (!KlubEngineBound()) return;
     BeginObj3D();
     Position3D(x, y, z);
     RotateZ(angle);

@@ -45,16 +45,12 @@ bool SchemeLabelHit(const TSchemeLabel& label, const TSchemePage& page, int32_t 
 
 namespace {
 
-int32_t Round(double value) {
-    return static_cast<int32_t>(RoundHalfEven(value));
-}
-
 // Sheet coordinates to the screen for one page.
 struct TSheetMap {
     int32_t X, Y;
     double Zoom;
-    int32_t Px(int32_t x) const { return Round(x * Zoom) + X; }
-    int32_t Py(int32_t y) const { return Round(y * Zoom) + Y; }
+    int32_t Px(int32_t x) const { return RoundToInt(x * Zoom) + X; }
+    int32_t Py(int32_t y) const { return RoundToInt(y * Zoom) + Y; }
 };
 
 // Texts written on the sheet so far, by the measures of the frame (none: nothing
@@ -129,19 +125,19 @@ void DrawWireShape(TDrawList& ops, const TSchemeWire& wire, const TSheetMap& map
         return;
     case kWireLamp:
     case kWireMachine: {
-        const double cx = map.X + Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
-        const double cy = map.Y + Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
-        const int32_t r = Round(std::abs(wire.X1 - wire.X2) * map.Zoom / 2.0);
+        const double cx = map.X + RoundToInt((wire.X1 + wire.X2) * map.Zoom / 2.0);
+        const double cy = map.Y + RoundToInt((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
+        const int32_t r = RoundToInt(std::abs(wire.X1 - wire.X2) * map.Zoom / 2.0);
         const int32_t icx = static_cast<int32_t>(cx), icy = static_cast<int32_t>(cy);
         if (wire.Kind == kWireLamp) {
             AddCircle(ops, icx, icy, r, colour);
             AddCircle(ops, icx, icy, r + 1, colour);
             AddCircle(ops, icx, icy, r - 1, colour);
             const double d = 0.707 * r;
-            AddLine(ops, Round(cx - d), Round(cy + d), Round(cx + d), Round(cy - d), colour, 255,
-                    width);
-            AddLine(ops, Round(cx - d), Round(cy - d), Round(cx + d), Round(cy + d), colour, 255,
-                    width);
+            AddLine(ops, RoundToInt(cx - d), RoundToInt(cy + d), RoundToInt(cx + d),
+                    RoundToInt(cy - d), colour, 255, width);
+            AddLine(ops, RoundToInt(cx - d), RoundToInt(cy - d), RoundToInt(cx + d),
+                    RoundToInt(cy + d), colour, 255, width);
         } else {
             AddCircle(ops, icx, icy, r - 1, colour);
             AddCircle(ops, icx, icy, r, colour);
@@ -162,11 +158,11 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
     const TSchemePage& page = SchemePages[static_cast<size_t>(frame.Page)];
     const TSheetMap map{page.X, page.Y, page.Zoom};
 
-    AddTexture(ops, page.Texture, page.X, page.Y, Round(page.Width * map.Zoom),
-               Round(page.Height * map.Zoom), 0.0f, 255, kDrawUntinted);
+    AddTexture(ops, page.Texture, page.X, page.Y, RoundToInt(page.Width * map.Zoom),
+               RoundToInt(page.Height * map.Zoom), 0.0f, 255, kDrawUntinted);
 
-    const double thin = Round(2.0 * map.Zoom);
-    const double wide = Round(4.0 * map.Zoom);
+    const double thin = RoundToInt(2.0 * map.Zoom);
+    const double wide = RoundToInt(4.0 * map.Zoom);
     const int32_t background = SchemeEngineColour(kSchemeBackground);
     const auto onPage = [&](const TSchemeWire& wire) { return wire.Page == frame.Page; };
 
@@ -188,15 +184,15 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
     } else {
         TWrittenBoxes written(frame);
         if (!page.Caption.empty()) written.Add(10, 10, page.Caption, 1.0);
-        const int32_t step = std::max(1, Round(12.0 * map.Zoom));
+        const int32_t step = std::max(1, RoundToInt(12.0 * map.Zoom));
         int32_t lastNode = 0;
         int32_t lastY = 0;
         for (int32_t i = 1; i <= SchemeWireCount; ++i) {
             const TSchemeWire& wire = SchemeWires[static_cast<size_t>(i)];
             if (!onPage(wire) || wire.NodeId == lastNode) continue;
             lastNode = wire.NodeId;
-            const int32_t cx = Round((wire.X1 + wire.X2) * map.Zoom / 2.0);
-            int32_t cy = Round((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
+            const int32_t cx = RoundToInt((wire.X1 + wire.X2) * map.Zoom / 2.0);
+            int32_t cy = RoundToInt((wire.Y1 + wire.Y2) * map.Zoom / 2.0);
             if (std::abs(cy - lastY) < 12) cy += 12;
             lastY = cy;
             const std::string number = FormatInt(wire.NodeId);

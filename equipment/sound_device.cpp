@@ -38,16 +38,16 @@ bool deviceOpen = false;
 std::array<ALuint, kSoundSlotCount + 1> buffers{};
 std::array<ALuint, kSoundSlotCount + 1> sources{};
 
-void Play(int32_t slot) {
+void SourcePlay(int32_t slot) {
     Al.alSourceRewind(sources[static_cast<size_t>(slot)]);
     Al.alSourcePlay(sources[static_cast<size_t>(slot)]);
 }
 
-void Stop(int32_t slot) {
+void SourceStop(int32_t slot) {
     Al.alSourceStop(sources[static_cast<size_t>(slot)]);
 }
 
-void SetGain(int32_t slot, double gain) {
+void SourceSetGain(int32_t slot, double gain) {
     Al.alSourcef(sources[static_cast<size_t>(slot)], AL_GAIN, static_cast<ALfloat>(gain));
 }
 
@@ -96,9 +96,9 @@ bool OpenSoundDevice() {
         Al.alSource3f(s, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
     }
     deviceOpen = true;
-    SoundBackend.Play = Play;
-    SoundBackend.Stop = Stop;
-    SoundBackend.SetGain = SetGain;
+    SoundBackend.Play = SourcePlay;
+    SoundBackend.Stop = SourceStop;
+    SoundBackend.SetGain = SourceSetGain;
     SoundBackend.Fill = Fill;
     SoundBackend.SetLooping = SetLooping;
     return true;

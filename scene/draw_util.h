@@ -2,6 +2,8 @@
 // (shared assets by load index are CommonModelAt/CommonTextureAt of the panel registries).
 #pragma once
 
+#include "base/angles.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +27,3 @@ inline bool Contains(std::string_view text, std::string_view part) {
 inline bool SurelyBeyond(double dx, double dy, double reach) {
     return dx * dx + dy * dy >= reach * reach * (1.0 + 1e-9);
 }
-
-// Degrees per radian, for the engine's turns.
-inline constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
-inline constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/angles.h"
 #include "base/engine_loads.h"
 #include "base/files.h"
 #include "base/load_errors.h"
@@ -27,7 +28,6 @@ double LastPlacedY = 0.0;
 
 namespace {
 
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 const std::string kNoModel = "не найдена запись или ошибка загрузки модели ";
 
 // tree.bmp -> tree_snow.bmp: "_snow" before the last four characters.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/angles.h"
 #include "base/clock.h"
 #include "base/element_faults.h"
 #include "base/files.h"
@@ -43,8 +44,6 @@ std::array<int16_t, 11> TroubleRates{};
 uint8_t FaultResetLocked = 0;
 
 namespace {
-
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 // Where a data line of the scenario is: its file and line, for messages.
 struct LineContext {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/angles.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
 #include "base/load_errors.h"
@@ -33,8 +34,6 @@ int32_t SignalPredModel = 0;
 int32_t RouteIndicatorModel = 0;
 
 namespace {
-
-constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
 
 char KindChar(const TSvetofor& s, size_t position) {
     return s.Kind.size() >= position ? s.Kind[position - 1] : '\0';

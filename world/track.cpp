@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/angles.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/run_values.h"
@@ -19,8 +20,6 @@ int32_t TrackSegmentCount = 0;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegPerRad = 180.0 / kPi;
 constexpr double kMaxTrackCoordinate = 1e7;
 // Joints farther apart than this are a break in the chain, not rounding.
 constexpr double kMaxJointGap = 0.5;
@@ -399,6 +398,13 @@ int32_t ChainageKilometre(int32_t chainage) {
 int32_t ChainagePicket(int32_t chainage) {
     const double km = chainage / 1000.0;
     return static_cast<int32_t>(RoundHalfEven((km - std::trunc(km)) * 10.0));
+}
+
+const TTrackSegment* TrackSegmentAt(int track, int32_t s) {
+    if (track < 1 || track > 2) return nullptr;
+    const auto& t = Tracks[static_cast<size_t>(track)];
+    if (s < 1 || static_cast<size_t>(s) >= t.size()) return nullptr;
+    return &t[static_cast<size_t>(s)];
 }
 
 void ResetTrack() {

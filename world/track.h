@@ -15,6 +15,8 @@ extern std::array<std::vector<TTrackSegment>, 4> Tracks;
 extern std::array<int32_t, 4> TrackSegmentCounts;
 // Count of the active track; bounds every index into Tracks[Route] and Tracks[3].
 extern int32_t TrackSegmentCount;
+// Segment s of Tracks[track] (track 1 or 2); nullptr outside the table.
+const TTrackSegment* TrackSegmentAt(int track, int32_t s);
 
 // Reads route1.trk, route2.trk and the speed file of the active track from the route
 // folder ("routes\" + RoutePath). A missing track file or a malformed line ends the

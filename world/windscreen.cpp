@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/angles.h"
 #include "base/random.h"
 #include "base/text.h"
 
@@ -19,9 +20,7 @@ std::array<TRaindrop, kRaindropCount + 1> Raindrops{};
 int16_t RainIntensity = 0;
 int16_t RainLevel = 0;
 
-namespace {
-constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
-}
+namespace {}
 
 void UpdateRainAndWiper() {
     if (WiperSpeed != 0) {

@@ -33,16 +33,8 @@ int32_t Model(int k) {
     return k >= 1 && static_cast<size_t>(k) < CabModels.size() ? CabModels[static_cast<size_t>(k)]
                                                                : 0;
 }
-int32_t Picture(int k) {
-    return k >= 1 && static_cast<size_t>(k) < CabTextures.size()
-               ? CabTextures[static_cast<size_t>(k)]
-               : 0;
-}
 int32_t Common(const std::vector<uint16_t>& table, size_t k) {
     return k < table.size() ? table[k] : 0;
-}
-double G(int k) {
-    return k >= 1 && k <= GaugeCount ? Gauges[static_cast<size_t>(k)].Shown : 0.0;
 }
 float F(double v) {
     return static_cast<float>(v);
@@ -51,7 +43,7 @@ float F(double v) {
 // One model placed, then turned about x, y and z, as every part of this cab is.
 struct TPart {
     int32_t Model;
-    int32_t Texture = Picture(kEs5kDeskPicture);
+    int32_t Texture = Es5k_CabTexture(kEs5kDeskPicture);
     double X = 0, Y = 0, Z = 0;
     double RotX = 0, RotY = 0, RotZ = 0;
     double Scale = 1.0;
@@ -84,7 +76,7 @@ void Outside() {
     DrawPantograph3(0.0f, 4.485f, 4.585f, 0.0f, F(1.33 * Es5k.PantographLift1), 1.0f);
     const float y[4] = {5.671f, 2.821f, -2.773f, -5.623f};
     for (int8_t k = 1; k <= 4; ++k) DrawWheelset(k, 0.0f, y[k - 1], 0.925f, 0.0f);
-    SetTexture(Picture(kEs5kBodyPicture));
+    SetTexture(Es5k_CabTexture(kEs5kBodyPicture));
     DrawModel(Model(kEs5kBody), 0, 1);
 }
 
@@ -93,7 +85,7 @@ void Shell() {
     for (const auto& [texture, model] :
          {std::pair{kEs5kCabPicture, kEs5kCab}, std::pair{kEs5kDeskPicture, kEs5kDesk},
           std::pair{kEs5kSignalPicture, kEs5kSignalUnit}}) {
-        SetTexture(Picture(texture));
+        SetTexture(Es5k_CabTexture(texture));
         DrawModel(Model(model), 0, 1);
     }
 }
@@ -159,23 +151,23 @@ void Needle(double x, double y, double z, int model, double rotX, double rotY) {
 }
 
 void Needles() {
-    Needle(1.273, 7.732, 3.178, kEs5kBlackNeedle, 30, 134 - 26.85 * G(1));
-    Needle(1.273, 7.732, 3.178, kEs5kRedNeedle, 30, 134 - 26.85 * G(2));
-    Needle(1.261, 7.667, 3.06, kEs5kBlackNeedle, 29, 133 - 16.35 * G(3));
-    Needle(1.261, 7.667, 3.06, kEs5kRedNeedle, 29, 133 - 16.35 * G(4));
+    Needle(1.273, 7.732, 3.178, kEs5kBlackNeedle, 30, 134 - 26.85 * Es5k_Gauge(1));
+    Needle(1.273, 7.732, 3.178, kEs5kRedNeedle, 30, 134 - 26.85 * Es5k_Gauge(2));
+    Needle(1.261, 7.667, 3.06, kEs5kBlackNeedle, 29, 133 - 16.35 * Es5k_Gauge(3));
+    Needle(1.261, 7.667, 3.06, kEs5kRedNeedle, 29, 133 - 16.35 * Es5k_Gauge(4));
     const int32_t needle = Model(kEs5kNeedle);
     DrawPart({.Model = needle,
               .X = 0.308,
               .Y = 7.839,
               .Z = 3.177,
               .RotX = 30,
-              .RotY = 117 - 0.15 * G(5)});
+              .RotY = 117 - 0.15 * Es5k_Gauge(5)});
     DrawPart({.Model = needle,
               .X = 0.442,
               .Y = 7.839,
               .Z = 3.177,
               .RotX = 30,
-              .RotY = 117 - 0.15 * G(6)});
+              .RotY = 117 - 0.15 * Es5k_Gauge(6)});
     DrawPart({.Model = needle,
               .X = 0.442,
               .Y = 7.766,
@@ -258,7 +250,7 @@ void Es5k_DrawCab() {
     // The screen shows its render target; a weak computer shows the page's fixed picture.
     SetTexture(WeakComputer == 0
                    ? Es5k.ScreenTexture
-                   : Picture(Es5k.ScreenMode == 2 ? kEs5kPage2Picture : kEs5kPage1Picture));
+                   : Es5k_CabTexture(Es5k.ScreenMode == 2 ? kEs5kPage2Picture : kEs5kPage1Picture));
     if (Es5k.ScreenMode > 0) DrawModel(Model(kEs5kScreen), 0, 1);
     EndObj3D();
 }
@@ -268,4 +260,14 @@ void Es5k_DrawVehicle(uint8_t section) {
     DrawPantograph3(0.0f, -4.485f, 4.585f, 0.0f, F(1.33 * Es5k.PantographLift2), 1.0f);
     const float y[4] = {5.623f, 2.773f, -2.821f, -5.671f};
     for (int8_t k = 5; k <= 8; ++k) DrawWheelset(k, 0.0f, y[k - 5], 0.925f, 0.0f);
+}
+
+int32_t Es5k_CabTexture(int k) {
+    return k >= 1 && static_cast<size_t>(k) < CabTextures.size()
+               ? CabTextures[static_cast<size_t>(k)]
+               : 0;
+}
+
+double Es5k_Gauge(int k) {
+    return k >= 1 && k <= GaugeCount ? Gauges[static_cast<size_t>(k)].Shown : 0.0;
 }

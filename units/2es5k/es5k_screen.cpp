@@ -30,12 +30,6 @@ int32_t Rnd(double v) {
 std::string Number(double v) {
     return FormatInt(Rnd(v));
 }
-double G(int k) {
-    return k >= 1 && k <= GaugeCount ? Gauges[static_cast<size_t>(k)].Shown : 0.0;
-}
-int32_t Picture(int k) {
-    return static_cast<size_t>(k) < CabTextures.size() ? CabTextures[static_cast<size_t>(k)] : 0;
-}
 const TWheelset* Axle(int k) {
     return k >= 1 && k <= WheelsetCount ? &Wheelsets[static_cast<size_t>(k)] : nullptr;
 }
@@ -45,7 +39,7 @@ struct TPage {
     double Kx, Ky;
     TDrawList& Ops;
     void Background(int picture) const {
-        AddTexture(Ops, Picture(picture), 0, 0, ScreenWidth, ScreenHeight);
+        AddTexture(Ops, Es5k_CabTexture(picture), 0, 0, ScreenWidth, ScreenHeight);
     }
     void Needle(double cx, double angle, int32_t colour) const {
         AddLine(Ops, Rnd(cx * Kx), Rnd(167 * Ky), Rnd((cx - 60 * std::cos(angle)) * Kx),
@@ -72,11 +66,11 @@ void FirstPage(const TPage& p) {
     p.Text(32, 228, Number(Es5k.SetSpeed), kYellow);
     p.Text(120, 228, Number(TrainSpeed), kYellow);
     p.Needle(262, 0.00335 * Es5k.CurrentLimit - 0.77, kRed);
-    p.Needle(262, 0.00335 * G(5) - 0.77, 0);
+    p.Needle(262, 0.00335 * Es5k_Gauge(5) - 0.77, 0);
     p.Text(205, 228, Number(Es5k.CurrentLimit), kYellow);
-    p.Text(288, 228, Number(G(5)), kYellow);
-    p.Needle(430, 0.00335 * G(7) - 0.77, 0);
-    p.Text(409, 228, Number(G(7)), kYellow);
+    p.Text(288, 228, Number(Es5k_Gauge(5)), kYellow);
+    p.Needle(430, 0.00335 * Es5k_Gauge(7) - 0.77, 0);
+    p.Text(409, 228, Number(Es5k_Gauge(7)), kYellow);
     p.Bar(10, 278, 170 * TractiveForceSum() / 1400, 14, kOrange);
     const double stage = LocoSectionCount >= 1 ? LocoSections[0].FieldStage : 0.0;
     p.Bar(17, 324, 98 * stage / 0.75, 14, kOrange);
@@ -137,12 +131,12 @@ void Es5kPanelOps(TDrawList& ops) {
     AddText(ops, 250, 2, "V=" + FormatInt(Es5k.SetSpeed) + " Imax=" + Number(Es5k.CurrentLimit),
             0xFFFFFF, 0.7, 128);
     if (CurrentView == 2 && PanelViewCount >= 2) {
-        Meter(ops, PanelViews[2], 609, 483, 0.027 * G(8) + 2.618);
-        Meter(ops, PanelViews[2], 751, 485, 0.026 * G(10) + 4.71);
+        Meter(ops, PanelViews[2], 609, 483, 0.027 * Es5k_Gauge(8) + 2.618);
+        Meter(ops, PanelViews[2], 751, 485, 0.026 * Es5k_Gauge(10) + 4.71);
     }
     if (CurrentView == 3 && PanelViewCount >= 3) {
-        Meter(ops, PanelViews[3], 609, 483, 0.027 * G(9) + 2.618);
-        Meter(ops, PanelViews[3], 751, 485, 0.026 * G(11) + 4.71);
+        Meter(ops, PanelViews[3], 609, 483, 0.027 * Es5k_Gauge(9) + 2.618);
+        Meter(ops, PanelViews[3], 751, 485, 0.026 * Es5k_Gauge(11) + 4.71);
     }
 }
 

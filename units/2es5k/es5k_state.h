@@ -45,6 +45,9 @@ void Es5k_DrawPanel();
 void Es5k_DrawVehicle(uint8_t section);
 void Es5k_RenderToTexture();
 void Es5k_Free();
+// Gauge k's shown value and cab texture k; 0 for one the unit lacks or did not load.
+double Es5k_Gauge(int k);
+int32_t Es5k_CabTexture(int k);
 
 // Pieces the roles and the tests share.
 void Es5k_BuildCircuit();

@@ -18,7 +18,7 @@ constexpr int32_t kClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 
 
 constexpr struct {
     int32_t Id, Position;
-} kControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
+} kRestControls[] = {{1503, 1}, {330, 0}, {31, 1}, {32, 1}, {35, 1}, {36, 1}, {201, 1}};
 
 // The isolating switches of the six traction motors.
 constexpr int32_t kMotorSwitches[] = {710212, 710112, 710312, 1710212, 1710112, 1710312};
@@ -34,7 +34,7 @@ void Chs4_Reset() {
     }
     for (int32_t id : kClosedCocks)
         if (TAirCock* cock = FindAirCock(id)) cock->State = 0;
-    for (const auto& c : kControls)
+    for (const auto& c : kRestControls)
         if (TCabControl* control = FindCabControl(c.Id))
             control->Position = static_cast<int8_t>(c.Position);
     for (int32_t i = 1; i <= PanelSwitchCount; ++i) {

@@ -43,17 +43,12 @@ void Governor(int32_t node, float pressure, float low, float high) {
     if (pressure > high && Closed(node) == 1) SetClosed(node, false);
 }
 
-float WheelKmh(int wheelset) {
-    return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].WheelSpeedKmh
-                                     : 0.0f;
-}
-
 void BrakeCylinders(TCarBrakeUnit& unit) {
     PneumaticRepeater(0, unit.BrakeCylinder, V(915), unit.BrakeCylinder.Pressure, 10);
     if (Open(1002)) PneumaticFlow(unit.AuxReservoir, V(937), 5);
     if (Open(1021)) PneumaticFlow(V(9381), V(937), 5);
     if (!Open(1002) && !Open(1021)) PneumaticVent(V(937), 5);
-    if (std::fabs(WheelKmh(1)) >= 80.0f)
+    if (std::fabs(Chs4t_WheelKmh(1)) >= 80.0f)
         PneumaticFlow(V(937), V(910), 5);
     else
         PneumaticVent(V(910), 5);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr const char* kFolder = "chs4t";
-
 // The unit's own folder: "<base>\<LocNum>" followed by `name` (which starts with "\").
 std::string OwnFile(const char* base, const char* name) {
     return std::string(base) + GetSetting("LocNum").Value + name;
@@ -97,14 +95,14 @@ void Chs4t_Load() {
     for (int angle = 10; angle <= 45; angle += 5)
         AddCabTexture("data\\chs4\\p157_" + std::to_string(angle) + ".bmp", kNoKey);
     AddCabTexture("data\\chs4t\\zhalusi.bmp", kNoKey);
-    AddControls(kChs4tControls, kFolder);
+    AddControls(kChs4tControls, kChs4tFolder);
     PlanCabZone = {48, 219, 169, 282};
     PlanLeanOutZone = {188, 247, 223, 365};
-    AddPanelViews(kChs4tViews, kFolder);
-    AddDoors(kChs4tDoors, kFolder);
-    AddAnimatedDevices(kChs4tDevices, kFolder);
-    AddSwitches(kChs4tSwitches, kFolder);
-    AddControls(kChs4tLateControls, kFolder);
+    AddPanelViews(kChs4tViews, kChs4tFolder);
+    AddDoors(kChs4tDoors, kChs4tFolder);
+    AddAnimatedDevices(kChs4tDevices, kChs4tFolder);
+    AddSwitches(kChs4tSwitches, kChs4tFolder);
+    AddControls(kChs4tLateControls, kChs4tFolder);
     Chs4t_AddRunningGear();
     AddHeatedElements(kChs4tHeated);
 }

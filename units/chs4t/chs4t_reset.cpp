@@ -83,7 +83,7 @@ void Chs4t_AddFaultCandidates() {
 namespace {
 
 constexpr int32_t kClosedCocks[] = {9713, 9991, 9993, 99913, 99911, 1002, 1021, 9932, 9931, 99912};
-constexpr std::array<std::array<int32_t, 2>, 9> kControls{{
+constexpr std::array<std::array<int32_t, 2>, 9> kRestControls{{
     {807, 2},
     {1503, 0},
     {330, 0},
@@ -108,7 +108,7 @@ void Chs4t_Reset() {
     }
     for (int32_t id : kClosedCocks)
         if (TAirCock* cock = FindAirCock(id)) cock->State = 0;
-    for (const auto& [id, position] : kControls) kit::SetControl(id, position);
+    for (const auto& [id, position] : kRestControls) kit::SetControl(id, position);
     for (int32_t i = 1; i <= PanelSwitchCount; ++i) {
         TPanelSwitch& s = PanelSwitches[static_cast<size_t>(i)];
         for (int32_t node : kMotorSwitches)

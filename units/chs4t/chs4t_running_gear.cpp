@@ -2,11 +2,10 @@
 #include "units/chs4t/chs4t_state.h"
 
 #include "base/random.h"
+#include "units/chs4t/chs4t_tables.h"
 #include "units/kit/running_gear_registration.h"
 
 namespace {
-
-constexpr const char* kFolder = "chs4t";
 
 constexpr TSectionDef kSection{
     .Kind = 2,
@@ -84,8 +83,8 @@ constexpr THandbrakeDef kHandbrakes[] = {
 
 void Chs4t_AddRunningGear() {
     AddSections(std::span(&kSection, 1));
-    AddBogies(kBogies, kFolder);
-    AddWheelsets(kAxles, kFolder);
+    AddBogies(kBogies, kChs4tFolder);
+    AddWheelsets(kAxles, kChs4tFolder);
     RandomReseed();
-    AddHandbrakes(kHandbrakes, kFolder);
+    AddHandbrakes(kHandbrakes, kChs4tFolder);
 }

@@ -56,3 +56,5 @@ void Chs4t_AddTerminals();
 void Chs4t_AddFaultCandidates();
 void Chs4t_AddRunningGear();
 void Chs4t_BuildHint();
+// Wheel speed of a wheelset, 0 beyond the unit's wheelsets.
+float Chs4t_WheelKmh(int wheelset);

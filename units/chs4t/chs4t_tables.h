@@ -5,6 +5,8 @@
 
 #include <span>
 
+inline constexpr const char* kChs4tFolder = "chs4t";
+
 extern const std::span<const TSoundDef> kChs4tSounds;
 extern const std::span<const TControlDef> kChs4tControls;     // before the plan zones
 extern const std::span<const TControlDef> kChs4tLateControls; // after the panel switches

@@ -34,11 +34,6 @@ constexpr int32_t kSlotMotors = 19;
 constexpr int32_t kSlotTransformer = 25;
 constexpr int32_t kEventEptDown = 29;
 
-float WheelKmh(int wheelset) {
-    return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].WheelSpeedKmh
-                                     : 0.0f;
-}
-
 void Machines(TLocoSection& section) {
     const auto runs = [&](int32_t node) {
         return Plus(node) == 1 && section.SupplyVoltage > 19.0f;
@@ -88,7 +83,7 @@ void SpeedSensorAir() {
     TAirVolume* sensor = FindAirVolume(350);
     TAirVolume* control = FindAirVolume(903);
     if (sensor == nullptr || control == nullptr) return;
-    if (std::fabs(WheelKmh(3)) > 39.0f && AirCockState(10013) == 1)
+    if (std::fabs(Chs4t_WheelKmh(3)) > 39.0f && AirCockState(10013) == 1)
         PneumaticFlow(*control, *sensor, 5.0);
     else
         PneumaticVent(*sensor, 5.0);
@@ -159,7 +154,7 @@ void Chs4t_Update() {
     if (Minus(8612) == 1) SetClosed(861212, true);
     SetClosed(819412, !EventOn(kEventEptDown));
     VoltmeterPowered = Plus(896);
-    SetClosed(1913224, std::fabs(WheelKmh(1)) < 10.0f);
+    SetClosed(1913224, std::fabs(Chs4t_WheelKmh(1)) < 10.0f);
     SetClosed(313156, BogieCount >= 1 && Bogies[1].Direction == 1);
     if (BogieCount >= 2)
         LineVoltageFactor = 1.0f - (Bogies[1].MotorVoltage + Bogies[2].MotorVoltage) / 15000.0f;
@@ -200,4 +195,9 @@ void Chs4t_BuildHint() {
     if (Closed(85234) == 1) text = LangText(182);
     HintText = text;
     SetAdviceText(60, " E", 27, cp);
+}
+
+float Chs4t_WheelKmh(int wheelset) {
+    return wheelset <= WheelsetCount ? Wheelsets[static_cast<size_t>(wheelset)].WheelSpeedKmh
+                                     : 0.0f;
 }

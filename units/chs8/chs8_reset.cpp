@@ -23,8 +23,8 @@ constexpr int32_t kClosedCocks[] = {10038,  9993,   10036,  100317, 100321, 1002
 constexpr struct {
     int32_t Id;
     int8_t Position;
-} kControls[] = {{1503, 1}, {8071, 1}, {8072, 1}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},
-                 {2212, 2}, {2011, 1}, {2012, 1}, {3301, 0}, {3302, 0},  {5601, 0},  {5602, 0}};
+} kRestControls[] = {{1503, 1}, {8071, 1}, {8072, 1}, {3471, 1}, {22011, 1}, {22012, 1}, {2211, 2},
+                     {2212, 2}, {2011, 1}, {2012, 1}, {3301, 0}, {3302, 0},  {5601, 0},  {5602, 0}};
 
 // The heater terminal switches of both sections' cases.
 constexpr int32_t kRemovedSwitches[] = {71011, 171011, 71012, 171012, 71071, 171071, 71072, 171072};
@@ -42,7 +42,7 @@ void Chs8_Reset() {
     }
     for (int32_t id : kClosedCocks)
         if (TAirCock* cock = FindAirCock(id)) cock->State = 0;
-    for (const auto& c : kControls)
+    for (const auto& c : kRestControls)
         if (TCabControl* control = FindCabControl(c.Id)) control->Position = c.Position;
     for (int32_t node : kRemovedSwitches)
         for (int32_t i = 1; i <= PanelSwitchCount; ++i) {

@@ -26,12 +26,6 @@ constexpr const char* kControllerNames[] = {"КМЭ БВ", "КМЭ 0",  "КМЭ 
                                             "КМЭ ФВ", "КМЭ ФП", "КМЭ РП", "КМЭ АП"};
 constexpr const char* kReverserNames[] = {"НЗ ПП", "0", "ВП ПП", "ВП ОП1", "ВП ОП2", "ВП ОП3"};
 
-std::string Fixed2(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", v);
-    return buffer;
-}
-
 void Text(TDrawList& ops, int32_t x, int32_t y, const std::string& text) {
     AddText(ops, x, y, text, 0xFFFFFF, 0.6, 250);
 }
@@ -51,7 +45,8 @@ void Vl80tPanelOps(TDrawList& ops) {
         const int32_t c = Control(kVl80tController), r = Control(kVl80tReverseSelector);
         if (c >= -1 && c <= 6) Text(ops, 250, 2, kControllerNames[c + 1]);
         if (r >= -1 && r <= 4) Text(ops, 150, 2, kReverserNames[r + 1]);
-        Text(ops, 350, 2, Fixed2(position) + "  " + notch + "  " + Fixed2(Bogies[1].MotorVoltage));
+        Text(ops, 350, 2,
+             FormatReal(position, 2) + "  " + notch + "  " + FormatReal(Bogies[1].MotorVoltage, 2));
         Text(ops, 150, 20, "OstrelReceiver=" + Vl80t.ReceiverShown);
     }
 }

@@ -75,12 +75,6 @@ float ShownGauge(int k) {
     return k <= GaugeCount ? static_cast<float>(Gauges[static_cast<size_t>(k)].Shown) : 0.0f;
 }
 
-std::string Fixed2(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
-}
-
 void BuildReply() {
     std::string reply = "zs=";
     const auto add = [&](const std::string& field) {
@@ -93,7 +87,7 @@ void BuildReply() {
     add(VigilanceLate == 1 ? "1" : "0");
     add(rounded(WheelsetCount >= 1 ? Wheelsets[1].WheelSpeedKmh : 0.0f));
     for (int k : {5, 6, 7, 8}) add(rounded(ShownGauge(k)));
-    for (int k : {1, 2, 3, 4}) add(Fixed2(ShownGauge(k)));
+    for (int k : {1, 2, 3, 4}) add(FormatReal(ShownGauge(k), 2));
     for (int32_t node : {30101, 30201, 30601, 311001, 30901, 313001, 31901})
         add(std::to_string(Minus(node)));
     ReceiverReply = reply;
