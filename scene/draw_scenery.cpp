@@ -86,7 +86,7 @@ int32_t GlowColour(const TSceneryObject& o) {
 void DrawObjectGlows(const TSceneryObject& o, double d) {
     const std::string& name = o.TypeName;
     const int32_t u = GlowColour(o);
-    auto glow = [d](int32_t kind, double z, double distance) {
+    auto glow = [](int32_t kind, double z, double distance) {
         DrawLampGlow(kind, 255, distance, z, 1.0f, 0.0f);
     };
     if (name == "sig_ukaz") {
