@@ -157,6 +157,31 @@ TDial Labelled(TDial dial, std::string label) {
     return dial;
 }
 
+std::vector<TDialNumber> DialNumbers(const TDial& dial, const TDialPlane& plane) {
+    const TDialScale& s = dial.scale;
+    const float r = dial.radius;
+    std::vector<TDialNumber> all;
+    const int first = static_cast<int>(std::ceil(s.from / s.major - 1e-4f));
+    for (int k = first; static_cast<float>(k) * s.major <= s.to + 1e-4f * s.major; ++k) {
+        const float v = static_cast<float>(k) * s.major;
+        TDialNumber n;
+        n.text = std::to_string(static_cast<int>(std::lround(v / s.divisor)));
+        n.h = r * (n.text.size() > 2 ? 0.17f : 0.22f);
+        n.w = 0.75f * n.h * static_cast<float>(n.text.size()) - 0.2f * n.h;
+        const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
+        n.x = 0.5f * r * Dot(d, plane.right);
+        n.y = 0.5f * r * Dot(d, plane.up);
+        const float len = std::sqrt(n.x * n.x + n.y * n.y);
+        if (len > 0) n.x *= 0.5f * r / len, n.y *= 0.5f * r / len;
+        all.push_back(std::move(n));
+    }
+    return SpacedNumbers(all, [](const TDialNumber& a, const TDialNumber& b) {
+        const float gap = 0.25f * std::max(a.h, b.h);
+        return std::fabs(a.x - b.x) >= (a.w + b.w) / 2 + gap ||
+               std::fabs(a.y - b.y) >= (a.h + b.h) / 2 + gap;
+    });
+}
+
 // The label stands where the face leaves room: inside the rim, clear of the hub, of the
 // numbers' boxes and of the ticks, nearest the middle of the gap between the scale's ends.
 TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
@@ -176,18 +201,11 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
         float x0, y0, x1, y1;
     };
     std::vector<Box> numbers;
-    const int firstMajor = static_cast<int>(std::ceil(s.from / s.major - 1e-4f));
-    for (int k = firstMajor; static_cast<float>(k) * s.major <= s.to + 1e-4f * s.major; ++k) {
-        const float v = static_cast<float>(k) * s.major;
-        const size_t digits = std::to_string(static_cast<int>(std::lround(v / s.divisor))).size();
-        const float h = r * (digits > 2 ? 0.17f : 0.22f);
+    for (const TDialNumber& n : DialNumbers(dial, plane)) {
         // Wider beside a number than above it, so a name never reads as one word with it.
-        const float w = 0.75f * h * float(digits) - 0.2f * h, mx = 0.04f * r, my = 0.03f * r;
-        const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
-        float x = Dot(d, plane.right), y = Dot(d, plane.up);
-        const float len = std::hypot(x, y);
-        x *= 0.5f * r / len, y *= 0.5f * r / len;
-        numbers.push_back({x - w / 2 - mx, y - h / 2 - my, x + w / 2 + mx, y + h / 2 + my});
+        const float mx = 0.04f * r, my = 0.03f * r;
+        numbers.push_back(
+            {n.x - n.w / 2 - mx, n.y - n.h / 2 - my, n.x + n.w / 2 + mx, n.y + n.h / 2 + my});
     }
     const std::vector<TFaceRect> windows = DialWindows(dial, eye);
     const auto open = [&](float x, float y) {
@@ -443,16 +461,10 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
     };
     ticks(s.minor, r * 0.82f, r * 0.03f);
     ticks(s.major, r * 0.70f, r * 0.06f);
-    const int first = static_cast<int>(std::ceil(s.from / s.major - 1e-4f));
-    for (int k = first; static_cast<float>(k) * s.major <= s.to + 1e-4f * s.major; ++k) {
-        const float v = static_cast<float>(k) * s.major;
-        const std::string text = std::to_string(static_cast<int>(std::lround(v / s.divisor)));
-        const float h = r * (text.size() > 2 ? 0.17f : 0.22f);
-        float x, y;
-        point(v, r * 0.50f, x, y);
-        const float half = 0.375f * h * static_cast<float>(text.size());
-        if (!clear(x - half, y - h / 2, x + half, y + h / 2)) continue;
-        w.Number(text, x, y, h);
+    for (const TDialNumber& n : DialNumbers(dial, plane)) {
+        const float half = 0.375f * n.h * static_cast<float>(n.text.size());
+        if (!clear(n.x - half, n.y - n.h / 2, n.x + half, n.y + n.h / 2)) continue;
+        w.Number(n.text, n.x, n.y, n.h);
     }
     const TDialLabel label = PlaceDialLabel(dial, eye);
     for (size_t l = 0; l < label.lines.size(); ++l)

@@ -95,6 +95,31 @@ TDialPlane DialPlane(const TDial& dial, Vec3 eye);
 // from the seat in the smaller window: where the face has no room for that, the label's
 // shorter forms are tried, the names alone last.
 TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye);
+
+// Which of a scale's numbers a face writes: all, or where two would stand too close to
+// read apart ("2030"), every second from the first (or every third...), as a crowded
+// gauge is printed; the first alone when no stride leaves them apart.
+template <typename Number, typename Apart>
+std::vector<Number> SpacedNumbers(const std::vector<Number>& all, Apart apart) {
+    for (size_t stride = 1; stride < all.size(); ++stride) {
+        std::vector<Number> kept;
+        for (size_t k = 0; k < all.size(); k += stride) kept.push_back(all[k]);
+        bool crowded = false;
+        for (size_t i = 0; i < kept.size() && !crowded; ++i)
+            for (size_t j = i + 1; j < kept.size() && !crowded; ++j)
+                crowded = !apart(kept[i], kept[j]);
+        if (!crowded) return kept;
+    }
+    return std::vector<Number>(all.begin(), all.begin() + std::min<size_t>(all.size(), 1));
+}
+
+// The scale's numbers as the face writes them, each centred half way out at its major
+// tick, `h` high and `w` wide, neighbours at least a quarter of a number's height apart.
+struct TDialNumber {
+    std::string text;
+    float x, y, h, w;
+};
+std::vector<TDialNumber> DialNumbers(const TDial& dial, const TDialPlane& plane);
 // The forms a label ("А\nТД ×100") may take on a face, the whole first: then its last
 // line broken at its space, and last the names alone.
 std::vector<std::vector<std::string>> LabelForms(const std::string& label);

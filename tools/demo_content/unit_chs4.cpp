@@ -395,23 +395,41 @@ ModelDef Body(const std::string& path) {
     return m;
 }
 
+// The numbers a painted face writes at its major ticks (font scale 2): centre, width and
+// height in the picture's pixels, neighbours two font pixels apart side by side or one
+// above each other (a third of a character, as on the 3-D faces).
+struct FaceNumber {
+    std::string text;
+    double x, y, w, h;
+};
+std::vector<FaceNumber> FaceNumbers(const Dial& d, double cx, double cy, double r) {
+    std::vector<FaceNumber> all;
+    for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
+        const double a = -(d.base + d.factor * v) * std::numbers::pi / 180.0;
+        FaceNumber n;
+        n.text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
+        n.w = raster::Canvas::TextWidth(n.text, 2), n.h = 7.0 * 2;
+        n.x = cx + std::sin(a) * (r - kNumberInset), n.y = cy - std::cos(a) * (r - kNumberInset);
+        all.push_back(n);
+    }
+    return SpacedNumbers(all, [](const FaceNumber& a, const FaceNumber& b) {
+        return std::fabs(a.x - b.x) >= (a.w + b.w) / 2 + 4 ||
+               std::fabs(a.y - b.y) >= (a.h + b.h) / 2 + 2;
+    });
+}
+
 // A dial's label in the gap of its scale: the names as large as fit, up to five times the font, the
 // lines under them (the unit or the circuit) at `least`, the smallest scale that reads from the
 // seat, below them; the block stands as high as it keeps clear of the numbers and the ticks, a
 // size smaller where it cannot, and in the label's shorter forms where even that leaves no room.
 void DialLabel(PictureDef& pic, const Dial& d, double cx, double cy, double r,
                const std::string& label, int least) {
+    const std::vector<FaceNumber> numbers = FaceNumbers(d, cx, cy, r);
     const auto clear = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
         if (rho > r - 4 || rho < 7) return false;
-        for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
-            const double a = -(d.base + d.factor * v) * std::numbers::pi / 180.0;
-            const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
-            const double w = raster::Canvas::TextWidth(text, 2) / 2.0 + 4, h = 7 + 2;
-            const double nx = cx + std::sin(a) * (r - kNumberInset),
-                         ny = cy - std::cos(a) * (r - kNumberInset);
-            if (std::fabs(x - nx) < w && std::fabs(y - ny) < h) return false;
-        }
+        for (const FaceNumber& n : numbers)
+            if (std::fabs(x - n.x) < n.w / 2 + 4 && std::fabs(y - n.y) < 7 + 2) return false;
         if (rho < r - kMajorTick - 2) return true;
         const double a = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
         for (double v = d.from; v <= d.to + 1e-6; v += (d.to - d.from) / 100) {
@@ -497,15 +515,8 @@ void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label
     };
     marks(d.minor, r - 10, 2);
     marks(d.major, r - kMajorTick, 4);
-    for (double v = std::ceil(d.from / d.major) * d.major; v <= d.to + 1e-6; v += d.major) {
-        const double a = angle(v) * std::numbers::pi / 180.0;
-        const std::string text = std::to_string(static_cast<int>(std::lround(v / d.divisor)));
-        const int scale = 2;
-        const double w = raster::Canvas::TextWidth(text, scale), h = 7.0 * scale;
-        pic.strokes.push_back(Label(cx + std::sin(a) * (r - kNumberInset) - w / 2,
-                                    cy - std::cos(a) * (r - kNumberInset) - h / 2, scale, text,
-                                    0x101010));
-    }
+    for (const FaceNumber& n : FaceNumbers(d, cx, cy, r))
+        pic.strokes.push_back(Label(n.x - n.w / 2, n.y - n.h / 2, 2, n.text, 0x101010));
     DialLabel(pic, d, cx, cy, r, label, least);
     pic.strokes.push_back(Round(cx, cy, 5, 0x303030));
 }

@@ -253,6 +253,25 @@ TEST(CabDials, LabelsReadFromTheSeat) {
         }
 }
 
+// Numbers on a face stand at least a stroke apart, so none reads as one with its
+// neighbour ("2030" on a crowded voltmeter), and every face keeps some.
+TEST(CabDials, NumbersStandApart) {
+    for (const TCabDials& cab : demo::AllCabDials())
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            const auto numbers = demo::DialNumbers(d, demo::DialPlane(d, cab.eye));
+            EXPECT_GE(numbers.size(), 2u) << cab.unit << " dial " << k;
+            for (size_t i = 0; i < numbers.size(); ++i)
+                for (size_t j = i + 1; j < numbers.size(); ++j) {
+                    const demo::TDialNumber &a = numbers[i], &b = numbers[j];
+                    const float stroke = 0.15f * std::max(a.h, b.h);
+                    EXPECT_TRUE(std::fabs(a.x - b.x) >= (a.w + b.w) / 2 + stroke ||
+                                std::fabs(a.y - b.y) >= (a.h + b.h) / 2 + stroke)
+                        << cab.unit << " dial " << k << ": " << a.text << " and " << b.text;
+                }
+        }
+}
+
 // The face turns toward the eye, and the scale's two ends are where the needle points
 // for them: apart, and (seen from the driver) the needle turns clockwise as the value
 // grows, as a gauge's does.
@@ -387,6 +406,46 @@ TEST(PanelPictures, Chs8TextsStandInTheLinesEveryWindowShows) {
 
 namespace {
 
+// The desk picture a ChS4-family cab paints its faces into; nullptr when it has none.
+const demo::PictureDef* PaintedDesk(const demo::AssetSet& assets, const demo::TPaintedDials& cab) {
+    for (const demo::PictureDef& p : assets.pictures)
+        if (p.path.starts_with(std::string("Data\\") + cab.unit + "\\") &&
+            p.path.ends_with("\\" + cab.picture))
+            return &p;
+    return nullptr;
+}
+
+// The ChS4 family's painted faces: numbers two font pixels apart beside each other, or
+// one above each other, so none reads as one with its neighbour ("2030").
+TEST(PaintedDials, NumbersStandApart) {
+    const demo::AssetSet assets = demo::UnitAssets();
+    for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
+        const demo::PictureDef* desk = PaintedDesk(assets, cab);
+        ASSERT_NE(desk, nullptr) << cab.unit;
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const demo::TPaintedDial& d = cab.dials[k];
+            std::vector<const demo::Stroke*> numbers;
+            for (const demo::Stroke& s : desk->strokes)
+                if (s.paint == demo::Paint::Text && s.rgb == 0x101010 && s.a >= d.cellX &&
+                    s.a < d.cellX + d.cellSize && s.b >= d.cellY && s.b < d.cellY + d.cellSize)
+                    numbers.push_back(&s);
+            EXPECT_GE(numbers.size(), 2u) << cab.unit << " dial " << k;
+            for (size_t i = 0; i < numbers.size(); ++i)
+                for (size_t j = i + 1; j < numbers.size(); ++j) {
+                    const demo::Stroke &a = *numbers[i], &b = *numbers[j];
+                    const int px = static_cast<int>(a.c);
+                    const double wa = raster::Canvas::TextWidth(a.text, px),
+                                 wb = raster::Canvas::TextWidth(b.text, px);
+                    const double left = std::min(a.a, b.a);
+                    const double gapX = std::max(a.a, b.a) - (left == a.a ? a.a + wa : b.a + wb);
+                    const double gapY = std::fabs(a.b - b.b) - 7 * px;
+                    EXPECT_TRUE(gapX >= 2 * px || gapY >= px)
+                        << cab.unit << " dial " << k << ": " << a.text << " and " << b.text;
+                }
+        }
+    }
+}
+
 // The ChS4 family paints its faces: each names its quantity, and every line written on
 // it in the label's ink, its font pixel a share of the face (its scale over the cell)
 // with the face's size from the seat, shows at least one screen pixel in every window a
@@ -394,11 +453,7 @@ namespace {
 TEST(PaintedDials, LabelsReadFromTheSeat) {
     const demo::AssetSet assets = demo::UnitAssets();
     for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
-        const demo::PictureDef* desk = nullptr;
-        for (const demo::PictureDef& p : assets.pictures)
-            if (p.path.starts_with(std::string("Data\\") + cab.unit + "\\") &&
-                p.path.ends_with("\\" + cab.picture))
-                desk = &p;
+        const demo::PictureDef* desk = PaintedDesk(assets, cab);
         ASSERT_NE(desk, nullptr) << cab.unit;
         for (size_t k = 0; k < cab.dials.size(); ++k) {
             const demo::TPaintedDial& d = cab.dials[k];
