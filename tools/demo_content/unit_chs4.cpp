@@ -423,8 +423,7 @@ std::vector<FaceNumber> FaceNumbers(const Dial& d, double cx, double cy, double 
 // seat, below them; the block stands as high as it keeps clear of the numbers and the ticks, a
 // size smaller where it cannot, and in the label's shorter forms where even that leaves no room.
 void DialLabel(PictureDef& pic, const Dial& d, double cx, double cy, double r,
-               const std::string& label, int least) {
-    const std::vector<FaceNumber> numbers = FaceNumbers(d, cx, cy, r);
+               const std::vector<FaceNumber>& numbers, const std::string& label, int least) {
     const auto clear = [&](double x, double y) {
         const double dx = x - cx, dy = y - cy, rho = std::hypot(dx, dy);
         if (rho > r - 4 || rho < 7) return false;
@@ -515,9 +514,10 @@ void DialFace(PictureDef& pic, const Dial& d, size_t k, const std::string& label
     };
     marks(d.minor, r - 10, 2);
     marks(d.major, r - kMajorTick, 4);
-    for (const FaceNumber& n : FaceNumbers(d, cx, cy, r))
+    const std::vector<FaceNumber> numbers = FaceNumbers(d, cx, cy, r);
+    for (const FaceNumber& n : numbers)
         pic.strokes.push_back(Label(n.x - n.w / 2, n.y - n.h / 2, 2, n.text, 0x101010));
-    DialLabel(pic, d, cx, cy, r, label, least);
+    DialLabel(pic, d, cx, cy, r, numbers, label, least);
     pic.strokes.push_back(Round(cx, cy, 5, 0x303030));
 }
 

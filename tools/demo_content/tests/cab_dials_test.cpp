@@ -406,44 +406,44 @@ TEST(PanelPictures, Chs8TextsStandInTheLinesEveryWindowShows) {
 
 namespace {
 
-// The desk picture a ChS4-family cab paints its faces into; nullptr when it has none.
-const demo::PictureDef* PaintedDesk(const demo::AssetSet& assets, const demo::TPaintedDials& cab) {
-    for (const demo::PictureDef& p : assets.pictures)
-        if (p.path.starts_with(std::string("Data\\") + cab.unit + "\\") &&
-            p.path.ends_with("\\" + cab.picture))
-            return &p;
-    return nullptr;
+// Every painted face of the ChS4 family with the desk picture it is painted into.
+template <typename Check> void ForEachPaintedDial(Check check) {
+    const demo::AssetSet assets = demo::UnitAssets();
+    for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
+        const demo::PictureDef* desk = nullptr;
+        for (const demo::PictureDef& p : assets.pictures)
+            if (p.path.starts_with(std::string("Data\\") + cab.unit + "\\") &&
+                p.path.ends_with("\\" + cab.picture))
+                desk = &p;
+        ASSERT_NE(desk, nullptr) << cab.unit;
+        for (size_t k = 0; k < cab.dials.size(); ++k) check(cab, *desk, k, cab.dials[k]);
+    }
 }
 
 // The ChS4 family's painted faces: numbers two font pixels apart beside each other, or
 // one above each other, so none reads as one with its neighbour ("2030").
 TEST(PaintedDials, NumbersStandApart) {
-    const demo::AssetSet assets = demo::UnitAssets();
-    for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
-        const demo::PictureDef* desk = PaintedDesk(assets, cab);
-        ASSERT_NE(desk, nullptr) << cab.unit;
-        for (size_t k = 0; k < cab.dials.size(); ++k) {
-            const demo::TPaintedDial& d = cab.dials[k];
-            std::vector<const demo::Stroke*> numbers;
-            for (const demo::Stroke& s : desk->strokes)
-                if (s.paint == demo::Paint::Text && s.rgb == 0x101010 && s.a >= d.cellX &&
-                    s.a < d.cellX + d.cellSize && s.b >= d.cellY && s.b < d.cellY + d.cellSize)
-                    numbers.push_back(&s);
-            EXPECT_GE(numbers.size(), 2u) << cab.unit << " dial " << k;
-            for (size_t i = 0; i < numbers.size(); ++i)
-                for (size_t j = i + 1; j < numbers.size(); ++j) {
-                    const demo::Stroke &a = *numbers[i], &b = *numbers[j];
-                    const int px = static_cast<int>(a.c);
-                    const double wa = raster::Canvas::TextWidth(a.text, px),
-                                 wb = raster::Canvas::TextWidth(b.text, px);
-                    const double left = std::min(a.a, b.a);
-                    const double gapX = std::max(a.a, b.a) - (left == a.a ? a.a + wa : b.a + wb);
-                    const double gapY = std::fabs(a.b - b.b) - 7 * px;
-                    EXPECT_TRUE(gapX >= 2 * px || gapY >= px)
-                        << cab.unit << " dial " << k << ": " << a.text << " and " << b.text;
-                }
-        }
-    }
+    ForEachPaintedDial([](const demo::TPaintedDials& cab, const demo::PictureDef& desk, size_t k,
+                          const demo::TPaintedDial& d) {
+        std::vector<const demo::Stroke*> numbers;
+        for (const demo::Stroke& s : desk.strokes)
+            if (s.paint == demo::Paint::Text && s.rgb == 0x101010 && s.a >= d.cellX &&
+                s.a < d.cellX + d.cellSize && s.b >= d.cellY && s.b < d.cellY + d.cellSize)
+                numbers.push_back(&s);
+        EXPECT_GE(numbers.size(), 2u) << cab.unit << " dial " << k;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            for (size_t j = i + 1; j < numbers.size(); ++j) {
+                const demo::Stroke &a = *numbers[i], &b = *numbers[j];
+                const int px = static_cast<int>(a.c);
+                const double wa = raster::Canvas::TextWidth(a.text, px),
+                             wb = raster::Canvas::TextWidth(b.text, px);
+                const double left = std::min(a.a, b.a);
+                const double gapX = std::max(a.a, b.a) - (left == a.a ? a.a + wa : b.a + wb);
+                const double gapY = std::fabs(a.b - b.b) - 7 * px;
+                EXPECT_TRUE(gapX >= 2 * px || gapY >= px)
+                    << cab.unit << " dial " << k << ": " << a.text << " and " << b.text;
+            }
+    });
 }
 
 // The ChS4 family paints its faces: each names its quantity, and every line written on
@@ -451,34 +451,28 @@ TEST(PaintedDials, NumbersStandApart) {
 // with the face's size from the seat, shows at least one screen pixel in every window a
 // driver runs in.
 TEST(PaintedDials, LabelsReadFromTheSeat) {
-    const demo::AssetSet assets = demo::UnitAssets();
-    for (const demo::TPaintedDials& cab : demo::PaintedCabDials()) {
-        const demo::PictureDef* desk = PaintedDesk(assets, cab);
-        ASSERT_NE(desk, nullptr) << cab.unit;
-        for (size_t k = 0; k < cab.dials.size(); ++k) {
-            const demo::TPaintedDial& d = cab.dials[k];
-            // Up the face, and across it (the desk's y).
-            const Vec3 up{cab.up.x * d.diameter, cab.up.y * d.diameter, cab.up.z * d.diameter},
-                across{0, d.diameter, 0};
-            int lines = 0;
-            for (const demo::Stroke& s : desk->strokes) {
-                if (s.paint != demo::Paint::Text || s.rgb != demo::kPaintedLabelInk ||
-                    s.a < d.cellX || s.a >= d.cellX + d.cellSize || s.b < d.cellY ||
-                    s.b >= d.cellY + d.cellSize)
-                    continue;
-                ++lines;
-                for (int height : demo::kWindowHeights) {
-                    const double shown =
-                        s.c / d.cellSize *
-                        std::min(demo::ScreenPixels(cab.eye, d.centre, up, height),
-                                 demo::ScreenPixels(cab.eye, d.centre, across, height));
-                    EXPECT_GE(shown, 1.0) << cab.unit << " dial " << k << " «" << s.text << "» at "
-                                          << height << " lines";
-                }
+    ForEachPaintedDial([](const demo::TPaintedDials& cab, const demo::PictureDef& desk, size_t k,
+                          const demo::TPaintedDial& d) {
+        // Up the face, and across it (the desk's y).
+        const Vec3 up{cab.up.x * d.diameter, cab.up.y * d.diameter, cab.up.z * d.diameter},
+            across{0, d.diameter, 0};
+        int lines = 0;
+        for (const demo::Stroke& s : desk.strokes) {
+            if (s.paint != demo::Paint::Text || s.rgb != demo::kPaintedLabelInk || s.a < d.cellX ||
+                s.a >= d.cellX + d.cellSize || s.b < d.cellY || s.b >= d.cellY + d.cellSize)
+                continue;
+            ++lines;
+            for (int height : demo::kWindowHeights) {
+                const double shown =
+                    s.c / d.cellSize *
+                    std::min(demo::ScreenPixels(cab.eye, d.centre, up, height),
+                             demo::ScreenPixels(cab.eye, d.centre, across, height));
+                EXPECT_GE(shown, 1.0)
+                    << cab.unit << " dial " << k << " «" << s.text << "» at " << height << " lines";
             }
-            EXPECT_GT(lines, 0) << cab.unit << " dial " << k << " has no label";
         }
-    }
+        EXPECT_GT(lines, 0) << cab.unit << " dial " << k << " has no label";
+    });
 }
 
 } // namespace
