@@ -408,12 +408,18 @@ std::vector<std::string_view> SplitTextLines(std::string_view bytes) {
     return lines;
 }
 
+bool EndsInsideLine(std::string_view bytes) {
+    if (bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r') return false;
+    return bytes.find_first_of("\r\n") != std::string_view::npos;
+}
+
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines, size_t limit,
-                   TFileRead* result) {
+                   TFileRead* result, bool* endsInsideLine) {
     std::string bytes;
     const TFileRead read = ReadFileBytesLimited(name, bytes, limit);
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
+    if (endsInsideLine != nullptr) *endsInsideLine = EndsInsideLine(bytes);
     lines.clear();
     EachLine(bytes, [&](std::string_view line) { lines.push_back(Cp1251ToUtf8(line)); });
     return true;
@@ -423,9 +429,11 @@ bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit, TF
     text.Lines.clear();
     text.Converted.clear();
     text.Bytes.clear();
+    text.EndsInsideLine = false;
     const TFileRead read = ReadFileBytesLimited(name, text.Bytes, limit);
     if (result != nullptr) *result = read;
     if (read != TFileRead::Ok) return false;
+    text.EndsInsideLine = EndsInsideLine(text.Bytes);
     // One pass: the end of each line and whether it holds a letter above ASCII.
     const char* const all = text.Bytes.data();
     const size_t size = text.Bytes.size();

@@ -39,7 +39,11 @@ TFileRead ReadFileBytesLimited(std::string_view name, std::string& bytes, size_t
 // the file cannot be read (missing, no regular file, above `limit` bytes); `result`
 // then says why.
 bool ReadTextLines(std::string_view name, std::vector<std::string>& lines,
-                   size_t limit = kMaxDataFileBytes, TFileRead* result = nullptr);
+                   size_t limit = kMaxDataFileBytes, TFileRead* result = nullptr,
+                   bool* endsInsideLine = nullptr);
+// True when `bytes` end in the middle of a line that follows a whole one: the file was
+// most likely cut short (a file of one line without its end is taken as written).
+bool EndsInsideLine(std::string_view bytes);
 // The lines of a text file as views: a line of plain ASCII points into the bytes read,
 // only a line with code page 1251 letters is converted. The same lines as ReadTextLines
 // gives, without a string per line. The views point into the record, which therefore
@@ -51,6 +55,7 @@ struct TTextLines {
     std::string Bytes;
     std::deque<std::string> Converted;
     std::vector<std::string_view> Lines;
+    bool EndsInsideLine = false; // as EndsInsideLine(Bytes)
 };
 bool ReadTextLineViews(std::string_view name, TTextLines& text, size_t limit = kMaxDataFileBytes,
                        TFileRead* result = nullptr);
