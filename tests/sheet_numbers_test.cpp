@@ -5,7 +5,8 @@
 // order) is in the dumped frame; none covers another, the caption or the version line (box:
 // the dump's position and the font's measure); each stands at the place its segment gives
 // it or at most three 12-pixel steps (at the zoom) from it along its row or along the rows
-// a step above and below; and one whose own place lies on the screen is drawn on it.
+// a step above and below, further only where none of those places was clear; and one whose
+// own place lies on the screen is drawn on it.
 #include "base/text.h"
 #include "dumped_texts.h"
 #include "unit_drive.h"
