@@ -32,29 +32,39 @@ namespace {
 // a fall at the top, and that wrap (half the band or more) is not drawn as a segment.
 constexpr int32_t kProfileTop = 45, kProfileBottom = 145;
 
-// The panel's texts so far: a profile label that would cover one, or that the window's
-// edge would cut, is left out, so limits of short segments do not run together and none
-// runs through the force column.
+// The panel's texts so far. A profile label that would cover one moves by its own height,
+// up first, then down, to the nearest clear place inside the window, so limits of short
+// segments do not run together and none runs through the force column; where none is
+// clear it stays at its own place. None is left out.
 class TPlacedTexts {
 public:
     explicit TPlacedTexts(const TTextMeasure& measure) : measure_(measure) {}
     void Add(const TDrawOp& op) {
         boxes_.push_back({op.X, op.Y, Measure(measure_.Width, op), Measure(measure_.Height, op)});
     }
-    bool Free(int32_t x, int32_t y, const std::string& text, double scale) const {
+    // The row where a text at (x, y) stands.
+    int32_t Row(int32_t x, int32_t y, const std::string& text, double scale) const {
         const int32_t w = measure_.Width ? measure_.Width(text.c_str(), scale) : 0;
         const int32_t h = measure_.Height ? measure_.Height(text.c_str(), scale) : 0;
-        // The window's edge would cut it.
-        if (x < 0 || y < 0 || x + w > ScreenWidth) return false;
-        for (const TBox& b : boxes_)
-            if (x < b.X + b.W && b.X < x + w && y < b.Y + b.H && b.Y < y + h) return false;
-        return true;
+        if (Clear(x, y, w, h) || h <= 0) return y;
+        for (int32_t k = 1;; ++k) {
+            const int32_t up = y - k * h, down = y + k * h;
+            const bool upInside = up >= 0, downInside = down + h <= ScreenHeight;
+            if (!upInside && !downInside) return y;
+            if (upInside && Clear(x, up, w, h)) return up;
+            if (downInside && Clear(x, down, w, h)) return down;
+        }
     }
 
 private:
     struct TBox {
         int32_t X, Y, W, H;
     };
+    bool Clear(int32_t x, int32_t y, int32_t w, int32_t h) const {
+        for (const TBox& b : boxes_)
+            if (x < b.X + b.W && b.X < x + w && y < b.Y + b.H && b.Y < y + h) return false;
+        return true;
+    }
     static int32_t Measure(TTextSize size, const TDrawOp& op) {
         return size ? size(op.Text.c_str(), op.Scale) : 0;
     }
@@ -64,8 +74,7 @@ private:
 
 void Label(TDrawList& ops, TPlacedTexts& placed, int32_t x, int32_t y, const std::string& text,
            int32_t colour, int32_t alpha) {
-    if (!placed.Free(x, y, text, 0.6)) return;
-    placed.Add(AddText(ops, x, y, text, colour, 0.6, alpha));
+    placed.Add(AddText(ops, x, placed.Row(x, y, text, 0.6), text, colour, 0.6, alpha));
 }
 
 void TrackProfile(TDrawList& ops, TPlacedTexts& placed) {
@@ -329,15 +338,18 @@ void HintLine(TDrawList& ops, const TTextMeasure& measure) {
 
 TDrawList BuildTrainInfoPanel(const TTextMeasure& measure, const TDrawList& later) {
     TDrawList ops;
+    // Drawn last, but the profile's labels keep off it too.
+    TDrawList hint;
+    HintLine(hint, measure);
     if (InfoPanelShown == 1 && CurrentView == 0 && CurrentSchemePage == 0 && !BriefingShown()) {
         AddFilledRectangle(ops, 0, 0, ScreenWidth, 150, 0, 128);
         Forces(ops);
         LeftColumn(ops);
         PressureChart(ops);
         TPlacedTexts placed(measure);
-        for (const TDrawList* list : std::initializer_list<const TDrawList*>{&ops, &later})
+        for (const TDrawList* list : std::initializer_list<const TDrawList*>{&ops, &later, &hint})
             for (const TDrawOp& op : *list)
-                if (op.Kind == TDrawKind::Text) placed.Add(op);
+                if (op.Kind == TDrawKind::Text || op.Kind == TDrawKind::Label) placed.Add(op);
         TrackProfile(ops, placed);
     } else if (InfoPanelShown == 0 && CurrentView == 0 && CurrentSchemePage == 0) {
         // Above the version line: the top left is the units' status lines' and the
@@ -347,7 +359,7 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure, const TDrawList& late
                     std::to_string(static_cast<int64_t>(EnergySum())) + LangText(86),
                 0xFFFFFF, 0.6, 128);
     }
-    HintLine(ops, measure);
+    ops.insert(ops.end(), hint.begin(), hint.end());
     // Only where the lines fall: a headless frame no one sees skips the measuring.
     if (DrawingSeen()) LinesGiveWayToTexts(ops, later, measure);
     return ops;

@@ -53,6 +53,74 @@ struct TSheetMap {
     int32_t Py(int32_t y) const { return RoundToInt(y * Zoom) + Y; }
 };
 
+struct TSchemePoint {
+    int32_t X, Y;
+};
+
+// A rectangle a moved number must lie in: the sheet, and the screen too when the number's
+// own place lies on it.
+struct TSchemeArea {
+    int64_t X1, Y1, X2, Y2;
+    bool Holds(int64_t x, int64_t y, int32_t w, int32_t h) const {
+        return x >= X1 && y >= Y1 && x + w <= X2 && y + h <= Y2;
+    }
+};
+
+// A move of a number in steps along (I) and across (J) its row.
+struct TSchemeStep {
+    int32_t I, J;
+};
+
+// Nearest first; at one distance the right before the left, the row above before the
+// one below.
+bool SchemeStepBefore(const TSchemeStep& a, const TSchemeStep& b) {
+    const int32_t da = a.I * a.I + a.J * a.J, db = b.I * b.I + b.J * b.J;
+    if (da != db) return da < db;
+    if ((a.I < 0) != (b.I < 0)) return a.I > 0;
+    return a.J < b.J;
+}
+
+// The places tried before any further: up to three steps either way along the row, and
+// along the rows a step above and below.
+bool SchemeStepNear(int32_t i, int32_t j) {
+    return std::abs(i) <= 3 && std::abs(j) <= 1;
+}
+
+const std::vector<TSchemeStep>& NearSteps() {
+    static const std::vector<TSchemeStep> steps = [] {
+        std::vector<TSchemeStep> row, rows;
+        for (int32_t i = -3; i <= 3; ++i) {
+            if (i != 0) row.push_back({i, 0});
+            rows.push_back({i, -1});
+            rows.push_back({i, 1});
+        }
+        std::sort(row.begin(), row.end(), SchemeStepBefore);
+        std::sort(rows.begin(), rows.end(), SchemeStepBefore);
+        row.insert(row.end(), rows.begin(), rows.end());
+        return row;
+    }();
+    return steps;
+}
+
+// The places `r` steps out (along or across the row, whichever is more) that the near
+// steps leave, nearest first.
+std::vector<TSchemeStep> Ring(int32_t r) {
+    std::vector<TSchemeStep> ring;
+    const auto add = [&](int32_t i, int32_t j) {
+        if (!SchemeStepNear(i, j)) ring.push_back({i, j});
+    };
+    for (int32_t i = -r; i <= r; ++i) {
+        add(i, -r);
+        add(i, r);
+    }
+    for (int32_t j = 1 - r; j < r; ++j) {
+        add(-r, j);
+        add(r, j);
+    }
+    std::sort(ring.begin(), ring.end(), SchemeStepBefore);
+    return ring;
+}
+
 // Texts written on the sheet so far, by the measures of the frame (none: nothing
 // counts as covered).
 class TWrittenBoxes {
@@ -63,20 +131,36 @@ public:
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
         if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
     }
-    // The nearest place along the row from `x`, in steps of `step` either way (the right
-    // first), where the text covers no box written; never left of `leftmost`.
-    int32_t NearestFree(int32_t x, int32_t y, const std::string& text, double scale, int32_t step,
-                        int32_t leftmost) const {
-        if (!Measured()) return x;
+    // Where the text stands: its own place (x, y) when that covers no box written, else
+    // the nearest clear place in steps of `step` on the sheet, and on the screen when the
+    // own place lies on it; its own place when there is none.
+    TSchemePoint Place(int32_t x, int32_t y, const std::string& text, double scale, int32_t step,
+                       const TSchemeArea& sheet) const {
+        if (!Measured()) return {x, y};
         const int32_t w = Width(text, scale), h = Height(text, scale);
-        if (Free(x, y, w, h)) return x;
-        // Past the rightmost box every place is free, so the search ends.
-        for (int64_t k = step;; k += step) {
-            const auto right = static_cast<int32_t>(x + k);
-            if (Free(right, y, w, h)) return right;
-            const auto left = static_cast<int32_t>(x - k);
-            if (left >= leftmost && Free(left, y, w, h)) return left;
-        }
+        if (Free(x, y, w, h)) return {x, y};
+        TSchemeArea area = sheet;
+        const TSchemeArea screen{0, 0, frame_.ScreenWidth, frame_.ScreenHeight};
+        if (frame_.ScreenWidth > 0 && frame_.ScreenHeight > 0 && screen.Holds(x, y, w, h))
+            area = {std::max(area.X1, screen.X1), std::max(area.Y1, screen.Y1),
+                    std::min(area.X2, screen.X2), std::min(area.Y2, screen.Y2)};
+        const auto clear = [&](int32_t i, int32_t j) {
+            const int64_t px = x + int64_t{i} * step, py = y + int64_t{j} * step;
+            return area.Holds(px, py, w, h) &&
+                   Free(static_cast<int32_t>(px), static_cast<int32_t>(py), w, h);
+        };
+        for (const TSchemeStep& s : NearSteps())
+            if (clear(s.I, s.J)) return {x + s.I * step, y + s.J * step};
+        // Further: rings of growing size round the own place, each nearest first, until
+        // the area holds no place of a ring.
+        const int64_t reach =
+            std::max({std::abs(area.X1 - int64_t{x}), std::abs(area.X2 - int64_t{x}),
+                      std::abs(area.Y1 - int64_t{y}), std::abs(area.Y2 - int64_t{y})});
+        const int32_t rings = static_cast<int32_t>(std::min<int64_t>(reach / step + 1, 100000));
+        for (int32_t r = 2; r <= rings; ++r)
+            for (const TSchemeStep& s : Ring(r))
+                if (clear(s.I, s.J)) return {x + s.I * step, y + s.J * step};
+        return {x, y};
     }
 
 private:
@@ -183,6 +267,8 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
         }
     } else {
         TWrittenBoxes written(frame);
+        const TSchemeArea sheet{page.X, page.Y, page.X + RoundToInt(page.Width * map.Zoom),
+                                page.Y + RoundToInt(page.Height * map.Zoom)};
         if (!page.Caption.empty()) written.Add(10, 10, page.Caption, 1.0);
         const int32_t step = std::max(1, RoundToInt(12.0 * map.Zoom));
         int32_t lastNode = 0;
@@ -196,10 +282,10 @@ TDrawList BuildSchemeDrawList(const TSchemeFrame& frame) {
             if (std::abs(cy - lastY) < 12) cy += 12;
             lastY = cy;
             const std::string number = FormatInt(wire.NodeId);
-            const int32_t y = page.Y + cy;
-            const int32_t x = written.NearestFree(page.X + cx, y, number, 0.75, step, page.X);
-            written.Add(x, y, number, 0.75);
-            AddText(ops, x, y, number, SchemeEngineColour(kSchemeNumberColour), 0.75);
+            const TSchemePoint own{page.X + cx, page.Y + cy};
+            const TSchemePoint at = written.Place(own.X, own.Y, number, 0.75, step, sheet);
+            written.Add(at.X, at.Y, number, 0.75);
+            AddText(ops, at.X, at.Y, number, SchemeEngineColour(kSchemeNumberColour), 0.75);
         }
     }
 

@@ -41,11 +41,15 @@ struct TSchemeFrame {
     int32_t MouseX = 0, MouseY = 0;
     // The main font's measures; with them a node number that would cover one already
     // written, the caption or a text in `Over` (two places the unit fixes can meet)
-    // moves along its row by 12 sheet pixels at a time to the nearest clear place.
-    // Without them every number stands where it falls.
+    // moves by 12 sheet pixels at a time to the nearest clear place: at most three steps
+    // along its row either way (the right first), then the rows a step above and below,
+    // and only where none of these is clear, further. It stays on the sheet, and on the
+    // screen when its own place is there. Without the measures every number stands where
+    // it falls.
     int32_t (*TextWidth)(const char* text, double scale) = nullptr;
     int32_t (*TextHeight)(const char* text, double scale) = nullptr;
-    std::vector<TSchemeTextBox> Over; // texts written over the sheet: a number keeps off
+    std::vector<TSchemeTextBox> Over;          // texts written over the sheet: a number keeps off
+    int32_t ScreenWidth = 0, ScreenHeight = 0; // 0: no screen bounds the moves
 };
 
 // Builds the drawing of the shown sheet (nothing when no valid sheet is shown) and,

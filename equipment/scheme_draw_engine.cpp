@@ -32,6 +32,8 @@ void DrawSchematicPage(int32_t currentPage, uint8_t infoPanelShown,
         frame.TextWidth = MainTextWidth;
         frame.TextHeight = MainTextHeight;
         frame.Over = std::move(over);
+        frame.ScreenWidth = ScreenWidth;
+        frame.ScreenHeight = ScreenHeight;
         DrawOps(BuildSchemeDrawList(frame));
     }
     if (SchemeUnitOverlay != nullptr) SchemeUnitOverlay();

@@ -1,8 +1,13 @@
 // Every built unit's schematic sheets through the program at three screen sizes: F3 steps
-// through every sheet, each shown as it opens, zoomed to 1.4 and then moved. Every node
+// through every sheet, each shown as it opens, moved 400 pixels to the right, zoomed to 1.4
+// and moved, at zoom 1.2 moved by (-400, -200), and moved to its far corner. Every node
 // number the sheet drawing writes (one at each run of a node's segments on the page, in
-// order) is in the dumped frame, and no number covers another, the caption or the version
-// line (box: the dump's position and the font's measure).
+// order) is in the dumped frame; none covers another, the caption or the version line (box:
+// the dump's position and the font's measure); each stands at the place its segment gives
+// it or at most three 12-pixel steps (at the zoom) from it along its row or along the rows
+// a step above and below, further only where none of those places was clear; and one whose
+// own place lies on the screen is drawn on it.
+#include "base/text.h"
 #include "dumped_texts.h"
 #include "unit_drive.h"
 #include "units/dispatch.h"
@@ -10,32 +15,60 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
+// A number the drawing writes: its node and the sums of the end points of the segment its
+// run starts with (twice the centre on the sheet). The M62 draws its one node's number
+// itself: no segment of the sheets gives its place.
+struct TSheetNumber {
+    std::string Node;
+    int SumX = 0, SumY = 0;
+    bool FromSegment = true;
+};
+
 // The numbers the drawing writes on each page, in order: one where a segment of the
 // page belongs to another node than the page's segment before it. From the unit's laid-out
 // sheets; the M62 draws its one node's five wires itself.
-std::map<int, std::vector<std::string>> NumbersByPage(const std::filesystem::path& sheets,
-                                                      const std::string& folder) {
-    std::map<int, std::vector<std::string>> numbers;
-    if (folder == "m62") numbers[1] = {"4051"};
+std::map<int, std::vector<TSheetNumber>> NumbersByPage(const std::filesystem::path& sheets,
+                                                       const std::string& folder) {
+    std::map<int, std::vector<TSheetNumber>> numbers;
+    if (folder == "m62") numbers[1] = {{"4051", 0, 0, false}};
     std::ifstream in(sheets);
     std::map<int, std::string> last;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string verb, node;
-        int kind = 0, page = 0;
-        if (!(words >> verb >> node >> kind >> page) || verb != "seg") continue;
-        if (last[page] != node) numbers[page].push_back(node);
+        int kind = 0, page = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!(words >> verb >> node >> kind >> page >> x1 >> y1 >> x2 >> y2) || verb != "seg")
+            continue;
+        if (last[page] != node) numbers[page].push_back({node, x1 + x2, y1 + y2});
         last[page] = node;
     }
     return numbers;
+}
+
+// Each page's bitmap size, from the unit's sheet description (code page 1251: the
+// statement and its figures are ASCII).
+std::map<int, std::pair<int, int>> SheetSizes(const std::filesystem::path& description) {
+    std::map<int, std::pair<int, int>> sizes;
+    std::ifstream in(description);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string verb;
+        int page = 0, width = 0, height = 0;
+        if (words >> verb >> page >> width >> height && verb == "sheet")
+            sizes[page] = {width, height};
+    }
+    return sizes;
 }
 
 struct TScreen {
@@ -45,53 +78,176 @@ struct TScreen {
 struct TSheetFrame {
     int Page;
     double Seconds;
-    const char* What;
+    std::string What;
+    float Zoom; // as the program keeps it: 0.2 added or taken away at each wheel step
 };
 
 // F3 and the wheel share a quarter-second lock: one at least 0.3 s after the other. The
-// arrows move the sheet 20 pixels a tick; the pointer rests mid-screen, away from the
-// edges that move it too.
-std::string SheetScript(const TScreen& screen, int pages, std::vector<TSheetFrame>& frames) {
-    std::ostringstream script;
-    script << "0.5 mouse " << screen.Width / 2 << " " << screen.Height / 2 << "\n";
-    double t = 0.6;
-    for (int page = 1; page <= pages; ++page) {
-        script << t << " key F3 tap\n" << t + 0.4 << " dump\n";
-        frames.push_back({page, t + 0.4, "as it opens"});
-        script << t + 0.5 << " wheel 1\n" << t + 0.8 << " wheel 1\n" << t + 1.1 << " dump\n";
-        frames.push_back({page, t + 1.1, "at zoom 1.4"});
-        script << t + 1.2 << " key RIGHT down\n"
-               << t + 1.2 << " key DOWN down\n"
-               << t + 1.45 << " key RIGHT up\n"
-               << t + 1.45 << " key DOWN up\n"
-               << t + 1.6 << " dump\n";
-        frames.push_back({page, t + 1.6, "at zoom 1.4, moved"});
-        t += 1.8;
+// arrows move the sheet 20 pixels a tick (40 a second) as far as its edges let them; the
+// pointer rests mid-screen, away from the edges that move it too.
+class TSheetScript {
+public:
+    explicit TSheetScript(const TScreen& screen) {
+        lines_ << "0.5 mouse " << screen.Width / 2 << " " << screen.Height / 2 << "\n";
     }
-    return script.str();
+    std::string Build(int pages, std::vector<TSheetFrame>& frames) {
+        for (int page = 1; page <= pages; ++page) {
+            Tap("key F3");
+            zoom_ = 1.0f;
+            Dump(page, "as it opens", frames);
+            Hold({"RIGHT"}, 0.5);
+            Dump(page, "moved 400 pixels right", frames);
+            Hold({"LEFT"}, 0.5);
+            Wheel(1);
+            Wheel(1);
+            Dump(page, "at zoom 1.4", frames);
+            Hold({"RIGHT", "DOWN"}, 0.25);
+            Dump(page, "at zoom 1.4, moved", frames);
+            Wheel(-1);
+            Hold({"RIGHT"}, 0.25);
+            Dump(page, "at zoom 1.2, moved by (-400, -200)", frames);
+            Wheel(-1);
+            Hold({"LEFT", "UP"}, 0.5);
+            Hold({"RIGHT", "DOWN"}, 2.0);
+            Dump(page, "moved to its far corner", frames);
+        }
+        return lines_.str();
+    }
+
+private:
+    void Tap(const std::string& what) {
+        lines_ << t_ << " " << what << (what.starts_with("key") ? " tap\n" : "\n");
+        t_ += 0.3;
+    }
+    void Wheel(int step) {
+        Tap("wheel " + std::to_string(step));
+        zoom_ = step > 0 ? zoom_ + 0.2f : zoom_ - 0.2f;
+    }
+    void Hold(std::initializer_list<const char*> keys, double seconds) {
+        for (const char* key : keys) lines_ << t_ << " key " << key << " down\n";
+        for (const char* key : keys) lines_ << t_ + seconds << " key " << key << " up\n";
+        t_ += seconds + 0.1;
+    }
+    void Dump(int page, const char* what, std::vector<TSheetFrame>& frames) {
+        t_ += 0.1;
+        lines_ << t_ << " dump\n";
+        frames.push_back({page, t_, what, zoom_});
+        t_ += 0.1;
+    }
+    std::ostringstream lines_;
+    double t_ = 0.6;
+    float zoom_ = 1.0f;
+};
+
+// The place the drawing gives each number on a sheet at (0, 0): its segment's centre at
+// the zoom, 12 lower where that lies within 12 of the number before.
+std::vector<std::pair<int, int>> OwnPlaces(const std::vector<TSheetNumber>& numbers, float zoom) {
+    std::vector<std::pair<int, int>> places;
+    int lastY = 0;
+    for (const TSheetNumber& n : numbers) {
+        const int cx = RoundToInt(n.SumX * static_cast<double>(zoom) / 2.0);
+        int cy = RoundToInt(n.SumY * static_cast<double>(zoom) / 2.0);
+        if (std::abs(cy - lastY) < 12) cy += 12;
+        lastY = cy;
+        places.emplace_back(cx, cy);
+    }
+    return places;
+}
+
+// The sheet's place on the screen: the move most numbers show from their own places.
+std::pair<int, int> SheetOrigin(const std::vector<TTextBox>& shown,
+                                const std::vector<std::pair<int, int>>& own) {
+    std::map<std::pair<int, int>, int> votes;
+    for (size_t i = 0; i < own.size(); ++i)
+        ++votes[{shown[i].X - own[i].first, shown[i].Y - own[i].second}];
+    return std::max_element(votes.begin(), votes.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+bool OnScreen(int x, int y, int w, int h, const TScreen& screen) {
+    return x >= 0 && y >= 0 && x + w <= screen.Width && y + h <= screen.Height;
+}
+
+// One frame's numbers (`texts` from `first` on, in order) against the places their
+// segments give them on a sheet of `size` (0: not known) at `zoom`: each stands at its own
+// place or at most three steps from it along its row or the rows a step above and below,
+// further only where none of those places was clear when it was written (of the numbers
+// before it and the frame's other texts, on the sheet and, where its own place lies on
+// the screen, on the screen); and one whose own place lies on the screen is drawn on it.
+void ExpectNearTheirPlaces(const std::vector<TTextBox>& texts, size_t first,
+                           const std::vector<TSheetNumber>& numbers, float zoom,
+                           std::pair<int, int> size, const TScreen& screen,
+                           const std::string& where) {
+    const std::vector<TTextBox> shown(texts.begin() + static_cast<std::ptrdiff_t>(first),
+                                      texts.begin() +
+                                          static_cast<std::ptrdiff_t>(first + numbers.size()));
+    const std::vector<std::pair<int, int>> own = OwnPlaces(numbers, zoom);
+    const auto [sheetX, sheetY] = SheetOrigin(shown, own);
+    const int step = std::max(1, RoundToInt(12.0 * static_cast<double>(zoom)));
+    const int sheetRight =
+        size.first > 0 ? sheetX + RoundToInt(size.first * double{zoom}) : INT_MAX;
+    const int sheetBottom =
+        size.second > 0 ? sheetY + RoundToInt(size.second * double{zoom}) : INT_MAX;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const TTextBox& at = shown[i];
+        const int x = sheetX + own[i].first, y = sheetY + own[i].second;
+        const int dx = at.X - x, dy = at.Y - y;
+        const bool onScreen = OnScreen(x, y, at.W, at.H, screen);
+        const std::string number =
+            where + " (sheet at " + std::to_string(sheetX) + "," + std::to_string(sheetY) +
+            "): \"" + at.Text + "\" at " + std::to_string(at.X) + "," + std::to_string(at.Y) +
+            ", " + std::to_string(dx) + "," + std::to_string(dy) + " from its place";
+        EXPECT_TRUE(dx % step == 0 && dy % step == 0) << number << " (steps of " << step << ")";
+        if (onScreen) {
+            EXPECT_TRUE(OnScreen(at.X, at.Y, at.W, at.H, screen)) << number << ", off the screen";
+        }
+        if (std::abs(dx) <= 3 * step && std::abs(dy) <= step) continue;
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -3; k <= 3; ++k) {
+                TTextBox place = at;
+                place.X = x + k * step;
+                place.Y = y + j * step;
+                bool clear = place.X >= sheetX && place.Y >= sheetY &&
+                             place.X + place.W <= sheetRight && place.Y + place.H <= sheetBottom &&
+                             (!onScreen || OnScreen(place.X, place.Y, at.W, at.H, screen));
+                for (size_t t = 0; clear && t < texts.size(); ++t) {
+                    const bool laterNumber = t >= first + i && t < first + shown.size();
+                    if (!laterNumber && Overlap(place, texts[t])) clear = false;
+                }
+                if (clear) {
+                    ADD_FAILURE() << number << ", past the clear place " << place.X << ","
+                                  << place.Y;
+                    return;
+                }
+            }
+    }
 }
 
 class SheetNumbersTest
     : public UnitDriveTest,
       public ::testing::WithParamInterface<std::tuple<const TUnitRow*, TScreen>> {};
 
-TEST_P(SheetNumbersTest, EveryNumberIsWrittenClearOfTheOthers) {
+TEST_P(SheetNumbersTest, EveryNumberIsWrittenNearItsPlaceClearOfTheOthers) {
     const TUnitFacts& unit = std::get<0>(GetParam())->Facts;
     const TScreen screen = std::get<1>(GetParam());
-    const std::map<int, std::vector<std::string>> expected =
+    const std::map<int, std::vector<TSheetNumber>> expected =
         NumbersByPage(buildDir / "demo" / "Data" / unit.Folder / "sheets.dat", unit.Folder);
     if (expected.empty()) GTEST_SKIP() << unit.Name << " writes no node numbers";
     PrepareRun(unit.Demo.Settings);
     AddSettings("\r\nScreenWidth=" + std::to_string(screen.Width) +
                 "\r\nScreenHeight=" + std::to_string(screen.Height) + "\r\n");
+    const std::map<int, std::pair<int, int>> sizes =
+        SheetSizes(SourcePath("units/" + std::string(unit.Folder) + "/sheets.txt"));
     std::vector<TSheetFrame> frames;
-    const std::string script = SheetScript(screen, expected.rbegin()->first, frames);
+    const std::string script = TSheetScript(screen).Build(expected.rbegin()->first, frames);
     std::string dumps;
     RunLines(script, frames.back().Seconds + 0.2, &dumps);
     for (const TSheetFrame& frame : frames) {
         const auto page = expected.find(frame.Page);
         if (page == expected.end()) continue;
-        const std::vector<std::string>& want = page->second;
+        std::vector<std::string> want;
+        for (const TSheetNumber& n : page->second) want.push_back(n.Node);
         const std::vector<TTextBox> texts = Dumped2d(dumps, frame.Seconds);
         const std::string where =
             std::string(unit.Name) + ", sheet " + std::to_string(frame.Page) + " " + frame.What;
@@ -114,6 +270,12 @@ TEST_P(SheetNumbersTest, EveryNumberIsWrittenClearOfTheOthers) {
         std::vector<TTextBox> shown(texts.begin() + static_cast<std::ptrdiff_t>(first),
                                     texts.begin() +
                                         static_cast<std::ptrdiff_t>(first + want.size()));
+        if (page->second.front().FromSegment) {
+            const auto size = sizes.find(frame.Page);
+            ExpectNearTheirPlaces(texts, first, page->second, frame.Zoom,
+                                  size != sizes.end() ? size->second : std::pair<int, int>{},
+                                  screen, where);
+        }
         for (const TTextBox& t : texts) {
             const bool caption = t.X == 10 && t.Y == 10;
             const bool version = t.X == 1 && t.Y == screen.Height - 20;

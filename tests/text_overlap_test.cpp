@@ -12,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +28,7 @@ namespace {
 struct TShownFrame {
     double Seconds;
     const char* What;
+    bool Panel = false; // the information panel over the cab
 };
 // F keys share a quarter-second lock: a tap at least 0.3 s after the one before. F3
 // steps through the schematic sheets (eight at most) with the node numbers, the first
@@ -65,9 +70,9 @@ constexpr const char* kScript = "0.5 key DELETE tap\n" // a score message, shown
                                 "9.9 dump\n";
 constexpr TShownFrame kFrames[] = {{1.0, "the cab view at the start"},
                                    {1.6, "the second text page"},
-                                   {2.1, "the information panel (F1)"},
+                                   {2.1, "the information panel (F1)", true},
                                    {3.4, "the diagnostic overlay (F9)"},
-                                   {4.5, "F1 pressed over the briefing"},
+                                   {4.5, "F1 pressed over the briefing", true},
                                    {5.6, "the first schematic sheet (F3)"},
                                    {6.1, "the first sheet with the circuit's state (F1)"},
                                    {6.9, "the second sheet"},
@@ -94,15 +99,24 @@ bool ReadableInTheCab(const TTextBox& box) {
     return box.Depth < 3.0 && box.Text.find_first_not_of(" .") != std::string::npos;
 }
 
+// The profile of the information panel runs on to the window's right edge, and a label
+// of it there stands where its segment puts it, cut by the edge as the line is: a text in
+// the panel's band that starts on the window and runs off its right edge alone.
+bool ProfileLabelAtTheEdge(const TTextBox& b, TScreen screen) {
+    return b.X >= 0 && b.X < screen.Width && b.X + b.W > screen.Width && b.Y >= 0 && b.Y < 150;
+}
+
 // No two texts of the frame dumped at `seconds` cover each other; in a frame of the cab
-// its 3-D texts count too, and no 2-D text is cut by the window's edge.
-void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, TScreen screen,
-                      const std::string& what) {
+// its 3-D texts count too, and no 2-D text is cut by the window's edge (but a profile
+// label at the right edge, with the panel shown).
+void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, bool panel,
+                      TScreen screen, const std::string& what) {
     std::vector<TTextBox> boxes = Dumped2d(dumps, seconds);
     if (cab) {
         for (const TTextBox& b : boxes)
-            EXPECT_TRUE(b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width &&
-                        b.Y + b.H <= screen.Height)
+            EXPECT_TRUE(
+                (b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width && b.Y + b.H <= screen.Height) ||
+                (panel && ProfileLabelAtTheEdge(b, screen)))
                 << what << ": \"" << b.Text << "\" at " << b.X << "," << b.Y << " (" << b.W << "x"
                 << b.H << ") is cut by the window's edge";
         for (const TTextBox& b : Dumped3dBoxes(dumps, seconds))
@@ -116,6 +130,74 @@ void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, TScree
                 << a.H << ") and \"" << b.Text << "\" at " << b.X << "," << b.Y << " (" << b.W
                 << "x" << b.H << ")";
         }
+}
+
+// A stop of the run's timetable: its station's name is written over its segment.
+struct TStop {
+    int Segment;
+    std::string Name;
+};
+
+// The timetable of the scenario the run's settings name (scenery above 3), read from the
+// demo's UTF-8 copy; none for a free run.
+std::vector<TStop> RunTimetable(const std::filesystem::path& settings,
+                                const std::filesystem::path& scenarios) {
+    std::ifstream in(settings);
+    int scenery = 0;
+    std::string name;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("scenery=")) scenery = std::atoi(line.c_str() + 8);
+        if (line.starts_with("SceneryName=")) name = line.substr(12);
+    }
+    std::vector<TStop> stops;
+    if (scenery <= 3 || name.empty()) return stops;
+    std::ifstream scenario(scenarios / name);
+    bool timetable = false;
+    for (std::string line; std::getline(scenario, line);) {
+        if (line.starts_with("[")) timetable = line.starts_with("[timetable]");
+        std::istringstream fields(line);
+        std::string segment, station;
+        if (timetable && std::getline(fields, segment, '\t') && std::getline(fields, station, '\t'))
+            stops.push_back({std::atoi(segment.c_str()), station});
+    }
+    return stops;
+}
+
+// Every kilometre post and timetable station of the information panel's profile is
+// written. The demo route's 300 segments are 100 m long, 10 pixels of the profile, and
+// kilometre n begins on segment 10n + 1 (track 1 driven toward rising segments, track 2
+// toward falling ones): the posts stand 100 pixels apart, so where most of them stand
+// gives where the profile starts. Each post and station whose segment the profile reaches
+// (from x 275 to the window's width) is written at that segment's x, at whatever height.
+void ExpectProfileLabels(const std::vector<TTextBox>& texts, const std::vector<TStop>& stops,
+                         TScreen screen, const std::string& what) {
+    std::map<std::pair<int, int>, int> votes; // direction and the post 0's x
+    for (const TTextBox& t : texts) {
+        if (t.X < 275 || t.X >= screen.Width || t.Text.empty() || t.Text.size() > 2 ||
+            t.Text.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const int km = std::stoi(t.Text);
+        ++votes[{1, t.X - 100 * km}];
+        ++votes[{-1, t.X + 100 * km}];
+    }
+    const auto best =
+        std::max_element(votes.begin(), votes.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_TRUE(best != votes.end() && best->second >= 2) << what << ": no kilometre posts found";
+    const auto [direction, zero] = best->first;
+    // The post of kilometre 0 stands on segment 1, 10 pixels a segment from the tail's.
+    const int tail = direction > 0 ? (285 - zero) / 10 : (zero - 265) / 10;
+    std::vector<std::pair<std::string, int>> want;
+    for (int s = tail, x = 275; x < screen.Width && s > 0 && s < 300; s += direction, x += 10) {
+        if ((s - 1) % 10 == 0) want.emplace_back(std::to_string((s - 1) / 10), x);
+        for (const TStop& stop : stops)
+            if (stop.Segment == s) want.emplace_back(stop.Name, x);
+    }
+    for (const auto& [text, x] : want)
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const TTextBox& t) { return t.Text == text && t.X == x; }))
+            << what << ": the profile's \"" << text << "\" at x " << x << " is missing";
 }
 
 class TextOverlapTest : public UnitDriveTest,
@@ -133,6 +215,9 @@ protected:
         return "0 mouse " + std::to_string(Screen().Width / 2) + " " +
                std::to_string(Screen().Height / 2) + "\n";
     }
+    std::vector<TStop> Stops() const {
+        return RunTimetable(dir / "Settings.ini", SourcePath("demo/scenaries"));
+    }
 };
 
 TEST_P(TextOverlapTest, NoTextCoversAnother) {
@@ -140,10 +225,13 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
     const TScreen screen = Screen();
     std::string dumps;
     RunLines(Prepare() + kScript, 10.0, &dumps);
+    const std::vector<TStop> stops = Stops();
     for (size_t f = 0; f < std::size(kFrames); ++f) {
         const std::string what = std::string(unit.Name) + ", " + kFrames[f].What;
         EXPECT_FALSE(Dumped2d(dumps, kFrames[f].Seconds).empty()) << what;
-        ExpectTextsApart(dumps, kFrames[f].Seconds, f < kCabFrames, screen, what);
+        ExpectTextsApart(dumps, kFrames[f].Seconds, f < kCabFrames, kFrames[f].Panel, screen, what);
+        if (kFrames[f].Panel)
+            ExpectProfileLabels(Dumped2d(dumps, kFrames[f].Seconds), stops, screen, what);
     }
     // The briefing, when the unit's run has one: its first line at (5, 0), the rest of
     // the page 20 pixels apart below it at x 3 or 5.
@@ -173,11 +261,13 @@ TEST_P(TextOverlapUnderWayTest, NoTextCoversAnother) {
     for (double s = kFirst; s <= kLast; s += 10) script += std::to_string(s) + " dump\n";
     std::string dumps;
     const std::vector<TTraceRow> trace = RunLines(script, kLast + 0.5, &dumps);
+    const std::vector<TStop> stops = Stops();
     double top = 0;
     for (double s = kFirst; s <= kLast; s += 10) {
         top = std::max(top, Num(At(trace, s), "speed"));
-        ExpectTextsApart(dumps, s, true, Screen(),
-                         std::string(Unit().Name) + ", " + std::to_string(int(s)) + " s");
+        const std::string what = std::string(Unit().Name) + ", " + std::to_string(int(s)) + " s";
+        ExpectTextsApart(dumps, s, true, true, Screen(), what);
+        ExpectProfileLabels(Dumped2d(dumps, s), stops, Screen(), what);
     }
     EXPECT_GT(top, 10.0) << Unit().Name << " never got under way";
 }

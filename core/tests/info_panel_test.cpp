@@ -1,6 +1,7 @@
 // The information panel over the cab: the hint line, the frame-rate line, the profile
 // kept inside the panel, the force bars clear of the texts and no line across a text.
 #include "base/driver_input.h"
+#include "base/language.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/info_panel.h"
@@ -52,6 +53,7 @@ protected:
         ResetScenario();
         ResetTrainBrake();
         ResetLocoSections();
+        ResetLanguage();
         ScreenWidth = 1280;
         ScreenHeight = 720;
         HintText = "next";
@@ -66,6 +68,7 @@ protected:
         ResetScenario();
         ResetTrainBrake();
         ResetLocoSections();
+        ResetLanguage();
     }
     static TDrawList Frame(const TDrawList& later = {}) {
         return BuildTrainInfoPanel({Width, Height}, later);
@@ -260,29 +263,147 @@ TEST_F(InfoPanelTest, ProfileLabelsLeaveTheOtherTextsClear) {
     TimetableCount = 0;
 }
 
-// Kilometre posts, limits and a station reaching the right edge of the panel, at each
-// window width: a label is drawn whole on the window or not at all.
-TEST_F(InfoPanelTest, ProfileLabelsLieWholeOnTheWindow) {
-    for (const int32_t width : {1024, 1280, 1920}) {
-        ScreenWidth = width;
-        LayTrack(400, 50.0f, [](int s, TTrackSegment& seg) { // 5 pixels a segment
-            seg.SpeedLimit = static_cast<int16_t>(s / 3 % 2 == 0 ? 60 : 120);
-            seg.Chainage = 1000 * (s / 3);
-        });
-        Timetable.assign(2, TTimetableEntry{});
-        Timetable[1].StopSegment = (width - 10 - 275) / 5; // 10 pixels from the edge
-        Timetable[1].StationName = "Озёрная";
-        TimetableCount = 1;
-        InfoPanelShown = 1;
-        int labels = 0;
-        for (const TDrawOp& op : Frame()) {
-            if (op.Kind != TDrawKind::Text) continue;
-            ++labels;
-            EXPECT_LE(op.X + Width(op.Text.c_str(), op.Scale), width)
-                << "\"" << op.Text << "\" at " << op.X << " is cut at " << width;
-            EXPECT_GE(op.X, 0) << op.Text;
+struct TPanelBox {
+    int32_t X, Y, W, H;
+    explicit TPanelBox(const TDrawOp& op)
+        : X(op.X), Y(op.Y), W(Width(op.Text.c_str(), op.Scale)),
+          H(Height(op.Text.c_str(), op.Scale)) {}
+    bool Meets(const TPanelBox& b) const {
+        return X < b.X + b.W && b.X < X + W && Y < b.Y + b.H && b.Y < Y + H;
+    }
+};
+
+// The frame's texts in drawing order, and its hint.
+std::vector<const TDrawOp*> PanelTexts(const TDrawList& ops, TDrawKind kind = TDrawKind::Text) {
+    std::vector<const TDrawOp*> texts;
+    for (const TDrawOp& op : ops)
+        if (op.Kind == kind) texts.push_back(&op);
+    return texts;
+}
+
+// The panel at the window's size, with the units' texts `later`, against the panel drawn
+// without the font's measures (every label at its own place): every text is written, in
+// the same order, at the same x. A label that moved did so by whole multiples of its own
+// height, because its own place met a text written before it (the panel's, the units' or
+// the hint), to a place inside the window clear of them, and no place nearer (the upper
+// first at one distance) was clear. Where a clear place exists no two texts meet.
+void ExpectEveryLabelNearItsPlace(const TDrawList& later, const std::string& what) {
+    const TDrawList ownOps = BuildTrainInfoPanel({}, later),
+                    ops = BuildTrainInfoPanel({Width, Height}, later);
+    const std::vector<const TDrawOp*> own = PanelTexts(ownOps), texts = PanelTexts(ops);
+    ASSERT_EQ(texts.size(), own.size()) << what << ": texts left out";
+    std::vector<TPanelBox> before;
+    for (const TDrawOp& op : later) before.emplace_back(op);
+    for (const TDrawOp* hint : PanelTexts(ops, TDrawKind::Label)) before.emplace_back(*hint);
+    const size_t fixed = before.size();
+    const auto clear = [&](TPanelBox box, int32_t y) {
+        box.Y = y;
+        return y >= 0 && y + box.H <= ScreenHeight &&
+               std::none_of(before.begin(), before.end(),
+                            [&](const TPanelBox& b) { return box.Meets(b); });
+    };
+    int moved = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const TDrawOp &at = *texts[i], &home = *own[i];
+        const std::string label = what + ": \"" + at.Text + "\" at " + std::to_string(at.X) + "," +
+                                  std::to_string(at.Y) + " from " + std::to_string(home.Y);
+        ASSERT_EQ(at.Text, home.Text) << label;
+        EXPECT_EQ(at.X, home.X) << label;
+        const TPanelBox box(at);
+        const int32_t dy = at.Y - home.Y;
+        if (dy != 0) {
+            ++moved;
+            EXPECT_EQ(dy % box.H, 0) << label;
+            EXPECT_FALSE(clear(box, home.Y)) << label << ": its own place was clear";
+            EXPECT_TRUE(clear(box, at.Y)) << label;
+            for (int32_t k = 1; k * box.H < std::abs(dy); ++k)
+                for (const int32_t y : {home.Y - k * box.H, home.Y + k * box.H})
+                    EXPECT_FALSE(clear(box, y)) << label << ": " << y << " was clear";
+            if (dy > 0) {
+                EXPECT_FALSE(clear(box, home.Y - dy)) << label << ": as far above was clear";
+            }
         }
-        EXPECT_GT(labels, 20) << width;
+        before.push_back(box);
+    }
+    // Rows of the left column 15 apart share a pixel of leading.
+    const auto cover = [](const TPanelBox& a, const TPanelBox& b) {
+        return std::min(a.X + a.W, b.X + b.W) - std::max(a.X, b.X) > 1 &&
+               std::min(a.Y + a.H, b.Y + b.H) - std::max(a.Y, b.Y) > 1;
+    };
+    for (size_t i = fixed; i < before.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(cover(before[i], before[j]))
+                << what << ": \"" << texts[i - fixed]->Text << "\" at " << before[i].X << ","
+                << before[i].Y << " meets a text at " << before[j].X << "," << before[j].Y;
+    EXPECT_GT(moved, 0) << what << ": nothing crowds the labels";
+}
+
+// The profile's labels where they crowd: the start of a run on 100 m segments with a
+// station and a kilometre post in the force column, limits of short segments alternating,
+// a station beside the window's right edge, and the units' texts written over the panel,
+// at each window size. No label is left out; each one that meets a text moves up or down
+// by its height to the nearest clear place; one the window's edge cuts stays where its
+// segment puts it.
+TEST_F(InfoPanelTest, EveryProfileLabelIsDrawnNearItsPlace) {
+    struct Screen {
+        int32_t width, height;
+    };
+    // The force column and the left column as the language file words them.
+    const char* const words[] = {"Зазор в сцепках ",
+                                 "Сопротивление движению ",
+                                 "Сила от уклона ",
+                                 "Сила тяги ",
+                                 "Тормозная сила ",
+                                 "Итого ",
+                                 "",
+                                 "Уклон ",
+                                 "Скорость ",
+                                 "Ускорение ",
+                                 " км/ч",
+                                 " м/с2"};
+    for (size_t i = 0; i < std::size(words); ++i) LangStrings[99 + i] = words[i];
+    for (const Screen screen : {Screen{1024, 768}, Screen{1280, 720}, Screen{1920, 1080}}) {
+        ScreenWidth = static_cast<uint16_t>(screen.width);
+        ScreenHeight = static_cast<uint16_t>(screen.height);
+        const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        InfoPanelShown = 1;
+        Timetable.assign(3, TTimetableEntry{});
+        TimetableCount = 2;
+
+        LayTrack(300, 100.0f, [](int s, TTrackSegment& seg) { // 10 pixels a segment
+            seg.SpeedLimit = static_cast<int16_t>(s <= 25 ? 60 : 120);
+            seg.Chainage = 100 * (s - 1);
+        });
+        TailSegment = 9;
+        CurrentSegment = 11;
+        Timetable[1].StopSegment = 12;
+        Timetable[1].StationName = "Сосновка";
+        // Озёрная in the force column, as at the demo's 1280 pixels.
+        Timetable[2].StopSegment = (3 * (screen.width / 4) + 25 - 275) / 10 + 9;
+        Timetable[2].StationName = "Озёрная";
+        ExpectEveryLabelNearItsPlace({}, size + ", a run from its first station");
+
+        LayTrack(400, 50.0f, [](int s, TTrackSegment& seg) { // 5 pixels a segment
+            seg.SpeedLimit = static_cast<int16_t>(s % 2 == 0 ? 60 : 80);
+            seg.Chainage = 1000 * (s / 20);
+        });
+        Timetable[1].StopSegment = (3 * (screen.width / 4) + 15 - 275) / 5;
+        Timetable[2].StopSegment = (screen.width - 10 - 275) / 5; // cut by the window's edge
+        ExpectEveryLabelNearItsPlace({}, size + ", short segments");
+        const TDrawList texts = Frame();
+        const auto edge = std::find_if(texts.begin(), texts.end(), [](const TDrawOp& op) {
+            return op.Kind == TDrawKind::Text && op.Text == "Озёрная";
+        });
+        ASSERT_NE(edge, texts.end()) << size;
+        EXPECT_EQ(edge->X, 275 + 5 * (Timetable[2].StopSegment - 1)) << size;
+        EXPECT_GT(edge->X + Width("Озёрная", 0.6), screen.width) << size << ": not cut";
+
+        TDrawList later;
+        AddText(later, 150, 2, "ВП ПП", 0xFFFFFF, 0.6, 250);
+        AddText(later, 300, 25, "КМЭ РП 0.00  0  0.00", 0xFFFFFF, 0.6, 250);
+        AddText(later, 500, 40, "OstrelReceiver=", 0xFFFFFF, 0.6, 250);
+        AddText(later, screen.width / 2, 0, "Pos= 0.00   I= 0.00   R= 2.49", 0xFFFFFF, 0.6, 200);
+        ExpectEveryLabelNearItsPlace(later, size + ", under the unit's texts");
     }
     Timetable.clear();
     TimetableCount = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -196,26 +199,28 @@ TEST_F(SchemeDraw, FirstNumberNearTheTopIsMovedDown) {
     EXPECT_EQ(texts[0].Y, 16);
 }
 
-// Where two numbers the unit fixes meet, the later one moves along its row by 12 sheet
-// pixels at a time (at the sheet's zoom) to the nearest place clear of the numbers
-// written, the caption and the texts the screen writes over the sheet, the right first,
-// never left of the sheet; the next number steps down from the row as before. Without
-// the font's measures every number stands where it falls.
+// Eight pixels a byte and 16 high at the numbers' scale 0.75.
+int32_t TestTextWidth(const char* text, double scale) {
+    return static_cast<int32_t>(std::string(text).size() * 8 * scale / 0.75);
+}
+int32_t TestTextHeight(const char*, double scale) {
+    return static_cast<int32_t>(16 * scale / 0.75);
+}
+
+// Where two numbers the unit fixes meet, the later one moves by 12 sheet pixels at a time
+// (at the sheet's zoom) to the nearest place clear of the numbers written, the caption
+// and the texts the screen writes over the sheet: along its row first, the right first,
+// never off the sheet; the next number steps down from the row as before. Without the
+// font's measures every number stands where it falls.
 TEST_F(SchemeDraw, NumberThatWouldCoverAnotherMovesAlongItsRow) {
     AddWire(3001, 1, 90, 50, 110, 50, kWireConductor);    // (100, 50)
     AddWire(3002, 1, 100, 40, 120, 40, kWireConductor);   // 12 lower: (110, 52), over 3001's
     AddWire(3003, 1, 190, 50, 210, 50, kWireConductor);   // 12 lower than the moved one
     AddWire(3004, 1, 10, 15, 30, 15, kWireConductor);     // under the caption
     AddWire(3005, 1, 290, 100, 310, 100, kWireConductor); // under the version line
-    const auto width = [](const char* text, double scale) {
-        return static_cast<int32_t>(std::string(text).size() * 8 * scale / 0.75);
-    };
-    const auto height = [](const char*, double scale) {
-        return static_cast<int32_t>(16 * scale / 0.75);
-    };
     TSchemeFrame frame{.Page = 1};
-    frame.TextWidth = width;
-    frame.TextHeight = height;
+    frame.TextWidth = TestTextWidth;
+    frame.TextHeight = TestTextHeight;
     frame.Over = {{300, 95, 109, 13}};
     const auto written = [&] {
         std::vector<std::string> texts;
@@ -223,10 +228,11 @@ TEST_F(SchemeDraw, NumberThatWouldCoverAnotherMovesAlongItsRow) {
             texts.push_back(op.Text + "@" + std::to_string(op.X) + "," + std::to_string(op.Y));
         return texts;
     };
-    // 3004 clears the caption (10..255) twenty steps on, 3005 the version line (300..409)
-    // three steps back, nearer than nine on.
+    // The caption (10..255, 10..31) covers 3004's row and the rows a step above and below
+    // as far as three steps either way: it stands two rows lower, not twenty steps on. 3005
+    // clears the version line (300..409) three steps back.
     EXPECT_EQ(written(),
-              (std::vector<std::string>{"3001@100,50", "3002@134,52", "3003@200,62", "3004@260,15",
+              (std::vector<std::string>{"3001@100,50", "3002@134,52", "3003@200,62", "3004@20,39",
                                         "3005@264,100", "Силовая цепь@10,10"}));
     SchemePages[1].Zoom = 2.0f; // steps of 24
     EXPECT_EQ(written(),
@@ -238,6 +244,100 @@ TEST_F(SchemeDraw, NumberThatWouldCoverAnotherMovesAlongItsRow) {
         unmeasured.push_back(op.Text + "@" + std::to_string(op.X));
     EXPECT_EQ(unmeasured, (std::vector<std::string>{"3001@100", "3002@110", "3003@200", "3004@20",
                                                     "3005@300", "Силовая цепь@10"}));
+}
+
+struct TTestBox {
+    int32_t X, Y, W, H;
+    bool Covers(const TTestBox& b) const { // a shared edge pixel is no cover
+        return std::min(X + W, b.X + b.W) - std::max(X, b.X) > 1 &&
+               std::min(Y + H, b.Y + b.H) - std::max(Y, b.Y) > 1;
+    }
+    bool Within(const TTestBox& b) const {
+        return X >= b.X && Y >= b.Y && X + W <= b.X + b.W && Y + H <= b.Y + b.H;
+    }
+};
+
+// Twelve numbers whose segments share one centre, on a 400 x 300 sheet shown zoomed and
+// moved on a 320 x 240 screen, by the screen's edges and under a text the screen writes
+// over the sheet. Every number is written, none covers another; each stands at its own
+// place or within three steps of it along its row or the rows a step above and below,
+// unless none of those places was clear of what was written before it or lay on the
+// sheet (and on the screen, where its own place lies on it); and a number whose own
+// place lies on the screen stands on it.
+TEST_F(SchemeDraw, CrowdedNumbersStayNearTheirPlaces) {
+    struct Case {
+        const char* what;
+        float zoom;
+        int16_t x, y;   // the sheet's place on the screen
+        int16_t cx, cy; // the segments' centre on the sheet
+        std::vector<TSchemeTextBox> over;
+    };
+    const Case cases[] = {
+        {"mid-sheet", 1.0f, 0, 0, 200, 150, {}},
+        {"zoomed and moved", 1.4f, -100, -60, 200, 150, {}},
+        {"by the screen's right edge", 1.0f, 0, 0, 280, 100, {}},
+        {"by the screen's bottom, zoomed", 1.2f, -40, 0, 100, 175, {}},
+        {"under a text over the sheet", 1.0f, 0, 0, 200, 150, {{150, 120, 140, 60}}},
+    };
+    const TTestBox screen{0, 0, 320, 240};
+    for (const Case& c : cases) {
+        ResetSchemes();
+        AddSchemePage("", "Силовая цепь");
+        TSchemePage& page = SchemePages[1];
+        page.Width = 400;
+        page.Height = 300;
+        page.Zoom = c.zoom;
+        page.X = c.x;
+        page.Y = c.y;
+        for (int32_t id = 3101; id <= 3112; ++id)
+            AddWire(id, 1, static_cast<int16_t>(c.cx - 10), c.cy, static_cast<int16_t>(c.cx + 10),
+                    c.cy, kWireConductor);
+        TSchemeFrame frame{.Page = 1};
+        const TDrawList own = Of(BuildSchemeDrawList(frame), TDrawKind::Text); // unmeasured
+        frame.TextWidth = TestTextWidth;
+        frame.TextHeight = TestTextHeight;
+        frame.Over = c.over;
+        frame.ScreenWidth = screen.W;
+        frame.ScreenHeight = screen.H;
+        const TDrawList placed = Of(BuildSchemeDrawList(frame), TDrawKind::Text);
+        ASSERT_EQ(placed.size(), 13u) << c.what;
+        ASSERT_EQ(own.size(), 13u) << c.what;
+        const int32_t step = static_cast<int32_t>(std::lround(12.0 * c.zoom));
+        const TTestBox sheet{c.x, c.y, static_cast<int32_t>(std::lround(400 * c.zoom)),
+                             static_cast<int32_t>(std::lround(300 * c.zoom))};
+        std::vector<TTestBox> written{{10, 10, TestTextWidth("Силовая цепь", 1.0), 21}};
+        for (const TSchemeTextBox& b : c.over) written.push_back({b.X, b.Y, b.W, b.H});
+        for (size_t n = 0; n + 1 < placed.size(); ++n) {
+            const std::string what = std::string(c.what) + ", " + placed[n].Text;
+            ASSERT_EQ(placed[n].Text, own[n].Text) << what;
+            const TTestBox at{placed[n].X, placed[n].Y, 32, 16};
+            const TTestBox home{own[n].X, own[n].Y, 32, 16};
+            const int32_t dx = at.X - home.X, dy = at.Y - home.Y;
+            EXPECT_TRUE(dx % step == 0 && dy % step == 0) << what << " moved " << dx << "," << dy;
+            const bool onScreen = home.Within(screen);
+            if (onScreen) {
+                EXPECT_TRUE(at.Within(screen)) << what << " left the screen";
+            }
+            const auto clear = [&](const TTestBox& b) {
+                return b.Within(sheet) && (!onScreen || b.Within(screen)) &&
+                       std::none_of(written.begin(), written.end(),
+                                    [&](const TTestBox& w) { return b.Covers(w); });
+            };
+            if (dx != 0 || dy != 0) {
+                EXPECT_TRUE(clear(at)) << what << " at " << at.X << "," << at.Y;
+            }
+            if (std::abs(dx) > 3 * step || std::abs(dy) > step) {
+                for (int32_t i = -3; i <= 3; ++i)
+                    for (int32_t j = -1; j <= 1; ++j)
+                        EXPECT_FALSE(clear({home.X + i * step, home.Y + j * step, 32, 16}))
+                            << what << " moved " << dx << "," << dy << " past a clear place " << i
+                            << "," << j << " steps off";
+            }
+            for (const TTestBox& w : written)
+                EXPECT_FALSE(at.Covers(w)) << what << " at " << at.X << "," << at.Y;
+            written.push_back(at);
+        }
+    }
 }
 
 TEST_F(SchemeDraw, EmptyCaptionIsNotDrawn) {
