@@ -42,9 +42,12 @@ public:
     void Add(const TDrawOp& op) {
         boxes_.push_back({op.X, op.Y, Measure(measure_.Width, op), Measure(measure_.Height, op)});
     }
+    int32_t Width(const std::string& text, double scale) const {
+        return measure_.Width ? measure_.Width(text.c_str(), scale) : 0;
+    }
     // The row where a text at (x, y) stands.
     int32_t Row(int32_t x, int32_t y, const std::string& text, double scale) const {
-        const int32_t w = measure_.Width ? measure_.Width(text.c_str(), scale) : 0;
+        const int32_t w = Width(text, scale);
         const int32_t h = measure_.Height ? measure_.Height(text.c_str(), scale) : 0;
         if (Clear(x, y, w, h) || h <= 0) return y;
         for (int32_t k = 1;; ++k) {
@@ -74,6 +77,8 @@ private:
 
 void Label(TDrawList& ops, TPlacedTexts& placed, int32_t x, int32_t y, const std::string& text,
            int32_t colour, int32_t alpha) {
+    // The profile runs on to the window's edge: a label there ends at the edge instead.
+    x = std::max(0, std::min(x, ScreenWidth - placed.Width(text, 0.6)));
     placed.Add(AddText(ops, x, placed.Row(x, y, text, 0.6), text, colour, 0.6, alpha));
 }
 

@@ -99,24 +99,15 @@ bool ReadableInTheCab(const TTextBox& box) {
     return box.Depth < 3.0 && box.Text.find_first_not_of(" .") != std::string::npos;
 }
 
-// The profile of the information panel runs on to the window's right edge, and a label
-// of it there stands where its segment puts it, cut by the edge as the line is: a text in
-// the panel's band that starts on the window and runs off its right edge alone.
-bool ProfileLabelAtTheEdge(const TTextBox& b, TScreen screen) {
-    return b.X >= 0 && b.X < screen.Width && b.X + b.W > screen.Width && b.Y >= 0 && b.Y < 150;
-}
-
 // No two texts of the frame dumped at `seconds` cover each other; in a frame of the cab
-// its 3-D texts count too, and no 2-D text is cut by the window's edge (but a profile
-// label at the right edge, with the panel shown).
-void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, bool panel,
-                      TScreen screen, const std::string& what) {
+// its 3-D texts count too, and no 2-D text is cut by the window's edge.
+void ExpectTextsApart(const std::string& dumps, double seconds, bool cab, TScreen screen,
+                      const std::string& what) {
     std::vector<TTextBox> boxes = Dumped2d(dumps, seconds);
     if (cab) {
         for (const TTextBox& b : boxes)
-            EXPECT_TRUE(
-                (b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width && b.Y + b.H <= screen.Height) ||
-                (panel && ProfileLabelAtTheEdge(b, screen)))
+            EXPECT_TRUE(b.X >= 0 && b.Y >= 0 && b.X + b.W <= screen.Width &&
+                        b.Y + b.H <= screen.Height)
                 << what << ": \"" << b.Text << "\" at " << b.X << "," << b.Y << " (" << b.W << "x"
                 << b.H << ") is cut by the window's edge";
         for (const TTextBox& b : Dumped3dBoxes(dumps, seconds))
@@ -169,7 +160,8 @@ std::vector<TStop> RunTimetable(const std::filesystem::path& settings,
 // kilometre n begins on segment 10n + 1 (track 1 driven toward rising segments, track 2
 // toward falling ones): the posts stand 100 pixels apart, so where most of them stand
 // gives where the profile starts. Each post and station whose segment the profile reaches
-// (from x 275 to the window's width) is written at that segment's x, at whatever height.
+// (from x 275 to the window's width) is written at that segment's x, at whatever height,
+// or ends at the window's edge where the edge would cut it.
 void ExpectProfileLabels(const std::vector<TTextBox>& texts, const std::vector<TStop>& stops,
                          TScreen screen, const std::string& what) {
     std::map<std::pair<int, int>, int> votes; // direction and the post 0's x
@@ -196,7 +188,10 @@ void ExpectProfileLabels(const std::vector<TTextBox>& texts, const std::vector<T
     }
     for (const auto& [text, x] : want)
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                [&](const TTextBox& t) { return t.Text == text && t.X == x; }))
+                                [&](const TTextBox& t) {
+                                    return t.Text == text &&
+                                           (t.X == x || (t.X < x && t.X + t.W == screen.Width));
+                                }))
             << what << ": the profile's \"" << text << "\" at x " << x << " is missing";
 }
 
@@ -229,7 +224,7 @@ TEST_P(TextOverlapTest, NoTextCoversAnother) {
     for (size_t f = 0; f < std::size(kFrames); ++f) {
         const std::string what = std::string(unit.Name) + ", " + kFrames[f].What;
         EXPECT_FALSE(Dumped2d(dumps, kFrames[f].Seconds).empty()) << what;
-        ExpectTextsApart(dumps, kFrames[f].Seconds, f < kCabFrames, kFrames[f].Panel, screen, what);
+        ExpectTextsApart(dumps, kFrames[f].Seconds, f < kCabFrames, screen, what);
         if (kFrames[f].Panel)
             ExpectProfileLabels(Dumped2d(dumps, kFrames[f].Seconds), stops, screen, what);
     }
@@ -266,7 +261,7 @@ TEST_P(TextOverlapUnderWayTest, NoTextCoversAnother) {
     for (double s = kFirst; s <= kLast; s += 10) {
         top = std::max(top, Num(At(trace, s), "speed"));
         const std::string what = std::string(Unit().Name) + ", " + std::to_string(int(s)) + " s";
-        ExpectTextsApart(dumps, s, true, true, Screen(), what);
+        ExpectTextsApart(dumps, s, true, Screen(), what);
         ExpectProfileLabels(Dumped2d(dumps, s), stops, Screen(), what);
     }
     EXPECT_GT(top, 10.0) << Unit().Name << " never got under way";

@@ -308,8 +308,9 @@ void ExpectEveryLabelNearItsPlace(const TDrawList& later, const std::string& wha
         const std::string label = what + ": \"" + at.Text + "\" at " + std::to_string(at.X) + "," +
                                   std::to_string(at.Y) + " from " + std::to_string(home.Y);
         ASSERT_EQ(at.Text, home.Text) << label;
-        EXPECT_EQ(at.X, home.X) << label;
         const TPanelBox box(at);
+        // Where the window's edge would cut it, a label ends at the edge.
+        EXPECT_TRUE(at.X == home.X || (at.X < home.X && at.X + box.W == ScreenWidth)) << label;
         const int32_t dy = at.Y - home.Y;
         if (dy != 0) {
             ++moved;
@@ -342,8 +343,7 @@ void ExpectEveryLabelNearItsPlace(const TDrawList& later, const std::string& wha
 // station and a kilometre post in the force column, limits of short segments alternating,
 // a station beside the window's right edge, and the units' texts written over the panel,
 // at each window size. No label is left out; each one that meets a text moves up or down
-// by its height to the nearest clear place; one the window's edge cuts stays where its
-// segment puts it.
+// by its height to the nearest clear place; one the window's edge would cut ends at it.
 TEST_F(InfoPanelTest, EveryProfileLabelIsDrawnNearItsPlace) {
     struct Screen {
         int32_t width, height;
@@ -395,8 +395,8 @@ TEST_F(InfoPanelTest, EveryProfileLabelIsDrawnNearItsPlace) {
             return op.Kind == TDrawKind::Text && op.Text == "Озёрная";
         });
         ASSERT_NE(edge, texts.end()) << size;
-        EXPECT_EQ(edge->X, 275 + 5 * (Timetable[2].StopSegment - 1)) << size;
-        EXPECT_GT(edge->X + Width("Озёрная", 0.6), screen.width) << size << ": not cut";
+        EXPECT_LT(edge->X, 275 + 5 * (Timetable[2].StopSegment - 1)) << size;
+        EXPECT_EQ(edge->X + Width("Озёрная", 0.6), screen.width) << size;
 
         TDrawList later;
         AddText(later, 150, 2, "ВП ПП", 0xFFFFFF, 0.6, 250);
