@@ -1,8 +1,14 @@
 #include "core/consist.h"
 
+#include "base/driver_input.h"
 #include "base/sim_state.h"
 #include "base/smoothing.h"
+#include "base/unit_facts.h"
+#include "core/motion.h"
+#include "equipment/brake_valves.h"
 #include "equipment/panel_registries.h"
+#include "equipment/pneumatic.h"
+#include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "world/lead_section.h"
 #include "world/track.h"
@@ -17,6 +23,8 @@ int WagonCount() {
 }
 
 int32_t secondSectionSegment = 0; // where section 2 stood after its move this tick
+
+constexpr int32_t kValveLapWithFeed = 3; // DriverValvePosition IV
 
 bool TrackReady() {
     return TrackSegmentCount > 0 && (Route == 1 || Route == 2);
@@ -127,6 +135,37 @@ void MoveWagons() {
         segment = WalkWagons(SectionPoint(last, last.X, last.Y, segment), place);
     }
     TailSegment = segment;
+}
+
+double StandingGradeForce() {
+    if (LocoSectionCount < 1 || !TrackReady()) return 0.0;
+    const int sections = std::min<int>(LocoSectionCount, 2);
+    const TLocoSection& lead = LocoSections[0];
+    const TTrackPoint last =
+        sections == 2 ? SecondSectionPoint() : SectionPoint(lead, lead.X, lead.Y, CurrentSegment);
+    double force =
+        LocoGradeForceOf({.SectionCount = sections, .Pitch1 = lead.Pitch, .Pitch2 = last.Pitch});
+    if (WagonsCoupled == 1)
+        WalkWagons(last,
+                   [&force](int, const TTrackPoint& p) { force += WagonGradeForce(p.Pitch); });
+    return force;
+}
+
+void BrakeTrainStandingOnGrade() {
+    if (BrakeGroupCount == 0 || WagonsCoupled != 1 || LocoSectionCount < 1) return;
+    const TResistances rest = ResistancesAt(0.0, LocoSectionCount);
+    if (std::fabs(StandingGradeForce()) < rest.Loco + rest.Wagons) return;
+    const float held = ApplyStandingTrainBrake(CurrentUnitFacts().MultipleUnit);
+    // A driver's valve that is cut in stands in lap with feed, holding the pipe at the
+    // equalising reservoir's pressure until the driver releases; one cut out keeps its
+    // handle, and cutting it in releases the train.
+    if (BrakeValveCockId > 0 && AirCockState(BrakeValveCockId) != 1) return;
+    if (DriverValvePosition < kValveLapWithFeed) {
+        DriverValvePosition = kValveLapWithFeed;
+        DriverValveMode = DriverValveModeOf(kValveLapWithFeed);
+    }
+    if (TAirVolume* ur = FindAirVolume(CurrentUnitFacts().Air.EqualisingReservoir))
+        ur->Pressure = held;
 }
 
 double SectionToWagonGap() {
