@@ -367,6 +367,8 @@ void InitProc() {
     if (!WeakComputer) InitRaindrops();
 
     ResetUnitAtStart();
+    // A restored state keeps the brakes it was saved with.
+    if (!IsSavedStateName(SceneryName)) BrakeTrainStandingOnGrade();
 
     StartWorker();
     StartLptCab();

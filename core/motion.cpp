@@ -11,31 +11,40 @@ namespace {
 constexpr double kG = 9.8;
 }
 
+double LocoGradeForceOf(const TMotionInputs& in) {
+    double force = -std::sin(in.Pitch1) * SectionMass * kG;
+    if (in.SectionCount == 2) force += -std::sin(in.Pitch2) * SectionMass * kG;
+    return force;
+}
+
 void ComputeLocoGradeForce(const TMotionInputs& in) {
-    LocoGradeForce = -std::sin(in.Pitch1) * SectionMass * kG;
-    if (in.SectionCount == 2) LocoGradeForce += -std::sin(in.Pitch2) * SectionMass * kG;
+    LocoGradeForce = LocoGradeForceOf(in);
+}
+
+TResistances ResistancesAt(double v, int32_t sectionCount) {
+    TResistances r;
+    r.Loco = (0.00025 * v * v + 0.008 * v + 1.9) * SectionMass * sectionCount * 0.0098;
+    // A wagon without mass (a freight weight of 0) has no resistance either.
+    if (WagonMass <= 0 || WagonsAmount <= 0) return r;
+    const double quarter = WagonMass / 4.0;
+    double w;
+    if (Freight == 1) {
+        w = (0.002 * v * v + 0.09 * v + 3.0) / quarter + 0.7;
+    } else {
+        w = (0.0023 * v * v + 0.16 * v + 8.0) / quarter + 0.7;
+        if (CurrentUnitFacts().ConditionerDrag && v > 30.0) {
+            const double q = 2.0 * WagonsWithCondition / (WagonsAmount + 1.0);
+            w += q * 136.0 / (WagonMass * v / 4.0);
+        }
+    }
+    r.Wagons = WagonsAmount * w * WagonMass * 0.0098;
+    return r;
 }
 
 void ComputeResistances(const TMotionInputs& in) {
-    const double v = TrainSpeed;
-    LocoResistance = (0.00025 * v * v + 0.008 * v + 1.9) * SectionMass * in.SectionCount * 0.0098;
-    // A wagon without mass (a freight weight of 0) has no resistance either.
-    if (WagonMass <= 0 || WagonsAmount <= 0) {
-        WagonsResistance = 0.0;
-        return;
-    }
-    const double quarter = WagonMass / 4.0;
-    double r;
-    if (Freight == 1) {
-        r = (0.002 * v * v + 0.09 * v + 3.0) / quarter + 0.7;
-    } else {
-        r = (0.0023 * v * v + 0.16 * v + 8.0) / quarter + 0.7;
-        if (CurrentUnitFacts().ConditionerDrag && v > 30.0) {
-            const double q = 2.0 * WagonsWithCondition / (WagonsAmount + 1.0);
-            r += q * 136.0 / (WagonMass * v / 4.0);
-        }
-    }
-    WagonsResistance = WagonsAmount * r * WagonMass * 0.0098;
+    const TResistances r = ResistancesAt(TrainSpeed, in.SectionCount);
+    LocoResistance = r.Loco;
+    WagonsResistance = r.Wagons;
 }
 
 void IntegrateMotion(const TMotionInputs& in) {

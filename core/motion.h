@@ -12,9 +12,18 @@ struct TMotionInputs {
     double SectionToWagonGap = 1e9; // metres from the last section to wagon 1
 };
 
+// The sections' grade force from their pitches.
+double LocoGradeForceOf(const TMotionInputs& in);
 // LocoGradeForce from the sections' pitches.
 void ComputeLocoGradeForce(const TMotionInputs& in);
-// Resistances of the locomotive and the wagons at the current TrainSpeed.
+
+struct TResistances {
+    double Loco = 0.0;
+    double Wagons = 0.0;
+};
+// Rolling resistances of the locomotive's sections and of the wagons at `speed` km/h.
+TResistances ResistancesAt(double speed, int32_t sectionCount);
+// LocoResistance and WagonsResistance at the current TrainSpeed.
 void ComputeResistances(const TMotionInputs& in);
 // Net forces, coupler slack, acceleration, speed, console speed, tick distance and
 // odometer, in that order.

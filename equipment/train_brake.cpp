@@ -10,6 +10,7 @@
 #include "equipment/brake_valves.h"
 #include "equipment/pneumatic.h"
 #include "equipment/vehicle_registries.h"
+#include "world/lead_section.h"
 
 std::vector<TCarBrakeUnit> BrakeGroups(1);
 uint8_t BrakeGroupCount = 0;
@@ -295,6 +296,59 @@ void AirDistributorFreightStep(TCarBrakeUnit& u) {
     const double leak = 0.5 * TMdensity * ff;
     PneumaticVent(pipe, leak);
     PneumaticVent(tc, leak * 1.5);
+}
+
+namespace {
+
+// A service application of one brake unit, as the driver's valve in its service position
+// makes it: the pipe lowered by 0.02 a step (at most 100 s of it) down to `held`, then held
+// there for 30 s while the distributor laps. A pipe already below `held` stays where it is.
+void ApplyServiceAndLap(TCarBrakeUnit& u, float held, bool freight, float releaseRate) {
+    constexpr int kReductionSteps = 1000, kLapSteps = 300;
+    const float target = std::min(held, u.BrakePipe.Pressure);
+    int lapped = 0;
+    for (int step = 0; step < kReductionSteps + kLapSteps && lapped < kLapSteps; ++step) {
+        if (step < kReductionSteps && u.BrakePipe.Pressure > target + 0.02f) {
+            u.BrakePipe.Pressure -= 0.02f;
+        } else {
+            u.BrakePipe.Pressure = target;
+            ++lapped;
+        }
+        if (freight)
+            AirDistributorFreightStep(u);
+        else
+            AirDistributorEptStep(0, 0, u, releaseRate);
+    }
+    u.BrakePipe.Pressure = target;
+}
+
+} // namespace
+
+float ApplyStandingTrainBrake(bool multipleUnit) {
+    const float charged = BrakeGroupCount > 0
+                              ? BrakeGroups[1].BrakePipe.Pressure
+                              : static_cast<float>(GetSetting("TMPressure").RealValue);
+    const float held = std::max(0.0f, charged - kStandingReduction);
+    // The multiple units' cars, their head car among them, all carry the passenger
+    // distributor with its electro-pneumatic part.
+    const bool freight = BrakeGroupsFreight == 1 && !multipleUnit;
+    const float releaseRate = multipleUnit ? 1.8f : 1.3f;
+    for (int32_t g = 1; g <= BrakeGroupCount; ++g)
+        ApplyServiceAndLap(BrakeGroups[static_cast<size_t>(g)], held, freight, releaseRate);
+    const int sections = std::min<int>(LocoSectionCount, kMaxLocoSections);
+    for (int s = 0; s < sections; ++s) {
+        TCarBrakeUnit& u = LocoSections[static_cast<size_t>(s)].BrakeUnit;
+        if (multipleUnit) {
+            ApplyServiceAndLap(u, held, false, releaseRate);
+        } else {
+            // A locomotive's own distributor is the unit's: it stands charged to the
+            // lowered pipe, so its cylinders are left to its own brake valve.
+            u.BrakePipe.Pressure = std::min(u.BrakePipe.Pressure, held);
+            u.AuxReservoir.Pressure = std::min(u.AuxReservoir.Pressure, held);
+            u.ChamberB.Pressure = std::min(u.ChamberB.Pressure, held);
+        }
+    }
+    return held;
 }
 
 void ResetTrainBrake() {

@@ -61,5 +61,15 @@ void AirDistributorEptStep(int32_t eptOn, int32_t command, TCarBrakeUnit& unit, 
 // working chamber below the spool chamber.
 void AirDistributorFreightStep(TCarBrakeUnit& unit);
 
+// The reduction of the pipe a driver makes to leave a train standing: a full service
+// application from the charging pressure (kgf/cm2).
+inline constexpr float kStandingReduction = 1.5f;
+// Leaves the train braked as a driver leaves it standing on a grade: the pipe lowered by
+// kStandingReduction in a service application, every group's distributor applied and
+// lapped; with `multipleUnit` the sections' units are cars of the train and apply alike,
+// else a locomotive's pipe, auxiliary reservoir and control chamber stand at the lowered
+// pressure. Returns the pipe pressure the driver's valve is to hold.
+float ApplyStandingTrainBrake(bool multipleUnit);
+
 // Empties the groups and puts the variables above back to their start values (tests).
 void ResetTrainBrake();

@@ -355,3 +355,45 @@ TEST_F(FreightTrainTest, EmergencyBrakesHarderAndFaster) {
 }
 
 } // namespace
+
+// A train left standing braked (a full service application, lapped) holds while the
+// driver's valve is cut out, or cut in and in IV, and releases once the driver cuts it in
+// at I, or puts it to II: passenger and freight groups, long trains among them.
+TEST(StandingBrakeTest, HeldUntilTheDriverReleases) {
+    constexpr int32_t kPosI = 0;
+    const struct {
+        int32_t Wagons;
+        bool Freight;
+    } cases[] = {{30, false}, {75, true}, {100, true}};
+    for (const auto& c : cases) {
+        for (const bool cutOut : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.Wagons) + (c.Freight ? " freight" : " passenger") +
+                         (cutOut ? ", valve cut out" : ", valve in IV"));
+            SetupTrain(c.Wagons, c.Freight);
+            const float held = ApplyStandingTrainBrake(false);
+            EXPECT_FLOAT_EQ(held, 5.0f - kStandingReduction);
+            EXPECT_FLOAT_EQ(Loco().BrakePipe.Pressure, held);
+            EXPECT_FLOAT_EQ(Loco().AuxReservoir.Pressure, held);
+            EXPECT_TRUE(AllGroups([&](const TCarBrakeUnit& u) {
+                return u.BrakePipe.Pressure == held &&
+                       (c.Freight || u.DistributorMode != kDistributorEmergency);
+            }));
+            const float applied = MinCylinder();
+            std::printf("%d %s standing: cylinders %.2f..%.2f\n", c.Wagons,
+                        c.Freight ? "freight" : "passenger", applied, MaxCylinder());
+            EXPECT_GT(applied, 3.0f);
+
+            FindAirCock(kValveCock)->State = cutOut ? 0 : 1;
+            Volume(kEqualisingReservoir).Pressure = held;
+            Drive(cutOut ? kPosI : kPosIV, kLocoRelease, 120);
+            EXPECT_GE(MinCylinder(), 0.9f * applied);
+
+            FindAirCock(kValveCock)->State = 1;
+            const double released = RunUntil(
+                cutOut ? kPosI : kPosII, kLocoRelease, [] { return MaxCylinder() < 0.1f; }, 600);
+            std::printf("  released in %.1f s\n", released);
+            EXPECT_GE(released, 0.0);
+        }
+    }
+    ResetAll();
+}

@@ -150,4 +150,44 @@ TEST_F(EmuBrakeTest, ServiceAndEmergencyStopsFromSixty) {
     }
 }
 
+// Left standing braked, a full service application lapped: the head car, whose cylinder
+// the motor cars' wheelsets read, and every car hold while the valve stands in IV with the
+// equalising reservoir at the lowered pipe, and release once the driver, the main switch
+// closed and the pantographs up (the compressor pumping), puts it to II.
+TEST_F(EmuBrakeTest, StandingBrakeHoldsInLapAndReleasesInRunning) {
+    for (const int32_t cars : {30, 100}) {
+        SCOPED_TRACE(std::to_string(cars) + " cars");
+        Load(kEd4m, cars, 4);
+        const float held = ApplyStandingTrainBrake(true);
+        Volume(kEmuEqualising).Pressure = held;
+        Valve(kValveLapFeed);
+        Emu.MainSwitchOn = Emu.PantographUp = 1;
+        Emu.PantographVoltage = 3.0;
+        const auto cylinders = [] {
+            float low = Volume(kEmuCylinder).Pressure, high = low;
+            for (int g = 1; g <= BrakeGroupCount; ++g) {
+                low = std::min(low, BrakeGroups[g].BrakeCylinder.Pressure);
+                high = std::max(high, BrakeGroups[g].BrakeCylinder.Pressure);
+            }
+            return std::pair{low, high};
+        };
+        const auto step = [](int tick) {
+            if (tick % 4 == 0) Emu_Logic();
+            Tick(tick);
+        };
+        int tick = 0;
+        for (; tick < 120 * kTicksPerSecond; ++tick) step(tick);
+        EXPECT_NEAR(Section().BrakeUnit.BrakePipe.Pressure, held, 0.05);
+        EXPECT_GT(cylinders().first, 3.0f);
+        EXPECT_EQ(Odometer, 0.0);
+
+        Valve(kValveRunning);
+        const int from = tick;
+        while (cylinders().second >= 0.1f && tick < from + 600 * kTicksPerSecond) step(tick++);
+        std::printf("ED4M of %d cars released in %.1f s\n", cars,
+                    static_cast<double>(tick - from) / kTicksPerSecond);
+        EXPECT_LT(cylinders().second, 0.1f);
+    }
+}
+
 } // namespace
