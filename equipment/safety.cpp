@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "base/instructor_events.h"
+#include "base/language.h"
 #include "base/settings.h"
 #include "base/sound_slots.h"
 #include "equipment/brake_valves.h"
 #include "equipment/pneumatic.h"
 #include "equipment/safety_internal.h"
+#include "equipment/score.h"
 #include "world/svetofor.h"
 
 uint8_t EpkArmed = 0;
@@ -236,6 +238,17 @@ void AlsnStep2(uint8_t power, uint8_t epkPower, int8_t code, float speed, int8_t
     EpkStep(power, EpkArmed, pipe, reservoir, static_cast<uint8_t>(chamberCock.State),
             static_cast<uint8_t>(ventCock.State));
     cabSignalLight = static_cast<int16_t>(cabSignalLight * epkPower);
+}
+
+bool AlsnAwaitsMotion(uint8_t standButton) {
+    return AlsnMoved == 0 && standButton != 1 && CabSignalLight == 3;
+}
+
+void AlsnStandStillAdvice(uint8_t standButton) {
+    // The common advice asks for the vigilance handle whenever the EPK is released, but
+    // here the first handle is cleared again at once: name the button that holds it.
+    if (AlsnAwaitsMotion(standButton) && EpkArmed == 0 && EpkChamber >= 1.5)
+        HintText = LangText(158) + " M";
 }
 
 void ResetSafety() {

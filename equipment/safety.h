@@ -74,4 +74,13 @@ void KlubStep(uint8_t power, uint8_t epkPower, int8_t direction, float speed, ui
 // Light of a code in use: 3 green, 2 yellow, 1 red-yellow, 0 red (white with the flag).
 int16_t LightOfCode(int32_t code);
 
+// True while AlsnStep keeps the EPK released because the train stands on the
+// red-yellow code with the stand button let go since it was pressed (a unit whose
+// reverser is the stand button: the reverser out of the middle). The first vigilance
+// handle cannot hold it then; the second button, motion or the stand button can.
+bool AlsnAwaitsMotion(uint8_t standButton);
+// The hint for that case: the vigilance request with the key that holds the EPK (M),
+// in place of the bare request, while the chamber has not yet emptied.
+void AlsnStandStillAdvice(uint8_t standButton);
+
 void ResetSafety();

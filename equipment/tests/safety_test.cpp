@@ -2,6 +2,9 @@
 // job (0.1 s each).
 #include "safety_fixture.h"
 
+#include "base/language.h"
+#include "equipment/score.h"
+
 namespace {
 
 // Calls until `done` holds, at most `limit`; limit + 1 when it never does.
@@ -181,6 +184,59 @@ TEST_F(SafetyTest, AlsnStandButtonThenRedYellowNeedsMotion) {
     Alsn(1.0f, 0, 1);
     EXPECT_EQ(AlsnMoved, 1);
     EXPECT_EQ(EpkArmed, 1);
+}
+
+// A unit whose reverser is the stand button, standing ready with the reverser in the
+// middle, then moved forward (W) and kept there for 15 s with the vigilance handle
+// pressed at once and every 5 s. On red-yellow that alone lets the EPK empty its
+// chamber and vent the pipe about 7 s after W; the second button once, or the reverser
+// back to the middle, holds it; on yellow the handle holds it.
+TEST_F(SafetyTest, AlsnReverserForwardOnRedYellowAtAStand) {
+    struct Case {
+        const char* name;
+        int32_t code;
+        int secondButtonAt; // call of one press of the second button, 0 none
+        int middleFrom;     // call from which the reverser is back in the middle, 0 never
+        bool asksForM;      // the hint 2 s after W
+        bool trips;
+    } cases[] = {
+        {"red-yellow, the handle alone", 1, 0, 0, true, true},
+        {"red-yellow, the second button once", 1, 3, 0, false, false},
+        {"red-yellow, the reverser back after 3 s", 1, 0, 30, true, false},
+        {"yellow, the handle alone", 2, 0, 0, false, false},
+    };
+    LangStrings[158] = "vigilance";
+    for (const Case& c : cases) {
+        SetUp();
+        CodeInUse(c.code, 1);
+        EpkChamber = reservoir.Pressure;
+        Alsn(0.0f, 0, 0, 1); // the reverser in the middle: the stand button
+        ASSERT_EQ(EpkArmed, 1) << c.name;
+        int trippedAt = 0;
+        for (int call = 1; call <= 150; ++call) {
+            const uint8_t stand = c.middleFrom != 0 && call >= c.middleFrom ? 1 : 2;
+            Alsn(0.0f, call % 50 == 1, call == c.secondButtonAt, stand);
+            if (call == 20) {
+                HintText = "unit";
+                AlsnStandStillAdvice(stand);
+                EXPECT_EQ(HintText, c.asksForM ? "vigilance M" : "unit") << c.name;
+            }
+            if (trippedAt == 0 && pipe.Pressure < 5.0f) trippedAt = call;
+        }
+        if (c.trips) {
+            EXPECT_GE(trippedAt, 65) << c.name;
+            EXPECT_LE(trippedAt, 75) << c.name;
+            EXPECT_EQ(EpkArmed, 0) << c.name;
+            HintText = "unit";
+            AlsnStandStillAdvice(2); // emptied: the trip's own advice stands
+            EXPECT_EQ(HintText, "unit") << c.name;
+        } else {
+            EXPECT_EQ(trippedAt, 0) << c.name;
+            EXPECT_EQ(EpkArmed, 1) << c.name;
+            EXPECT_GT(EpkChamber, 8.0) << c.name;
+        }
+    }
+    LangStrings[158].clear();
 }
 
 TEST_F(SafetyTest, AlsnBothButtonsOnRedGiveWhite) {

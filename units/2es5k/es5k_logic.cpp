@@ -135,4 +135,5 @@ void Es5k_BuildHint() {
     if (Control(91) == 0) text = LangText(186) + " Shift+Y";
     HintText = text;
     SetAdviceText(50, " D", 0, ControllerOf(0));
+    AlsnStandStillAdvice(static_cast<uint8_t>(Es5k.Reverser + 1));
 }

@@ -140,4 +140,5 @@ void Chs4_BuildHint() {
     if (Closed(85234) == 1) text = LangText(Chs4Unit->LastHintText);
     HintText = text;
     SetAdviceText(60, " E", 27, cp);
+    AlsnStandStillAdvice(static_cast<uint8_t>(Control(3401)));
 }

@@ -79,4 +79,5 @@ void Diesel_BuildHint() {
             text = u.StartHintPrefix[s] + LangText(188) + u.StartHintKeys[s];
     HintText = text;
     SetAdviceText(50, " D", 0, cp);
+    if (BogieCount >= 1) AlsnStandStillAdvice(static_cast<uint8_t>(Bogies[1].Direction + 1));
 }

@@ -25,6 +25,7 @@ protected:
         LineVoltage = 27.5; // the advice would name a wrong line voltage
         EpkArmed = 1;       // nor a released EPK
         EpkChamber = 5.0;
+        AlsnMoved = 1;
         Professional = 0;
         TrainSpeed = 0.0;
         CabSignalLight = 0;
@@ -76,6 +77,13 @@ TEST_F(Chs4UpdateTest, HintNamesTheLastStepStillToTake) {
              CircuitNodeById(6).Closed = 0;
          },
          "t172 Shift+P"},
+        {"reverser forward on red-yellow at a stand",
+         [] {
+             CabSignalLight = 3;
+             AlsnMoved = 0;
+             EpkArmed = 0;
+         },
+         "t158 M"}, // the cab signalling lets the EPK go whatever the handle does
         {"main switch off with the controller up",
          [] {
              CircuitNodeById(6).Closed = 0;

@@ -231,6 +231,23 @@ TEST_F(DieselTest, HintNamesTheNextStep) {
         Diesel_BuildHint();
         EXPECT_EQ(HintText, c.Hint) << c.Type << " " << c.Level1 << " " << c.Level2;
     }
+    // Forward on red-yellow at a stand the cab signalling lets the EPK go whatever the
+    // handle does: the hint names the second button; in the middle the EPK is held.
+    LangStrings[158] = "vigilance";
+    LangStrings[163] = "red-yellow";
+    CabSignalLight = 3;
+    AlsnMoved = 0;
+    EpkArmed = 0;
+    Diesel_BuildHint();
+    EXPECT_EQ(HintText, "vigilance M");
+    Bogies[1].Direction = 0;
+    EpkArmed = 1;
+    Diesel_BuildHint();
+    EXPECT_EQ(HintText, "red-yellow");
+    AlsnMoved = 1;
+    CabSignalLight = 0;
+    LangStrings[158].clear();
+    LangStrings[163].clear();
 }
 
 TEST_F(DieselTest, StatusLineShowsPressuresPositionAndDiesels) {
