@@ -195,6 +195,7 @@ void Chs4t_BuildHint() {
     if (Closed(85234) == 1) text = LangText(182);
     HintText = text;
     SetAdviceText(60, " E", 27, cp);
+    AlsnStandStillAdvice(static_cast<uint8_t>(Control(3401)));
 }
 
 float Chs4t_WheelKmh(int wheelset) {

@@ -228,4 +228,5 @@ void Chs8_BuildHint() {
     if (Closed(852234) == 1) text = "2 " + LangText(183);
     HintText = text;
     SetAdviceText(60, " E", 27, cp);
+    AlsnStandStillAdvice(static_cast<uint8_t>(Control(34031)));
 }
