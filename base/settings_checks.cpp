@@ -117,6 +117,11 @@ const TFieldRow& SettingRow(std::string_view key) {
     return FieldRow("Settings.ini", key);
 }
 
+double StartValue(const TFieldRow& row, std::optional<double> high) {
+    const double top = std::min(row.High, high.value_or(row.High));
+    return std::clamp(row.Fallback, row.Low, std::max(row.Low, top));
+}
+
 namespace {
 
 // Keys whose readings ReadSettings has replaced by the values it used.
@@ -132,8 +137,7 @@ double CheckedSetting(const std::string& key, std::optional<double> high) {
     const TFieldRow& row = SettingRow(key);
     const TSettingEntry entry = GetSetting(key);
     const double used = !entry.Key.empty() ? FieldRealValue(row, "Settings.ini", entry.Value, high)
-                                           : std::clamp(row.Fallback, row.Low,
-                                                        std::max(row.Low, high.value_or(row.High)));
+                                           : StartValue(row, high);
     KeepSettingValue(key, used);
     return used;
 }

@@ -14,6 +14,9 @@ struct TFieldRow;
 // The row of a numeric Settings.ini key; the scenario's first header line reads the same
 // keys by the same rows.
 const TFieldRow& SettingRow(std::string_view key);
+// The value a key the file does not give takes: the row's fallback, within the range
+// `high` narrows.
+double StartValue(const TFieldRow& row, std::optional<double> high);
 
 // The value of a numeric key (its last line) by its row; `high` narrows the row's range.
 // A key the file does not give takes the row's fallback, its start value, without a

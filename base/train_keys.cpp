@@ -25,7 +25,7 @@ void ReadTrainKeys(const TTrainKeySource& source) {
         if (written)
             used = FieldRealValue(row, where, *written, high);
         else if (source.AbsentTakesStartValue)
-            used = std::clamp(row.Fallback, row.Low, std::max(row.Low, high.value_or(row.High)));
+            used = StartValue(row, high);
         else
             return false;
         using TVariable = std::remove_reference_t<decltype(variable)>;
