@@ -21,8 +21,187 @@ constexpr double kIntMax = std::numeric_limits<int32_t>::max();
 // Rows are grouped by file; a file's rows keep the order of its fields.
 constexpr TFieldRow kRows[] = {
     // ---- Settings.ini, and the scenario header's first line, which may give the same keys
+    // clang-format off
 
+    // An absent key takes the Fallback without a word: the start value the file format
+    // gives it (0, or the wheel's and the speedometer's corrections, the engine's window).
+    // The wagon table's size.
+    {.File = "Settings.ini", .Field = "WagonsAmount", .Type = kInt, .Low = 0, .High = 100,
+     .Outside = Nearest},
+    // At most the wagons in the train (narrowed by the reading).
+    {.File = "Settings.ini", .Field = "WagonsWithCondition", .Type = kInt, .Low = 0, .High = 100,
+     .Outside = Nearest},
+    // Tonnes of shoe pressure per 100 t of wagon: 33 freight, 60 passenger.
+    {.File = "Settings.ini", .Field = "BrakePressureOn100", .Type = kInt, .Low = 0, .High = 1000,
+     .Outside = Nearest},
+    {.File = "Settings.ini", .Field = "Adhesion", .Type = kReal, .Low = 0, .High = 1,
+     .Outside = Nearest},
+    // The share of wagons with composite shoes.
+    {.File = "Settings.ini", .Field = "CompoundPercent", .Type = kReal, .Low = 0, .High = 1,
+     .Outside = Nearest},
+    // A wheel of a few millimetres would turn a thousand times too fast.
+    {.File = "Settings.ini", .Field = "WheelDiametr", .Type = kInt, .Low = 500, .High = 2000,
+     .Outside = Fallback, .Fallback = 1200},
+    // The needle moves in steps of the factor: a step beyond the dial reads 0 at any speed.
+    {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Type = kInt, .Low = 1,
+     .High = 20, .Outside = Fallback, .Fallback = 1},
+    // The clock runs over one day: past midnight it starts again at 0.
+    {.File = "Settings.ini", .Field = "Hour", .Type = kInt, .Low = 0, .High = 23,
+     .Outside = Nearest},
+    {.File = "Settings.ini", .Field = "Minute", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Nearest},
+    // Window sizes the engine can open (kMorvaneWindowMin..Max), else its default window.
+    {.File = "Settings.ini", .Field = "ScreenWidth", .Type = kInt, .Low = 64, .High = 16384,
+     .Outside = Fallback, .Fallback = 1024},
+    {.File = "Settings.ini", .Field = "ScreenHeight", .Type = kInt, .Low = 64, .High = 16384,
+     .Outside = Fallback, .Fallback = 768},
+    // Hz; 0 leaves the display's own.
+    {.File = "Settings.ini", .Field = "ScreenFrequency", .Type = kInt, .Low = 0, .High = 1000,
+     .Outside = Nearest},
+    // A segment; checked against the track when the train is placed.
+    {.File = "Settings.ini", .Field = "StartMeter", .Type = kInt, .Low = 1, .High = kIntMax,
+     .Outside = Nearest, .Fallback = 1},
+    // kgf/cm2 of the brake pipe.
+    {.File = "Settings.ini", .Field = "ChargingPressure", .Type = kReal, .Low = 0, .High = 10,
+     .Outside = Nearest},
+    // A unit's code: anything else is no unit to drive.
+    {.File = "Settings.ini", .Field = "LocomotiveType", .Type = kInt, .Low = 0, .High = 65535,
+     .Outside = Refuse},
+    {.File = "Settings.ini", .Field = "Route", .Type = kInt, .Low = 1, .High = 2,
+     .Outside = Refuse},
+    // The brake pipe's leak.
+    {.File = "Settings.ini", .Field = "TMdensity", .Type = kReal, .Low = 0, .High = 10,
+     .Outside = Nearest},
+    // 0..3 the free runs' traffic, above 3 a scenario; kept in a byte.
+    {.File = "Settings.ini", .Field = "scenery", .Type = kInt, .Low = 0, .High = 255,
+     .Outside = Nearest},
+    // Tonnes, as the console's "weight" takes them.
+    {.File = "Settings.ini", .Field = "FreightWeight", .Type = kInt, .Low = 0, .High = 20000,
+     .Outside = Nearest},
+    // kgf/cm2 the wagons' brake pipe and reservoirs start with.
+    {.File = "Settings.ini", .Field = "TMPressure", .Type = kReal, .Low = 0, .High = 10,
+     .Outside = Nearest},
+    // Sent to the other players in 16 bits.
+    {.File = "Settings.ini", .Field = "TrainNum", .Type = kInt, .Low = 0, .High = 65535,
+     .Outside = Nearest},
+    // A port a socket can have, else the server's own (kNetPort).
+    {.File = "Settings.ini", .Field = "NetPort", .Type = kInt, .Low = 1, .High = 65535,
+     .Outside = Fallback, .Fallback = 7691},
+    // The desk's parallel port, /dev/parportN.
+    {.File = "Settings.ini", .Field = "LptPort", .Type = kInt, .Low = 0, .High = 255,
+     .Outside = Nearest},
+
+    // clang-format on
     // ---- The scenario: the header's second line and every section
+    // clang-format off
+
+    // Header line 2: the exit signal's time and the random faults' chances in 10000 a
+    // second. The clock runs over one day.
+    {.File = "scenario", .Field = "ExitHour", .Type = kInt, .Low = 0, .High = 23,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "ExitMinute", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate1", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate2", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate3", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate4", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate5", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate6", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate7", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate8", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate9", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TroubleRate10", .Type = kInt, .Low = 0, .High = 10000,
+     .Outside = Refuse},
+    // A switch, read leniently: 1 forbids clearing faults.
+    {.File = "scenario", .Field = "FaultResetLocked", .Type = kInt, .Low = 0, .High = 1,
+     .Outside = Nearest},
+    // [timetable]: a stop on the track (narrowed to its segments) and times of the day.
+    {.File = "scenario", .Field = "StopSegment", .Type = kInt, .Low = 1, .High = kIntMax,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "ArrivalHour", .Type = kInt, .Low = 0, .High = 23,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "ArrivalMinute", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "ArrivalSecond", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "DepartureHour", .Type = kInt, .Low = 0, .High = 23,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "DepartureMinute", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "DepartureSecond", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    // [restrictions]: segments of the track (0: from its start), km/h as the speed files.
+    {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = 0, .High = kIntMax,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = 400,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "RestrictionLast", .Type = kInt, .Low = 0, .High = kIntMax,
+     .Outside = Refuse},
+    // [loc_troubles]: a circuit node or air volume, the fault's mode (open, closed, no
+    // minus, vented) and its delay in seconds, kept in 16 bits.
+    {.File = "scenario", .Field = "FaultElement", .Type = kInt, .Low = kIntMin, .High = kIntMax,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "FaultMode", .Type = kInt, .Low = 0, .High = 3,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = 0, .High = 32767,
+     .Outside = Refuse},
+    // [static]: metres along the track from the train (no farther than the eye reaches),
+    // to its right and up.
+    {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = -10000, .High = 10000,
+     .Outside = Nearest},
+    {.File = "scenario", .Field = "StaticLateral", .Type = kReal, .Low = -1000, .High = 1000,
+     .Outside = Nearest},
+    {.File = "scenario", .Field = "StaticHeight", .Type = kReal, .Low = -1000, .High = 1000,
+     .Outside = Nearest, .EmptyIsFallback = true},
+    // [removal traffic]: a segment in 16 bits (below 0: behind the own train; narrowed to
+    // the track), km/h or below 0 seconds to wait; metres between vehicles, also in
+    // [oncoming traffic].
+    {.File = "scenario", .Field = "RemovalSegment", .Type = kInt, .Low = -32767, .High = 32767,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "RemovalSpeed", .Type = kInt, .Low = -32768, .High = 400,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "VehicleSpacing", .Type = kReal, .Low = 0, .High = 100,
+     .Outside = Refuse, .EmptyIsFallback = true},
+    // [oncoming traffic]: the number shown in 16 bits, the time it sets off, km/h, and
+    // the metres the own train has come when it appears.
+    {.File = "scenario", .Field = "TrainNumber", .Type = kInt, .Low = 0, .High = 32767,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "OncomingHour", .Type = kInt, .Low = 0, .High = 23,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "OncomingMinute", .Type = kInt, .Low = 0, .High = 59,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "OncomingSpeed", .Type = kInt, .Low = 0, .High = 400,
+     .Outside = Refuse},
+    {.File = "scenario", .Field = "TriggerDistance", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse},
+    // [troubles], read leniently: a trouble at no readable place or event is left out;
+    // event states are 0 off, 1 on, 2 a further stage; a delay of at most a day.
+    {.File = "scenario", .Field = "TroubleSegment", .Type = kInt, .Low = 1, .High = 32767,
+     .Outside = SkipLine},
+    {.File = "scenario", .Field = "TroubleEvent", .Type = kInt, .Low = 1, .High = 255,
+     .Outside = SkipLine},
+    {.File = "scenario", .Field = "TroubleState", .Type = kInt, .Low = 0, .High = 2,
+     .Outside = Nearest},
+    {.File = "scenario", .Field = "TroubleDelay", .Type = kInt, .Low = 0, .High = 86400,
+     .Outside = Nearest},
+    // [branch_tracks], read leniently: the stretch's end segment (0: none), the sideways
+    // shift in metres, and the segment of an exit signal written "-N".
+    {.File = "scenario", .Field = "BranchEnd", .Type = kInt, .Low = 0, .High = kIntMax,
+     .Outside = Nearest},
+    {.File = "scenario", .Field = "BranchShift", .Type = kReal, .Low = -100, .High = 100,
+     .Outside = Nearest},
+    {.File = "scenario", .Field = "BranchSignal", .Type = kInt, .Low = 1, .High = kIntMax,
+     .Outside = Nearest, .Fallback = 1},
+    // clang-format on
 
     // ---- The route: route*.trk, svetofor*.dat, speeds*.dat, objects.ref, traffic.ref,
     //      route*.map

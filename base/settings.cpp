@@ -8,7 +8,6 @@
 #include "base/settings_checks.h"
 #include "base/text.h"
 #include "base/train_keys.h"
-#include "engine/window_limits.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,16 +37,14 @@ std::string MissingKeyMessage(const std::string& key, const std::string& otherwi
     return "Settings.ini: " + (why.empty() ? otherwise : why + ".");
 }
 
-// A window size the engine cannot open is replaced by its default, here and in the
-// engine alike; an absent key gives the default silently.
-uint16_t WindowSize(const std::string& key, int32_t defaultSize) {
-    const int32_t size = CheckedIntSetting(key, {.Fallback = defaultSize,
-                                                 .SaneLow = kMorvaneWindowMin,
-                                                 .SaneHigh = kMorvaneWindowMax,
-                                                 .SaneWhy = "не размер окна 64..16384",
-                                                 .Low16 = true,
-                                                 .FallbackOutside = true});
-    return static_cast<uint16_t>(size > 0 ? size : defaultSize);
+// A key whose row refuses the start: its row names the value in errors.log, the start
+// ends with `why`.
+int32_t RequiredSetting(const std::string& key, const std::string& why) {
+    try {
+        return CheckedIntSetting(key);
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error(why);
+    }
 }
 
 uint8_t NotZero(const std::string& key) {
@@ -107,25 +104,34 @@ void ReadSettings() {
                 key, "no " + key + "= line (the file is empty or not a settings file)"));
     CheckUnknownSettingKeys(lines);
 
-    ReadTrainKeys({.Where = "Settings.ini",
-                   .Unit = static_cast<uint16_t>(GetSetting("LocomotiveType").IntValue),
-                   .Value = [](const std::string& key) -> std::optional<std::string> {
-                       return GetSetting(key).Value;
-                   }});
-    ScreenWidth = WindowSize("ScreenWidth", kMorvaneDefaultWidth);
-    ScreenHeight = WindowSize("ScreenHeight", kMorvaneDefaultHeight);
-    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency", {.Low16 = true}));
-    // A unit code is decimal: 0x20B is no way to write 523.
+    ForgetKeptSettingValues();
+    const std::string type = GetSetting("LocomotiveType").Value;
     LocomotiveType = static_cast<uint16_t>(
-        CheckedIntSetting("LocomotiveType", {.DecimalOnly = true, .Low16 = true}));
-    Route = CheckedIntSetting("Route", {});
+        RequiredSetting("LocomotiveType", "Settings.ini: unknown LocomotiveType " + type + "."));
+    ReadTrainKeys({.Where = "Settings.ini",
+                   .Unit = LocomotiveType,
+                   .Value = [](const std::string& key) -> std::optional<std::string> {
+                       const TSettingEntry entry = GetSetting(key);
+                       if (entry.Key.empty()) return std::nullopt;
+                       return entry.Value;
+                   },
+                   .AbsentTakesStartValue = true,
+                   .Used = KeepSettingValue});
+    ScreenWidth = static_cast<uint16_t>(CheckedIntSetting("ScreenWidth"));
+    ScreenHeight = static_cast<uint16_t>(CheckedIntSetting("ScreenHeight"));
+    ScreenFrequency = static_cast<uint16_t>(CheckedIntSetting("ScreenFrequency"));
+    // Without a route there is no track: an absent one is named by CheckSettings.
+    const std::string route = GetSetting("Route").Value;
+    Route =
+        route.empty()
+            ? 0
+            : RequiredSetting("Route", MissingKeyMessage("Route", "Route must be 1 or 2, found " +
+                                                                      route + "."));
     RoutePath = GetSetting("RoutePath").Value;
     WeakComputer = NotZero("WeakComputer");
     CheckFlagSetting("WeakComputer", TFlagRead::NotZero);
-    // 0..3 choose the traffic of a free run, above 3 a scenario: a mode in hex or one
-    // beyond a byte is named.
-    scenery =
-        static_cast<uint8_t>(CheckedIntSetting("scenery", {.DecimalOnly = true, .Low8 = true}));
+    // 0..3 choose the traffic of a free run, above 3 a scenario.
+    scenery = static_cast<uint8_t>(CheckedIntSetting("scenery"));
     student = GetSetting("student").Value;
     FullScreen = LowByte("FullScreen");
     CheckFlagSetting("FullScreen", TFlagRead::LowByteOne);
@@ -156,10 +162,9 @@ void CheckSettings() {
     if (scenery > 3 && MultiPlayer == 0 && SceneryName.empty())
         throw std::runtime_error("Settings.ini: scenery=" + AsWritten("scenery", scenery) +
                                  " starts a scenario (above 3), but SceneryName names none.");
-    const std::string written = AsWritten("LocomotiveType", LocomotiveType);
-    // 70000 keeps its low 16 bits, 4464: a code the file does not hold is no unit either.
-    if (!IsKnownUnitType(LocomotiveType) || ReadInt(written) != LocomotiveType)
-        throw std::runtime_error("Settings.ini: unknown LocomotiveType " + written + ".");
+    if (!IsKnownUnitType(LocomotiveType))
+        throw std::runtime_error("Settings.ini: unknown LocomotiveType " +
+                                 AsWritten("LocomotiveType", LocomotiveType) + ".");
 }
 
 bool IsKnownUnitType(uint16_t type) {

@@ -1,5 +1,6 @@
 #include "base/settings_checks.h"
 
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
@@ -15,27 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr double kFloatMax = std::numeric_limits<float>::max();
-
-std::string Range(int64_t low, int64_t high) {
-    return std::to_string(low) + ".." + std::to_string(high);
-}
-
-// What a value outside low..high is, for a range that may be open on one side.
-std::string Outside(int64_t low, int64_t high) {
-    if (low == std::numeric_limits<int64_t>::min()) return "больше " + std::to_string(high);
-    if (high == std::numeric_limits<int64_t>::max())
-        return low == 0 ? "отрицательное" : "меньше " + std::to_string(low);
-    return "вне " + Range(low, high);
-}
-
-// The reals of the report as a person would write them: 0.25, 1e+09.
-std::string RealText(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
-}
 
 void Report(const std::string& where, const std::string& key, const std::string& written,
             const std::string& reasons, const std::string& used) {
@@ -133,67 +113,81 @@ std::string Meant(const std::string& key) {
 
 } // namespace
 
+const TFieldRow& SettingRow(std::string_view key) {
+    return FieldRow("Settings.ini", key);
+}
+
+double StartValue(const TFieldRow& row, std::optional<double> high) {
+    const double top = std::min(row.High, high.value_or(row.High));
+    return std::clamp(row.Fallback, row.Low, std::max(row.Low, top));
+}
+
+namespace {
+
+// Keys whose readings ReadSettings has replaced by the values it used.
+std::mutex keptLock;
+std::set<std::string> keptKeys;
+
+bool WasKept(const std::string& key) {
+    const std::lock_guard guard(keptLock);
+    return keptKeys.count(key) != 0;
+}
+
+double CheckedSetting(const std::string& key, std::optional<double> high) {
+    const TFieldRow& row = SettingRow(key);
+    const TSettingEntry entry = GetSetting(key);
+    const double used = !entry.Key.empty() ? FieldRealValue(row, "Settings.ini", entry.Value, high)
+                                           : StartValue(row, high);
+    KeepSettingValue(key, used);
+    return used;
+}
+
+} // namespace
+
+int32_t CheckedIntSetting(const std::string& key, std::optional<double> high) {
+    return static_cast<int32_t>(CheckedSetting(key, high));
+}
+
+double CheckedRealSetting(const std::string& key) {
+    return CheckedSetting(key, std::nullopt);
+}
+
+void KeepSettingValue(const std::string& key, double used) {
+    const size_t count = std::min<size_t>(SettingCount, Settings.size() - 1);
+    for (size_t i = count; i >= 1; --i) {
+        if (Settings[i].Key != key) continue;
+        Settings[i].RealValue = used;
+        Settings[i].IntValue =
+            static_cast<int32_t>(std::clamp(used, double(std::numeric_limits<int32_t>::min()),
+                                            double(std::numeric_limits<int32_t>::max())));
+        break;
+    }
+    const std::lock_guard guard(keptLock);
+    keptKeys.insert(key);
+}
+
+void ForgetKeptSettingValues() {
+    const std::lock_guard guard(keptLock);
+    keptKeys.clear();
+}
+
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
-    return CheckedIntValue("Settings.ini", key, GetSetting(key).Value, rule);
-}
-
-double CheckedRealSetting(const std::string& key, const TRealRule& rule) {
-    return CheckedRealValue("Settings.ini", key, GetSetting(key).Value, rule);
-}
-
-int32_t CheckedIntValue(const std::string& where, const std::string& key,
-                        const std::string& written, const TIntRule& rule) {
-    if (written.empty()) return 0;
+    if (WasKept(key)) return GetSetting(key).IntValue;
+    const std::string written = GetSetting(key).Value;
+    if (written.empty()) return rule.Fallback;
     const TIntReading reading = ReadIntChecked(written);
+    int64_t value = reading.Value;
     std::string reasons;
-    if (reading.Overflow)
-        Add(reasons,
-            "не помещается в целое число (прочитано " + std::to_string(reading.Value) + ")");
-    else if (!reading.Clean)
-        Add(reasons, "не целое число");
-    if (reading.Hex && rule.DecimalOnly) Add(reasons, "записано не десятичным числом");
-    int64_t value = std::clamp<int64_t>(reading.Value, rule.Low, rule.High);
-    if (value != reading.Value)
-        Add(reasons, "вне " + Range(rule.Low, rule.High) +
-                         (rule.RangeWhy.empty() ? "" : " (" + rule.RangeWhy + ")"));
-    // The bits the variable keeps come first: the checks below judge what is used.
-    if (rule.Low16 && (value < 0 || value > 0xFFFF)) {
-        Add(reasons, "не помещается в 16 бит");
-        value &= 0xFFFF;
-    }
-    if (rule.Low8 && (value < 0 || value > 0xFF)) {
-        Add(reasons, "не помещается в 8 бит");
-        value &= 0xFF;
-    }
-    if (rule.Fallback != 0 && value <= 0) {
+    if (!reading.Clean) Add(reasons, "не целое число");
+    if (value <= 0 && rule.Fallback != 0) {
         Add(reasons, "не больше 0");
         value = rule.Fallback;
     } else if (value < rule.SaneLow || value > rule.SaneHigh) {
-        Add(reasons, *rule.SaneWhy ? rule.SaneWhy : Outside(rule.SaneLow, rule.SaneHigh));
+        Add(reasons, rule.SaneWhy);
         if (rule.FallbackOutside) value = rule.Fallback;
     }
-    if (!reasons.empty()) Report(where, key, written, reasons, std::to_string(value));
+    if (!reasons.empty()) Report("Settings.ini", key, written, reasons, std::to_string(value));
     return static_cast<int32_t>(value);
-}
-
-double CheckedRealValue(const std::string& where, const std::string& key,
-                        const std::string& written, const TRealRule& rule) {
-    if (written.empty()) return 0.0;
-    const TRealReading reading = ReadRealChecked(written);
-    double value = reading.Value;
-    std::string reasons;
-    if (!reading.Number) {
-        Add(reasons, "не число");
-    } else if (!reading.Finite || (rule.Single && std::fabs(value) > kFloatMax)) {
-        Add(reasons, "не конечное число");
-        value = 0.0;
-    } else if (reading.Trailing) {
-        Add(reasons, "лишнее после числа");
-    }
-    if (value < rule.SaneLow || value > rule.SaneHigh)
-        Add(reasons, "вне " + RealText(rule.SaneLow) + ".." + RealText(rule.SaneHigh));
-    if (!reasons.empty()) Report(where, key, written, reasons, RealText(value));
-    return value;
 }
 
 void CheckSettingLineBlanks(const std::string& line) {
@@ -267,10 +261,12 @@ void CheckLaterSettings() {
     for (const char* key : {"Vsync", "Mirrors"}) CheckFlagSetting(key, TFlagRead::NotZero);
     for (const char* key : {"IsWriteStrip", "MipMapping", "LptCab"})
         CheckFlagSetting(key, TFlagRead::IsOne);
-    if ((GetSetting("Freight").IntValue & 0xFF) == 1)
-        CheckedIntSetting("FreightWeight", {.SaneLow = 0, .SaneHigh = 20000}); // tonnes
-    CheckedRealSetting("TMPressure", {.SaneLow = 0.0, .SaneHigh = 10.0});
-    CheckedIntSetting("TrainNum", {.Low16 = true}); // sent in 16 bits
+    // Read here by their rows; their readers take the values used from the table.
+    if ((GetSetting("Freight").IntValue & 0xFF) == 1) CheckedIntSetting("FreightWeight");
+    CheckedRealSetting("TMPressure");
+    CheckedIntSetting("TrainNum");
+    if (GetSetting("MultiPlayer").IntValue != 0) CheckedIntSetting("NetPort");
+    if (GetSetting("LptCab").IntValue == 1) CheckedIntSetting("LptPort");
 }
 
 void CheckFlagSetting(const std::string& key, TFlagRead read) {

@@ -1,49 +1,46 @@
-// Numeric settings as ReadSettings takes them: the reading rule of the file, then the
-// range or fallback the model needs, and one errors.log line for every key whose value
-// could not be used as written or makes no sense for the model.
+// Numeric settings as ReadSettings takes them: each key by its row of the field table
+// (base/field_table.cpp), so every value used lies in the range the model makes sense
+// of and every value not used as written is named once with the value used.
 #pragma once
 
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// An integer key. A value outside Low..High takes the nearer end; Low16 and Low8 then
-// keep the bits the variable holds. Fallback: a value of 0 or below is replaced by it
-// (0: none). Values outside SaneLow..SaneHigh are kept but reported, with SaneWhy (or
-// the sane range) saying what they should be.
+struct TFieldRow;
+
+// The row of a numeric Settings.ini key; the scenario's first header line reads the same
+// keys by the same rows.
+const TFieldRow& SettingRow(std::string_view key);
+// The value a key the file does not give takes: the row's fallback, within the range
+// `high` narrows.
+double StartValue(const TFieldRow& row, std::optional<double> high);
+
+// The value of a numeric key (its last line) by its row; `high` narrows the row's range.
+// A key the file does not give takes the row's fallback, its start value, without a
+// word; an empty value is named with what is used. The value used replaces the key's
+// readings in the table (KeepSettingValue), so a later GetSetting reads it too.
+int32_t CheckedIntSetting(const std::string& key, std::optional<double> high = {});
+double CheckedRealSetting(const std::string& key);
+// The key's IntValue and RealValue (its last line) become the value used; its text
+// stays as written, for the messages that quote it.
+void KeepSettingValue(const std::string& key, double used);
+// Forgets which keys ReadSettings has read by their rows (a new settings file).
+void ForgetKeptSettingValues();
+
+// The network's own check of its port, kept for its caller: a value outside
+// SaneLow..SaneHigh (or 0 and below) takes the Fallback, named with SaneWhy. A key
+// ReadSettings has already read by its row gives the value used then, without a word.
 struct TIntRule {
-    int64_t Low = std::numeric_limits<int32_t>::min();
-    int64_t High = std::numeric_limits<int32_t>::max();
     int32_t Fallback = 0;
-    int64_t SaneLow = std::numeric_limits<int64_t>::min();
-    int64_t SaneHigh = std::numeric_limits<int64_t>::max();
+    int64_t SaneLow = INT64_MIN;
+    int64_t SaneHigh = INT64_MAX;
     const char* SaneWhy = "";
-    bool DecimalOnly = false;     // a code written in hexadecimal is reported
-    bool Low16 = false;           // only the low 16 bits are used; more is reported
-    bool FallbackOutside = false; // a value outside SaneLow..SaneHigh takes the Fallback
-    std::string RangeWhy;         // why Low..High, when the bounds alone do not say it
-    bool Low8 = false;            // only the low 8 bits are used; more is reported
+    bool FallbackOutside = false;
 };
-
-// A real key; Single: stored as a 32-bit float. A value that is no finite number (NaN,
-// an infinity, beyond the float's range) is replaced by 0; one outside SaneLow..SaneHigh
-// is kept and reported.
-struct TRealRule {
-    double SaneLow = -std::numeric_limits<double>::max();
-    double SaneHigh = std::numeric_limits<double>::max();
-    bool Single = false;
-};
-
-// The value to use for `key` (its last line); an absent key gives 0 without a word.
 int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule);
-double CheckedRealSetting(const std::string& key, const TRealRule& rule);
-// The same check for a value written elsewhere (a scenario's header): `where` opens the
-// message ("Settings.ini", or a file and line).
-int32_t CheckedIntValue(const std::string& where, const std::string& key,
-                        const std::string& written, const TIntRule& rule);
-double CheckedRealValue(const std::string& where, const std::string& key,
-                        const std::string& written, const TRealRule& rule);
 
 // How a key that switches something on is read: on when its integer reading is not 0,
 // when its low byte is 1, or when it is exactly 1.
@@ -86,6 +83,7 @@ void ReportSettingLinesPastTable(const std::vector<std::string>& past, size_t fi
 std::string UnreadSettingReason(const std::string& key, const std::vector<std::string>& past,
                                 size_t firstLine);
 
-// Keys that other modules read later with GetSetting, reported here once at start
-// (FreightWeight only when Freight is 1).
+// Keys that other modules read later with GetSetting, read here once at start by their
+// rows (FreightWeight only when Freight is 1, NetPort in a multiplayer run, LptPort with
+// the desk on); the table then holds the values used.
 void CheckLaterSettings();

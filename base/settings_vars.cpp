@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "base/settings_checks.h"
 #include "base/train_keys.h"
 
 std::vector<TSettingEntry> Settings(1);
@@ -51,4 +52,5 @@ void ResetSettings() {
     WeakComputer = scenery = FullScreen = NoAir = MultiPlayer = Professional = 0;
     CullFaceOn = Winter = PixelShaders = IsWriteStrip = 0;
     StartMeterWhere = "Settings.ini";
+    ForgetKeptSettingValues();
 }

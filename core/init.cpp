@@ -133,7 +133,8 @@ void CheckUnitFolder(const std::string& locNum) {
 
 // Section 1 goes 10 m behind the start point of segment StartMeter, against the
 // direction of travel. A StartMeter off the track is reported and the train starts at
-// the track's first segment instead.
+// the track's first segment instead, which StartMeter then names: the departure looks
+// for the train near it.
 void PlaceTrain() {
     if (TrackSegmentCount == 0) return;
     const int32_t last = std::min<int32_t>(
@@ -141,6 +142,7 @@ void PlaceTrain() {
     if (StartMeter < 1 || StartMeter > last) {
         AddLoadError(StartMeterWhere + ": StartMeter=" + std::to_string(StartMeter) +
                      " вне пути 1.." + std::to_string(last) + ", поезд поставлен на участок 1");
+        StartMeter = 1;
         CurrentSegment = 1;
     }
     PlaceLeadSection(-10.0 * RouteDirection);

@@ -36,7 +36,7 @@ void JudgeTimetable() {
     const int32_t t = TimetableIndex;
     if (t < 1 || t > TimetableCount || static_cast<size_t>(t) >= Timetable.size()) return;
     TTimetableEntry& e = Timetable[static_cast<size_t>(t)];
-    if (std::abs(e.StopSegment - CurrentSegment) >= 3) return;
+    if (std::abs(int64_t{e.StopSegment} - int64_t{CurrentSegment}) >= 3) return;
     if (TrainSpeed <= 2.0) {
         if (e.ActualArrival != 0.0 || (DoorsLeftClosed != 0 && DoorsRightClosed != 0)) return;
         e.ActualArrival = ClockDayFraction();
@@ -125,7 +125,8 @@ void DispatchOncoming() {
 }
 
 void ReleaseExitSignal() {
-    if (ClockSeconds > ExitSignalTime && std::abs(StartMeter - CurrentSegment) <= 3)
+    if (ClockSeconds > ExitSignalTime &&
+        std::abs(int64_t{StartMeter} - int64_t{CurrentSegment}) <= 3)
         SetEventState(kEventExitSignal, 0);
 }
 

@@ -128,7 +128,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          [](std::string b) { return b + "100\tsemaphore\tX\t\r\n"; }, 0,
          "unknown signal kind \"semaphore\""},
         {"hour 99999999", "Settings.ini", [](std::string b) { return b + "Hour=99999999\r\n"; }, 0,
-         "Settings.ini: Hour=99999999 вне 0..99, не час суток 0..23, взято 99"},
+         "Settings.ini: Hour=99999999 вне 0..23, взято 23"},
         {"empty track file", "routes/demo/route1.trk", [](std::string) { return std::string(); }, 1,
          "Track file holds no track segments"},
         {"empty settings", "Settings.ini", [](std::string) { return std::string(); }, 1,
@@ -149,7 +149,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          [](std::string b) { return b + "Professional=1.5e300\r\n"; }, 0,
          "Settings.ini: Professional=1.5e300 не 0 и не 1, взято 1 (включено)"},
         {"wheel of 1 mm", "Settings.ini", [](std::string b) { return b + "WheelDiametr=1\r\n"; }, 0,
-         "Settings.ini: WheelDiametr=1 не диаметр колеса 500..2000 мм, взято 1200"},
+         "Settings.ini: WheelDiametr=1 вне 500..2000, взято 1200"},
     };
     for (const Case& c : cases) {
         const TRunResult run = RunBroken(c.What, c.File, c.Damage, c.ExitCode);

@@ -1,5 +1,6 @@
 // A scenario's header gives the train's own values before the train is built: the train
 // it gives is the train Settings.ini gives with the same values.
+#include "base/files.h"
 #include "tests/run_program.h"
 
 #include <string>
@@ -7,19 +8,19 @@
 
 namespace {
 
-// `text` with field `field` of its first header line (TAB-separated, after the comments
-// and blank lines) set to `value`.
-std::string WithHeaderField(const std::string& text, size_t field, const std::string& value) {
+// `text` with field `field` of its header line `header` (1 or 2; TAB-separated, after
+// the comments and blank lines) set to `value`.
+std::string WithHeaderField(const std::string& text, size_t field, const std::string& value,
+                            int header = 1) {
     std::string out;
-    bool done = false;
+    int headers = 0;
     for (const std::string& line : TextLines(text)) {
         std::string written = line;
-        if (!done && !line.empty() && line[0] != ';') {
+        if (headers < 2 && !line.empty() && line[0] != ';' && ++headers == header) {
             std::vector<std::string> fields = SplitFields(line, '\t');
             fields.at(field) = value;
             written.clear();
             for (size_t k = 0; k < fields.size(); ++k) written += (k ? "\t" : "") + fields[k];
-            done = true;
         }
         out += written + "\r\n";
     }
@@ -73,6 +74,57 @@ TEST_F(RunFolderTest, AScenarioHeaderBuildsTheTrainTheSettingsWould) {
                 }
             }
         }
+    }
+}
+
+// A start the track does not have, in the settings or the scenario's header: the train
+// stands on segment 1, and the departure looks for it there, so the run is the run of a
+// start written 1 (with the signal to leave given at once): once the start kept the value
+// written, the exit signal stayed closed, and -2147483648 overflowed in the departure.
+TEST_F(RunFolderTest, AStartOffTheTrackRunsAsAStartOnSegmentOne) {
+    CopyDemo();
+    const std::string settings = Read("Settings_passenger.ini");
+    const std::string scenario = Read("routes/demo/scenaries/passenger.scn");
+    ASSERT_FALSE(scenario.empty());
+    // The signal to leave at the run's first minute, 8.00.
+    const std::string leaving = WithHeaderField(WithHeaderField(scenario, 0, "8", 2), 1, "0", 2);
+    struct TCase {
+        const char* Header;   // field 9 of header line 1
+        const char* Settings; // added to the settings
+        const char* Message;  // in errors.log; "" none
+    } cases[] = {
+        {"1", "", ""},
+        {"-2147483648", "",
+         "routes\\demo\\scenaries\\start.scn: line 5: StartMeter=-2147483648 вне "
+         "1..2147483647, взято 1"},
+        {"301", "", ": line 5: StartMeter=301 вне пути 1..300, поезд поставлен на участок 1"},
+        {"*", "StartMeter=301\r\n",
+         "Settings.ini: StartMeter=301 вне пути 1..300, поезд поставлен на участок 1"},
+        {"*", "StartMeter=-2147483648\r\n",
+         "Settings.ini: StartMeter=-2147483648 вне 1..2147483647, взято 1"},
+    };
+    std::string reference;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Header) + " " + c.Settings);
+        Write("routes/demo/scenaries/start.scn", WithHeaderField(leaving, 8, c.Header));
+        Write("Settings.ini", settings + "\r\nSceneryName=start.scn\r\n" + c.Settings);
+        std::filesystem::remove(dir / "errors.log");
+        const TRunResult result =
+            Run({"--headless", "--until", "40", "--seed", "3", "--trace", (dir / "t.csv").string(),
+                 "--signal-trace", (dir / "s.csv").string()});
+        ASSERT_TRUE(result.Exited && result.ExitCode == 0) << result.Stderr;
+        const std::string errors = Cp1251ToUtf8(Read("errors.log"));
+        if (*c.Message == '\0') {
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_NE(errors.find(c.Message), std::string::npos) << errors;
+        }
+        const std::string trace = Read("t.csv") + Read("s.csv");
+        ASSERT_EQ(TextLines(Read("t.csv")).size(), 41u);
+        if (reference.empty())
+            reference = trace;
+        else
+            EXPECT_EQ(trace, reference);
     }
 }
 

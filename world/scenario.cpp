@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "base/angles.h"
 #include "base/clock.h"
 #include "base/element_faults.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/random.h"
 #include "base/settings.h"
+#include "base/settings_checks.h"
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "base/train_keys.h"
@@ -53,6 +56,8 @@ struct LineContext {
         FailWorldLoad(LineMessage(file, line, what));
     }
     void Report(const std::string& what) const { AddLoadError(LineMessage(file, line, what)); }
+    // How a field's message opens: "<file>: line <n>".
+    std::string Where() const { return file + ": line " + std::to_string(line); }
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -68,18 +73,25 @@ const std::string& Field(const std::vector<std::string>& fields, size_t k) {
     return k < fields.size() ? fields[k] : empty;
 }
 
-int32_t StrictInt(const LineContext& at, const std::vector<std::string>& fields, size_t k) {
-    int32_t value = 0;
-    if (!ReadStrictInt(Field(fields, k), value))
-        at.Fail("field " + std::to_string(k + 1) + " is not a whole number");
-    return value;
+const TFieldRow& ScenarioRow(std::string_view field) {
+    return FieldRow("scenario", field);
 }
 
-double StrictReal(const LineContext& at, const std::vector<std::string>& fields, size_t k) {
-    double value = 0.0;
-    if (!ReadStrictReal(Field(fields, k), value))
-        at.Fail("field " + std::to_string(k + 1) + " is not a number");
-    return value;
+// Field k by its row of the field table; `high` narrows the row's range (a segment of
+// the track). A row that refuses ends the start naming the file, line and field.
+int32_t IntField(const LineContext& at, const std::vector<std::string>& fields, size_t k,
+                 std::string_view field, std::optional<double> high = {}) {
+    return FieldIntValue(ScenarioRow(field), at.Where(), Field(fields, k), high);
+}
+
+double RealField(const LineContext& at, const std::vector<std::string>& fields, size_t k,
+                 std::string_view field) {
+    return FieldRealValue(ScenarioRow(field), at.Where(), Field(fields, k));
+}
+
+// The track's segments a field may name, at most `limit`.
+double SegmentsUpTo(int32_t limit) {
+    return std::min(TrackSegmentCount, limit);
 }
 
 bool InActiveTrack(int64_t segment) {
@@ -113,44 +125,56 @@ constexpr const char* kHeaderKeys[] = {"LocomotiveType",
                                        "Hour",
                                        "Minute"};
 
-// The values go through the checks of their Settings.ini keys, named with this file and
-// line. Only the compound share is read leniently; any other field that is no number
-// ends the start.
+// Header line 1's field `k` must be a number of its kind: anything else ends the start;
+// what number is used is its Settings.ini row's business.
+void RequireNumber(const LineContext& at, size_t k, const std::string& text) {
+    constexpr size_t kReals[] = {4, 5, 9, 10};
+    const bool real = std::find(std::begin(kReals), std::end(kReals), k) != std::end(kReals);
+    const TFieldRow anyNumber{.File = "scenario",
+                              .Field = kHeaderKeys[k],
+                              .Type = real ? TFieldType::Real : TFieldType::Int,
+                              .Low = -std::numeric_limits<double>::max(),
+                              .High = std::numeric_limits<double>::max(),
+                              .Outside = TOutside::Refuse};
+    FieldRealValue(anyNumber, at.Where(), text);
+}
+
+// The values go through the rows of their Settings.ini keys, named with this file and
+// line. Only the compound share is read leniently (its row names a text that is no
+// number); any other field that is no number, and an empty one, ends the start.
 void ReadHeader1(const LineContext& at, const std::string& line) {
     const std::vector<std::string> f = SplitTabs(line);
+    constexpr size_t kCompound = 5, kStart = 8;
+    for (size_t k = 0; k < std::size(kHeaderKeys); ++k) {
+        const std::string& text = Field(f, k);
+        if (text == "*" || (k == kCompound && text.find_first_not_of(" \t") != text.npos)) continue;
+        RequireNumber(at, k, text);
+    }
     if (Field(f, 0) != "*") {
-        const int32_t type = StrictInt(at, f, 0);
+        const int32_t type = FieldIntValue(SettingRow("LocomotiveType"), at.Where(), Field(f, 0));
         // The unit in use was loaded from the settings; a scenario cannot change it.
-        if (static_cast<uint16_t>(type) != LocomotiveType)
+        if (type != LocomotiveType)
             at.Report("сценарий задаёт другой тип локомотива " + FormatInt(type) +
                       ", используется " + FormatInt(LocomotiveType));
     }
-    constexpr size_t kReals[] = {4, 9, 10};
-    for (size_t k = 1; k < std::size(kHeaderKeys); ++k) {
-        if (Field(f, k) == "*" || k == 5) continue;
-        if (std::find(std::begin(kReals), std::end(kReals), k) != std::end(kReals))
-            StrictReal(at, f, k);
-        else
-            StrictInt(at, f, k);
-    }
-    // Once the track is loaded a start off it is refused here; before, the placement
-    // refuses it.
+    // Once the track is loaded the train stands on it already: a start off it is named
+    // and the start the train has is kept; before, the placement checks it.
     bool keepStart = false;
-    if (Field(f, 8) != "*" && TrackSegmentCount > 0) {
-        const int32_t start = StrictInt(at, f, 8);
-        keepStart = !InActiveTrack(start);
+    if (Field(f, kStart) != "*" && TrackSegmentCount > 0) {
+        const TIntReading start = ReadIntChecked(Field(f, kStart));
+        keepStart = start.Overflow || !InActiveTrack(start.Value);
         if (keepStart)
-            at.Report("StartMeter " + FormatInt(start) + " lies outside the track; kept " +
-                      FormatInt(StartMeter));
+            at.Report("StartMeter=" + Field(f, kStart) + " вне пути 1.." +
+                      FormatInt(TrackSegmentCount) + ", взято " + FormatInt(StartMeter));
     }
-    ReadTrainKeys({.Where = at.file + ": line " + std::to_string(at.line),
+    ReadTrainKeys({.Where = at.Where(),
                    .Unit = LocomotiveType,
                    .Value = [&](const std::string& key) -> std::optional<std::string> {
                        const size_t k = static_cast<size_t>(
                            std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) -
                            std::begin(kHeaderKeys));
                        if (k == 0 || k >= std::size(kHeaderKeys) || Field(f, k) == "*" ||
-                           (k == 8 && keepStart))
+                           (k == kStart && keepStart))
                            return std::nullopt;
                        return Field(f, k);
                    }});
@@ -158,31 +182,45 @@ void ReadHeader1(const LineContext& at, const std::string& line) {
 
 void ReadHeader2(const LineContext& at, const std::string& line) {
     const std::vector<std::string> f = SplitTabs(line);
-    const int32_t hours = StrictInt(at, f, 0);
-    const int32_t minutes = StrictInt(at, f, 1);
+    const int32_t hours = IntField(at, f, 0, "ExitHour");
+    const int32_t minutes = IntField(at, f, 1, "ExitMinute");
     ExitSignalTime = hours * 3600.0 + minutes * 60.0;
     SetEventState(kEventExitSignal, 1);
-    // A rate is a chance in 10000 a second: beyond that it would wrap in 16 bits.
-    for (size_t k = 1; k <= 10; ++k) {
-        const int32_t rate = StrictInt(at, f, k + 1);
-        const int32_t used = std::clamp(rate, 0, 10000);
-        if (used != rate)
-            at.Report("поле " + std::to_string(k + 2) + " (частота отказов " + std::to_string(k) +
-                      ") " + FormatInt(rate) + " вне 0..10000, взято " + FormatInt(used));
-        TroubleRates[k] = static_cast<int16_t>(used);
-    }
-    FaultResetLocked = ReadInt(Field(f, 12)) != 0 ? 1 : 0;
+    // A rate is a chance in 10000 a second.
+    for (size_t k = 1; k <= 10; ++k)
+        TroubleRates[k] =
+            static_cast<int16_t>(IntField(at, f, k + 1, "TroubleRate" + std::to_string(k)));
+    FaultResetLocked = IntField(at, f, 12, "FaultResetLocked") != 0 ? 1 : 0;
 }
 
 // ---- Sections -----------------------------------------------------------------------
 
+// "h.mm" or "h.mm.ss" as a fraction of a day, each part by its row (`rows`: hour,
+// minute, second); a time of more parts ends the start.
+double DayTime(const LineContext& at, const std::string& text, const char* what,
+               const std::array<const char*, 3>& rows) {
+    int32_t parts[3] = {0, 0, 0};
+    size_t count = 0, from = 0;
+    for (;;) {
+        const size_t dot = text.find('.', from);
+        if (count == 3) at.Fail(std::string(what) + " " + CutChars(text, 40) + " is not h.mm");
+        const std::string part = text.substr(from, dot == text.npos ? text.npos : dot - from);
+        parts[count] = FieldIntValue(ScenarioRow(rows[count]), at.Where(), part);
+        ++count;
+        if (dot == text.npos) break;
+        from = dot + 1;
+    }
+    return (parts[0] * 3600.0 + parts[1] * 60.0 + parts[2]) / 86400.0;
+}
+
 void ReadTimetable(const LineContext& at, const std::vector<std::string>& f) {
     TTimetableEntry entry;
-    entry.StopSegment = StrictInt(at, f, 0);
-    if (!InActiveTrack(entry.StopSegment)) at.Report("stop segment outside the track");
+    entry.StopSegment = IntField(at, f, 0, "StopSegment", TrackSegmentCount);
     entry.StationName = CutChars(Field(f, 1), 25);
-    if (!ReadDayTime(Field(f, 2), entry.Arrival)) at.Fail("arrival time cannot be read");
-    if (!ReadDayTime(Field(f, 3), entry.Departure)) at.Fail("departure time cannot be read");
+    entry.Arrival =
+        DayTime(at, Field(f, 2), "arrival", {"ArrivalHour", "ArrivalMinute", "ArrivalSecond"});
+    entry.Departure = DayTime(at, Field(f, 3), "departure",
+                              {"DepartureHour", "DepartureMinute", "DepartureSecond"});
     Timetable.push_back(entry);
     ++TimetableCount;
 }
@@ -201,18 +239,14 @@ void ReadRestriction(const LineContext& at, const std::string& line,
         AddRestrictionText(at, line);
         return;
     }
-    const int32_t first = StrictInt(at, f, 0);
-    const int32_t limit = StrictInt(at, f, 1);
-    const int32_t last = StrictInt(at, f, 2);
+    const int32_t first = IntField(at, f, 0, "RestrictionFirst", TrackSegmentCount);
+    const int32_t limit = IntField(at, f, 1, "RestrictionLimit");
+    const int32_t last = IntField(at, f, 2, "RestrictionLast", TrackSegmentCount);
     std::vector<TTrackSegment>& track = ActiveTrack();
-    const int64_t low = std::max<int64_t>(std::min(first, last), 1);
-    const int64_t high = std::min<int64_t>(std::max(first, last), TrackSegmentCount);
-    for (int64_t i = low; i <= high; ++i) track[i].SpeedLimit = static_cast<int16_t>(limit);
-    if (!InActiveTrack(first) || !InActiveTrack(last))
-        at.Report("restriction segment outside the track (1.." + FormatInt(TrackSegmentCount) +
-                  ")");
-    // The boards stand before the restriction; the file's numbers may be anywhere in 32
-    // bits, so the offset is taken in 64 and the placement keeps it on the track.
+    // Segment 0 says "from the track's start".
+    for (int32_t i = std::max(std::min(first, last), 1); i <= std::max(first, last); ++i)
+        track[static_cast<size_t>(i)].SpeedLimit = static_cast<int16_t>(limit);
+    // The boards stand before the restriction; the placement keeps them on the track.
     const auto boardAt = [](int64_t segment) {
         return static_cast<int32_t>(
             std::clamp<int64_t>(segment, 1, std::max(TrackSegmentCount, 1)));
@@ -228,15 +262,9 @@ void ReadRestriction(const LineContext& at, const std::string& line,
 }
 
 void ReadStatic(const LineContext& at, const std::vector<std::string>& f) {
-    double distance, lateral, height = 0.0;
-    if (f.size() >= 4) {
-        distance = ReadReal(Field(f, 1));
-        lateral = ReadReal(Field(f, 2));
-        height = ReadReal(Field(f, 3));
-    } else {
-        distance = StrictReal(at, f, 1);
-        lateral = StrictReal(at, f, 2);
-    }
+    const double distance = RealField(at, f, 1, "StaticDistance");
+    const double lateral = RealField(at, f, 2, "StaticLateral");
+    const double height = f.size() >= 4 ? RealField(at, f, 3, "StaticHeight") : 0.0;
     PlaceObjectAhead(Field(f, 0), distance, lateral, static_cast<float>(height));
 }
 
@@ -244,8 +272,7 @@ void ReadVehicles(const LineContext& at, const std::vector<std::string>& f, size
                   TSceneryTraffic& entry) {
     bool overflow = false;
     for (size_t k = from; !Field(f, k).empty(); k += 2) {
-        double spacing = 0.0;
-        if (!Field(f, k + 1).empty()) spacing = StrictReal(at, f, k + 1);
+        const double spacing = RealField(at, f, k + 1, "VehicleSpacing");
         if (entry.VehicleCount >= kMaxTrainVehicles) {
             overflow = true; // read, not stored
             continue;
@@ -258,14 +285,16 @@ void ReadVehicles(const LineContext& at, const std::vector<std::string>& f, size
 }
 
 void ReadRemovalTraffic(const LineContext& at, const std::vector<std::string>& f) {
-    const int32_t segment = StrictInt(at, f, 0);
-    const int32_t speed = StrictInt(at, f, 1);
+    // Below 0 a segment means "behind the own train"; its size must still be a segment.
+    const double reach = SegmentsUpTo(INT16_MAX);
+    TFieldRow segmentRow = ScenarioRow("RemovalSegment");
+    segmentRow.Low = -reach;
+    const int32_t segment = FieldIntValue(segmentRow, at.Where(), Field(f, 0), reach);
+    const int32_t speed = IntField(at, f, 1, "RemovalSpeed");
     TSceneryTraffic entry;
     ReadVehicles(at, f, 2, entry);
-    // A negative segment means "behind the own train"; its size must still be a segment.
-    if (std::abs(static_cast<int64_t>(segment)) > std::min<int32_t>(TrackSegmentCount, INT16_MAX) ||
-        RemovalTrafficCount >= INT16_MAX) {
-        at.Report("traffic segment outside the track; the train is left out");
+    if (RemovalTrafficCount >= INT16_MAX) {
+        at.Report("more than 32767 trains ahead; the train is left out");
         return;
     }
     RemovalTraffic.push_back(entry);
@@ -277,12 +306,12 @@ void ReadRemovalTraffic(const LineContext& at, const std::vector<std::string>& f
 
 void ReadOncomingTraffic(const LineContext& at, const std::vector<std::string>& f) {
     TSceneryTraffic entry;
-    entry.TrainNumber = static_cast<int16_t>(StrictInt(at, f, 0));
-    const int32_t hours = StrictInt(at, f, 1);
-    const int32_t minutes = StrictInt(at, f, 2);
+    entry.TrainNumber = static_cast<int16_t>(IntField(at, f, 0, "TrainNumber"));
+    const int32_t hours = IntField(at, f, 1, "OncomingHour");
+    const int32_t minutes = IntField(at, f, 2, "OncomingMinute");
     entry.StartTime = hours * 3600.0 + minutes * 60.0;
-    entry.Speed = static_cast<float>(StrictInt(at, f, 3) / 3.6);
-    entry.TriggerDistance = StrictInt(at, f, 4);
+    entry.Speed = static_cast<float>(IntField(at, f, 3, "OncomingSpeed") / 3.6);
+    entry.TriggerDistance = IntField(at, f, 4, "TriggerDistance");
     ReadVehicles(at, f, 5, entry);
     if (OncomingTrafficCount >= INT16_MAX) return;
     OncomingTraffic.push_back(entry);
@@ -315,16 +344,21 @@ void ReadTrouble(const LineContext& at, const std::vector<std::string>& f) {
         at.Report("more than 255 troubles; the trouble is left out");
         return;
     }
-    const int32_t event = ReadInt(Field(f, 1));
-    if (!IsInstructorEvent(event)) {
-        at.Report("trouble names event " + FormatInt(event) + ", which does not exist");
+    const std::string where = at.Where();
+    const std::optional<int32_t> segment =
+        FieldInt(ScenarioRow("TroubleSegment"), where, Field(f, 0), SegmentsUpTo(INT16_MAX));
+    if (!segment) return;
+    const std::optional<int32_t> event = FieldInt(ScenarioRow("TroubleEvent"), where, Field(f, 1));
+    if (!event) return;
+    if (!IsInstructorEvent(*event)) {
+        at.Report("trouble names event " + FormatInt(*event) + ", which does not exist");
         return;
     }
     TSceneryTrouble trouble;
-    trouble.TriggerSegment = static_cast<int16_t>(ReadInt(Field(f, 0)));
-    trouble.EventNumber = static_cast<uint8_t>(event);
-    trouble.NewState = static_cast<uint8_t>(ReadInt(Field(f, 2)));
-    trouble.Delay = ReadInt(Field(f, 3));
+    trouble.TriggerSegment = static_cast<int16_t>(*segment);
+    trouble.EventNumber = static_cast<uint8_t>(*event);
+    trouble.NewState = static_cast<uint8_t>(IntField(at, f, 2, "TroubleState"));
+    trouble.Delay = IntField(at, f, 3, "TroubleDelay");
     trouble.Text = Field(f, 4);
     SceneryTroubles.push_back(trouble);
     ++SceneryTroubleCount;
@@ -355,49 +389,46 @@ void ShiftSegment(TTrackSegment& s, double shift) {
     s.BranchShift = static_cast<float>(shift);
 }
 
-void ReadBranch(const std::string& line, BranchState& state) {
+void ReadBranch(const LineContext& at, const std::string& line, BranchState& state) {
     std::vector<std::string> f;
     int position = 1;
     while (position <= static_cast<int>(line.size()))
         f.push_back(NextToken2(line, '\t', ' ', position));
-    const int32_t e = ReadInt(Field(f, 0));
+    const int32_t e = IntField(at, f, 0, "BranchEnd", TrackSegmentCount);
+    const double shift = RealField(at, f, 1, "BranchShift");
     std::vector<TTrackSegment>& track = ActiveTrack();
     if (state.endSegment == 0) { // the first line only opens the first stretch
         state.endSegment = e;
-        state.shift = ReadReal(Field(f, 1));
+        state.shift = shift;
         return;
     }
     if (std::fabs(state.shift) > 0.2) {
-        int64_t low, high;
-        if (Route == 1)
-            low = static_cast<int64_t>(state.endSegment) + 1, high = e;
-        else
-            low = e, high = static_cast<int64_t>(state.endSegment) - 1;
-        low = std::max<int64_t>(low, 1);
-        high = std::min<int64_t>(high, TrackSegmentCount);
-        for (int64_t i = low; i <= high; ++i) ShiftSegment(track[i], state.shift);
+        const int32_t low = Route == 1 ? state.endSegment + 1 : std::max(e, 1);
+        const int32_t high = Route == 1 ? e : state.endSegment - 1;
+        for (int32_t i = low; i <= high; ++i)
+            ShiftSegment(track[static_cast<size_t>(i)], state.shift);
     }
-    if (InActiveTrack(state.endSegment)) track[state.endSegment].Tag = "b";
-    if (InActiveTrack(e)) track[e].Tag = "b";
+    if (InActiveTrack(state.endSegment)) track[static_cast<size_t>(state.endSegment)].Tag = "b";
+    if (InActiveTrack(e)) track[static_cast<size_t>(e)].Tag = "b";
     const std::string& signal = Field(f, 2);
     if (!signal.empty()) {
         if (signal[0] == '-') {
-            const int64_t n = ReadInt(signal);
+            const int32_t n = FieldIntValue(ScenarioRow("BranchSignal"), at.Where(),
+                                            signal.substr(1), std::max(TrackSegmentCount, 1));
             const int32_t before = SceneryObjectCount;
-            PlaceObjectAtSegment("signal_exit",
-                                 static_cast<int32_t>(std::min<int64_t>(n < 0 ? -n : n, INT32_MAX)),
-                                 2.5);
+            PlaceObjectAtSegment("signal_exit", n, 2.5);
             if (SceneryObjectCount > before) {
                 TSceneryObject& placed = SceneryObjects[SceneryObjectCount];
                 placed.Label = CutChars(Field(f, 3).empty() ? "НЧ3" : Field(f, 3), 5);
                 LabelSignalsNear(placed.X, placed.Y, 300.0, placed.Label);
             }
         } else if (InActiveTrack(e)) {
-            LabelSignalsNear(track[e].X1, track[e].Y1, 500.0, signal);
+            LabelSignalsNear(track[static_cast<size_t>(e)].X1, track[static_cast<size_t>(e)].Y1,
+                             500.0, signal);
         }
     }
     state.endSegment = e;
-    state.shift = ReadReal(Field(f, 1));
+    state.shift = shift;
 }
 
 enum class Section {
@@ -479,32 +510,12 @@ void FinishScenario() {
 
 } // namespace
 
-bool ReadDayTime(const std::string& text, double& fraction) {
-    int32_t parts[3] = {0, 0, 0};
-    int count = 0;
-    int position = 1;
-    const int length = static_cast<int>(text.size());
-    if (length == 0) return false;
-    while (position <= length) {
-        if (count == 3) return false;
-        if (!ReadStrictInt(NextToken(text, '.', position), parts[count])) return false;
-        ++count;
-    }
-    if (text.back() == '.') return false;
-    if (parts[0] < 0 || parts[0] > 23 || parts[1] < 0 || parts[1] > 59 || parts[2] < 0 ||
-        parts[2] > 59)
-        return false;
-    fraction = (parts[0] * 3600.0 + parts[1] * 60.0 + parts[2]) / 86400.0;
-    return true;
-}
-
 namespace {
 
 // The file whose first header line the start has read already, kept for the rest.
 struct TPendingScenario {
     std::string Name, FileName;
     std::vector<std::string> Lines;
-    bool Cut = false;
 };
 std::optional<TPendingScenario> pending;
 
@@ -516,15 +527,15 @@ std::string ScenarioFileName(const std::string& name) {
     return "routes\\" + RoutePath + "\\scenaries\\" + name;
 }
 
-// The lines of the file, and whether its last line ends without a line end: a file cut
-// short loses its later sections, which nothing else would show.
+// The lines of the file; a last line cut short is left out and named, as its numbers
+// may be cut too.
 TPendingScenario ReadScenarioFile(const std::string& name) {
-    TPendingScenario file{name, ScenarioFileName(name), {}, false};
+    TPendingScenario file{name, ScenarioFileName(name), {}};
     TTextLines text;
     if (!ReadTextLineViews(file.FileName, text))
         FailWorldLoad("Scenario file not found: " + file.FileName);
     file.Lines.assign(text.Lines.begin(), text.Lines.end());
-    file.Cut = !text.Bytes.empty() && text.Bytes.back() != '\n' && text.Bytes.back() != '\r';
+    DropCutLastLine(text.EndsInsideLine, file.FileName, file.Lines);
     return file;
 }
 
@@ -537,8 +548,8 @@ size_t HeaderLine(const std::vector<std::string>& lines, size_t i, int header,
     return i;
 }
 
-void LoadLines(const std::vector<std::string>& lines, const std::string& fileName, bool headerRead,
-               bool cut) {
+void LoadLines(const std::vector<std::string>& lines, const std::string& fileName,
+               bool headerRead) {
     size_t i = 0;
     for (int header = 1; header <= 2; ++header) {
         i = HeaderLine(lines, i, header, fileName);
@@ -550,7 +561,6 @@ void LoadLines(const std::vector<std::string>& lines, const std::string& fileNam
         ++i;
     }
     Section section = Section::None;
-    std::string sectionName = "заголовка";
     BranchState branch;
     for (; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -558,7 +568,6 @@ void LoadLines(const std::vector<std::string>& lines, const std::string& fileNam
         const LineContext at{fileName, static_cast<int>(i + 1)};
         if (line[0] == '[') {
             section = SectionOf(line);
-            sectionName = line;
             if (section == Section::None) ReportUnknownSection(at, line);
             continue;
         }
@@ -582,8 +591,9 @@ void LoadLines(const std::vector<std::string>& lines, const std::string& fileNam
             ++BriefingCount;
             break;
         case Section::LocTroubles:
-            AddElementFault(StrictInt(at, f, 0), static_cast<uint8_t>(StrictInt(at, f, 1)),
-                            static_cast<int16_t>(StrictInt(at, f, 2)));
+            AddElementFault(IntField(at, f, 0, "FaultElement"),
+                            static_cast<uint8_t>(IntField(at, f, 1, "FaultMode")),
+                            static_cast<int16_t>(IntField(at, f, 2, "FaultDelay")));
             break;
         case Section::Static:
             ReadStatic(at, f);
@@ -601,22 +611,17 @@ void LoadLines(const std::vector<std::string>& lines, const std::string& fileNam
             ReadTrouble(at, f);
             break;
         case Section::Branches:
-            ReadBranch(line, branch);
+            ReadBranch(at, line, branch);
             break;
         }
     }
-    if (cut)
-        AddLoadError(LineMessage(fileName, static_cast<int>(lines.size()),
-                                 "файл обрывается посреди строки раздела " +
-                                     CutChars(sectionName, 40) +
-                                     ": похоже, он обрезан; взято то, что до обрыва"));
     FinishScenario();
 }
 
 } // namespace
 
 void LoadScenarioLines(const std::vector<std::string>& lines, const std::string& fileName) {
-    LoadLines(lines, fileName, false, false);
+    LoadLines(lines, fileName, false);
 }
 
 void ReadScenarioHeader(const std::string& name) {
@@ -630,7 +635,7 @@ void LoadScenario(const std::string& name) {
     const bool headerRead = pending && pending->Name == name;
     const TPendingScenario file = headerRead ? std::move(*pending) : ReadScenarioFile(name);
     pending.reset();
-    LoadLines(file.Lines, file.FileName, headerRead, file.Cut);
+    LoadLines(file.Lines, file.FileName, headerRead);
 }
 
 void ResetScenario() {

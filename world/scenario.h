@@ -35,17 +35,15 @@ extern double ExitSignalTime;                // seconds of the day
 extern std::array<int16_t, 11> TroubleRates; // 1..10
 extern uint8_t FaultResetLocked;
 
-// Reads "routes\" + RoutePath + "\scenaries\" + name. A missing file, a strict field
-// that is not a number or an unreadable time ends the start with std::runtime_error
-// (also written to the load errors).
+// Reads "routes\" + RoutePath + "\scenaries\" + name. Every number by its row of the
+// field table (File "scenario"; header line 1 by the Settings.ini rows): a missing file
+// or a field its row refuses ends the start with std::runtime_error (also written to the
+// load errors); other values not used as written are named with what is used.
 void LoadScenario(const std::string& name);
 // The start reads the first header line before it builds the train (its values are the
 // train's), LoadScenario the rest of that file later without reading the line again.
 void ReadScenarioHeader(const std::string& name);
 // The same on lines already read (tests, fuzzing); fileName names them in messages.
 void LoadScenarioLines(const std::vector<std::string>& lines, const std::string& fileName);
-
-// "h.mm" or "h.mm.ss" as a fraction of a day; false when it cannot be read.
-bool ReadDayTime(const std::string& text, double& fraction);
 
 void ResetScenario();

@@ -1,8 +1,12 @@
 #include "base/clock.h"
+#include "base/field_table.h"
 #include "base/language.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
+#include "base/settings_checks.h"
 #include "base/tests/temp_folder.h"
+#include "core/net_protocol.h"
+#include "engine/window_limits.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,16 +34,17 @@ protected:
         Write("Settings.ini", "Lang=ru.txt\r\nLocomotiveType=523\r\n" + body);
         ReadSettings();
     }
-    // The Settings.ini lines of errors.log: none, or exactly `error`.
+    // The Settings.ini lines of errors.log: none, or exactly the lines of `error`.
     static void ExpectSettingsError(const std::string& input, const std::string& error) {
-        std::vector<std::string> errors;
+        std::vector<std::string> errors, expected;
         for (const std::string& e : LoadErrorsSnapshot())
             if (e.starts_with("Settings.ini")) errors.push_back(e);
-        if (error.empty()) {
-            EXPECT_EQ(errors, std::vector<std::string>{}) << input;
-        } else {
-            EXPECT_EQ(errors, std::vector<std::string>{error}) << input;
+        for (size_t from = 0; from < error.size();) {
+            const size_t end = std::min(error.find('\n', from), error.size());
+            expected.push_back(error.substr(from, end - from));
+            from = end + 1;
         }
+        EXPECT_EQ(errors, expected) << input;
     }
 };
 
@@ -52,14 +57,14 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
              "\xc8\xe2\xe0\xed\xee\xe2\r\n"
              "no equals sign here at all, long line\r\nWagonsWithCondition=x0A\r\n");
     EXPECT_EQ(WagonsAmount, 12);
-    EXPECT_EQ(StartMeter, 40);
+    EXPECT_EQ(StartMeter, 1); // -40 is no segment: the first is taken
     EXPECT_EQ(RoutePath, "My");
     EXPECT_EQ(Route, 0); // the key stored is "Route " with its blank
     EXPECT_EQ(LocomotiveType, 880);
     EXPECT_DOUBLE_EQ(Adhesion, 0.25);
     EXPECT_FLOAT_EQ(ChargingPressure, 5.2f);
     EXPECT_EQ(ScreenWidth, 0x0400); // the low 16 bits
-    EXPECT_EQ(scenery, 1);          // the low byte
+    EXPECT_EQ(scenery, 255);        // the nearer end of a byte
     EXPECT_EQ(MultiPlayer, 1);
     EXPECT_EQ(FullScreen, 2);
     EXPECT_EQ(student, "Иванов");
@@ -102,29 +107,33 @@ TEST_F(SettingsTest, WheelFactorDependsOnTheUnit) {
     }
 }
 
-TEST_F(SettingsTest, ClockAccumulatesWithoutWrapping) {
+// The clock runs over one day and starts again at midnight: 25 h would be midnight at the
+// first step, without a word. A time of day is used instead, and named.
+TEST_F(SettingsTest, ClockStartsAtATimeOfDay) {
     ReadWith("Hour=25\r\nMinute=90\r\n");
-    EXPECT_DOUBLE_EQ(ClockSeconds, 25 * 3600.0 + 90 * 60.0);
-    EXPECT_EQ(ClockHour, 25);
-    EXPECT_EQ(ClockMinute, 90);
+    EXPECT_DOUBLE_EQ(ClockSeconds, 23 * 3600.0 + 59 * 60.0);
+    EXPECT_EQ(ClockHour, 23);
+    EXPECT_EQ(ClockMinute, 59);
+    ClockStep();
+    EXPECT_EQ(ClockHour, 23);
+    ExpectSettingsError("Hour=25, Minute=90", "Settings.ini: Hour=25 вне 0..23, взято 23\n"
+                                              "Settings.ini: Minute=90 вне 0..59, взято 59");
 }
 
-// The clock step multiplies the hour by 3600 in 32 bits: hours and minutes get ranges
-// that keep the reading rule above (25 h and 90 min stay as written).
+// Numbers beyond 32 bits are out of range like any other, not "no whole number".
 TEST_F(SettingsTest, ClockAndNumbersOutOfRangeAreReportedByTheirLine) {
     struct Case {
         const char* body;
         double seconds;
         const char* error; // empty: none
     } cases[] = {
-        {"Hour=99999999\r\n", 99 * 3600.0,
-         "Settings.ini: Hour=99999999 вне 0..99, не час суток 0..23, взято 99"},
-        {"Hour=-3\r\n", 0.0, "Settings.ini: Hour=-3 вне 0..99, взято 0"},
-        {"Minute=-99999999\r\n", 0.0, "Settings.ini: Minute=-99999999 вне 0..5999, взято 0"},
+        {"Hour=99999999\r\n", 23 * 3600.0, "Settings.ini: Hour=99999999 вне 0..23, взято 23"},
+        {"Hour=-3\r\n", 0.0, "Settings.ini: Hour=-3 вне 0..23, взято 0"},
+        {"Minute=-99999999\r\n", 0.0, "Settings.ini: Minute=-99999999 вне 0..59, взято 0"},
         {"Hour=12\r\nMinute=30\r\n", 12 * 3600.0 + 1800.0, ""},
+        {"Hour=2147483648\r\n", 23 * 3600.0, "Settings.ini: Hour=2147483648 вне 0..23, взято 23"},
         {"StartMeter=99999999999\r\n", 0.0,
-         "Settings.ini: StartMeter=99999999999 не помещается в целое число (прочитано "
-         "999999999), взято 999999999"},
+         "Settings.ini: StartMeter=99999999999 вне 1..2147483647, взято 2147483647"},
     };
     for (const Case& c : cases) {
         ResetLoadErrors();
@@ -133,53 +142,56 @@ TEST_F(SettingsTest, ClockAndNumbersOutOfRangeAreReportedByTheirLine) {
         EXPECT_DOUBLE_EQ(ClockSeconds, c.seconds) << c.body;
         ExpectSettingsError(c.body, c.error);
     }
-    ClockStep(); // the largest hour accepted steps without overflow
 }
 
 // Values the model cannot use as written: each key gets one line with the value as the
-// file writes it and what is used; NaN and infinities never reach the model.
+// file writes it and what is used, which is in the key's range; NaN and infinities never
+// reach the model.
 TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
     struct Case {
         const char* line;
         const char* error; // empty: none
     } cases[] = {
-        {"TMdensity=1e9", "Settings.ini: TMdensity=1e9 вне 0..10, взято 1e+09"},
+        {"TMdensity=1e9", "Settings.ini: TMdensity=1e9 вне 0..10, взято 10"},
         {"TMdensity=0.15", ""},
         {"Route = 2", "Settings.ini: строка \"Route = 2\": пробел перед '=' входит в имя ключа, "
                       "ключ не узнан"},
         {"Adhesion= 0.3", "Settings.ini: строка \"Adhesion= 0.3\": значение кончается на первом "
-                          "пробеле, прочитано пустым"},
+                          "пробеле, прочитано пустым\nSettings.ini: Adhesion= пусто, взято 0"},
+        // An empty ratio is a train without its brakes: named.
+        {"BrakePressureOn100=", "Settings.ini: BrakePressureOn100= пусто, взято 0"},
         {"student=Ivan Petrov", ""}, // a text keeps its first word, as always
         {"Adhesion=NaN", "Settings.ini: Adhesion=NaN не конечное число, взято 0"},
-        {"Adhesion=-0.3", "Settings.ini: Adhesion=-0.3 вне 0..1, взято -0.3"},
+        {"Adhesion=-0.3", "Settings.ini: Adhesion=-0.3 вне 0..1, взято 0"},
+        {"CompoundPercent=1e300", "Settings.ini: CompoundPercent=1e300 вне 0..1, взято 1"},
         {"Adhesion=inf", "Settings.ini: Adhesion=inf не конечное число, взято 0"},
         {"Adhesion=0.25x", "Settings.ini: Adhesion=0.25x лишнее после числа, взято 0.25"},
         {"Adhesion=abc", "Settings.ini: Adhesion=abc не число, взято 0"},
         {"ChargingPressure=NaN", "Settings.ini: ChargingPressure=NaN не конечное число, взято 0"},
-        {"ChargingPressure=1e300",
-         "Settings.ini: ChargingPressure=1e300 не конечное число, взято 0"},
+        {"ChargingPressure=1e300", "Settings.ini: ChargingPressure=1e300 вне 0..10, взято 10"},
         {"ChargingPressure=1e999",
          "Settings.ini: ChargingPressure=1e999 не конечное число, взято 0"},
-        {"ChargingPressure=-5", "Settings.ini: ChargingPressure=-5 вне 0..10, взято -5"},
+        {"ChargingPressure=-5", "Settings.ini: ChargingPressure=-5 вне 0..10, взято 0"},
         {"ChargingPressure=5.0", ""},
-        {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято -33"},
-        {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 не больше 0, взято 1200"},
-        {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 не больше 0, взято 1200"},
-        {"WheelDiametr=12000",
-         "Settings.ini: WheelDiametr=12000 не диаметр колеса 500..2000 мм, взято 1200"},
-        {"WheelDiametr=1",
-         "Settings.ini: WheelDiametr=1 не диаметр колеса 500..2000 мм, взято 1200"},
+        {"BrakePressureOn100=-33", "Settings.ini: BrakePressureOn100=-33 вне 0..1000, взято 0"},
+        {"BrakePressureOn100=2147483647",
+         "Settings.ini: BrakePressureOn100=2147483647 вне 0..1000, взято 1000"},
+        {"WheelDiametr=0", "Settings.ini: WheelDiametr=0 вне 500..2000, взято 1200"},
+        {"WheelDiametr=-5", "Settings.ini: WheelDiametr=-5 вне 500..2000, взято 1200"},
+        {"WheelDiametr=12000", "Settings.ini: WheelDiametr=12000 вне 500..2000, взято 1200"},
         {"WheelDiametr=1250", ""},
-        {"StartMeter=-7", ""}, // checked against the track when the train is placed
+        // A segment; one beyond the track is the placement's to name.
+        {"StartMeter=-7", "Settings.ini: StartMeter=-7 вне 1..2147483647, взято 1"},
+        {"StartMeter=99999", ""},
         {"WagonsAmount=10\r\nWagonsWithCondition=-3",
-         "Settings.ini: WagonsWithCondition=-3 вне 0..10 (вагонов в составе 10), взято 0"},
+         "Settings.ini: WagonsWithCondition=-3 вне 0..10, взято 0"},
         {"WagonsAmount=3\r\nWagonsWithCondition=8",
-         "Settings.ini: WagonsWithCondition=8 вне 0..3 (вагонов в составе 3), взято 3"},
+         "Settings.ini: WagonsWithCondition=8 вне 0..3, взято 3"},
         // A multiple unit: at least three cars and one motor car, as many as it has cars.
         {"LocomotiveType=3154\r\nWagonsAmount=3\r\nWagonsWithCondition=8",
-         "Settings.ini: WagonsWithCondition=8 вне 1..3 (вагонов в составе 3), взято 3"},
+         "Settings.ini: WagonsWithCondition=8 вне 1..3, взято 3"},
         {"LocomotiveType=3159\r\nWagonsAmount=9\r\nWagonsWithCondition=-3",
-         "Settings.ini: WagonsWithCondition=-3 вне 1..9 (вагонов в составе 9), взято 1"},
+         "Settings.ini: WagonsWithCondition=-3 вне 1..9, взято 1"},
         {"LocomotiveType=3154\r\nWagonsAmount=1\r\nWagonsWithCondition=1",
          "Settings.ini: WagonsAmount=1 вне 3..100, взято 3"},
         {"LocomotiveType=3154\r\nWagonsAmount=9\r\nWagonsWithCondition=4", ""},
@@ -198,39 +210,35 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"WagonsAmount=-5", "Settings.ini: WagonsAmount=-5 вне 0..100, взято 0"},
         {"WagonsAmount=101", "Settings.ini: WagonsAmount=101 вне 0..100, взято 100"},
         {"WagonsAmount=99999999999",
-         "Settings.ini: WagonsAmount=99999999999 не помещается в целое число (прочитано "
-         "999999999), вне 0..100, взято 100"},
+         "Settings.ini: WagonsAmount=99999999999 вне 0..100, взято 100"},
         {"WagonsAmount=12.9", "Settings.ini: WagonsAmount=12.9 не целое число, взято 12"},
-        {"Route=1.5", "Settings.ini: Route=1.5 не целое число, взято 1"},
-        {"LocomotiveType=523abc", "Settings.ini: LocomotiveType=523abc не целое число, взято 523"},
-        {"LocomotiveType=0x20B",
-         "Settings.ini: LocomotiveType=0x20B записано не десятичным числом, взято 523"},
-        {"Hour=25", "Settings.ini: Hour=25 не час суток 0..23, взято 25"},
-        {"Minute=90", "Settings.ini: Minute=90 не минута часа 0..59, взято 90"},
+        {"LocomotiveType=0x20B", ""}, // integers are read in hexadecimal too
         {"Freight=1\r\nFreightWeight=1e9",
-         "Settings.ini: FreightWeight=1e9 не целое число, взято 1"},
+         "Settings.ini: FreightWeight=1e9 лишнее после числа, взято 1"},
         {"Freight=1\r\nFreightWeight=-3000",
-         "Settings.ini: FreightWeight=-3000 вне 0..20000, взято -3000"},
+         "Settings.ini: FreightWeight=-3000 вне 0..20000, взято 0"},
         {"Freight=0\r\nFreightWeight=1e9", ""}, // not read for a passenger train
         {"TMPressure=NaN", "Settings.ini: TMPressure=NaN не конечное число, взято 0"},
-        {"TrainNum=70000", "Settings.ini: TrainNum=70000 не помещается в 16 бит, взято 4464"},
-        {"ScreenWidth=$10400",
-         "Settings.ini: ScreenWidth=$10400 не помещается в 16 бит, взято 1024"},
+        {"TMPressure=1e300", "Settings.ini: TMPressure=1e300 вне 0..10, взято 10"},
+        {"TrainNum=70000", "Settings.ini: TrainNum=70000 вне 0..65535, взято 65535"},
+        // Read for the run or the desk that uses them.
+        {"NetPort=99999", ""},
+        {"MultiPlayer=1\r\nNetPort=99999", "Settings.ini: NetPort=99999 вне 1..65535, взято 7691"},
+        {"LptCab=1\r\nLptPort=-1", "Settings.ini: LptPort=-1 вне 0..255, взято 0"},
+        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 вне 64..16384, взято 1024"},
         // The window the engine opens instead of one it cannot.
-        {"ScreenWidth=0", "Settings.ini: ScreenWidth=0 не больше 0, взято 1024"},
-        {"ScreenHeight=65535",
-         "Settings.ini: ScreenHeight=65535 не размер окна 64..16384, взято 768"},
+        {"ScreenWidth=0", "Settings.ini: ScreenWidth=0 вне 64..16384, взято 1024"},
+        {"ScreenHeight=65535", "Settings.ini: ScreenHeight=65535 вне 64..16384, взято 768"},
         {"ScreenWidth=1920\r\nScreenHeight=1080", ""},
         // 0..3 are the free runs' traffic, above 3 a scenario.
-        {"scenery=-2147483648", "Settings.ini: scenery=-2147483648 не помещается в 8 бит, взято 0"},
+        {"scenery=-2147483648", "Settings.ini: scenery=-2147483648 вне 0..255, взято 0"},
         {"scenery=nan", "Settings.ini: scenery=nan не целое число, взято 0"},
-        {"scenery=1e300", "Settings.ini: scenery=1e300 не целое число, взято 1"},
+        {"scenery=1e300", "Settings.ini: scenery=1e300 лишнее после числа, взято 1"},
         {"scenery=1.5", "Settings.ini: scenery=1.5 не целое число, взято 1"},
-        {"scenery=-1", "Settings.ini: scenery=-1 не помещается в 8 бит, взято 255"},
-        {"scenery=0x10", "Settings.ini: scenery=0x10 записано не десятичным числом, взято 16"},
+        {"scenery=-1", "Settings.ini: scenery=-1 вне 0..255, взято 0"},
         {"scenery=3", ""},
         {"SpeedometerWearFactor=2147483647",
-         "Settings.ini: SpeedometerWearFactor=2147483647 не шаг стрелки 1..20 км/ч, взято 1"},
+         "Settings.ini: SpeedometerWearFactor=2147483647 вне 1..20, взято 1"},
         {"SpeedometerWearFactor=5", ""},
         // A value is read up to its first blank: what stands after it is named.
         {"LocNum=001 x", "Settings.ini: строка \"LocNum=001 x\": значение кончается на первом "
@@ -248,7 +256,7 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
     // What the model is given.
     ReadWith("Adhesion=NaN\r\nChargingPressure=1e300\r\nTMdensity=inf\r\nWheelDiametr=-1\r\n");
     EXPECT_EQ(Adhesion, 0.0);
-    EXPECT_EQ(ChargingPressure, 0.0f);
+    EXPECT_EQ(ChargingPressure, 10.0f);
     EXPECT_EQ(TMdensity, 0.0f);
     EXPECT_EQ(WheelDiametr, 1200);
     ReadWith("LocomotiveType=0x20B\r\nRoute=1\r\n");
@@ -258,11 +266,45 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         "ScreenWidth=0\r\nScreenHeight=65535\r\nscenery=-1\r\nSpeedometerWearFactor=99999\r\n");
     EXPECT_EQ(ScreenWidth, 1024);
     EXPECT_EQ(ScreenHeight, 768);
-    EXPECT_EQ(scenery, 255);
+    EXPECT_EQ(scenery, 0);
     EXPECT_EQ(SpeedometerWearFactor, 1);
     ReadWith("ScreenFrequency=60\r\n"); // no size: the engine's own window
     EXPECT_EQ(ScreenWidth, 1024);
     EXPECT_EQ(ScreenHeight, 768);
+}
+
+// Keys other parts read later from the table find the value used there: a brake pipe
+// of 1e300 kgf/cm2 read -nan from the fifth second on.
+TEST_F(SettingsTest, LaterReadersTakeTheValueUsed) {
+    ReadWith("TMPressure=1e300\r\nFreight=1\r\nFreightWeight=-5\r\nTrainNum=70000\r\n"
+             "WagonsAmount=4\r\nWagonsWithCondition=9\r\nMultiPlayer=1\r\nNetPort=0\r\n");
+    EXPECT_EQ(GetSetting("TMPressure").RealValue, 10.0);
+    EXPECT_EQ(GetSetting("FreightWeight").IntValue, 0);
+    EXPECT_EQ(GetSetting("TrainNum").IntValue, 65535);
+    EXPECT_EQ(GetSetting("WagonsWithCondition").IntValue, 4);
+    EXPECT_EQ(GetSetting("TMPressure").Value, "1e300"); // the text stays as written
+    // The network's own check takes the port the reading used, without a second word.
+    const size_t named = LoadErrorsSnapshot().size();
+    EXPECT_EQ(CheckedIntSetting("NetPort", {.Fallback = kNetPort, .SaneLow = 1}), kNetPort);
+    EXPECT_EQ(LoadErrorsSnapshot().size(), named);
+    // An absent key takes its start value without a word.
+    ResetLoadErrors();
+    ReadWith("");
+    EXPECT_EQ(GetSetting("TMPressure").RealValue, 0.0);
+    EXPECT_EQ(WheelDiametr, 1200);
+    EXPECT_EQ(StartMeter, 1);
+    ExpectSettingsError("no numeric keys", "");
+}
+
+// The rows keep the engine's and the network's own numbers.
+TEST(SettingRows, AgreeWithTheEngineAndTheNetwork) {
+    const TFieldRow& width = SettingRow("ScreenWidth");
+    EXPECT_EQ(width.Low, kMorvaneWindowMin);
+    EXPECT_EQ(width.High, kMorvaneWindowMax);
+    EXPECT_EQ(width.Fallback, kMorvaneDefaultWidth);
+    EXPECT_EQ(SettingRow("ScreenHeight").Fallback, kMorvaneDefaultHeight);
+    EXPECT_EQ(SettingRow("NetPort").Fallback, kNetPort);
+    EXPECT_EQ(SettingRow("WagonsAmount").High, kMaxWagons);
 }
 
 TEST_F(SettingsTest, EmptyOrForeignSettingsSayWhatIsMissing) {
@@ -330,13 +372,13 @@ TEST_F(SettingsTest, GarbageNeverBreaksTheReader) {
     garbage += "\r\n" + std::string(100000, '=') + "\r\nRoute=" + std::string(5000, '9') + "\r\n";
     garbage += std::string("\0\0\0=\0", 5) + "\r\n";
     Write("Settings.ini", garbage);
-    ASSERT_NO_THROW(ReadSettings());
+    // Fifty nines are no route: the start ends, saying so.
+    EXPECT_THROW(ReadSettings(), std::runtime_error);
     EXPECT_GT(SettingCount, 2);
     for (size_t i = 1; i < Settings.size(); ++i) {
         EXPECT_LE(Settings[i].Value.size(), 50u * 3);
     }
     EXPECT_EQ(GetSetting("Route").Value.size(), 50u);
-    EXPECT_THROW(CheckSettings(), std::runtime_error);
 }
 
 TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
@@ -347,10 +389,12 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         {"Route=1\r\nLocomotiveType=523\r\n", ""},
         {"Route=2\r\nLocomotiveType=23152\r\n", ""},
         {"Route=3\r\nLocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 3."},
+        {"Route=1.5\r\nLocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 1.5."},
         {"LocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 0."},
         {"Route=1\r\nLocomotiveType=999\r\n", "Settings.ini: unknown LocomotiveType 999."},
         {"Route=1\r\nLocomotiveType=70000\r\n", "Settings.ini: unknown LocomotiveType 70000."},
         {"Route=1\r\nLocomotiveType=abc\r\n", "Settings.ini: unknown LocomotiveType abc."},
+        {"Route=1\r\nLocomotiveType=523abc\r\n", "Settings.ini: unknown LocomotiveType 523abc."},
         // A Route line the reader does not take names itself.
         {"Route =1\r\n", "Settings.ini: line 3 \"Route =1\" has a blank before '=', so its key "
                          "is \"Route \", not Route."},
@@ -359,21 +403,27 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         // A scenario run needs its scenario's name.
         {"Route=1\r\nscenery=0x10\r\n",
          "Settings.ini: scenery=0x10 starts a scenario (above 3), but SceneryName names none."},
-        {"Route=1\r\nscenery=-1\r\nSceneryName=\r\n",
-         "Settings.ini: scenery=-1 starts a scenario (above 3), but SceneryName names none."},
+        {"Route=1\r\nscenery=256\r\nSceneryName=\r\n",
+         "Settings.ini: scenery=256 starts a scenario (above 3), but SceneryName names none."},
         {"Route=1\r\nscenery=4\r\nSceneryName=a.scn\r\n", ""},
         {"Route=1\r\nscenery=4\r\nMultiPlayer=1\r\n", ""}, // a multiplayer run loads none
     };
     for (const Case& c : cases) {
-        ReadWith(c.body);
+        ResetLoadErrors();
         std::string error;
         try {
+            ReadWith(c.body);
             CheckSettings();
         } catch (const std::runtime_error& e) {
             error = e.what();
         }
         EXPECT_EQ(error, c.error) << c.body;
     }
+    // The row that refused names the value in errors.log.
+    ResetLoadErrors();
+    EXPECT_THROW(ReadWith("LocomotiveType=523abc\r\n"), std::runtime_error);
+    ExpectSettingsError("LocomotiveType=523abc",
+                        "Settings.ini: LocomotiveType=523abc лишнее после числа");
 }
 
 TEST_F(SettingsTest, LanguageFileCountsLinesAndCutsTexts) {

@@ -261,6 +261,12 @@ TEST_F(ScenarioRunTest, ExitSignalClearsAtItsTimeNearTheStart) {
     CurrentSegment = 17;
     RunScenarioStep();
     EXPECT_EQ(EventState(kEventExitSignal), 0);
+    // A start at the end of 32 bits is far from any segment (its distance overflowed).
+    SetEventState(kEventExitSignal, 1);
+    StartMeter = INT32_MIN;
+    CurrentSegment = 1;
+    RunScenarioStep();
+    EXPECT_EQ(EventState(kEventExitSignal), 1);
 }
 
 TEST_F(ScenarioRunTest, ScriptedTroublesFireAtTheirSegmentAfterTheirDelay) {

@@ -63,6 +63,7 @@ TEST_F(ScenarioTest, HeaderLineOneOverridesTheSettings) {
     Load({}, "880\t40\t5\t80\t0.3\tx\t1250\t0\t250\t5.2\t1.5\t1\t7\t45");
     EXPECT_EQ(LocomotiveType, kChs4); // the loaded unit stays
     EXPECT_TRUE(HasErrorContaining("880"));
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 1: CompoundPercent=x не число, взято 0"));
     EXPECT_EQ(WagonsAmount, 40);
     EXPECT_EQ(WagonsWithCondition, 5);
     EXPECT_EQ(BrakePressureOn100, 80);
@@ -79,8 +80,9 @@ TEST_F(ScenarioTest, HeaderLineOneOverridesTheSettings) {
     ResetLoadErrors();
     Load({}, "*\t500\t*\t*\t*\t*\t*\t*\t9999\t*\t*\t*\t*\t*");
     EXPECT_EQ(WagonsAmount, kMaxWagons);
-    EXPECT_EQ(StartMeter, 250); // outside the track: reported, kept
-    EXPECT_TRUE(HasErrorContaining("StartMeter"));
+    // The train stands on the track already: a start off it is named, the start kept.
+    EXPECT_EQ(StartMeter, 250);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 1: StartMeter=9999 вне пути 1..300, взято 250"));
 }
 
 TEST_F(ScenarioTest, HeaderLineTwoSetsDepartureAndRates) {
@@ -112,32 +114,46 @@ TEST_F(ScenarioTest, HeaderValuesAreCheckedAsTheirSettingsKeys) {
         const char* Message;
     };
     const TCase cases[] = {
-        {kChs4, Header1({{12, "2147483647"}}), kHeader2, [] { return double(ClockHour); }, 99,
-         "s.sc: line 1: Hour=2147483647 вне 0..99"},
-        {kChs4, Header1({{4, "1e300"}}), kHeader2, [] { return Adhesion; }, 1e300,
-         "s.sc: line 1: Adhesion=1e300 вне 0..1, взято 1e+300"},
-        {kChs4, Header1({{4, "-5"}}), kHeader2, [] { return Adhesion; }, -5,
-         "s.sc: line 1: Adhesion=-5 вне 0..1"},
-        {kChs4, Header1({{9, "1e300"}}), kHeader2, [] { return double(ChargingPressure); }, 0,
-         "s.sc: line 1: ChargingPressure=1e300 не конечное число, взято 0"},
-        {kChs4, Header1({{10, "1e30"}}), kHeader2, [] { return double(TMdensity); }, double(1e30f),
-         "s.sc: line 1: TMdensity=1e30 вне 0..10"},
+        {kChs4, Header1({{12, "2147483647"}}), kHeader2, [] { return double(ClockHour); }, 23,
+         "s.sc: line 1: Hour=2147483647 вне 0..23, взято 23"},
+        {kChs4, Header1({{12, "2147483648"}}), kHeader2, [] { return double(ClockHour); }, 23,
+         "s.sc: line 1: Hour=2147483648 вне 0..23, взято 23"},
+        {kChs4, Header1({{4, "1e300"}}), kHeader2, [] { return Adhesion; }, 1,
+         "s.sc: line 1: Adhesion=1e300 вне 0..1, взято 1"},
+        {kChs4, Header1({{4, "-5"}}), kHeader2, [] { return Adhesion; }, 0,
+         "s.sc: line 1: Adhesion=-5 вне 0..1, взято 0"},
+        {kChs4, Header1({{5, "-1e300"}}), kHeader2, [] { return CompoundPercent; }, 0,
+         "s.sc: line 1: CompoundPercent=-1e300 вне 0..1, взято 0"},
+        {kChs4, Header1({{3, "-2147483647"}}), kHeader2, [] { return double(BrakePressureOn100); },
+         0, "s.sc: line 1: BrakePressureOn100=-2147483647 вне 0..1000, взято 0"},
+        {kChs4, Header1({{9, "1e300"}}), kHeader2, [] { return double(ChargingPressure); }, 10,
+         "s.sc: line 1: ChargingPressure=1e300 вне 0..10, взято 10"},
+        {kChs4, Header1({{10, "1e30"}}), kHeader2, [] { return double(TMdensity); }, 10,
+         "s.sc: line 1: TMdensity=1e30 вне 0..10, взято 10"},
         {kChs4, Header1({{1, "-5"}}), kHeader2, [] { return double(WagonsAmount); }, 0,
          "s.sc: line 1: WagonsAmount=-5 вне 0..100, взято 0"},
         {kEd4m, Header1({{1, "1"}}), kHeader2, [] { return double(WagonsAmount); }, 3,
          "s.sc: line 1: WagonsAmount=1 вне 3..100, взято 3"},
         {kEd4m, Header1({{1, "9"}, {2, "50"}}), kHeader2,
          [] { return double(WagonsWithCondition); }, 9,
-         "s.sc: line 1: WagonsWithCondition=50 вне 1..9 (вагонов в составе 9), взято 9"},
+         "s.sc: line 1: WagonsWithCondition=50 вне 1..9, взято 9"},
+        // A count of cars given alone is checked against the special cars already set.
+        {kEd4m, Header1({{1, "3"}}), kHeader2, [] { return double(WagonsWithCondition); }, 2, ""},
+        {kChs4, Header1({{1, "1"}}), kHeader2, [] { return double(WagonsWithCondition); }, 1,
+         "s.sc: line 1: WagonsWithCondition=2 вне 0..1, взято 1"},
         {kChs4, Header1({{6, "5"}}), kHeader2, [] { return double(WheelDiametr); }, 1200,
-         "s.sc: line 1: WheelDiametr=5 не диаметр колеса 500..2000 мм, взято 1200"},
+         "s.sc: line 1: WheelDiametr=5 вне 500..2000, взято 1200"},
         {kChs4, Header1({{7, "0"}}), kHeader2, [] { return double(SpeedometerWearFactor); }, 1,
          "s.sc: line 1: SpeedometerWearFactor=0"},
         {kChs4, Header1({{11, "2"}}), kHeader2, [] { return double(NoAir); }, 2,
          "s.sc: line 1: NoAir=2 не 0 и не 1, взято 0"},
-        {kChs4, kHeader1, "9\t30\t70000\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0",
-         [] { return double(TroubleRates[1]); }, 10000,
-         "s.sc: line 2: поле 3 (частота отказов 1) 70000 вне 0..10000, взято 10000"},
+        // Field 13 is read leniently, and named.
+        {kChs4, kHeader1, "9\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\tnan",
+         [] { return double(FaultResetLocked); }, 0,
+         "s.sc: line 2: FaultResetLocked=nan не целое число, взято 0"},
+        {kChs4, kHeader1, "9\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t5x",
+         [] { return double(FaultResetLocked); }, 1,
+         "s.sc: line 2: FaultResetLocked=5x лишнее после числа, вне 0..1, взято 1"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -148,8 +164,34 @@ TEST_F(ScenarioTest, HeaderValuesAreCheckedAsTheirSettingsKeys) {
         WagonsWithCondition = 2;
         Load({}, c.Line1, c.Line2);
         EXPECT_EQ(c.Value(), c.Used);
-        EXPECT_TRUE(HasErrorContaining(c.Message)) << (ErrorLineCount > 0 ? ErrorLines[1] : "");
+        if (*c.Message == '\0') {
+            EXPECT_FALSE(HasErrorContaining("s.sc: line")) << ErrorLines[1];
+        } else {
+            EXPECT_TRUE(HasErrorContaining(c.Message)) << (ErrorLineCount > 0 ? ErrorLines[1] : "");
+        }
     }
+}
+
+// Before the track is loaded (the start reads the header then) a start goes through its
+// row as Settings.ini's does; the placement then checks it against the track.
+TEST_F(ScenarioTest, AHeaderStartBeforeTheTrackGoesThroughItsRow) {
+    const int32_t segments = TrackSegmentCount;
+    TrackSegmentCount = 0;
+    const std::pair<const char*, int32_t> cases[] = {
+        {"-2147483648", 1}, {"2147483648", 2147483647}, {"301", 301}, {"12", 12}};
+    for (const auto& [written, used] : cases) {
+        SCOPED_TRACE(written);
+        ResetLoadErrors();
+        ResetScenario();
+        StartMeter = 30;
+        WriteLines("routes/r/scenaries/s.sc", {Header1({{8, written}}), kHeader2});
+        ReadScenarioHeader("s.sc");
+        EXPECT_EQ(StartMeter, used);
+        EXPECT_EQ(HasErrorContaining(std::string("s.sc: line 1: StartMeter=") + written +
+                                     " вне 1..2147483647, взято " + std::to_string(used)),
+                  used != std::atoi(written));
+    }
+    TrackSegmentCount = segments;
 }
 
 // A section header the reader does not know, and a file cut inside a line, lose lines:
@@ -160,6 +202,7 @@ TEST_F(ScenarioTest, UnknownSectionsAndACutFileAreNamed) {
     EXPECT_TRUE(HasErrorContaining("s.sc: line 3: неизвестный раздел [removal tranfic], его "
                                    "строки пропущены (похож на [removal traffic])"));
 
+    // A cut line's numbers may be cut too ("9.3" of "9.31"): the line is left out.
     struct TCase {
         const char* Ending;
         bool Cut;
@@ -171,31 +214,91 @@ TEST_F(ScenarioTest, UnknownSectionsAndACutFileAreNamed) {
             << kHeader1 << "\r\n"
             << kHeader2 << "\r\n[timetable]\r\n25\tA\t9.30\t9.31" << c.Ending;
         LoadScenario("s.sc");
-        EXPECT_EQ(TimetableCount, 1);
-        EXPECT_EQ(HasErrorContaining("s.sc: line 4: файл обрывается посреди строки раздела "
-                                     "[timetable]: похоже, он обрезан"),
+        EXPECT_EQ(TimetableCount, c.Cut ? 0 : 1);
+        EXPECT_EQ(HasErrorContaining("s.sc: line 4: файл обрывается посреди строки, похоже, он "
+                                     "обрезан; строка пропущена"),
                   c.Cut)
             << c.Ending;
     }
 }
 
+// A field its row refuses ends the start, naming the file, the line and the field with
+// what it says; so does a file that ends before its headers.
 TEST_F(ScenarioTest, MalformedFilesStopTheStart) {
-    const std::vector<std::vector<std::string>> broken = {
-        {";", ""},                                              // ends before the headers
-        {kHeader1},                                             // one header line only
-        {"x\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*", kHeader2}, // strict header field
-        {kHeader1, "9\t30"},                                    // rates missing
-        {kHeader1, kHeader2, "[timetable]", ";10\tA\t9.30\t9.31"},
-        {kHeader1, kHeader2, "[timetable]", "10\tA\t9:30\t9.31"},
-        {kHeader1, kHeader2, "[restrictions]", "10\tfast\t20"},
-        {kHeader1, kHeader2, "[static]", "tree\tfar\t3"},
-        {kHeader1, kHeader2, "[removal traffic]", "10\t60\twagon\twide"},
-        {kHeader1, kHeader2, "[loc_troubles]", "101\t0"},
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;
     };
-    for (const auto& lines : broken) {
-        SCOPED_TRACE(lines.back());
-        WriteLines("routes/r/scenaries/s.sc", lines);
-        EXPECT_THROW(LoadScenario("s.sc"), std::runtime_error);
+    const TCase cases[] = {
+        {{";", ""}, "s.sc: the file ends before header line 1"},
+        {{kHeader1}, "s.sc: the file ends before header line 2"},
+        {{"x\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*\t*", kHeader2},
+         "s.sc: line 1: LocomotiveType=x не целое число"},
+        {{"*\t*\t*\t*\t*\t\t*\t*\t*\t*\t*\t*\t*\t*", kHeader2},
+         "s.sc: line 1: CompoundPercent= пусто"},
+        {{"*\t*\t*\t*\t*\t*\t*\t*\t5x\t*\t*\t*\t*\t*", kHeader2},
+         "s.sc: line 1: StartMeter=5x лишнее после числа"},
+        {{kHeader1, "9\t30"}, "s.sc: line 2: TroubleRate1= пусто"},
+        {{kHeader1, "9\t30\t70000\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: TroubleRate1=70000 вне 0..10000"},
+        {{kHeader1, "2147483647\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: ExitHour=2147483647 вне 0..23"},
+        {{kHeader1, "-1\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: ExitHour=-1 вне 0..23"},
+        {{kHeader1, kHeader2, "[timetable]", ";10\tA\t9.30\t9.31"},
+         "s.sc: line 4: StopSegment=;10 не целое число"},
+        {{kHeader1, kHeader2, "[timetable]", "301\tA\t9.30\t9.31"},
+         "s.sc: line 4: StopSegment=301 вне 1..300"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9:30\t9.31"},
+         "s.sc: line 4: ArrivalHour=9:30 лишнее после числа"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.30\t24.00"},
+         "s.sc: line 4: DepartureHour=24 вне 0..23"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.60\t9.61"},
+         "s.sc: line 4: ArrivalMinute=60 вне 0..59"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.\t9.31"},
+         "s.sc: line 4: ArrivalMinute= пусто"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.30.00.1\t9.31"},
+         "s.sc: line 4: arrival 9.30.00.1 is not h.mm"},
+        {{kHeader1, kHeader2, "[timetable]", "10\tA\t\t9.31"}, "s.sc: line 4: ArrivalHour= пусто"},
+        {{kHeader1, kHeader2, "[restrictions]", "10\tfast\t20"},
+         "s.sc: line 4: RestrictionLimit=fast не целое число"},
+        // 65536 was no limit, 40000 a negative one in 16 bits.
+        {{kHeader1, kHeader2, "[restrictions]", "10\t65536\t20"},
+         "s.sc: line 4: RestrictionLimit=65536 вне 0..400"},
+        {{kHeader1, kHeader2, "[restrictions]", "10\t40000\t20"},
+         "s.sc: line 4: RestrictionLimit=40000 вне 0..400"},
+        {{kHeader1, kHeader2, "[restrictions]", "10\t-40\t20"},
+         "s.sc: line 4: RestrictionLimit=-40 вне 0..400"},
+        {{kHeader1, kHeader2, "[restrictions]", "-2147483648\t40\t5"},
+         "s.sc: line 4: RestrictionFirst=-2147483648 вне 0..300"},
+        {{kHeader1, kHeader2, "[restrictions]", "5\t40\t2147483648"},
+         "s.sc: line 4: RestrictionLast=2147483648 вне 0..300"},
+        {{kHeader1, kHeader2, "[removal traffic]", "10\t60\twagon\twide"},
+         "s.sc: line 4: VehicleSpacing=wide не число"},
+        {{kHeader1, kHeader2, "[removal traffic]", "5000\t60\twagon\t25"},
+         "s.sc: line 4: RemovalSegment=5000 вне -300..300"},
+        {{kHeader1, kHeader2, "[removal traffic]", "10\t70000\twagon\t25"},
+         "s.sc: line 4: RemovalSpeed=70000 вне -32768..400"},
+        {{kHeader1, kHeader2, "[oncoming traffic]", "70000\t10\t30\t90\t3000\ter9\t21"},
+         "s.sc: line 4: TrainNumber=70000 вне 0..32767"},
+        {{kHeader1, kHeader2, "[oncoming traffic]", "2401\t10\t30\t70000\t3000\ter9\t21"},
+         "s.sc: line 4: OncomingSpeed=70000 вне 0..400"},
+        {{kHeader1, kHeader2, "[loc_troubles]", "101\t0"}, "s.sc: line 4: FaultDelay= пусто"},
+        {{kHeader1, kHeader2, "[loc_troubles]", "101\t257\t0"},
+         "s.sc: line 4: FaultMode=257 вне 0..3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.back());
+        ResetLoadErrors();
+        WriteLines("routes/r/scenaries/s.sc", c.Lines);
+        std::string refused;
+        try {
+            LoadScenario("s.sc");
+        } catch (const std::runtime_error& e) {
+            refused = e.what();
+        }
+        EXPECT_NE(refused.find(c.Message), std::string::npos) << refused;
+        EXPECT_TRUE(HasErrorContaining(c.Message));
     }
     EXPECT_THROW(LoadScenario("absent.sc"), std::runtime_error);
     EXPECT_THROW(LoadScenario("../s.sc"), std::runtime_error);
@@ -284,11 +387,10 @@ TEST_F(ScenarioTest, RestrictionTextsBeyondTwentyAreLeftOutButLimitsApply) {
     EXPECT_TRUE(HasErrorContaining("restriction texts"));
 }
 
-// Segment numbers at the ends of 32 bits: the boards' offsets must not overflow, and a
-// restriction off the track is named.
-TEST_F(ScenarioTest, RestrictionSegmentsOffTheTrackAreReported) {
+// Restrictions at the track's ends: the boards before them stay on the track.
+TEST_F(ScenarioTest, RestrictionBoardsStayOnTheTrack) {
     for (int route : {1, 2}) {
-        for (const char* line : {"-2147483648\t40\t5", "2147483647\t40\t-2147483648"}) {
+        for (const char* line : {"0\t40\t5", "300\t40\t290"}) {
             SCOPED_TRACE(line);
             Route = route;
             RouteDirection = route == 1 ? 1 : -1;
@@ -299,7 +401,8 @@ TEST_F(ScenarioTest, RestrictionSegmentsOffTheTrackAreReported) {
                 ResetScenario();
                 Load({"[restrictions]", line});
             }
-            EXPECT_TRUE(HasErrorContaining("restriction segment outside the track (1..300)"));
+            EXPECT_FALSE(HasErrorContaining("s.sc: line"));
+            EXPECT_EQ(Tracks[route][line[0] == '0' ? 5 : 290].SpeedLimit, 40);
             for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
                 EXPECT_GE(SceneryObjects[i].X, 0.0);
                 EXPECT_LE(SceneryObjects[i].X, 3000.0);
@@ -311,15 +414,25 @@ TEST_F(ScenarioTest, RestrictionSegmentsOffTheTrackAreReported) {
 }
 
 TEST_F(ScenarioTest, StaticScenery) {
-    Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1"});
-    ASSERT_EQ(SceneryObjectCount, 3);
+    Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1", "tree\t1e300\t-1e300",
+          "bush\t5\t1\t"});
+    ASSERT_EQ(SceneryObjectCount, 5);
     // The leading section was at x 195 on segment 20 when the section was read.
     EXPECT_NEAR(SceneryObjects[1].X, 225, 1e-3);
     EXPECT_NEAR(SceneryObjects[1].Y, -4, 1e-3);
     EXPECT_NEAR(SceneryObjects[1].Z, 0, 1e-3);
     EXPECT_NEAR(SceneryObjects[2].Y, 3, 1e-3);
     EXPECT_NEAR(SceneryObjects[2].Z, 2.5, 1e-3);
-    EXPECT_NEAR(SceneryObjects[3].X, 195, 1e-3); // four fields: lenient, "x" reads 0
+    // Scenery is read leniently, and what is used instead is named.
+    EXPECT_NEAR(SceneryObjects[3].X, 195, 1e-3);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 6: StaticDistance=x не число, взято 0"));
+    EXPECT_NEAR(SceneryObjects[4].Y, 1000, 1e-3);
+    EXPECT_TRUE(
+        HasErrorContaining("s.sc: line 7: StaticLateral=-1e300 вне -1000..1000, взято -1000"));
+    EXPECT_TRUE(
+        HasErrorContaining("s.sc: line 7: StaticDistance=1e300 вне -10000..10000, взято 10000"));
+    EXPECT_NEAR(SceneryObjects[5].Z, 0, 1e-3); // no height: on the ground, without a word
+    EXPECT_FALSE(HasErrorContaining("s.sc: line 8"));
 }
 
 TEST_F(ScenarioTest, TrafficEntries) {
@@ -327,10 +440,9 @@ TEST_F(ScenarioTest, TrafficEntries) {
     std::string fifty = "120\t60", sixty = "-5\t0";
     for (int k = 1; k <= 50; ++k) fifty += "\tw" + std::to_string(k) + "\t" + std::to_string(k);
     for (int k = 1; k <= 60; ++k) sixty += "\tv" + std::to_string(k) + "\t";
-    Load({"[removal traffic]", fifty, sixty, "5000\t60\twagon\t25", "[oncoming traffic]",
+    Load({"[removal traffic]", fifty, sixty, "[oncoming traffic]",
           "2401\t10\t30\t90\t3000\ter9\t21\ter9"});
-    ASSERT_EQ(RemovalTrafficCount, 2); // segment 5000 lies outside the track
-    EXPECT_TRUE(HasErrorContaining("traffic segment"));
+    ASSERT_EQ(RemovalTrafficCount, 2);
     EXPECT_EQ(RemovalTrafficIndex, 1);
     EXPECT_EQ(RemovalTrafficSegments[1], 120);
     EXPECT_EQ(RemovalTrafficSpeeds[1], 60);
@@ -366,15 +478,52 @@ TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
     EXPECT_NE(ObjectTypes[1].DayTexture, 0);
     EXPECT_EQ(ObjectTypes[1].NightTexture, 0);
     EXPECT_TRUE(HasErrorContaining("не найден файл ночной текстуры routes\\r\\scenaries\\n.bmp"));
-    ASSERT_EQ(SceneryTroubleCount, 2); // event 99 is not in the table
+    ASSERT_EQ(SceneryTroubleCount, 1); // event 99 is not in the table; "x" is no place
     EXPECT_TRUE(HasErrorContaining("event 99"));
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 8: TroubleSegment=x не целое число, строка "
+                                   "пропущена"));
     EXPECT_EQ(SceneryTroubles[1].TriggerSegment, 40);
     EXPECT_EQ(SceneryTroubles[1].EventNumber, 47);
     EXPECT_EQ(SceneryTroubles[1].Delay, 20);
     EXPECT_EQ(SceneryTroubles[1].Fired, 0);
     EXPECT_EQ(SceneryTroubles[1].Text, "Петарда!");
-    EXPECT_EQ(SceneryTroubles[2].TriggerSegment, 0); // lenient fields
-    EXPECT_EQ(SceneryTroubles[2].NewState, 2);
+}
+
+// Troubles are read leniently: a place or event that cannot be read, or lies off the
+// track or the events, leaves the trouble out; a state or delay takes the nearer end or
+// the number before the text. Each is named with its line.
+TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
+    struct TCase {
+        const char* Line;
+        int State, Delay; // -1: the trouble is left out
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"40\t47\t1\t20", 1, 20, ""},
+        {"65624\t47\t1\t20", -1, 0, "TroubleSegment=65624 вне 1..300, строка пропущена"},
+        {"88x\t47\t1\t20", -1, 0, "TroubleSegment=88x лишнее после числа, строка пропущена"},
+        {"40\t303\t1\t20", -1, 0, "TroubleEvent=303 вне 1..255, строка пропущена"},
+        {"40\t47\t257\t20", 2, 20, "TroubleState=257 вне 0..2, взято 2"},
+        {"40\t47\t1\t5x", 1, 5, "TroubleDelay=5x лишнее после числа, взято 5"},
+        {"40\t47\t1\t-2147483648", 1, 0, "TroubleDelay=-2147483648 вне 0..86400, взято 0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        ResetLoadErrors();
+        ResetScenario();
+        Load({"[troubles]", c.Line});
+        ASSERT_EQ(SceneryTroubleCount, c.State < 0 ? 0 : 1);
+        if (c.State >= 0) {
+            EXPECT_EQ(SceneryTroubles[1].NewState, c.State);
+            EXPECT_EQ(SceneryTroubles[1].Delay, c.Delay);
+        }
+        if (*c.Message == '\0') {
+            EXPECT_FALSE(HasErrorContaining("s.sc: line")) << ErrorLines[1];
+        } else {
+            EXPECT_TRUE(HasErrorContaining(std::string("s.sc: line 4: ") + c.Message))
+                << (ErrorLineCount > 0 ? ErrorLines[1] : "");
+        }
+    }
 }
 
 TEST_F(ScenarioTest, BranchLinesShiftTagAndLabel) {
@@ -420,23 +569,6 @@ TEST_F(ScenarioTest, LeadingSectionEndsTenMetresBack) {
     ResetScenario();
     Load({});
     EXPECT_NEAR(LeadSection().X, 110, 1e-6);
-}
-
-TEST(DayTimeTest, ReadsHoursMinutesAndSeconds) {
-    struct Case {
-        const char* text;
-        bool ok;
-        double seconds;
-    } cases[] = {{"9.30", true, 34200}, {"0", true, 0},          {"23.59.59", true, 86399},
-                 {"9.60", false, 0},    {"24.00", false, 0},     {"9.", false, 0},
-                 {"", false, 0},        {"9.30.00.1", false, 0}, {"a.b", false, 0}};
-    for (const Case& c : cases) {
-        double fraction = -1;
-        EXPECT_EQ(ReadDayTime(c.text, fraction), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_NEAR(fraction * 86400, c.seconds, 1e-6) << c.text;
-        }
-    }
 }
 
 } // namespace
