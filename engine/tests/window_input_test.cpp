@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,9 +151,12 @@ TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
     EXPECT_EQ(click.X, 30);
     EXPECT_EQ(click.Y, 40);
     EXPECT_EQ(Seen[left[0].First + 1].X, 150) << "the pointer's later move is kept";
-    // Outside the window, at no edge of it, until it first moves in and once it has left.
-    EXPECT_EQ(Seen.front().X, -1);
-    EXPECT_EQ(Seen.front().Y, -1);
+    // Outside the window, at no edge of it, until it first comes in (on a display the
+    // window may open under it) and once it has left.
+    if (!std::getenv("DISPLAY")) {
+        EXPECT_EQ(Seen.front().X, -1);
+        EXPECT_EQ(Seen.front().Y, -1);
+    }
     EXPECT_EQ(Seen.back().X, -1);
     EXPECT_EQ(Seen.back().Y, -1);
 }
