@@ -44,6 +44,9 @@ struct TTickInput {
     bool Shift = false, Ctrl = false;
     int32_t Wheel = 0; // one reading per tick
     int32_t MouseX = 0, MouseY = 0;
+    // A pointer outside the window is at no edge: the edges look and scroll only while
+    // it is inside.
+    bool Inside = false;
 };
 
 bool LeftHeld() {
@@ -60,6 +63,7 @@ void ReadMouse(TTickInput& in) {
     GetMousePos(&p);
     in.MouseX = p.X;
     in.MouseY = p.Y;
+    in.Inside = p.X >= 0 && p.Y >= 0 && p.X < ScreenWidth && p.Y < ScreenHeight;
 }
 
 // A one-shot action under the shared repeat lock.
@@ -187,11 +191,11 @@ void ScrollAxis(int16_t& origin, bool towardLow, bool towardHigh, int32_t lowLim
 
 void ScrollRows(const TTickInput& in) {
     const int32_t sw = ScreenWidth, sh = ScreenHeight;
-    const bool left = KeyHeld(VK_LEFT) || in.MouseX < 10;
-    const bool right = KeyHeld(VK_RIGHT) || in.MouseX > sw - 10;
-    const bool up = KeyHeld(VK_UP) || in.MouseY < 10;
+    const bool left = KeyHeld(VK_LEFT) || (in.Inside && in.MouseX < 10);
+    const bool right = KeyHeld(VK_RIGHT) || (in.Inside && in.MouseX > sw - 10);
+    const bool up = KeyHeld(VK_UP) || (in.Inside && in.MouseY < 10);
     const bool downKey = KeyHeld(VK_DOWN);
-    const bool downEdge = in.MouseY > sh - 10;
+    const bool downEdge = in.Inside && in.MouseY > sh - 10;
     int32_t width = 0, height = 0;
     int16_t *x = nullptr, *y = nullptr;
     if (TSchemePage* page = ShownSchemePage()) {
@@ -286,7 +290,7 @@ void CabWalkRows(const TTickInput& in) {
         ViewYaw = 0.0;
     }
     const int32_t sw = ScreenWidth, sh = ScreenHeight;
-    if (in.MouseX < 2) {
+    if (in.Inside && in.MouseX < 2) {
         if (in.Shift) {
             ViewYaw -= 2.0;
         } else if (ViewOffsetX < 2.7) {
@@ -294,7 +298,7 @@ void CabWalkRows(const TTickInput& in) {
             FacingRule();
         }
     }
-    if (in.MouseX > sw - 2) {
+    if (in.Inside && in.MouseX > sw - 2) {
         if (in.Shift) {
             ViewYaw += 2.0;
         } else if (ViewOffsetX > -1.5 && HoveredKlubPanel == 0) {
@@ -311,8 +315,8 @@ void CabWalkRows(const TTickInput& in) {
         FovTarget = kStartFov;
         if (TextPage == 1) TextPage = 2;
     }
-    if (in.MouseY < 2) ViewPitch += 1.0;
-    if (in.MouseY > sh - 2) ViewPitch -= 1.0;
+    if (in.Inside && in.MouseY < 2) ViewPitch += 1.0;
+    if (in.Inside && in.MouseY > sh - 2) ViewPitch -= 1.0;
 }
 
 void LeanOutRows() {

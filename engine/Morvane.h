@@ -202,7 +202,8 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
       (points, last, colour, alpha))                                                               \
     /* True while the key is held (any thread); false while the console is open. */                \
     X(bool, IsKeyPressed, (int32_t key), (key))                                                    \
-    /* Pointer position in window pixels. */                                                       \
+    /* Pointer position in window pixels; (-1, -1) while a window's pointer is outside it */       \
+    /* (and before it first comes in). */                                                          \
     X(void, GetMousePos, (MorvanePoint * pos), (pos))                                              \
     X(bool, IsLeftMouseButtonPressed, (void), ())                                                  \
     X(bool, IsRightMouseButtonPressed, (void), ())                                                 \

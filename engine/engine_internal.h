@@ -84,6 +84,8 @@ void ReleaseAllKeys();        // queued input too
 // key for the ticks it was held. Buttons and motion carry the pointer's place.
 inline constexpr int32_t kLeftButton = 1, kRightButton = 2; // the Windows button codes
 inline constexpr int32_t kPointerMoved = -1;
+// Where a window's pointer is while it is outside the window (GetMousePos).
+inline constexpr int32_t kPointerOutside = -1;
 void QueueInput(uint32_t ms, int32_t code, bool down); // a key; unknown codes are dropped
 void QueuePointer(uint32_t ms, int32_t x, int32_t y);
 void QueueButton(uint32_t ms, int32_t button, bool down, int32_t x, int32_t y);

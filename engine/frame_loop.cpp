@@ -252,6 +252,9 @@ bool OpenWindow() {
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     // For the input events' own times (PumpEvents).
     WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // Outside until SDL reports it in: the window opens under it or it moves in.
+    Mouse.X.store(kPointerOutside);
+    Mouse.Y.store(kPointerOutside);
     GlActive = true;
     GlDefaultState();
     GLint stencilBits = 0;
@@ -303,6 +306,10 @@ void PumpEvents() {
             Mouse.WheelPending.fetch_add(e.wheel.y > 0 ? 1 : e.wheel.y < 0 ? -1 : 0);
             break;
         case SDL_WINDOWEVENT:
+            // SDL's last motion before the pointer left lies on the window's edge, where
+            // the program would look and scroll for as long as it stays out.
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE)
+                QueuePointer(when, kPointerOutside, kPointerOutside);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseAllKeys();
                 std::fill(std::begin(ScanDown), std::end(ScanDown), false);

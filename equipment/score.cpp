@@ -75,7 +75,21 @@ void SignalAdvice(std::string& text, int32_t first, double pipe, float controlle
     else if (DriverValvePosition > 3)
         text = LangText(first + 1);
     if (DriverValvePosition == 3 && pipe + 0.5 <= ChargingPressure) text = LangText(first + 2);
-    if (controllerValue > 0) text = LangText(first + 3) + ", " + keyText;
+    // The key's name comes with its blank: ", D".
+    if (controllerValue > 0) text = LangText(first + 3) + "," + keyText;
+}
+
+// The once-a-second step builds the hint before it reads the wire under the train, so
+// its first step, and its first on a live wire after a dead one, still hold the 0 of no
+// reading: no voltage measured yet, not the wrong one.
+bool LineVoltageUnread() {
+    if (LineVoltage != 0.0) return false;
+    const auto& track = Tracks[1];
+    if (CurrentSegment < 1 || CurrentSegment > TrackSegmentCounts[1] ||
+        static_cast<size_t>(CurrentSegment) >= track.size())
+        return false;
+    const uint8_t kind = track[static_cast<size_t>(CurrentSegment)].Catenary;
+    return kind == 1 || kind == 25 || kind == 3;
 }
 
 } // namespace
@@ -151,10 +165,7 @@ void ApplyAdvice(std::string& text, int32_t yellowSpeed, const std::string& keyT
         SignalAdvice(text, 149, pipe, controllerValue, keyText);
     if (CabSignalLight == 4 && TrainSpeed > yellowSpeed)
         SignalAdvice(text, 153, pipe, controllerValue, keyText);
-    // The once-a-second step runs the unit's hint before it takes the line's voltage from
-    // the catenary, so the first second of a run reads 0 here: an AC unit's first hint is
-    // this one, a second later the unit's own.
-    if (voltageClass > 0 &&
+    if (voltageClass > 0 && !LineVoltageUnread() &&
         ((voltageClass >= 20 && LineVoltage < 10.0) || (voltageClass < 10 && LineVoltage >= 20.0)))
         text = LangText(157);
     // Without the safety switch the empty control 0 reads position 0: these never hold.

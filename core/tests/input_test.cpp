@@ -466,6 +466,42 @@ TEST_F(InputTest, EscDialogButtons) {
     EXPECT_EQ(EscDialog, 0);
 }
 
+// The pointer at an edge of the window turns the cab view and scrolls a panel view
+// larger than the window. A pointer outside the window (the engine reports one that has
+// left it, or has not come in yet, at (-1, -1)) is at no edge and moves neither.
+TEST_F(InputTest, OnlyAPointerInsideTheWindowLooksAndScrollsAtItsEdges) {
+    struct Case {
+        const char* what;
+        MorvanePoint at;
+        bool moves;
+    } cases[] = {{"top edge", {500, 0}, true},
+                 {"left edge", {0, 400}, true},
+                 {"bottom edge", {500, 767}, true},
+                 {"right edge", {1023, 400}, true},
+                 {"outside the window", {-1, -1}, false},
+                 {"past the right", {1030, 400}, false},
+                 {"above", {500, -20}, false},
+                 {"below", {500, 800}, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        input_fake::mouse = c.at;
+        CurrentView = 0;
+        const double pitch = ViewPitch, offset = ViewOffsetX;
+        for (int k = 0; k < 10; ++k) Tick({});
+        EXPECT_EQ(ViewPitch != pitch || ViewOffsetX != offset, c.moves) << c.what << ", cab";
+
+        PanelViews.resize(2);
+        PanelViewCount = 1;
+        PanelViews[1].Width = 2000;
+        PanelViews[1].Height = 1500;
+        PanelViews[1].OriginX = PanelViews[1].OriginY = -200;
+        CurrentView = 1;
+        for (int k = 0; k < 3; ++k) Tick({});
+        EXPECT_EQ(PanelViews[1].OriginX != -200 || PanelViews[1].OriginY != -200, c.moves)
+            << c.what << ", panel view";
+    }
+}
+
 } // namespace
 
 // A click on a KLUB key is one tick held and the next released when its press and release

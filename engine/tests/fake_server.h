@@ -43,6 +43,15 @@ public:
         push_(&ev);
     }
 
+    // The pointer leaves the window: SDL gives the window event alone, without a time of
+    // the server's.
+    void Leave() {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_LEAVE;
+        push_(&ev);
+    }
+
     void Quit() {
         SDL_Event ev{};
         ev.type = SDL_QUIT;

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,7 +91,8 @@ void FrameThenUser() {
         u.Move(150, 90, now);
     }
     if (f == 31) u.Button(false, 150, 90, DownAt + 20);
-    if (f == 33) u.Quit();
+    if (f == 32) u.Leave();
+    if (f == 34) u.Quit();
 }
 
 // One window run of 200 x 100 on a fake server, without a script: the ticks go to
@@ -132,7 +134,7 @@ void RunOnFakeServer(MorvaneProc draw) {
 TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
     Seen.clear();
     RunOnFakeServer(FrameThenUser);
-    ASSERT_GE(Frame, 33) << "the run ended early";
+    ASSERT_GE(Frame, 34) << "the run ended early";
     const std::vector<HeldRun> f1 = HeldRuns(&TickSeen::F1);
     ASSERT_EQ(f1.size(), 1u);
     EXPECT_EQ(f1[0].Ticks, 1) << "F1 tapped for 20 ms";
@@ -148,7 +150,15 @@ TEST(WindowBackend, TapsAcrossSlowFramesAreOneTickByTheirOwnTimes) {
     const TickSeen& click = Seen[left[0].First];
     EXPECT_EQ(click.X, 30);
     EXPECT_EQ(click.Y, 40);
-    EXPECT_EQ(Seen.back().X, 150) << "the pointer's later move is kept";
+    EXPECT_EQ(Seen[left[0].First + 1].X, 150) << "the pointer's later move is kept";
+    // Outside the window, at no edge of it, until it first comes in (on a display the
+    // window may open under it) and once it has left.
+    if (!std::getenv("DISPLAY")) {
+        EXPECT_EQ(Seen.front().X, -1);
+        EXPECT_EQ(Seen.front().Y, -1);
+    }
+    EXPECT_EQ(Seen.back().X, -1);
+    EXPECT_EQ(Seen.back().Y, -1);
 }
 
 namespace {

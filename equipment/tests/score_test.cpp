@@ -267,7 +267,7 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
          },
          27, 0, "t148"},
         {"red-yellow, valve 4, pipe charged", Signal(3, 30, 4, 5.0f), 27, 0, "t149"},
-        {"red-yellow, controller up", Signal(3, 30, 4, 5.0f), 27, 2, "t152,  E"},
+        {"red-yellow, controller up", Signal(3, 30, 4, 5.0f), 27, 2, "t152, E"},
         {"red-yellow, valve 5", Signal(3, 30, 5), 27, 0, "t150"},
         {"red-yellow, valve 3, pipe low", Signal(3, 30, 3, 4.0f), 27, 0, "t151"},
         {"red-yellow standing", Signal(3, 1), 27, 0, "t160"},
@@ -277,10 +277,26 @@ TEST_F(AdviceTest, TheLastHoldingRuleWins) {
         {"DC unit under 27.5 kV", [] { LineVoltage = 27.5; }, 3, 0, "t157"},
         {"DC unit under 3.3 kV", [] { LineVoltage = 3.3; }, 3, 0, "t160"},
         {"diesel never", [] { LineVoltage = 0; }, 0, 0, "t160"},
+        {"AC unit in a dead section",
+         [] {
+             Tracks[1][1].Catenary = 0;
+             LineVoltage = 0;
+         },
+         27, 0, "t157"},
+        // Before the once-a-second step has read the wire under the train.
+        {"AC unit, live wire not read yet", [] { LineVoltage = 0; }, 27, 0, "t160"},
+        {"AC unit, 3 kV wire not read yet",
+         [] {
+             Tracks[1][1].Catenary = 3;
+             LineVoltage = 0;
+         },
+         27, 0, "t160"},
+        {"yellow with traction on", Signal(4, 61, 2, 5.0f), 27, 1, "t156, E"},
         {"signal advice replaced by the voltage",
          [] {
              CabSignalLight = 3;
              SetSpeedKmh(30);
+             Tracks[1][1].Catenary = 0;
              LineVoltage = 0;
          },
          27, 1, "t157"},

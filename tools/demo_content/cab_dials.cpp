@@ -140,6 +140,12 @@ Part Circle(const TDialPlane& plane, float lift, float radius, UvRect uv) {
     return p;
 }
 
+// Where a face's major ticks start, a share of the radius out: 0.7, or clear of the
+// numbers on a ring beyond half the radius.
+float MajorTicksFrom(const TDial& dial) {
+    return dial.numberRing > 0.5f ? dial.numberRing + 0.2f : 0.70f;
+}
+
 // Lines of a label split at '\n'.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -169,10 +175,11 @@ std::vector<TDialNumber> DialNumbers(const TDial& dial, const TDialPlane& plane)
         n.h = r * (n.text.size() > 2 ? 0.17f : 0.22f);
         n.w = 0.75f * n.h * static_cast<float>(n.text.size()) - 0.2f * n.h;
         const Vec3 d = NeedleDirection(dial.turn, s.base + s.factor * v * (1 + s.square * v));
-        n.x = 0.5f * r * Dot(d, plane.right);
-        n.y = 0.5f * r * Dot(d, plane.up);
+        const float ring = dial.numberRing * r;
+        n.x = ring * Dot(d, plane.right);
+        n.y = ring * Dot(d, plane.up);
         const float len = std::sqrt(n.x * n.x + n.y * n.y);
-        if (len > 0) n.x *= 0.5f * r / len, n.y *= 0.5f * r / len;
+        if (len > 0) n.x *= ring / len, n.y *= ring / len;
         all.push_back(std::move(n));
     }
     return SpacedNumbers(all, [](const TDialNumber& a, const TDialNumber& b) {
@@ -201,7 +208,8 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
         float x0, y0, x1, y1;
     };
     std::vector<Box> numbers;
-    for (const TDialNumber& n : DialNumbers(dial, plane)) {
+    const std::vector<TDialNumber> written = DialNumbers(dial, plane);
+    for (const TDialNumber& n : written) {
         // Wider beside a number than above it, so a name never reads as one word with it.
         const float mx = 0.04f * r, my = 0.03f * r;
         numbers.push_back(
@@ -215,8 +223,8 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
             if (w.Meets(x, y, x, y)) return false;
         for (const Box& b : numbers)
             if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return false;
-        if (rho < 0.66f * r) return true;
-        // The ticks, from 0.70 of the radius out, with a margin.
+        // The ticks, from where the major ones start out, with a margin.
+        if (rho < (MajorTicksFrom(dial) - 0.04f) * r) return true;
         const double a = std::atan2(y, x);
         for (float b : scaleAngles)
             if (std::fabs(std::remainder(a - b, 2 * std::numbers::pi)) < 4.0 * kDeg) return false;
@@ -261,6 +269,11 @@ TDialLabel PlaceDialLabel(const TDial& dial, Vec3 eye) {
                 for (size_t l = 0; ok && l < lines.size(); ++l) {
                     const float lw = (6 * cells[l] - 1) * px[l];
                     const float top = cy + h / 2 + tops[l];
+                    const float gap = dial.nameGap * px[l];
+                    for (const TDialNumber& n : written)
+                        ok = ok && (n.y - n.h / 2 >= top || n.y + n.h / 2 <= top - 7 * px[l] ||
+                                    n.x - n.w / 2 - (cx + lw / 2) >= gap ||
+                                    (cx - lw / 2) - (n.x + n.w / 2) >= gap);
                     for (int a = 0; ok && a <= 8; ++a)
                         for (int b = 0; ok && b <= 4; ++b)
                             ok = free(cx - lw / 2 + lw * float(a) / 8,
@@ -460,7 +473,7 @@ std::vector<Part> DialParts(const TDial& dial, Vec3 eye, UvRect face, UvRect ink
         }
     };
     ticks(s.minor, r * 0.82f, r * 0.03f);
-    ticks(s.major, r * 0.70f, r * 0.06f);
+    ticks(s.major, r * MajorTicksFrom(dial), r * 0.06f);
     for (const TDialNumber& n : DialNumbers(dial, plane)) {
         const float half = 0.375f * n.h * static_cast<float>(n.text.size());
         if (!clear(n.x - half, n.y - n.h / 2, n.x + half, n.y + n.h / 2)) continue;

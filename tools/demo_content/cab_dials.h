@@ -41,6 +41,12 @@ struct TDial {
     // atmospheres, kgf/cm²), written on the face where the scale leaves room; the first line, the
     // one the driver looks for, larger.
     std::string label;
+    // The numbers' centres, a share of the radius out; the major ticks start 0.2 beyond
+    // them, at 0.7 at least.
+    float numberRing = 0.5f;
+    // Font pixels a name keeps beside a number it stands level with, so that none reads
+    // as one word with it ("0УР"; its letters stand 1 apart); 0: the numbers' margin alone.
+    float nameGap = 0;
     // Boxes the cab writes over the face (two opposite corners each, in the desk's
     // frame): the face shows a dark window there, clear of ticks, numbers and the label.
     std::vector<std::pair<Vec3, Vec3>> windows;
@@ -113,8 +119,8 @@ std::vector<Number> SpacedNumbers(const std::vector<Number>& all, Apart apart) {
     return std::vector<Number>(all.begin(), all.begin() + std::min<size_t>(all.size(), 1));
 }
 
-// The scale's numbers as the face writes them, each centred half way out at its major
-// tick, `h` high and `w` wide, neighbours at least a quarter of a number's height apart.
+// The scale's numbers as the face writes them, each centred on the face's number ring at
+// its major tick, `h` high and `w` wide, neighbours at least a quarter of a number's height apart.
 struct TDialNumber {
     std::string text;
     float x, y, h, w;
@@ -146,6 +152,8 @@ struct TCabDials {
     std::string deskModel; // the desk's file in the folder of each of its numbers
     Vec3 eye;
     std::vector<TDial> dials;
+    // The cab's other models in its folder (walls, desk) that must hide no face.
+    std::vector<std::string> around;
 };
 // Every unit's, for the tests that look at the desks from the driver's seat.
 std::vector<TCabDials> AllCabDials();

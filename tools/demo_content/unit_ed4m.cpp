@@ -90,12 +90,12 @@ const UvRect kSide{0.0f, 0.26f, 1.0f, 0.49f}, kFront{0.02f, 0.51f, 0.48f, 0.74f}
 
 enum class CarEnd { None, Front, Rear };
 
-// A 21.6 m car body on two bogies, centred on its origin and facing +y; a head car has
-// its cab at the front, a rear head car at the back. The wheelsets of the head car are
-// drawn by the cab drawing, so it shows bogie frames only.
+// A 21.6 m car body, 3.4 m wide, on two bogies, centred on its origin and facing +y; a
+// head car has its cab at the front, a rear head car at the back. The wheelsets of the
+// head car are drawn by the cab drawing, so it shows bogie frames only.
 ModelDef Car(const std::string& path, CarEnd cab, bool wheels) {
     ModelDef m{path, 1, {}};
-    constexpr float kLength = 21.6f, kWidth = 3.1f, kFloor = 1.3f, kTop = 4.1f;
+    constexpr float kLength = 21.6f, kWidth = 3.4f, kFloor = 1.3f, kTop = 4.1f;
     const float bodyH = kTop - kFloor;
     m.parts.push_back(MakeBox({0, 0, kFloor + bodyH / 2}, {kWidth, kLength, bodyH}, kBody));
     m.parts.push_back(
@@ -124,9 +124,12 @@ ModelDef Car(const std::string& path, CarEnd cab, bool wheels) {
 }
 
 // The cab's walls, floor and ceiling, open where the windscreens and side windows are.
+// The side walls stand clear of the main reservoir's gauge, whose face and needles
+// reach out to x 1.54.
+constexpr float kCabHalfWidth = 1.65f;
 ModelDef CabShell(const std::string& path) {
     ModelDef m{path, 1, {}};
-    constexpr float kX = 1.5f, kT = 0.03f, kBack = 7.3f, kFront = 10.7f, kFloor = 1.95f,
+    constexpr float kX = kCabHalfWidth, kT = 0.03f, kBack = 7.3f, kFront = 10.7f, kFloor = 1.95f,
                     kTop = 4.0f;
     constexpr float kGlassLow = 2.8f, kGlassHigh = 3.85f, kSideLow = 2.9f, kSideHigh = 3.7f;
     auto slab = [&](Vec3 a, Vec3 b, int cell) { m.parts.push_back(MakeSlab(a, b, Cell(cell))); };
@@ -141,6 +144,9 @@ ModelDef CabShell(const std::string& path) {
     slab({-kX, kFront, kFloor}, {kX, kFront + kT, kGlassLow}, 4);
     slab({-kX, kFront, kGlassHigh}, {kX, kFront + kT, kTop}, 4);
     slab({-0.08f, kFront, kGlassLow}, {0.08f, kFront + kT, kGlassHigh}, 3); // centre post
+    // The corners beside the two windscreens (1.55 m wide each, 0.76 m off the middle).
+    slab({-kX, kFront, kGlassLow}, {-1.54f, kFront + kT, kGlassHigh}, 4);
+    slab({1.54f, kFront, kGlassLow}, {kX, kFront + kT, kGlassHigh}, 4);
     slab({-kX, kBack - kT, kFloor}, {kX, kBack, kTop}, 0);
     slab({-0.45f, kBack - 0.01f, kFloor}, {0.45f, kBack, 3.9f}, 7); // the door to the saloon
     return m;
@@ -180,11 +186,12 @@ constexpr Vec3 kEmuEye{0.85f, 8.95f, 3.25f};
 
 ModelDef Desk(const std::string& path) {
     ModelDef m{path, 1, {}};
-    m.parts.push_back(MakeSlab({-1.45f, 9.55f, 1.95f}, {1.45f, 10.7f, 2.6f}, Cell(kDesk)));
-    m.parts.push_back(MakeSlab({-1.45f, 9.55f, 2.6f}, {1.45f, 10.7f, 2.63f}, Cell(kDark)));
+    constexpr float kX = kCabHalfWidth;
+    m.parts.push_back(MakeSlab({-kX, 9.55f, 1.95f}, {kX, 10.7f, 2.6f}, Cell(kDesk)));
+    m.parts.push_back(MakeSlab({-kX, 9.55f, 2.6f}, {kX, 10.7f, 2.63f}, Cell(kDark)));
     // The console under the instruments, sloping up toward the windscreen.
     m.parts.push_back(
-        MakeBox({1.3f, 10.35f, 2.72f}, {0.5f, 0.6f, 0.04f}, Cell(kPanel), {20, 0, 0}));
+        MakeBox({1.34f, 10.35f, 2.72f}, {0.58f, 0.6f, 0.04f}, Cell(kPanel), {20, 0, 0}));
     return m;
 }
 
@@ -259,7 +266,10 @@ ModelDef Timetable(const std::string& path) {
 TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
     const auto dial = [](Vec3 at, float turn, float tilt, TDialScale scale, float radius,
                          const char* label) {
-        return TDial{{at, {{3, turn}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, radius, 0.006f, label};
+        TDial d{{at, {{3, turn}, {1, tilt}}, 2, {}, {0, 0, 1}}, scale, radius, 0.006f, label};
+        d.numberRing = 0.58f;
+        d.nameGap = 3;
+        return d;
     };
     return {
         unit,
@@ -268,7 +278,8 @@ TCabDials EmuCabDials(const char* unit, float voltFactor, float voltTo) {
         {dial({1.402f, 10.083f, 2.781f}, 45, 20, {136, -16.1f, 0, 16, 1, 4}, 0.06f, "УР\nТМ\nат"),
          dial({1.496f, 9.985f, 2.787f}, 45, 20, {134, -16.1f, 0, 16, 1, 4}, 0.06f, "ГР\nТЦ\nат"),
          dial({1.324f, 10.21f, 2.86f}, 48, 18,
-              {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "кВ\nКС")}};
+              {118, -voltFactor, 0, voltTo, voltTo / 16, voltTo / 4}, 0.045f, "кВ\nКС")},
+        {"cab.mvm", "pult.mvm"}};
 }
 
 } // namespace

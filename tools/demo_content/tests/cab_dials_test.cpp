@@ -26,17 +26,21 @@ std::string DemoData() {
     return std::string(build != nullptr ? build : ".") + "/demo/Data/";
 }
 
-// The desk as written for the unit's first number that has one.
-bool ReadDesk(const TCabDials& cab, MvmModel& m, std::string& path) {
+// A model of the cab as written for the unit's first number that has one.
+bool ReadCabModel(const TCabDials& cab, const std::string& file, MvmModel& m, std::string& path) {
     for (const demo::UnitFolder& u : demo::UnitFolders()) {
         if (u.folder != cab.unit) continue;
-        path = DemoData() + u.folder + "/" + u.locNum + "/" + cab.deskModel;
+        path = DemoData() + u.folder + "/" + u.locNum + "/" + file;
         if (!std::filesystem::exists(path)) continue;
         std::string error;
         return ReadMvm(path, m, error);
     }
-    path = DemoData() + cab.unit + "/*/" + cab.deskModel;
+    path = DemoData() + cab.unit + "/*/" + file;
     return false;
+}
+
+bool ReadDesk(const TCabDials& cab, MvmModel& m, std::string& path) {
+    return ReadCabModel(cab, cab.deskModel, m, path);
 }
 
 TRayPoint P(Vec3 v) {
@@ -88,6 +92,25 @@ TEST(CabDials, EveryFaceIsInSight) {
                 // Marks and numbers lie a millimetre before the face.
                 EXPECT_NEAR(NearestHit(desk, eye, sight.Dir), sight.Length, 0.003)
                     << cab.unit << " dial " << k << " point " << step;
+            }
+        }
+        // Nor do the cab's walls and desk, up to the face's rim, where the needles reach.
+        for (const std::string& file : cab.around) {
+            MvmModel model;
+            ASSERT_TRUE(ReadCabModel(cab, file, model, path)) << path;
+            for (size_t k = 0; k < cab.dials.size(); ++k) {
+                const TDial& d = cab.dials[k];
+                const demo::TDialPlane plane = demo::DialPlane(d, cab.eye);
+                for (int step = 0; step < 16; ++step)
+                    for (double ring : {0.6, 1.0}) {
+                        const double a = step * M_PI / 8, r = ring * d.radius;
+                        const TRayPoint eye = P(cab.eye);
+                        const TSight sight =
+                            SightTo(eye, OnFace(plane, r * std::cos(a), r * std::sin(a)));
+                        EXPECT_GT(NearestHit(model, eye, sight.Dir), sight.Length)
+                            << cab.unit << " dial " << k << " behind " << file << " at "
+                            << step * 22.5 << " degrees, " << ring << " of the radius";
+                    }
             }
         }
     }
@@ -269,6 +292,32 @@ TEST(CabDials, NumbersStandApart) {
                                 std::fabs(a.y - b.y) >= (a.h + b.h) / 2 + stroke)
                         << cab.unit << " dial " << k << ": " << a.text << " and " << b.text;
                 }
+        }
+}
+
+// Where a face keeps its names apart from its numbers (the multiple units'), a name
+// stands that many letters' widths beside a number level with it, so that none reads
+// as one word with it ("0УР").
+TEST(CabDials, NamesStandClearOfTheNumbers) {
+    for (const TCabDials& cab : demo::AllCabDials())
+        for (size_t k = 0; k < cab.dials.size(); ++k) {
+            const TDial& d = cab.dials[k];
+            if (d.nameGap <= 0) continue;
+            const demo::TDialLabel label = demo::PlaceDialLabel(d, cab.eye);
+            const auto numbers = demo::DialNumbers(d, demo::DialPlane(d, cab.eye));
+            for (size_t l = 0; l < label.lines.size(); ++l) {
+                const float px = label.pixels[l];
+                const float x0 = label.corners[l].first, top = label.corners[l].second;
+                const float x1 =
+                    x0 + (6 * float(raster::CodePoints(label.lines[l]).size()) - 1) * px;
+                for (const demo::TDialNumber& n : numbers) {
+                    if (n.y - n.h / 2 >= top || n.y + n.h / 2 <= top - 7 * px) continue;
+                    const float gap = std::max(n.x - n.w / 2 - x1, x0 - n.x - n.w / 2);
+                    EXPECT_GE(gap, d.nameGap * px)
+                        << cab.unit << " dial " << k << ": «" << label.lines[l] << "» and "
+                        << n.text << " gap " << gap / px;
+                }
+            }
         }
 }
 

@@ -35,17 +35,30 @@ protected:
     }
 };
 
-// The AC unit's first hint of a run is the wrong-voltage advice, read from the 0 the
-// line voltage starts at; a second later it sees 27.5 kV and gives its own.
-TEST_F(EmuSecondTest, FirstHintOfAnAcUnitPredatesTheLineVoltage) {
-    Load(kEd9m, 9, 4);
-    Line(25);
-    SecondStep();
-    EXPECT_EQ(HintText, "t157");
-    EXPECT_DOUBLE_EQ(LineVoltage, 27.5);
-    SecondStep();
-    EXPECT_NE(HintText, "t157");
-    EXPECT_FALSE(HintText.empty());
+// The first step builds the hint before it reads the line: the 0 the voltage starts at
+// under a live wire is no reading, and the AC unit on its own 27.5 kV gets its own hint
+// from the start. Under the other system's wire the advice comes a second later, once
+// the voltage is read; where there is no wire, at once.
+TEST_F(EmuSecondTest, FirstHintWaitsForTheLineVoltage) {
+    struct Case {
+        uint16_t unit;
+        uint8_t kind;
+        bool first, second; // the wrong-voltage advice after the first and second steps
+    } cases[] = {{kEd9m, 25, false, false},
+                 {kEd9m, 3, false, true},
+                 {kEd9m, 0, true, true},
+                 {kEd4m, 3, false, false},
+                 {kEd4m, 25, false, true}};
+    for (const Case& c : cases) {
+        Load(c.unit, 9, 4);
+        Line(c.kind);
+        const std::string what = std::to_string(c.unit) + " on kind " + std::to_string(c.kind);
+        SecondStep();
+        EXPECT_EQ(HintText == "t157", c.first) << what;
+        EXPECT_FALSE(HintText.empty()) << what;
+        SecondStep();
+        EXPECT_EQ(HintText == "t157", c.second) << what;
+    }
 }
 
 } // namespace
