@@ -277,13 +277,8 @@ void NetConnect() {
     h.Freight = Freight;
     h.WagonsAmount = static_cast<uint8_t>(WagonsAmount);
     // A port no socket can have is named once a run, with the one used instead.
-    const int32_t settingPort = portChecked
-                                    ? GetSetting("NetPort").IntValue
-                                    : CheckedIntSetting("NetPort", {.Fallback = kNetPort,
-                                                                    .SaneLow = 1,
-                                                                    .SaneHigh = 65535,
-                                                                    .SaneWhy = "не порт 1..65535",
-                                                                    .FallbackOutside = true});
+    const int32_t settingPort =
+        portChecked ? GetSetting("NetPort").IntValue : CheckedIntSetting("NetPort");
     portChecked = true;
     std::lock_guard lock(netMutex);
     hello = h;

@@ -514,10 +514,9 @@ TEST_F(NetTest, APortOutOfRangeIsNamed) {
         Set(std::string("NetPort=") + port);
         NetConnect();
         NetConnect(); // F11 again: named once
-        const std::string why = std::string(port) == "-1" ? "не больше 0" : "не порт 1..65535";
         EXPECT_EQ(LoadErrorsSnapshot(),
-                  std::vector<std::string>{"Settings.ini: NetPort=" + std::string(port) + " " +
-                                           why + ", взято 7691"});
+                  std::vector<std::string>{"Settings.ini: NetPort=" + std::string(port) +
+                                           " вне 1..65535, взято 7691"});
         ResetNet();
     }
 }
