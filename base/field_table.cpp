@@ -29,6 +29,25 @@ constexpr TFieldRow kRows[] = {
 
     // ---- The saved state, fonts, the language file, sheets and circuit files
 
+    // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
+    // the start. The counts are narrowed to the route and scenario the file continues.
+    {.File = "saved.sc*", .Field = "час", .Low = 0, .High = 24}, // 24 in the step past midnight
+    {.File = "saved.sc*", .Field = "минута", .Low = 0, .High = 59},
+    {.File = "saved.sc*", .Field = "секунда", .Low = 0, .High = 59},
+    {.File = "saved.sc*", .Field = "сегмент поезда", .Low = 1, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "пункт расписания", .Low = 1, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "сегмент попутного поезда", .Low = 0, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "встречный поезд", .Low = 0, .High = 255}, // 8 bits
+    // A whole number of metres in 32 bits where the trip record casts it.
+    {.File = "saved.sc*", .Field = "пробег", .Type = kReal, .Low = -1e8, .High = 1e8},
+    {.File = "saved.sc*", .Field = "положение крана локомотива", .Low = -1, .High = 4},
+    {.File = "saved.sc*", .Field = "скорость", .Type = kReal, .Low = -2000, .High = 2000},
+    // A trip earns or loses a few points a minute: the next award cannot overflow.
+    {.File = "saved.sc*", .Field = "оценка", .Low = -1e6, .High = 1e6},
+    // Seconds left; fog and rain troubles gain their index on every restore. An empty line
+    // keeps the scenario's delay.
+    {.File = "saved.sc*", .Field = "задержка", .Low = -1e9, .High = 1e9, .EmptyIsFallback = true},
+
     // ---- (end of the table)
     {.File = "", .Field = "", .Type = kInt, .Low = kIntMin, .High = kIntMax},
 };
