@@ -48,6 +48,22 @@ constexpr TFieldRow kRows[] = {
     // keeps the scenario's delay.
     {.File = "saved.sc*", .Field = "задержка", .Low = -1e9, .High = 1e9, .EmptyIsFallback = true},
 
+    // The engine's font description: the engine, below this layer, reads it itself, and
+    // ParseMvf refuses outside these ranges (its MvfMinPixels..MvfMaxPixels); the field
+    // table's test reads the ends through it.
+    {.File = "font.mvf", .Field = "size", .Low = 4, .High = 256},
+    {.File = "font.mvf", .Field = "width", .Low = 4, .High = 256},
+
+    // The number before a text's '.' only shows where a line went missing: a text is
+    // taken by its place, so the reader narrows the range to the line's place and a
+    // number other than it is named with the place.
+    {.File = "lang\\*",
+     .Field = "номер",
+     .Low = 1,
+     .High = 200,
+     .Outside = Fallback,
+     .Fallback = 1},
+
     // ---- (end of the table)
     {.File = "", .Field = "", .Type = kInt, .Low = kIntMin, .High = kIntMax},
 };

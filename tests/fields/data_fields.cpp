@@ -112,4 +112,64 @@ const TAddFieldFixture kSavedState{TFieldFixture{
         },
 }};
 
+// ---- The engine's font description, through the engine's own parser.
+
+std::string FontText(std::string_view field, std::string_view text) {
+    std::string size = "18", width = "15";
+    (field == "size" ? size : width) = std::string(text);
+    return "MVF1\nfile=DejaVuSans.ttf\nsize=" + size + "\nwidth=" + width + "\n";
+}
+
+std::optional<double> ParsedFont(const std::string& text, std::string_view field) {
+    MvfHeader header;
+    std::string reason;
+    if (!ParseMvf(text, header, reason)) throw std::runtime_error("font.mvf: " + reason);
+    return field == "size" ? header.Size : header.Width;
+}
+
+const TAddFieldFixture kFont{TFieldFixture{
+    .File = "font.mvf",
+    .Load = [](std::string_view field,
+               std::string_view text) { return ParsedFont(FontText(field, text), field); },
+    .LoadCut = [] { ParsedFont("MVF1\nfile=DejaVuSans.ttf\nsize=18\nwidth=1", "width"); },
+}};
+
+// ---- The language file: the place the text is taken at.
+
+std::optional<double> LoadLanguage(const std::string& bytes) {
+    const TInDataFolder folder;
+    ResetLanguage();
+    TInDataFolder::Write("lang/x.txt", bytes);
+    LoadLanguageFile("lang\\x.txt");
+    for (int place = 1; place <= kLangStringMax; ++place)
+        if (LangText(place) == "hello") return place;
+    return std::nullopt;
+}
+
+const TAddFieldFixture kLanguage{TFieldFixture{
+    .File = "lang\\*",
+    .Load = [](std::string_view,
+               std::string_view text) { return LoadLanguage(std::string(text) + ".hello;\r\n"); },
+    .LoadCut = [] { LoadLanguage("1.hello;\r\n2.wor"); },
+}};
+
 } // namespace
+
+// The engine reads its font description on its own, below the table: the ends of its
+// ranges are the rows' ends.
+TEST(DataFields, TheFontParserTakesTheRowsRangesExactly) {
+    for (const TFieldRow& row : FieldTable()) {
+        if (row.File != "font.mvf") continue;
+        SCOPED_TRACE(std::string(row.Field));
+        const auto load = [&](double value) {
+            return ParsedFont(FontText(row.Field, std::to_string(static_cast<int>(value))),
+                              row.Field);
+        };
+        EXPECT_EQ(load(row.Low), row.Low);
+        EXPECT_EQ(load(row.High), row.High);
+        EXPECT_THROW(load(row.Low - 1), std::runtime_error);
+        EXPECT_THROW(load(row.High + 1), std::runtime_error);
+    }
+    EXPECT_EQ(FieldRow("font.mvf", "size").Low, MvfMinPixels);
+    EXPECT_EQ(FieldRow("font.mvf", "size").High, MvfMaxPixels);
+}
