@@ -64,6 +64,33 @@ constexpr TFieldRow kRows[] = {
      .Outside = Fallback,
      .Fallback = 1},
 
+    // A unit's laid-out sheets: a field off its range ends the unit's start (read without
+    // the unit, its line is left out). Pages and coordinates are narrowed to the unit's.
+    {.File = "sheets.dat", .Field = "node", .Low = 1, .High = 9000001},
+    {.File = "sheets.dat", .Field = "kind", .Low = 0, .High = 6},
+    {.File = "sheets.dat", .Field = "page", .Low = 1, .High = 255},
+    {.File = "sheets.dat", .Field = "x", .Low = 0, .High = 32767},
+    {.File = "sheets.dat", .Field = "y", .Low = 0, .High = 32767},
+
+    // A unit's circuit table, one row per kind of column: a number off its range ends the
+    // unit's start. Node ids as kMaxCircuitNodeId, groups as kMaxCircuitGroups, control
+    // positions as the closed-in table (equipment/circuit.h, include/circuit_records.h).
+    {.File = "circuit.txt", .Field = "node", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "parent", .Low = -9000001, .High = 9000001},
+    {.File = "circuit.txt", .Field = "coil", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "control", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "position", .Low = -2, .High = 13},
+    {.File = "circuit.txt", .Field = "load", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "click", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "page", .Low = 1, .High = 255},
+    {.File = "circuit.txt", .Field = "link", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "group", .Low = 1, .High = 13},
+    {.File = "circuit.txt", .Field = "delay", .Low = 0, .High = 255}, // solves
+    {.File = "circuit.txt", .Field = "hold", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "variant", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "digit", .Low = 0, .High = 9},
+    {.File = "circuit.txt", .Field = "place", .Low = 1, .High = 7},
+
     // ---- (end of the table)
     {.File = "", .Field = "", .Type = kInt, .Low = kIntMin, .High = kIntMax},
 };
