@@ -25,20 +25,25 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The fixtures' own folder, the working folder while a file of it is read.
+// The fixtures' own folder, the working folder while a file of it is read; gone after.
 class TInDataFolder {
 public:
     TInDataFolder() : previous_(fs::current_path()) {
         fs::create_directories(Root());
         fs::current_path(Root());
     }
-    ~TInDataFolder() { fs::current_path(previous_); }
+    ~TInDataFolder() {
+        fs::current_path(previous_);
+        std::error_code ignored;
+        fs::remove_all(Root(), ignored);
+    }
     TInDataFolder(const TInDataFolder&) = delete;
     TInDataFolder& operator=(const TInDataFolder&) = delete;
     static void Write(const fs::path& name, const std::string& bytes) {
