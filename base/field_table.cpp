@@ -208,6 +208,68 @@ constexpr TFieldRow kRows[] = {
 
     // ---- The saved state, fonts, the language file, sheets and circuit files
 
+    // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
+    // the start. The counts are narrowed to the route and scenario the file continues.
+    {.File = "saved.sc*", .Field = "час", .Low = 0, .High = 24}, // 24 in the step past midnight
+    {.File = "saved.sc*", .Field = "минута", .Low = 0, .High = 59},
+    {.File = "saved.sc*", .Field = "секунда", .Low = 0, .High = 59},
+    {.File = "saved.sc*", .Field = "сегмент поезда", .Low = 1, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "пункт расписания", .Low = 1, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "сегмент попутного поезда", .Low = 0, .High = kIntMax},
+    {.File = "saved.sc*", .Field = "встречный поезд", .Low = 0, .High = 255}, // 8 bits
+    // A whole number of metres in 32 bits where the trip record casts it.
+    {.File = "saved.sc*", .Field = "пробег", .Type = kReal, .Low = -1e8, .High = 1e8},
+    {.File = "saved.sc*", .Field = "положение крана локомотива", .Low = -1, .High = 4},
+    {.File = "saved.sc*", .Field = "скорость", .Type = kReal, .Low = -2000, .High = 2000},
+    // A trip earns or loses a few points a minute: the next award cannot overflow.
+    {.File = "saved.sc*", .Field = "оценка", .Low = -1e6, .High = 1e6},
+    // Seconds left; fog and rain troubles gain their index on every restore. An empty line
+    // keeps the scenario's delay.
+    {.File = "saved.sc*", .Field = "задержка", .Low = -1e9, .High = 1e9, .EmptyIsFallback = true},
+
+    // The engine's font description: the engine, below this layer, reads it itself, and
+    // ParseMvf refuses outside these ranges (its MvfMinPixels..MvfMaxPixels); the field
+    // table's test reads the ends through it.
+    {.File = "font.mvf", .Field = "size", .Low = 4, .High = 256},
+    {.File = "font.mvf", .Field = "width", .Low = 4, .High = 256},
+
+    // The number before a text's '.' only shows where a line went missing: a text is
+    // taken by its place, so the reader narrows the range to the line's place and a
+    // number other than it is named with the place.
+    {.File = "lang\\*",
+     .Field = "номер",
+     .Low = 1,
+     .High = 200,
+     .Outside = Fallback,
+     .Fallback = 1},
+
+    // A unit's laid-out sheets: a field off its range ends the unit's start (read without
+    // the unit, its line is left out). Pages and coordinates are narrowed to the unit's.
+    {.File = "sheets.dat", .Field = "node", .Low = 1, .High = 9000001},
+    {.File = "sheets.dat", .Field = "kind", .Low = 0, .High = 6},
+    {.File = "sheets.dat", .Field = "page", .Low = 1, .High = 255},
+    {.File = "sheets.dat", .Field = "x", .Low = 0, .High = 32767},
+    {.File = "sheets.dat", .Field = "y", .Low = 0, .High = 32767},
+
+    // A unit's circuit table, one row per kind of column: a number off its range ends the
+    // unit's start. Node ids as kMaxCircuitNodeId, groups as kMaxCircuitGroups, control
+    // positions as the closed-in table (equipment/circuit.h, include/circuit_records.h).
+    {.File = "circuit.txt", .Field = "node", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "parent", .Low = -9000001, .High = 9000001},
+    {.File = "circuit.txt", .Field = "coil", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "control", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "position", .Low = -2, .High = 13},
+    {.File = "circuit.txt", .Field = "load", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "click", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "page", .Low = 1, .High = 255},
+    {.File = "circuit.txt", .Field = "link", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "group", .Low = 1, .High = 13},
+    {.File = "circuit.txt", .Field = "delay", .Low = 0, .High = 255}, // solves
+    {.File = "circuit.txt", .Field = "hold", .Low = 1, .High = 9000001},
+    {.File = "circuit.txt", .Field = "variant", .Low = 0, .High = 255},
+    {.File = "circuit.txt", .Field = "digit", .Low = 0, .High = 9},
+    {.File = "circuit.txt", .Field = "place", .Low = 1, .High = 7},
+
     // ---- (end of the table)
     {.File = "", .Field = "", .Type = kInt, .Low = kIntMin, .High = kIntMax},
 };

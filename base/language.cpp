@@ -1,11 +1,12 @@
 #include "base/language.h"
 
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/text.h"
 
-#include <charconv>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 std::array<std::string, kLangStringMax + 1> LangStrings;
@@ -83,17 +84,17 @@ bool PlainTextBytes(std::string_view line, bool utf8) {
     return true;
 }
 
-// The number written before the first '.' ("12. Text;"), or -1 when the line does not
-// start with one. Numbers too long to be a place read as 0.
-long long LineNumber(const std::string& line) {
-    size_t i = 0;
-    while (i < line.size() && line[i] == ' ') ++i;
-    const size_t digits = i;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
-    if (i == digits || i >= line.size() || line[i] != '.') return -1;
-    long long number = 0;
-    const auto [end, ec] = std::from_chars(line.data() + digits, line.data() + i, number);
-    return ec == std::errc() ? number : 0;
+// Reads the number a counted line writes before its first '.' ("12. Text;") through the
+// file's row, narrowed to the line's place: a text is taken by its place, so another
+// number is named with the place it is taken at. True when it was named (past the load
+// errors' limit nothing is, and the numbers are read on).
+bool NumberNamed(std::string_view line, std::string_view where, int place) {
+    static const TFieldRow& kNumber = FieldRow("lang\\*", "номер");
+    TFieldRow placed = kNumber;
+    placed.Low = placed.High = placed.Fallback = place;
+    const int32_t kept = LoadErrorsKept();
+    FieldInt(placed, where, line.substr(0, line.find('.')));
+    return LoadErrorsKept() != kept;
 }
 
 } // namespace
@@ -124,10 +125,12 @@ void LoadLanguageFile(const std::string& path) {
     int count = 0;
     int malformed = 0;
     int badLine = 0;      // first line not valid in the file's encoding
-    std::string mismatch; // first line whose number is not its place
+    int mismatch = 0;     // first line whose number is not its place
     int firstDropped = 0; // line of the first text past the 200th
     int lastDropped = 0;
-    const std::vector<std::string_view> raw = SplitTextLines(body);
+    std::vector<std::string_view> raw = SplitTextLines(body);
+    // A text cut short would be taken as a whole one.
+    DropCutLastLine(EndsInsideLine(body), where, raw);
     std::string line;
     for (size_t i = 0; i < raw.size(); ++i) {
         const int lineNumber = static_cast<int>(i + 1);
@@ -145,15 +148,14 @@ void LoadLanguageFile(const std::string& path) {
             continue;
         }
         // Texts count in file order; the number written before the '.' only shows where
-        // a line went missing, came twice or changed places.
-        const long long number = LineNumber(line);
-        if (number < 0)
+        // a line went missing, came twice or changed places, so after the first that is
+        // not its place the numbers tell nothing more and are not read.
+        if (line.find('.') == std::string::npos) {
             ++malformed;
-        else if (number != count && mismatch.empty())
-            mismatch = where + ": строка " + std::to_string(lineNumber) + ": номер " +
-                       std::to_string(number) + " на месте текста " + std::to_string(count) +
-                       ", тексты берутся по порядку строк (строка пропущена, повторена или "
-                       "переставлена?)";
+        } else if (mismatch == 0 &&
+                   NumberNamed(line, where + ": строка " + std::to_string(lineNumber), count)) {
+            mismatch = lineNumber;
+        }
         const int dot = CharPos(line, '.', 1);
         LangStrings[count] = TextUpTo(line, ';', dot + 1);
     }
@@ -167,7 +169,10 @@ void LoadLanguageFile(const std::string& path) {
         AddLoadError(where + " пуст");
         return;
     }
-    if (!mismatch.empty()) AddLoadError(mismatch);
+    if (mismatch > 0)
+        AddLoadError(where + ": тексты берутся по порядку строк, номера после строки " +
+                     std::to_string(mismatch) +
+                     " не сверяются (строка пропущена, повторена или переставлена?)");
     if (malformed > 0)
         AddLoadError(where + ": строк не в виде \"номер. текст;\": " + std::to_string(malformed));
     if (count < kLangStringMax)

@@ -152,6 +152,7 @@ void PlaceTrain() {
 // start ends here, with the reason in a box (on stderr when headless) and in
 // errors.log, rather than running on in an empty world.
 [[noreturn]] void EndStart(const std::string& why) {
+    DiscardTripRecord();
     // Written before the box waits: a signal may end the program there.
     WriteErrorsLog();
     CloseTrace();

@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/driver_input.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
 #include "base/language.h"
@@ -30,11 +31,7 @@
 namespace {
 
 constexpr int kFixedLines = 9;
-constexpr double kMaxSpeedKmh = 2000.0; // the console's speed range
-// A trip earns or loses a few points a minute: far inside these, the next award cannot
-// overflow, and the odometer stays a whole number of metres in 32 bits where it is cast.
-constexpr double kMaxScore = 1000000.0;
-constexpr double kMaxOdometer = 100000000.0; // metres
+constexpr std::string_view kFile = "saved.sc*";
 
 // The values of lines 2 to 9, read before anything is taken over.
 struct TSavedFixed {
@@ -44,11 +41,15 @@ struct TSavedFixed {
     int32_t Valve = 0;
     double Speed = 0.0;
     int32_t Score = 0;
-    std::string OdometerText, SpeedText; // as written, for the messages
 };
 
+// Where a message about line `line` of the file starts.
+std::string Where(const std::string& fileName, int line) {
+    return LineMessage(fileName, line, "сохранённое состояние не принято");
+}
+
 [[noreturn]] void Refuse(const std::string& fileName, int line, const std::string& why) {
-    FailWorldLoad(LineMessage(fileName, line, "сохранённое состояние не принято: " + why));
+    FailWorldLoad(Where(fileName, line) + ": " + why);
 }
 
 // A scenario file name and nothing more: no folder, no drive, no way up.
@@ -64,69 +65,32 @@ size_t TroublesHeld() {
                : std::min<size_t>(SceneryTroubleCount, SceneryTroubles.size() - 1);
 }
 
-// Reads the fields of one line in order (split at TAB and blank), or the whole line as
-// one number, refusing the file at the first that is not a number of its kind.
+// The fields of one line in order (split at TAB and blank), or the whole line as one
+// field, each read through its row of the field table: a field off its row refuses the
+// file with its line. `high` narrows a row to what the route and scenario hold.
 class TLineFields {
 public:
     TLineFields(const std::vector<std::string>& lines, int line, const std::string& fileName)
-        : text_(lines[static_cast<size_t>(line - 1)]), line_(line), fileName_(fileName) {}
-    int32_t Int(const char* what) { return ReadInt(Next(), what); }
-    double Real(const char* what, std::string& written) {
-        written = Next();
-        return ReadReal(written, what);
+        : text_(lines[static_cast<size_t>(line - 1)]), where_(Where(fileName, line)) {}
+    int32_t Int(std::string_view field, std::optional<double> high = {}) {
+        return FieldIntValue(FieldRow(kFile, field), where_, Next(), high);
     }
-    int32_t WholeInt(const char* what) { return ReadInt(text_, what); }
-    double WholeReal(const char* what, std::string& written) {
-        written = text_;
-        return ReadReal(text_, what);
+    double Real(std::string_view field) {
+        return FieldRealValue(FieldRow(kFile, field), where_, Next());
+    }
+    int32_t WholeInt(std::string_view field, std::optional<double> high = {}) {
+        return FieldIntValue(FieldRow(kFile, field), where_, text_, high);
+    }
+    double WholeReal(std::string_view field) {
+        return FieldRealValue(FieldRow(kFile, field), where_, text_);
     }
 
 private:
     std::string Next() { return NextToken2(text_, '\t', ' ', position_); }
-    int32_t ReadInt(const std::string& field, const char* what) const {
-        int32_t value = 0;
-        if (!ReadStrictInt(field, value)) Refuse(fileName_, line_, std::string(what) + " не число");
-        return value;
-    }
-    double ReadReal(const std::string& field, const char* what) const {
-        double value = 0.0;
-        if (!ReadStrictReal(field, value))
-            Refuse(fileName_, line_, std::string(what) + " не число");
-        return value;
-    }
     const std::string& text_;
-    int line_;
-    const std::string& fileName_;
+    std::string where_;
     int position_ = 1;
 };
-
-TSavedFixed ReadFixed(const std::vector<std::string>& lines, const std::string& fileName) {
-    TSavedFixed f;
-    TLineFields clock(lines, 2, fileName);
-    f.Hour = clock.Int("час");
-    f.Minute = clock.Int("минута");
-    f.Second = clock.Int("секунда");
-    f.Segment = TLineFields(lines, 3, fileName).WholeInt("сегмент поезда");
-    f.Timetable = TLineFields(lines, 4, fileName).WholeInt("пункт расписания");
-    f.TrafficSegment = TLineFields(lines, 5, fileName).WholeInt("сегмент попутного поезда");
-    TLineFields progress(lines, 6, fileName);
-    f.Oncoming = progress.Int("встречный поезд");
-    f.Odometer = progress.Real("пробег", f.OdometerText);
-    f.Valve = TLineFields(lines, 7, fileName).WholeInt("положение крана локомотива");
-    f.Speed = TLineFields(lines, 8, fileName).WholeReal("скорость", f.SpeedText);
-    f.Score = TLineFields(lines, 9, fileName).WholeInt("оценка");
-    return f;
-}
-
-// `written`: the field as the file has it (a real may be far beyond what FormatReal shows).
-void CheckRange(const std::string& fileName, int line, const char* what, double value, double low,
-                double high, const std::string& written = "") {
-    if (value >= low && value <= high) return;
-    Refuse(fileName, line,
-           std::string(what) + " " +
-               (written.empty() ? FormatInt(static_cast<int64_t>(value)) : written) + " вне " +
-               FormatInt(static_cast<int64_t>(low)) + ".." + FormatInt(static_cast<int64_t>(high)));
-}
 
 // Segments a position may name on a track: both the count and the table bound it.
 int32_t SegmentsOf(size_t track) {
@@ -135,22 +99,35 @@ int32_t SegmentsOf(size_t track) {
     return std::min(TrackSegmentCounts[track], stored);
 }
 
-// The ranges that depend on the route and the scenario just loaded. The hour may read
-// 24 in the step that passes midnight; the valve -1 while its release key is held.
-void CheckRanges(const TSavedFixed& f, const std::string& fileName) {
+// Lines 2 to 9, within what the route holds. Read before the scenario, so a file that
+// is no saved state is named by its first field before its scenario is looked for, and
+// again once the scenario is `loaded`, within its timetable and oncoming trains. The
+// valve may read -1 while its release key is held.
+TSavedFixed ReadFixed(const std::vector<std::string>& lines, const std::string& fileName,
+                      bool loaded) {
     const size_t active = Route == 1 || Route == 2 ? static_cast<size_t>(Route) : 0;
-    CheckRange(fileName, 2, "час", f.Hour, 0, 24);
-    CheckRange(fileName, 2, "минута", f.Minute, 0, 59);
-    CheckRange(fileName, 2, "секунда", f.Second, 0, 59);
-    CheckRange(fileName, 3, "сегмент поезда", f.Segment, 1,
-               active == 0 ? 0 : std::min(SegmentsOf(active), TrackSegmentCount));
-    CheckRange(fileName, 4, "пункт расписания", f.Timetable, 1, TimetableCount + 1);
-    CheckRange(fileName, 5, "сегмент попутного поезда", f.TrafficSegment, 0, SegmentsOf(3));
-    CheckRange(fileName, 6, "встречный поезд", f.Oncoming, 0, OncomingTrafficCount);
-    CheckRange(fileName, 6, "пробег", f.Odometer, -kMaxOdometer, kMaxOdometer, f.OdometerText);
-    CheckRange(fileName, 7, "положение крана локомотива", f.Valve, -1, 4);
-    CheckRange(fileName, 8, "скорость", f.Speed, -kMaxSpeedKmh, kMaxSpeedKmh, f.SpeedText);
-    CheckRange(fileName, 9, "оценка", f.Score, -kMaxScore, kMaxScore);
+    const auto scenarioHolds = [loaded](int32_t count) {
+        return loaded ? std::optional<double>(count) : std::nullopt;
+    };
+    TSavedFixed f;
+    TLineFields clock(lines, 2, fileName);
+    f.Hour = clock.Int("час");
+    f.Minute = clock.Int("минута");
+    f.Second = clock.Int("секунда");
+    f.Segment = TLineFields(lines, 3, fileName)
+                    .WholeInt("сегмент поезда",
+                              active == 0 ? 0 : std::min(SegmentsOf(active), TrackSegmentCount));
+    f.Timetable = TLineFields(lines, 4, fileName)
+                      .WholeInt("пункт расписания", scenarioHolds(TimetableCount + 1));
+    f.TrafficSegment =
+        TLineFields(lines, 5, fileName).WholeInt("сегмент попутного поезда", SegmentsOf(3));
+    TLineFields progress(lines, 6, fileName);
+    f.Oncoming = progress.Int("встречный поезд", scenarioHolds(OncomingTrafficCount));
+    f.Odometer = progress.Real("пробег");
+    f.Valve = TLineFields(lines, 7, fileName).WholeInt("положение крана локомотива");
+    f.Speed = TLineFields(lines, 8, fileName).WholeReal("скорость");
+    f.Score = TLineFields(lines, 9, fileName).WholeInt("оценка");
+    return f;
 }
 
 // The delays of the trouble lines the file holds (none for an empty line), each
@@ -160,14 +137,13 @@ std::vector<std::optional<int32_t>> ReadTroubleDelays(const std::vector<std::str
     std::vector<std::optional<int32_t>> delays;
     const size_t troubles = TroublesHeld();
     for (size_t i = 1; i <= troubles && kFixedLines + i - 1 < lines.size(); ++i) {
+        static const TFieldRow& kDelay = FieldRow(kFile, "задержка");
         const std::string& line = lines[kFixedLines + i - 1];
-        int32_t delay = 0;
         if (line.empty())
             delays.emplace_back();
-        else if (ReadStrictInt(line, delay))
-            delays.emplace_back(delay);
         else
-            Refuse(fileName, static_cast<int>(kFixedLines + i), "задержка не число");
+            delays.emplace_back(
+                FieldIntValue(kDelay, Where(fileName, static_cast<int>(kFixedLines + i)), line));
     }
     return delays;
 }
@@ -263,7 +239,11 @@ void SaveState() {
     EscDialog = 0;
 }
 
-void LoadSavedStateLines(const std::vector<std::string>& lines, const std::string& fileName) {
+void LoadSavedStateLines(std::vector<std::string> lines, const std::string& fileName,
+                         bool endsInsideLine) {
+    // A cut last line may hold a number cut short: it is named and left out, so a cut
+    // fixed line refuses the file and a cut trouble line keeps the scenario's delay.
+    DropCutLastLine(endsInsideLine, fileName, lines);
     if (lines.size() < static_cast<size_t>(kFixedLines))
         Refuse(fileName, static_cast<int>(lines.size()) + 1,
                "файл обрезан (" + FormatInt(static_cast<int64_t>(lines.size())) + " строк из " +
@@ -271,7 +251,7 @@ void LoadSavedStateLines(const std::vector<std::string>& lines, const std::strin
     const std::string& scenario = lines[0];
     if (!scenario.empty() && !IsPlainFileName(scenario))
         Refuse(fileName, 1, "имя сценария \"" + scenario + "\" не имя файла в папке scenaries");
-    const TSavedFixed fixed = ReadFixed(lines, fileName);
+    ReadFixed(lines, fileName, false);
 
     if (!scenario.empty()) {
         try {
@@ -280,7 +260,7 @@ void LoadSavedStateLines(const std::vector<std::string>& lines, const std::strin
             Refuse(fileName, 1, std::string("сценарий не загружен: ") + e.what());
         }
     }
-    CheckRanges(fixed, fileName);
+    const TSavedFixed fixed = ReadFixed(lines, fileName, true);
     const std::vector<std::optional<int32_t>> delays = ReadTroubleDelays(lines, fileName);
 
     SceneryName = scenario;
@@ -321,6 +301,8 @@ void LoadSavedState() {
         Refuse(fileName, 1,
                "сохранено на пути " + track + ", а поездка идёт по пути " + FormatInt(Route));
     std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) FailWorldLoad("File not found: " + fileName);
-    LoadSavedStateLines(lines, fileName);
+    bool cut = false;
+    if (!ReadTextLines(fileName, lines, kMaxSavedStateBytes, nullptr, &cut))
+        FailWorldLoad("File not found: " + fileName);
+    LoadSavedStateLines(std::move(lines), fileName, cut);
 }

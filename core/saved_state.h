@@ -21,13 +21,16 @@ void SaveState();
 // Reads "routes\<RoutePath>\scenaries\" + SceneryName back (init callback). Refused
 // with std::runtime_error naming the file, line and reason (also added to the load
 // errors): a missing or oversized file, one saved on the other track, fewer than its
-// nine fixed lines, a fixed line that is not its number, a scenario line that is not a
-// plain file name, and a clock, segment, timetable, traffic, valve or speed value out
-// of its range. Nothing is taken over from a refused file.
+// nine fixed lines, a scenario line that is not a plain file name, and any number off
+// its row of the field table ("saved.sc*": not a number, text after it, or outside what
+// the route and scenario hold). Nothing is taken over from a refused file. A last line
+// cut inside is named and left out.
 void LoadSavedState();
 // Before the train is built (init callback): the first header line of the scenario the
 // file named by SceneryName continues, so the train is the one that scenario gives. A
 // file that cannot be read or names no plain scenario is left to LoadSavedState.
 void ReadSavedScenarioHeader();
-// The same on lines already read (tests, fuzzing); fileName names them in messages.
-void LoadSavedStateLines(const std::vector<std::string>& lines, const std::string& fileName);
+// The same on lines already read (tests, fuzzing); fileName names them in messages and
+// `endsInsideLine` says the file ended inside its last line (ReadTextLines).
+void LoadSavedStateLines(std::vector<std::string> lines, const std::string& fileName,
+                         bool endsInsideLine = false);

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 TTripValues TripLast;
 uint8_t TripLinePending = 0;
@@ -27,6 +28,8 @@ int32_t TripDistanceOffset = 0;
 namespace {
 
 std::FILE* tripFile = nullptr;
+std::string tripPath;       // the open record's file
+std::string tripFolderMade; // "strips" when this run made it, else empty
 
 void Put(const std::string& utf8) {
     if (!tripFile) return;
@@ -114,9 +117,10 @@ void OpenTripRecord() {
     if (tripFile) return;
     std::error_code ec;
     const std::string folder = ResolvePath("strips");
-    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::create_directories(folder, ec)) tripFolderMade = folder;
     const std::string name = "strips\\" + ShortDateText() + "_" + LongTimeText() + ".dat";
-    tripFile = std::fopen(ResolvePath(name).c_str(), "wb");
+    tripPath = ResolvePath(name);
+    tripFile = std::fopen(tripPath.c_str(), "wb");
     if (!tripFile) {
         AddLoadError("не удалось создать файл поездки " + name);
         return;
@@ -141,9 +145,23 @@ void CloseTripRecord() {
     tripFile = nullptr;
 }
 
+void DiscardTripRecord() {
+    if (tripFile) {
+        std::fclose(tripFile);
+        tripFile = nullptr;
+        std::error_code ec;
+        std::filesystem::remove(tripPath, ec);
+    }
+    // Only an empty folder goes: remove() leaves one that holds earlier records.
+    std::error_code ec;
+    if (!tripFolderMade.empty()) std::filesystem::remove(tripFolderMade, ec);
+    tripFolderMade.clear();
+}
+
 void ResetTripRecord() {
     if (tripFile) std::fclose(tripFile);
     tripFile = nullptr;
+    tripFolderMade.clear();
     TripLast = {};
     TripLinePending = 0;
     TripDistanceOffset = 0;

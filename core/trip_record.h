@@ -27,6 +27,9 @@ void OpenTripRecord();
 void WriteTripLine();
 // Appends the trailer (without a final line end) and closes the file.
 void CloseTripRecord();
+// A start that ends after the record was opened leaves the run folder as it found it:
+// the record is closed and removed, and so is the "strips" folder if this run made it.
+void DiscardTripRecord();
 
 // The pieces, for tests: the header's six lines, whether a line is due, a line's text.
 std::string TripHeaderText(const std::string& date, const std::string& time);

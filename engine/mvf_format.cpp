@@ -1,5 +1,6 @@
 #include "engine/mvf_format.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -8,6 +9,16 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
     if (text.size() > MvfMaxBytes) {
         reason = "longer than " + std::to_string(MvfMaxBytes) + " bytes";
         return false;
+    }
+    // A cut inside the last line is named before that line is read.
+    if (const size_t lastEnd = text.rfind('\n'); lastEnd != std::string_view::npos) {
+        const std::string_view tail = text.substr(lastEnd + 1);
+        if (tail.find_first_not_of(" \r") != std::string_view::npos) {
+            const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            reason = "line " + std::to_string(lines + 1) + " \"" + std::string(tail.substr(0, 40)) +
+                     "\" has no line end: the file was cut there";
+            return false;
+        }
     }
     bool magic = false, sized = false;
     size_t start = 0, number = 0;
@@ -44,20 +55,22 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
             header.FaceFile = std::string(value);
             continue;
         }
-        int32_t pixels = 0;
-        for (char c : value) {
-            if (c < '0' || c > '9' || pixels > 1000) {
-                reason = std::string(key) + " is not a whole number of pixels";
-                return false;
-            }
-            pixels = pixels * 10 + (c - '0');
-        }
         if (value.empty()) {
             reason = std::string(key) + " is empty";
             return false;
         }
-        if (pixels < 4 || pixels > 256) {
-            reason = std::string(key) + " " + std::to_string(pixels) + " is outside 4..256 pixels";
+        // Held just past the range: a longer number is outside it, never wrapped.
+        int32_t pixels = 0;
+        for (char c : value) {
+            if (c < '0' || c > '9') {
+                reason = std::string(key) + " is not a whole number of pixels";
+                return false;
+            }
+            pixels = std::min(pixels * 10 + (c - '0'), MvfMaxPixels + 1);
+        }
+        if (pixels < MvfMinPixels || pixels > MvfMaxPixels) {
+            reason = std::string(key) + " " + std::string(value.substr(0, 20)) + " is outside " +
+                     std::to_string(MvfMinPixels) + ".." + std::to_string(MvfMaxPixels) + " pixels";
             return false;
         }
         (key == "size" ? header.Size : header.Width) = pixels;

@@ -10,16 +10,23 @@
 #include <string>
 #include <string_view>
 
+// The pixels a size or width may give. The simulator's field table holds the same
+// range for font.mvf's size and width; its test reads them through ParseMvf.
+inline constexpr int32_t MvfMinPixels = 4;
+inline constexpr int32_t MvfMaxPixels = 256;
+
 struct MvfHeader {
     std::string FaceFile; // beside the .mvf, or in the system's font folder
-    int32_t Size = 0;     // pixels, 4..256
-    int32_t Width = 0;    // pixels across, 4..256; 0: as Size
+    int32_t Size = 0;     // pixels, MvfMinPixels..MvfMaxPixels
+    int32_t Width = 0;    // pixels across, the same range; 0: as Size
 };
 
 // Longest description read: the real ones are a few lines.
 inline constexpr size_t MvfMaxBytes = 64 * 1024;
 
-// False with the reason when the text is not a usable description.
+// False with the reason when the text is not a usable description: every line is read
+// whole, and a text whose last line lacks the line end its others have was cut there
+// ("size=128" cut to "size=12" would be a font of another size).
 bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason);
 // Reads at most MvfMaxBytes + 1 bytes of a regular file and parses them.
 bool ReadMvf(const std::string& path, MvfHeader& header, std::string& reason);

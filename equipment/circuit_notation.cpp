@@ -1,5 +1,6 @@
 #include "equipment/circuit_notation.h"
 
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/text.h"
@@ -17,12 +18,16 @@ using namespace circuit_notation;
 
 namespace {
 
-// "(a,b,...)" into numbers within [low, high], each the `what` of the list; "()" is an
-// empty list.
-bool ParseList(std::string_view text, int low, int high, std::vector<int>& out,
-               std::string_view what, std::string& why) {
+bool NodeEntry(std::string_view entry, TCircuitNotationNode& node, std::string& error);
+bool NodeRow(std::string_view row, TCircuitNotationNode& node, std::string& error);
+bool NodeChain(std::string_view chain, std::vector<TCircuitNotationNode>& nodes,
+               std::string& error);
+
+// "(a,b,...)" into numbers of the column `row`; "()" is an empty list.
+bool ParseList(std::string_view text, const TFieldRow& row, std::vector<int>& out,
+               std::string& why) {
     if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
-        why = "expected (" + std::string(what) + ",...)";
+        why = "expected (" + std::string(row.Field) + ",...)";
         return false;
     }
     text = text.substr(1, text.size() - 2);
@@ -30,42 +35,41 @@ bool ParseList(std::string_view text, int low, int high, std::vector<int>& out,
     if (Trim(text).empty()) return true;
     while (true) {
         const size_t comma = text.find(',');
-        int value = 0;
-        if (!ParseFieldInto(what, Trim(text.substr(0, comma)), low, high, value, why)) return false;
-        out.push_back(value);
+        out.push_back(Number(row, Trim(text.substr(0, comma))));
         if (comma == std::string_view::npos) return true;
         text.remove_prefix(comma + 1);
     }
 }
 
 bool ParseAttribute(std::string_view a, TCircuitNotationNode& node, std::string& error) {
-    const int lowest = kLowestControlPosition;
-    const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
-    bool ok = false;
+    bool ok = true;
     std::string why;
     if (a == "open") {
         node.Closed = 0;
-        ok = true;
     } else if (a == "nodraw") {
-        node.NoDraw = ok = true;
+        node.NoDraw = true;
     } else if (a == "both") {
-        node.BothSheets = ok = true;
+        node.BothSheets = true;
     } else if (StartsWith(a, "drawn")) {
         // Sheets are numbered from 1, in every notation alike.
-        ok = ParseList(a.substr(5), 1, 255, node.Sheets, "sheet", why);
+        ok = ParseList(a.substr(5), Columns().Page, node.Sheets, why);
     } else if (StartsWith(a, "ctl")) {
         const size_t paren = a.find('(');
-        ok = paren != std::string_view::npos &&
-             ParseIdField("control", a.substr(3, paren - 3), node.Sw, why) &&
-             ParseList(a.substr(paren), lowest, highest, node.Positions, "position", why);
+        ok = paren != std::string_view::npos;
+        if (ok) {
+            NumberInto(Columns().Control, a.substr(3, paren - 3), node.Sw);
+            ok = ParseList(a.substr(paren), Columns().Position, node.Positions, why);
+        }
     } else if (StartsWith(a, "on")) {
-        ok = ParseIdField("coil", a.substr(2), node.DependZ, why);
+        NumberInto(Columns().Coil, a.substr(2), node.DependZ);
     } else if (StartsWith(a, "off")) {
-        ok = ParseIdField("coil", a.substr(3), node.DependO, why);
+        NumberInto(Columns().Coil, a.substr(3), node.DependO);
     } else if (StartsWith(a, "L")) {
-        ok = ParseFieldInto("load", a.substr(1), 0, 255, node.R, why);
+        NumberInto(Columns().Load, a.substr(1), node.R);
     } else if (StartsWith(a, "g")) {
-        ok = ParseFieldInto("click", a.substr(1), 0, 255, node.ClickGain, why);
+        NumberInto(Columns().Click, a.substr(1), node.ClickGain);
+    } else {
+        ok = false;
     }
     if (!ok) error = "bad attribute \"" + std::string(a) + "\"" + (why.empty() ? "" : ": " + why);
     return ok;
@@ -79,26 +83,27 @@ bool ParseLinkEntry(std::string_view entry, int32_t& from, int32_t& to, uint8_t&
         sign = entry.find_first_of("->", 1);
         width = 1;
     }
-    if (sign == std::string_view::npos || !ParseId(Trim(entry.substr(0, sign)), from) ||
-        !ParseId(Trim(entry.substr(sign + width)), to)) {
+    if (sign == std::string_view::npos) {
         error = "bad link \"" + std::string(entry) + "\"";
         return false;
     }
+    from = Number(Columns().Link, Trim(entry.substr(0, sign)));
+    to = Number(Columns().Link, Trim(entry.substr(sign + width)));
     directed = entry[sign + width - 1] == '>' ? 1 : 0;
     return true;
 }
 
 // "p,q" written over the words from k on (a list ends at a word without a comma)
-// into numbers within [low, high]; k is left on the list's last word.
-bool ParseWordList(const std::vector<std::string_view>& words, size_t& k, int low, int high,
-                   std::vector<int>& out, std::string_view what, std::string& why) {
+// into numbers of the column `row`; k is left on the list's last word.
+bool ParseWordList(const std::vector<std::string_view>& words, size_t& k, const TFieldRow& row,
+                   std::vector<int>& out, std::string& why) {
     std::string list = "(";
     for (; k < words.size(); ++k) {
         list += words[k];
         if (words[k].back() != ',') break;
     }
     k = std::min(k, words.size() - 1);
-    return ParseList(list + ")", low, high, out, what, why);
+    return ParseList(list + ")", row, out, why);
 }
 
 std::string Joined(const std::vector<std::string_view>& words, size_t from, size_t to) {
@@ -114,8 +119,6 @@ std::string Joined(const std::vector<std::string_view>& words, size_t from, size
 // named whole, with what is wrong with it.
 bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotationNode& node,
                     int& closedMark, std::string& error, bool drawing = false) {
-    const int lowest = kLowestControlPosition;
-    const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
     for (size_t k = 0; k < words.size(); ++k) {
         const std::string_view w = words[k];
         const size_t from = k;
@@ -127,26 +130,23 @@ bool ParseWordMarks(const std::vector<std::string_view>& words, TCircuitNotation
         } else if (w == "breaker") {
             // registered plain; the unit's panel relay gives it its load later
         } else if ((w == "load" || w == "click") && hasNext) {
-            ok = ParseFieldInto(w, words[++k], 0, 255, w == "load" ? node.R : node.ClickGain, why);
+            NumberInto(w == "load" ? Columns().Load : Columns().Click, words[++k],
+                       w == "load" ? node.R : node.ClickGain);
         } else if ((w == "on" || w == "off") && hasNext) {
-            ok = ParseIdField("coil", words[++k], w == "on" ? node.DependZ : node.DependO, why);
+            NumberInto(Columns().Coil, words[++k], w == "on" ? node.DependZ : node.DependO);
         } else if (w == "ctl" && k + 3 < words.size() && words[k + 2] == "at") {
-            ok = ParseIdField("control", words[k + 1], node.Sw, why);
+            NumberInto(Columns().Control, words[k + 1], node.Sw);
             k += 3;
-            std::string listWhy;
-            const bool listOk =
-                ParseWordList(words, k, lowest, highest, node.Positions, "position", listWhy);
-            if (ok && !listOk) why = listWhy;
-            ok = ok && listOk;
+            ok = ParseWordList(words, k, Columns().Position, node.Positions, why);
         } else if (drawing && (w == "nodraw" || w == "both")) {
             (w == "nodraw" ? node.NoDraw : node.BothSheets) = true;
         } else if (drawing && w == "drawn" && hasNext) {
             ++k;
-            ok = ParseWordList(words, k, 1, 255, node.Sheets, "sheet", why);
+            ok = ParseWordList(words, k, Columns().Page, node.Sheets, why);
         } else {
             ok = false;
             if (w == "load" || w == "click")
-                why = "expected " + std::string(w) + " 0..255";
+                why = "expected " + std::string(w) + " N";
             else if (w == "on" || w == "off")
                 why = "expected " + std::string(w) + " and a coil id";
             else if (drawing && w == "drawn")
@@ -187,6 +187,7 @@ struct Loader final : TCircuitSink {
     size_t VariantLine = 0; // a variant stretch in progress
     bool Skipping = false;  // ...that this load leaves out
     TTwinBlock Twin;
+    std::string Place; // "FILE:LINE" of the line being read, where its numbers stand
 
     Loader(std::string_view source, const TCircuitNodeAdded& onNode,
            const TCircuitLoadOptions& options)
@@ -199,6 +200,18 @@ struct Loader final : TCircuitSink {
         AddLoadError(text);
         if (Errors++ == 0) FirstError = text;
         Ok = false;
+    }
+
+    // One step of a line: a number off its column, named by the field table and in the
+    // load errors already, is the step's fault, and the table reads on.
+    template <typename Step> void Guarded(Step step) {
+        try {
+            step();
+        } catch (const std::runtime_error& refused) {
+            if (!NamedNumber(refused)) throw;
+            if (Errors++ == 0) FirstError = refused.what();
+            Ok = false;
+        }
     }
 
     void AddNode(TCircuitNotationNode node, size_t line) override {
@@ -230,7 +243,7 @@ struct Loader final : TCircuitSink {
 
     void Entries(std::string_view text, size_t line) {
         if (Current == Section::Rows || Current == Section::Chains || Current == Section::Runs) {
-            Whole(text, line);
+            Guarded([&] { Whole(text, line); });
             return;
         }
         while (!text.empty()) {
@@ -243,7 +256,7 @@ struct Loader final : TCircuitSink {
                 entry = Trim(entry.substr(0, entry.size() - 1));
                 last = true;
             }
-            if (!entry.empty()) Entry(entry, line);
+            if (!entry.empty()) Guarded([&] { Entry(entry, line); });
             if (last) {
                 Current = Section::None;
                 ListLine = 0;
@@ -258,7 +271,7 @@ struct Loader final : TCircuitSink {
             TCircuitNotationNode node;
             if (StartsWith(entry, "group ")) {
                 Group(entry, line);
-            } else if (ParseCircuitNodeEntry(entry, node, error)) {
+            } else if (NodeEntry(entry, node, error)) {
                 AddNode(node, line);
             } else {
                 Fail(line, error);
@@ -285,16 +298,12 @@ struct Loader final : TCircuitSink {
         const std::vector<std::string_view> words = Words(text);
         if ((Current == Section::Rows || Current == Section::Runs) && words.size() == 2 &&
             words[0] == "page") {
-            int64_t page = 0;
-            if (ParseNumber(words[1], 1, 255, page))
-                Page = static_cast<int>(page);
-            else
-                Fail(line, "bad page \"" + std::string(words[1]) + "\"");
+            Page = Number(Columns().Page, words[1]);
             return;
         }
         if (Current == Section::Rows) {
             TCircuitNotationNode node;
-            if (ParseCircuitNodeRow(text, node, error)) {
+            if (NodeRow(text, node, error)) {
                 // A row without a drawing mark of its own lies on the page in force.
                 if (Page > 0 && !node.NoDraw && !node.BothSheets && node.Sheets.empty())
                     node.Sheets.push_back(Page);
@@ -319,7 +328,7 @@ struct Loader final : TCircuitSink {
             return;
         }
         std::vector<TCircuitNotationNode> nodes;
-        if (!ParseCircuitNodeChain(text, nodes, error)) {
+        if (!NodeChain(text, nodes, error)) {
             Fail(line, error);
             return;
         }
@@ -328,14 +337,14 @@ struct Loader final : TCircuitSink {
 
     void Timing(std::string_view rest, size_t line) {
         const std::vector<std::string_view> words = Words(rest);
-        int32_t coil = 0, hold = 0;
-        uint8_t delay = 0;
         const bool shape = words.size() == 2 || (words.size() == 4 && words[2] == "hold");
-        if (!shape || !ParseId(words[0], coil) || !ParseByte(words[1], delay) ||
-            (words.size() == 4 && !ParseId(words[3], hold))) {
-            Fail(line, "bad timing, expected: timing COIL DELAY [hold NODE]");
+        if (!shape) {
+            Fail(line, "bad timing, expected: timing coil delay [hold node]");
             return;
         }
+        const int32_t coil = Number(Columns().Coil, words[0]);
+        const auto delay = static_cast<uint8_t>(Number(Columns().Delay, words[1]));
+        const int32_t hold = words.size() == 4 ? Number(Columns().Hold, words[3]) : 0;
         TRelayTiming& timing = RelayTimingOf(coil);
         timing.ReleaseDelay = delay;
         timing.HoldNode = hold;
@@ -350,14 +359,8 @@ struct Loader final : TCircuitSink {
             Fail(line, "bad quirk, expected: quirk absent|repeat ID...");
             return;
         }
-        for (size_t k = 1; k < words.size(); ++k) {
-            int32_t id = 0;
-            if (!ParseId(words[k], id)) {
-                Fail(line, "bad quirk id \"" + std::string(words[k]) + "\"");
-                return;
-            }
-            (absent ? Record.Absent : Record.Repeatable).insert(id);
-        }
+        for (size_t k = 1; k < words.size(); ++k)
+            (absent ? Record.Absent : Record.Repeatable).insert(Number(Columns().Node, words[k]));
     }
 
     void Group(std::string_view text, size_t line) {
@@ -416,12 +419,11 @@ struct Loader final : TCircuitSink {
     // "variant N begin" ... "variant end": read only when the load's variant is N.
     void Variant(std::string_view text, size_t line) {
         const std::vector<std::string_view> words = Words(text);
-        int64_t number = 0;
         if (words.size() == 2 && words[1] == "end" && VariantLine != 0) {
             VariantLine = 0;
             Skipping = false;
-        } else if (words.size() == 3 && words[2] == "begin" && VariantLine == 0 &&
-                   ParseNumber(words[1], 0, 255, number)) {
+        } else if (words.size() == 3 && words[2] == "begin" && VariantLine == 0) {
+            const int32_t number = Number(Columns().Variant, words[1]);
             VariantLine = line;
             Skipping = number != Options.Variant;
         } else {
@@ -455,26 +457,32 @@ struct Loader final : TCircuitSink {
         if (hash != std::string_view::npos) text = text.substr(0, hash);
         text = Trim(text);
         if (text.empty()) return;
+        Place.assign(Source);
+        Place += ':';
+        Place += FormatInt(static_cast<int64_t>(line));
+        const TNumberPlace place(Place);
         if (text == "variant" || StartsWith(text, "variant ")) {
             Statement(line);
-            Variant(text, line);
+            Guarded([&] { Variant(text, line); });
             return;
         }
         if (Skipping) return;
         if (StartsWith(text, "twin ")) {
             Statement(line);
             std::string error;
-            if (!Twin.Statement(text.substr(5), line, *this, error)) Fail(line, error);
+            Guarded([&] {
+                if (!Twin.Statement(text.substr(5), line, *this, error)) Fail(line, error);
+            });
         } else if (text == "group" || StartsWith(text, "group ")) {
             // A group mark may stand inside a node list, between two of its lines.
             if (Current != Section::Nodes) Statement(line);
-            Group(text, line);
+            Guarded([&] { Group(text, line); });
         } else if (StartsWith(text, "timing ")) {
             Statement(line);
-            Timing(text.substr(7), line);
+            Guarded([&] { Timing(text.substr(7), line); });
         } else if (StartsWith(text, "quirk ")) {
             Statement(line);
-            Quirk(text.substr(6), line);
+            Guarded([&] { Quirk(text.substr(6), line); });
         } else if (StartsWith(text, "nodes:")) {
             Open(Section::Nodes, text.substr(6), line);
         } else if (StartsWith(text, "rows:")) {
@@ -509,19 +517,20 @@ struct Loader final : TCircuitSink {
 
 } // namespace
 
-bool ParseCircuitNodeEntry(std::string_view entry, TCircuitNotationNode& node, std::string& error) {
+namespace {
+
+bool NodeEntry(std::string_view entry, TCircuitNotationNode& node, std::string& error) {
     node = TCircuitNotationNode{};
     entry = Trim(entry);
     const size_t blank = entry.find_first_of(" \t");
     const std::string_view head = entry.substr(0, blank);
     const size_t lt = head.find('<');
-    int64_t prev = 0;
-    if (lt == std::string_view::npos || !ParseId(head.substr(0, lt), node.Id) ||
-        !ParseNumber(head.substr(lt + 1), -kMaxCircuitNodeId, kMaxCircuitNodeId, prev)) {
+    if (lt == std::string_view::npos) {
         error = "bad node \"" + std::string(head) + "\", expected Id<Parent";
         return false;
     }
-    node.Prev = static_cast<int32_t>(prev);
+    node.Id = Number(Columns().Node, head.substr(0, lt));
+    node.Prev = Number(Columns().Parent, head.substr(lt + 1));
     std::string_view rest =
         blank == std::string_view::npos ? std::string_view{} : entry.substr(blank);
     while (!(rest = Trim(rest)).empty()) {
@@ -532,16 +541,15 @@ bool ParseCircuitNodeEntry(std::string_view entry, TCircuitNotationNode& node, s
     return true;
 }
 
-bool ParseCircuitNodeRow(std::string_view row, TCircuitNotationNode& node, std::string& error) {
+bool NodeRow(std::string_view row, TCircuitNotationNode& node, std::string& error) {
     node = TCircuitNotationNode{};
     const std::vector<std::string_view> words = Words(row);
-    int64_t prev = 0;
-    if (words.size() < 2 || !ParseId(words[0], node.Id) ||
-        !ParseNumber(words[1], -kMaxCircuitNodeId, kMaxCircuitNodeId, prev)) {
+    if (words.size() < 2) {
         error = "bad row \"" + std::string(Trim(row)) + "\", expected Id Parent marks";
         return false;
     }
-    node.Prev = static_cast<int32_t>(prev);
+    node.Id = Number(Columns().Node, words[0]);
+    node.Prev = Number(Columns().Parent, words[1]);
     int closedMark = -1;
     if (!ParseWordMarks({words.begin() + 2, words.end()}, node, closedMark, error, true))
         return false;
@@ -549,24 +557,23 @@ bool ParseCircuitNodeRow(std::string_view row, TCircuitNotationNode& node, std::
     return true;
 }
 
-bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationNode>& nodes,
-                           std::string& error) {
+bool NodeChain(std::string_view chain, std::vector<TCircuitNotationNode>& nodes,
+               std::string& error) {
     nodes.clear();
     chain = Trim(chain);
     if (StartsWith(chain, "- ")) chain = Trim(chain.substr(2));
-    int64_t parent = 0;
+    int32_t parent = 0;
     bool selfParent = false;
     if (StartsWith(chain, "=")) {
         selfParent = true;
         chain = chain.substr(1);
     } else {
         const size_t colon = chain.find(':');
-        if (colon == std::string_view::npos ||
-            !ParseNumber(Trim(chain.substr(0, colon)), -kMaxCircuitNodeId, kMaxCircuitNodeId,
-                         parent)) {
+        if (colon == std::string_view::npos) {
             error = "bad chain \"" + std::string(chain) + "\", expected P: a > b or =a > b";
             return false;
         }
+        parent = Number(Columns().Parent, Trim(chain.substr(0, colon)));
         chain = chain.substr(colon + 1);
     }
     while (true) {
@@ -575,10 +582,7 @@ bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationN
         TCircuitNotationNode node;
         const size_t paren = element.find('(');
         int closedMark = -1;
-        if (!ParseId(Trim(element.substr(0, paren)), node.Id)) {
-            error = "bad chain node \"" + std::string(element) + "\"";
-            return false;
-        }
+        node.Id = Number(Columns().Node, Trim(element.substr(0, paren)));
         if (paren != std::string_view::npos) {
             if (element.back() != ')') {
                 error = "bad chain node \"" + std::string(element) + "\"";
@@ -593,8 +597,7 @@ bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationN
                 marks.remove_prefix(semi + 1);
             }
         }
-        node.Prev =
-            nodes.empty() ? (selfParent ? node.Id : static_cast<int32_t>(parent)) : nodes.back().Id;
+        node.Prev = nodes.empty() ? (selfParent ? node.Id : parent) : nodes.back().Id;
         const bool driven = node.DependZ > 0 || node.DependO > 0 || node.Sw > 0;
         node.Closed = closedMark >= 0 ? static_cast<uint8_t>(closedMark) : (driven ? 0 : 1);
         nodes.push_back(node);
@@ -603,7 +606,30 @@ bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationN
     }
 }
 
-using namespace circuit_notation;
+// Alone, for tests and tools: a number off its column is the error, not a throw.
+template <typename Parse> bool NumbersAsErrors(std::string& error, Parse parse) {
+    try {
+        return parse();
+    } catch (const std::runtime_error& refused) {
+        error = refused.what();
+        return false;
+    }
+}
+
+} // namespace
+
+bool ParseCircuitNodeEntry(std::string_view entry, TCircuitNotationNode& node, std::string& error) {
+    return NumbersAsErrors(error, [&] { return NodeEntry(entry, node, error); });
+}
+
+bool ParseCircuitNodeRow(std::string_view row, TCircuitNotationNode& node, std::string& error) {
+    return NumbersAsErrors(error, [&] { return NodeRow(row, node, error); });
+}
+
+bool ParseCircuitNodeChain(std::string_view chain, std::vector<TCircuitNotationNode>& nodes,
+                           std::string& error) {
+    return NumbersAsErrors(error, [&] { return NodeChain(chain, nodes, error); });
+}
 
 namespace {
 
@@ -620,10 +646,16 @@ bool LoadLines(const std::vector<std::string_view>& lines, std::string_view sour
     return loader.Ok;
 }
 
+// The table's lines; a last line cut inside is named and left out (a number cut short
+// could still be a node's). Whatever it held is then missing from the counts the unit
+// states, which ends a unit's start.
 bool ReadTable(std::string_view fileName, TTextLines& lines) {
-    if (ReadTextLineViews(ResolvePath(fileName), lines)) return true;
-    AddLoadError("circuit table not found: " + std::string(fileName));
-    return false;
+    if (!ReadTextLineViews(ResolvePath(fileName), lines)) {
+        AddLoadError("circuit table not found: " + std::string(fileName));
+        return false;
+    }
+    DropCutLastLine(lines.EndsInsideLine, fileName, lines.Lines);
+    return true;
 }
 
 } // namespace

@@ -32,7 +32,11 @@
 // After the last line every parent, coil, hold node and link end must name a node,
 // every control must be a cab control (when the caller says which are), no id may be
 // added twice, no parents may run in a circle and every group must be closed, unless a
-// quirk line names the id. Each fault is a load error "FILE:LINE: reason".
+// quirk line names the id. Each fault is a load error "FILE:LINE: reason"; a number is
+// read through its kind of column in the field table ("circuit.txt": node, parent, coil,
+// control, position, load, click, page, link, group, delay, hold, variant, digit,
+// place), so one off its range reads "FILE:LINE: load=300 вне 0..255". A last line cut
+// inside is named and left out.
 #pragma once
 
 #include <cstddef>

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/field_table.h"
 #include "base/text.h"
 #include "equipment/circuit.h"
 
@@ -19,65 +21,61 @@ inline std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The whole text as a decimal integer (optional '-') within [low, high]. Every range
-// here fits in nine digits, so a longer number is out of range without being read.
-inline bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
-    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-    if (digits.empty() || digits.size() > 9) return false;
-    for (char c : digits)
-        if (c < '0' || c > '9') return false;
-    value = ReadInt(text);
-    return value >= low && value <= high;
+// Where the numbers being read stand, "FILE:LINE": the loader names each line it reads,
+// and the field table's messages open with it.
+inline thread_local std::string_view NumberPlace = "circuit.txt";
+
+class TNumberPlace {
+public:
+    explicit TNumberPlace(std::string_view place) : previous_(NumberPlace) { NumberPlace = place; }
+    ~TNumberPlace() { NumberPlace = previous_; }
+    TNumberPlace(const TNumberPlace&) = delete;
+    TNumberPlace& operator=(const TNumberPlace&) = delete;
+
+private:
+    std::string_view previous_;
+};
+
+// The rows of the table's kinds of column (the field table's "circuit.txt"), looked up
+// once: every number of the notation is read through one of them.
+struct TCircuitColumns {
+    const TFieldRow& Node = FieldRow("circuit.txt", "node");
+    const TFieldRow& Parent = FieldRow("circuit.txt", "parent");
+    const TFieldRow& Coil = FieldRow("circuit.txt", "coil");
+    const TFieldRow& Control = FieldRow("circuit.txt", "control");
+    const TFieldRow& Position = FieldRow("circuit.txt", "position");
+    const TFieldRow& Load = FieldRow("circuit.txt", "load");
+    const TFieldRow& Click = FieldRow("circuit.txt", "click");
+    const TFieldRow& Page = FieldRow("circuit.txt", "page");
+    const TFieldRow& Link = FieldRow("circuit.txt", "link");
+    const TFieldRow& Group = FieldRow("circuit.txt", "group");
+    const TFieldRow& Delay = FieldRow("circuit.txt", "delay");
+    const TFieldRow& Hold = FieldRow("circuit.txt", "hold");
+    const TFieldRow& Variant = FieldRow("circuit.txt", "variant");
+    const TFieldRow& Digit = FieldRow("circuit.txt", "digit");
+    const TFieldRow& Place = FieldRow("circuit.txt", "place");
+};
+
+inline const TCircuitColumns& Columns() {
+    static const TCircuitColumns columns;
+    return columns;
 }
 
-// What is wrong with `text` as the `what` of a mark (a decimal integer within [low,
-// high]), for the load error: "load 5612 is outside 0..255"; empty when nothing is.
-inline std::string NumberFault(std::string_view what, std::string_view text, int64_t low,
-                               int64_t high) {
-    int64_t value = 0;
-    if (ParseNumber(text, low, high, value)) return {};
-    const std::string range = FormatInt(low) + ".." + FormatInt(high);
-    if (text.empty()) return std::string(what) + " is missing, expected " + range;
-    const std::string_view digits = text.front() == '-' ? text.substr(1) : text;
-    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
-        return std::string(what) + " " + std::string(text) + " is outside " + range;
-    return std::string(what) + " \"" + std::string(text) + "\" is not a whole number " + range;
+// `text` as a number of the column `row`. One that is not (no number, text after it,
+// outside the row's range) throws std::runtime_error opening with NumberPlace and naming
+// the field, also a load error: the loader takes it as the fault of its entry.
+inline int32_t Number(const TFieldRow& row, std::string_view text) {
+    return FieldIntValue(row, NumberPlace, text);
 }
 
-// ParseNumber that says what was wrong in `why`.
-inline bool ParseField(std::string_view what, std::string_view text, int64_t low, int64_t high,
-                       int64_t& value, std::string& why) {
-    why = NumberFault(what, text, low, high);
-    return why.empty() && ParseNumber(text, low, high, value);
+template <typename T> void NumberInto(const TFieldRow& row, std::string_view text, T& out) {
+    out = static_cast<T>(Number(row, text));
 }
 
-template <typename T>
-bool ParseFieldInto(std::string_view what, std::string_view text, int64_t low, int64_t high, T& out,
-                    std::string& why) {
-    int64_t value = 0;
-    if (!ParseField(what, text, low, high, value, why)) return false;
-    out = static_cast<T>(value);
-    return true;
-}
-
-// A node id named by a mark (a coil, a control, a link's end).
-inline bool ParseIdField(std::string_view what, std::string_view text, int32_t& id,
-                         std::string& why) {
-    return ParseFieldInto(what, text, 1, kMaxCircuitNodeId, id, why);
-}
-
-inline bool ParseId(std::string_view text, int32_t& id) {
-    int64_t value = 0;
-    if (!ParseNumber(text, 1, kMaxCircuitNodeId, value)) return false;
-    id = static_cast<int32_t>(value);
-    return true;
-}
-
-inline bool ParseByte(std::string_view text, uint8_t& out) {
-    int64_t value = 0;
-    if (!ParseNumber(text, 0, 255, value)) return false;
-    out = static_cast<uint8_t>(value);
-    return true;
+// True when `refused` is a field of the line being read, named by the field table.
+inline bool NamedNumber(const std::runtime_error& refused) {
+    const std::string_view what = refused.what();
+    return what.starts_with(NumberPlace) && what.substr(NumberPlace.size()).starts_with(": ");
 }
 
 inline bool StartsWith(std::string_view text, std::string_view prefix) {

@@ -14,11 +14,8 @@ bool ParseGroupMark(std::string_view text, TGroupMark& mark) {
     if (words.size() < 2 || words[0] != "group") return false;
     mark.Begin = words.back() == "begin";
     if (!mark.Begin && words.back() != "end") return false;
-    for (size_t k = 1; k + 1 < words.size(); ++k) {
-        int64_t number = 0;
-        if (!ParseNumber(words[k], 1, kMaxCircuitGroups, number)) return false;
-        mark.Numbers.push_back(static_cast<int>(number));
-    }
+    for (size_t k = 1; k + 1 < words.size(); ++k)
+        mark.Numbers.push_back(Number(Columns().Group, words[k]));
     return !mark.Next || (!mark.Numbers.empty() && mark.Begin);
 }
 
@@ -41,7 +38,8 @@ std::vector<std::string_view> RunElements(std::string_view run) {
     return out;
 }
 
-// One mark of a run node; `why` says what is wrong with a bad one.
+// One mark of a run node; `why` says what is wrong with a bad one (a number off its
+// column throws, as Number says).
 bool ParseRunMark(std::string_view mark, TCircuitNotationNode& node, int& closed,
                   std::vector<TRunLink>& links, size_t index, std::string& why) {
     const std::vector<std::string_view> w = Words(mark);
@@ -49,27 +47,24 @@ bool ParseRunMark(std::string_view mark, TCircuitNotationNode& node, int& closed
         why = "empty mark";
         return false;
     }
-    int32_t id = 0;
     if (w.size() == 1 && (w[0] == "open" || w[0] == "closed")) {
         closed = w[0] == "open" ? 0 : 1;
     } else if (w.size() == 1 && w[0] == "ret") {
         links.push_back({index, node.Id, ReturnNode, 0});
     } else if (w.size() == 2 && (w[0] == "=>" || w[0] == "<>")) {
-        if (!ParseIdField("node", w[1], id, why)) return false;
-        links.push_back({index, node.Id, id, static_cast<uint8_t>(w[0] == "=>" ? 1 : 0)});
+        links.push_back({index, node.Id, Number(Columns().Link, w[1]),
+                         static_cast<uint8_t>(w[0] == "=>" ? 1 : 0)});
     } else if (w.size() == 2 && (w[0] == "on" || w[0] == "off")) {
-        return ParseIdField("coil", w[1], w[0] == "on" ? node.DependZ : node.DependO, why);
+        NumberInto(Columns().Coil, w[1], w[0] == "on" ? node.DependZ : node.DependO);
     } else if (w.size() == 2 && w[0] == "click") {
-        return ParseFieldInto("click", w[1], 0, 255, node.ClickGain, why);
+        NumberInto(Columns().Click, w[1], node.ClickGain);
     } else if (w[0] == "load" && w.size() <= 2) {
         node.R = 1;
-        return w.size() == 1 || ParseFieldInto("load", w[1], 0, 255, node.R, why);
+        if (w.size() == 2) NumberInto(Columns().Load, w[1], node.R);
     } else if (w.size() == 2 && w[0] == "no" && w[1] == "segments") {
         node.NoDraw = true;
     } else if (w.size() == 1 && w[0].size() > 1 && w[0][0] == 'p') {
-        int page = 0;
-        if (!ParseFieldInto("page", w[0].substr(1), 1, 255, page, why)) return false;
-        node.Sheets.push_back(page);
+        node.Sheets.push_back(Number(Columns().Page, w[0].substr(1)));
     } else if (w[0] == "control" && w.size() >= 3) {
         // control C: p, q
         const std::string_view head = w[1];
@@ -77,18 +72,13 @@ bool ParseRunMark(std::string_view mark, TCircuitNotationNode& node, int& closed
             why = "expected control C: p,q";
             return false;
         }
-        if (!ParseIdField("control", head.substr(0, head.size() - 1), node.Sw, why)) return false;
+        NumberInto(Columns().Control, head.substr(0, head.size() - 1), node.Sw);
         std::string list;
         for (size_t k = 2; k < w.size(); ++k) list += w[k];
         std::string_view rest = list;
-        const int highest = kLowestControlPosition + kClosedInPositionCount - 1;
         while (true) {
             const size_t comma = rest.find(',');
-            int position = 0;
-            if (!ParseFieldInto("position", rest.substr(0, comma), kLowestControlPosition, highest,
-                                position, why))
-                return false;
-            node.Positions.push_back(position);
+            node.Positions.push_back(Number(Columns().Position, rest.substr(0, comma)));
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
@@ -112,20 +102,20 @@ bool ParseCircuitRun(std::string_view run, int page, std::vector<TCircuitNotatio
     if (StartsWith(run, "- ")) run = Trim(run.substr(2));
     const size_t colon = run.find(':');
     const std::string_view head = colon == std::string_view::npos ? "" : Trim(run.substr(0, colon));
-    int64_t parent = 0;
     const bool own = head == "own";
-    if (!own && !ParseNumber(head, -kMaxCircuitNodeId, kMaxCircuitNodeId, parent)) {
+    if (colon == std::string_view::npos) {
         error = "bad run \"" + std::string(run) + "\", expected P: a > b or own: a > b";
         return false;
     }
+    const int32_t parent = own ? 0 : Number(Columns().Parent, head);
     for (std::string_view element : RunElements(run.substr(colon + 1))) {
         TCircuitNotationNode node;
         const size_t paren = element.find('(');
-        if (!ParseId(Trim(element.substr(0, paren)), node.Id) ||
-            (paren != std::string_view::npos && element.back() != ')')) {
+        if (paren != std::string_view::npos && element.back() != ')') {
             error = "bad run node \"" + std::string(element) + "\"";
             return false;
         }
+        node.Id = Number(Columns().Node, Trim(element.substr(0, paren)));
         int closed = -1;
         if (paren != std::string_view::npos) {
             std::string_view marks = element.substr(paren + 1, element.size() - paren - 2);
@@ -144,7 +134,7 @@ bool ParseCircuitRun(std::string_view run, int page, std::vector<TCircuitNotatio
         if (page > 0 && !node.NoDraw) node.Sheets.insert(node.Sheets.begin(), page);
         if (node.NoDraw) node.Sheets.clear();
         if (nodes.empty())
-            node.Prev = own ? node.Id : static_cast<int32_t>(parent);
+            node.Prev = own ? node.Id : parent;
         else
             node.Prev = nodes.back().Id;
         const bool driven = node.DependZ > 0 || node.DependO > 0 || node.Sw > 0;
@@ -186,25 +176,21 @@ void TTwinBlock::Finish(TCircuitSink& sink) const {
 
 namespace {
 
-// Pairs of numbers after the statement's word.
+// Pairs of numbers of the column `row` after the statement's word.
 template <typename Map>
-bool ReadPairs(const std::vector<std::string_view>& w, int64_t low, int64_t high, Map& into) {
+bool ReadPairs(const std::vector<std::string_view>& w, const TFieldRow& row, Map& into) {
     if (w.size() < 3 || w.size() % 2 == 0) return false;
     for (size_t k = 1; k + 1 < w.size(); k += 2) {
-        int64_t a = 0, b = 0;
-        if (!ParseNumber(w[k], low, high, a) || !ParseNumber(w[k + 1], low, high, b)) return false;
-        into[static_cast<typename Map::key_type>(a)] = static_cast<typename Map::mapped_type>(b);
+        const int32_t a = Number(row, w[k]);
+        into[static_cast<typename Map::key_type>(a)] =
+            static_cast<typename Map::mapped_type>(Number(row, w[k + 1]));
     }
     return true;
 }
 
 bool ReadIds(const std::vector<std::string_view>& w, size_t from, std::vector<int32_t>& ids) {
     if (w.size() <= from) return false;
-    for (size_t k = from; k < w.size(); ++k) {
-        int32_t id = 0;
-        if (!ParseId(w[k], id)) return false;
-        ids.push_back(id);
-    }
+    for (size_t k = from; k < w.size(); ++k) ids.push_back(Number(Columns().Node, w[k]));
     return true;
 }
 
@@ -230,32 +216,32 @@ bool TTwinBlock::Statement(std::string_view text, size_t line, TCircuitSink& sin
         ok = !recording_ && !calls_.empty();
         if (ok) Build(sink);
     } else if (what == "digit" && w.size() == 3) {
-        int64_t d = 0, e = 0;
-        ok = ParseNumber(w[1], 0, 9, d) && ParseNumber(w[2], 0, 9, e) && d != e;
-        digit_ = static_cast<int>(d);
-        twinDigit_ = static_cast<int>(e);
+        const int32_t d = Number(Columns().Digit, w[1]), e = Number(Columns().Digit, w[2]);
+        ok = d != e;
+        digit_ = d;
+        twinDigit_ = e;
     } else if (what == "place") {
-        int64_t place = 0;
-        ok = w.size() > 2 && ParseNumber(w[1], 1, 7, place) && ReadIds(w, 2, ids);
-        for (int32_t id : ids) place_[id] = static_cast<int>(place);
+        const int32_t place = w.size() > 2 ? Number(Columns().Place, w[1]) : 0;
+        ok = w.size() > 2 && ReadIds(w, 2, ids);
+        for (int32_t id : ids) place_[id] = place;
     } else if (what == "pair") {
-        ok = ReadPairs(w, 1, kMaxCircuitNodeId, pairs_);
+        ok = ReadPairs(w, Columns().Node, pairs_);
     } else if (what == "none" || what == "plain") {
         ok = ReadIds(w, 1, ids);
         for (int32_t id : ids) (what == "none" ? none_ : plain_).insert(id);
     } else if (what == "control") {
-        ok = ReadPairs(w, 1, kMaxCircuitNodeId, controls_);
+        ok = ReadPairs(w, Columns().Control, controls_);
     } else if (what == "swap" && w.size() == 3) {
         std::map<int32_t, int32_t> pair;
-        ok = ReadPairs(w, 1, kMaxCircuitNodeId, pair);
+        ok = ReadPairs(w, Columns().Node, pair);
         for (const auto& [a, b] : pair) {
             swaps_[a] = b;
             swaps_[b] = a;
         }
     } else if (what == "group") {
-        ok = ReadPairs(w, 1, kMaxCircuitGroups, groups_);
+        ok = ReadPairs(w, Columns().Group, groups_);
     } else if (what == "page") {
-        ok = ReadPairs(w, 1, 255, pages_);
+        ok = ReadPairs(w, Columns().Page, pages_);
     } else {
         error = "bad twin statement \"" + std::string(text) + "\"";
         return false;

@@ -41,7 +41,8 @@ struct TGroupMark {
     bool Next = false; // First := node count + 1
 };
 
-// Parses "group [N...] begin [next]" or "group [N...] end".
+// Parses "group [N...] begin [next]" or "group [N...] end". Here and below, a number
+// off its column of the field table throws std::runtime_error (circuit_notation::Number).
 bool ParseGroupMark(std::string_view text, TGroupMark& mark);
 
 // Where the notation loader takes what a run or a twin block builds.

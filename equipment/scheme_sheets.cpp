@@ -1,5 +1,6 @@
 #include "equipment/scheme_sheets.h"
 
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/text.h"
@@ -7,44 +8,111 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
-// The next blank-separated field as an integer within [low, high] (low and high within
-// 32 bits): an optional '-' and decimal digits, the whole field.
-bool NextNumber(std::string_view& rest, int64_t low, int64_t high, int64_t& value) {
-    const char* p = rest.data();
-    const char* const end = p + rest.size();
-    while (p != end && (*p == ' ' || *p == '\t')) ++p;
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    const char* const digits = p;
-    // Saturated far beyond any bound: the value only has to fail the range check.
-    constexpr uint64_t kBeyond = uint64_t(1) << 40;
-    uint64_t magnitude = 0;
-    while (p != end && *p >= '0' && *p <= '9') {
-        if (magnitude < kBeyond) magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-    }
-    const bool clean = p != digits && (p == end || *p == ' ' || *p == '\t' || *p == '\r');
-    // The field runs to the next blank whatever it holds.
-    while (p != end && *p != ' ' && *p != '\t' && *p != '\r') ++p;
-    rest.remove_prefix(static_cast<size_t>(p - rest.data()));
-    if (!clean) return false;
-    value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-    return value >= low && value <= high;
+// The rows of the file's columns, looked up once.
+struct TSheetColumns {
+    const TFieldRow& Node = FieldRow("sheets.dat", "node");
+    const TFieldRow& Kind = FieldRow("sheets.dat", "kind");
+    const TFieldRow& Page = FieldRow("sheets.dat", "page");
+    const TFieldRow& X = FieldRow("sheets.dat", "x");
+    const TFieldRow& Y = FieldRow("sheets.dat", "y");
+};
+
+const TSheetColumns& SheetColumns() {
+    static const TSheetColumns columns;
+    return columns;
 }
 
-bool ReadBox(std::string_view& rest, int16_t* box) {
-    for (int i = 0; i < 4; ++i) {
-        int64_t v = 0;
-        if (!NextNumber(rest, INT16_MIN, INT16_MAX, v)) return false;
-        box[i] = static_cast<int16_t>(v);
+// A line that ends before its last field: one left out shifts the others, so the line
+// is named whole.
+struct TFieldsMissing {};
+
+// A plain decimal (an optional '-' and one to nine digits) within [low, high] is what
+// FieldIntValue gives for it, without a word; a file holds thousands of them, so only
+// other texts are handed to the table, which names them.
+std::optional<int32_t> PlainWithin(std::string_view text, double low, double high) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int32_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    return true;
+    if (negative) value = -value;
+    if (value < low || value > high) return std::nullopt;
+    return value;
 }
+
+// The blank-separated fields of a line.
+size_t FieldCount(std::string_view text) {
+    size_t count = 0;
+    bool inField = false;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\r';
+        if (!blank && !inField) ++count;
+        inField = !blank;
+    }
+    return count;
+}
+
+// Reads the `numbers` blank-separated fields of one line through their rows. A field off
+// its row throws std::runtime_error naming the line and the field (also a load error),
+// a line short of its fields TFieldsMissing. With the unit's `totals`, a page is one of
+// its pages and a point lies on the page's bitmap.
+class TSheetFields {
+public:
+    TSheetFields(std::string_view rest, size_t numbers, std::string_view where,
+                 const TSchemeSheetTotals* totals)
+        : rest_(rest), line_(rest), numbers_(numbers), where_(where), totals_(totals) {}
+
+    int32_t Next(const TFieldRow& row, std::optional<double> high = {}) {
+        const char* p = rest_.data();
+        const char* const end = p + rest_.size();
+        while (p != end && (*p == ' ' || *p == '\t')) ++p;
+        const char* const start = p;
+        while (p != end && *p != ' ' && *p != '\t' && *p != '\r') ++p;
+        const std::string_view field(start, static_cast<size_t>(p - start));
+        rest_ = std::string_view(p, static_cast<size_t>(end - p));
+        if (field.empty()) throw TFieldsMissing{};
+        if (const auto plain =
+                PlainWithin(field, row.Low, high ? std::min(row.High, *high) : row.High))
+            return *plain;
+        // A field left out would have the next one read in its place.
+        if (FieldCount(line_) < numbers_) throw TFieldsMissing{};
+        return FieldIntValue(row, where_, field, high);
+    }
+    uint8_t Page() {
+        const auto pages = totals_ ? std::optional<double>(totals_->Pages.size()) : std::nullopt;
+        page_ = static_cast<uint8_t>(Next(SheetColumns().Page, pages));
+        return page_;
+    }
+    // The four coordinates of a box, on the page read before them.
+    void Box(int16_t* box) {
+        const TSchemeSheetTotals::TPage* sheet =
+            totals_ ? &totals_->Pages[static_cast<size_t>(page_ - 1)] : nullptr;
+        for (int i = 0; i < 4; ++i) {
+            const bool x = i % 2 == 0;
+            std::optional<double> high;
+            if (sheet) high = (x ? sheet->Width : sheet->Height) - 1;
+            box[i] = static_cast<int16_t>(Next(x ? SheetColumns().X : SheetColumns().Y, high));
+        }
+    }
+    std::string_view Rest() const { return rest_; }
+
+private:
+    std::string_view rest_;
+    std::string_view line_;
+    size_t numbers_;
+    std::string_view where_;
+    const TSchemeSheetTotals* totals_;
+    uint8_t page_ = 0;
+};
 
 bool OnlyBlanks(std::string_view rest) {
     for (char c : rest)
@@ -53,16 +121,13 @@ bool OnlyBlanks(std::string_view rest) {
 }
 
 // Null when the line was read, else what is wrong with it.
-const char* ReadSegment(std::string_view rest, TSchemeWire& wire) {
-    int64_t node = 0, kind = 0, page = 0;
+const char* ReadSegment(TSheetFields fields, TSchemeWire& wire) {
+    wire.NodeId = fields.Next(SheetColumns().Node);
+    wire.Kind = static_cast<uint8_t>(fields.Next(SheetColumns().Kind));
+    wire.Page = fields.Page();
     int16_t box[4];
-    if (!NextNumber(rest, INT32_MIN, INT32_MAX, node) ||
-        !NextNumber(rest, 0, kWireKindCount - 1, kind) || !NextNumber(rest, 1, 255, page) ||
-        !ReadBox(rest, box) || !OnlyBlanks(rest))
-        return "a segment needs a node, a kind 0..6, a page 1..255 and four coordinates";
-    wire.NodeId = static_cast<int32_t>(node);
-    wire.Kind = static_cast<uint8_t>(kind);
-    wire.Page = static_cast<uint8_t>(page);
+    fields.Box(box);
+    if (!OnlyBlanks(fields.Rest())) return "text after the segment's four coordinates";
     wire.X1 = box[0];
     wire.Y1 = box[1];
     wire.X2 = box[2];
@@ -70,20 +135,18 @@ const char* ReadSegment(std::string_view rest, TSchemeWire& wire) {
     return nullptr;
 }
 
-const char* ReadLabel(std::string_view rest, TSchemeLabel& label) {
-    int64_t page = 0;
+void ReadLabel(TSheetFields fields, TSchemeLabel& label) {
+    label.Page = fields.Page();
     int16_t box[4];
-    if (!NextNumber(rest, 1, 255, page) || !ReadBox(rest, box))
-        return "a label needs a page 1..255 and four coordinates";
+    fields.Box(box);
+    std::string_view rest = fields.Rest();
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.remove_suffix(1);
-    label.Page = static_cast<uint8_t>(page);
     label.X1 = box[0];
     label.Y1 = box[1];
     label.X2 = box[2];
     label.Y2 = box[3];
     label.Caption = std::string(rest);
-    return nullptr;
 }
 
 using TRow = std::array<int32_t, 7>;
@@ -139,8 +202,7 @@ public:
     // for the lines past a count already exceeded and named).
     bool Segment(const TSchemeWire& w, size_t line, const TSchemeSheetData& data,
                  std::string& why) {
-        why = Place(w.Page, w.X1, w.Y1, w.X2, w.Y2);
-        if (!why.empty()) return false;
+        why.clear();
         if (w.NodeId != lastNode_) {
             lastNode_ = w.NodeId;
             if (auto first = data.LineOf.find(w.NodeId); first != data.LineOf.end()) {
@@ -164,9 +226,8 @@ public:
         return count <= stated;
     }
 
-    bool Label(const TSchemeLabel& l, std::string& why) {
-        why = Place(l.Page, l.X1, l.Y1, l.X2, l.Y2);
-        if (!why.empty()) return false;
+    bool Label(std::string& why) {
+        why.clear();
         if (++labels_ == totals_.Labels + 1)
             why = "more labels than the unit's " + FormatInt(totals_.Labels);
         return labels_ <= totals_.Labels;
@@ -190,22 +251,6 @@ public:
     }
 
 private:
-    std::string Place(int page, int x1, int y1, int x2, int y2) const {
-        if (page > static_cast<int>(totals_.Pages.size()))
-            return "page " + FormatInt(page) + " is none of the unit's " +
-                   FormatInt(static_cast<int64_t>(totals_.Pages.size())) + " sheets";
-        const TSchemeSheetTotals::TPage& sheet = totals_.Pages[static_cast<size_t>(page - 1)];
-        for (int x : {x1, x2})
-            if (x < 0 || x >= sheet.Width)
-                return "x " + FormatInt(x) + " lies off page " + FormatInt(page) + "'s " +
-                       FormatInt(sheet.Width) + " pixels";
-        for (int y : {y1, y2})
-            if (y < 0 || y >= sheet.Height)
-                return "y " + FormatInt(y) + " lies off page " + FormatInt(page) + "'s " +
-                       FormatInt(sheet.Height) + " pixels";
-        return "";
-    }
-
     const TSchemeSheetTotals& totals_;
     std::vector<std::array<int32_t, kWireKindCount>> counts_;
     int32_t labels_ = 0;
@@ -229,14 +274,25 @@ struct TRecord {
     size_t Line = 0;
     bool IsSegment = false;
     const char* Malformed = nullptr; // why the line could not be read
+    bool Named = false;              // a field off its row, named by the field table
     TSchemeWire Wire;
     TSchemeLabel Label;
+    bool Unread() const { return Malformed != nullptr || Named; }
 };
 
-// The lines read into segments and labels, or the reason they could not be.
-std::vector<TRecord> ReadRecords(const std::vector<std::string_view>& lines) {
+// The lines read into segments and labels, or the reason they could not be; `unread`
+// hears of each line that could not be read as it is met, with the field table's
+// message for a field off its row (in the load errors already), so the faults of
+// reading stand in line order.
+template <typename Unread>
+std::vector<TRecord> ReadRecords(const std::vector<std::string_view>& lines,
+                                 std::string_view source, const TSchemeSheetTotals* totals,
+                                 Unread unread) {
     std::vector<TRecord> records;
     records.reserve(lines.size());
+    std::string where(source); // "FILE:LINE", as the file's other messages
+    where += ':';
+    const size_t prefix = where.size();
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string_view line = lines[n];
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
@@ -244,14 +300,28 @@ std::vector<TRecord> ReadRecords(const std::vector<std::string_view>& lines) {
         if (line.empty() || line.front() == '#' || line == "\r") continue;
         TRecord& record = records.emplace_back();
         record.Line = n + 1;
-        if (line.substr(0, 4) == "seg ") {
-            record.Malformed = ReadSegment(line.substr(4), record.Wire);
-            record.IsSegment = record.Malformed == nullptr;
-        } else if (line.substr(0, 6) == "label ") {
-            record.Malformed = ReadLabel(line.substr(6), record.Label);
-        } else {
-            record.Malformed = "neither seg nor label";
+        char number[24];
+        where.resize(prefix);
+        where.append(number, std::to_chars(number, number + sizeof number, n + 1).ptr);
+        const bool segment = line.substr(0, 4) == "seg ";
+        try {
+            if (segment) {
+                record.Malformed = ReadSegment({line.substr(4), 7, where, totals}, record.Wire);
+                record.IsSegment = record.Malformed == nullptr;
+            } else if (line.substr(0, 6) == "label ") {
+                ReadLabel({line.substr(6), 5, where, totals}, record.Label);
+            } else {
+                record.Malformed = "neither seg nor label";
+            }
+        } catch (const TFieldsMissing&) {
+            record.Malformed = segment ? "fields missing: a segment is node kind page x1 y1 x2 y2"
+                                       : "fields missing: a label is page x1 y1 x2 y2 caption";
+        } catch (const std::runtime_error& refused) {
+            record.Named = true;
+            unread(record, refused.what());
+            continue;
         }
+        if (record.Malformed != nullptr) unread(record, "");
     }
     return records;
 }
@@ -295,16 +365,35 @@ TFaults ParseLines(const std::vector<std::string_view>& lines, std::string_view 
                    TSchemeSheetData& data, const TSchemeSheetTotals* totals) {
     data = TSchemeSheetData{};
     data.Source = std::string(source);
-    int faults = 0, listed = 0;
+    // Fields off their rows are in errors.log already (the list counts what floods);
+    // the file's own faults are listed up to kListedFaults.
+    int faults = 0, listed = 0, named = 0;
+    // The fault of the lowest line: the lines are read before they are checked.
     std::string first;
+    size_t firstLine = 0;
+    const auto noteFirst = [&](size_t line, const std::string& text) {
+        if (first.empty() || line < firstLine) {
+            first = text;
+            firstLine = line;
+        }
+    };
     const auto fault = [&](size_t line, const std::string& why) {
         ++faults;
         // Lines past an exceeded count are faults but not reported one by one.
         if (why.empty()) return;
-        if (first.empty()) first = Where(source, line) + why;
+        noteFirst(line, Where(source, line) + why);
         if (++listed <= kListedFaults) AddLoadError(Where(source, line) + why);
     };
-    const std::vector<TRecord> records = ReadRecords(lines);
+    const std::vector<TRecord> records =
+        ReadRecords(lines, source, totals, [&](const TRecord& record, const char* message) {
+            if (record.Malformed != nullptr) {
+                fault(record.Line, record.Malformed);
+                return;
+            }
+            ++faults;
+            ++named;
+            noteFirst(record.Line, message);
+        });
     std::optional<SheetChecker> checker;
     if (totals != nullptr) checker.emplace(*totals, lines.size());
     // The node of the last segment kept and its list: a node's segments mostly follow
@@ -316,12 +405,9 @@ TFaults ParseLines(const std::vector<std::string_view>& lines, std::string_view 
     size_t insideEnd = 0;
     for (size_t i = 0; i < records.size(); ++i) {
         const TRecord& record = records[i];
-        if (record.Malformed != nullptr) {
-            fault(record.Line, record.Malformed);
-            continue;
-        }
+        if (record.Unread()) continue; // counted as it was read
         if (!record.IsSegment) {
-            if (std::string why; checker && !checker->Label(record.Label, why))
+            if (std::string why; checker && !checker->Label(why))
                 fault(record.Line, why);
             else
                 data.Labels.push_back(record.Label);
@@ -361,10 +447,12 @@ TFaults ParseLines(const std::vector<std::string_view>& lines, std::string_view 
     if (checker)
         for (const std::string& why : checker->Shortfalls())
             fault(std::max<size_t>(lines.size(), 1), why);
-    if (listed > kListedFaults)
-        AddLoadError(std::string(source) + ": " + FormatInt(faults - kListedFaults) +
+    const bool cut = listed > kListedFaults;
+    listed = std::min(listed, kListedFaults) + named;
+    if (cut)
+        AddLoadError(std::string(source) + ": " + FormatInt(faults - listed) +
                      " more faults not listed (" + FormatInt(faults) + " in all)");
-    return {faults, std::min(listed, kListedFaults), first};
+    return {faults, listed, first};
 }
 
 } // namespace
@@ -374,24 +462,32 @@ int ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_vie
     return ParseLines(LineViews(lines), source, data, totals).Count;
 }
 
-bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data) {
-    TTextLines text;
+namespace {
+
+// The file's lines, a last line cut inside named and left out (a coordinate cut short
+// would still lie on the page); false, reported, when the file cannot be read.
+bool ReadSheetLines(std::string_view fileName, TTextLines& text, TSchemeSheetData& data) {
     if (!ReadTextLineViews(fileName, text)) {
         data = TSchemeSheetData{};
         AddLoadError("не найден файл схем " + std::string(fileName));
         return false;
     }
-    return ParseLines(text.Lines, fileName, data, nullptr).Count == 0;
+    DropCutLastLine(text.EndsInsideLine, fileName, text.Lines);
+    return true;
+}
+
+} // namespace
+
+bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data) {
+    TTextLines text;
+    return ReadSheetLines(fileName, text, data) &&
+           ParseLines(text.Lines, fileName, data, nullptr).Count == 0;
 }
 
 bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& totals,
                           TSchemeSheetData& data) {
     TTextLines text;
-    if (!ReadTextLineViews(fileName, text)) {
-        data = TSchemeSheetData{};
-        AddLoadError("не найден файл схем " + std::string(fileName));
-        return false;
-    }
+    if (!ReadSheetLines(fileName, text, data)) return false;
     const TFaults faults = ParseLines(text.Lines, fileName, data, &totals);
     if (faults.Count == 0) return true;
     // Lines past an exceeded count and those past the file's listed faults are counted.

@@ -34,12 +34,14 @@ struct TSchemeSheetData {
 
 // Reads the file ("seg NODE KIND PAGE X1 Y1 X2 Y2", "label PAGE X1 Y1 X2 Y2 CAPTION",
 // '#' comments). A missing file is reported with AddLoadError and gives false; a
-// malformed line is reported and skipped.
+// malformed line is reported and skipped, and so is a last line cut inside. Every number
+// is read through its row of the field table ("sheets.dat": node, kind, page, x, y), so a
+// field off its range reads "FILE:LINE: kind=9 вне 0..6".
 bool LoadSchemeSheetData(std::string_view fileName, TSchemeSheetData& data);
-// With `totals`, a line is also checked against the unit's pages, their bitmaps and
-// counts, and a node's segments must stand together (a short run of another node inside
-// them is that node's fault). The first 20 faults are load errors "FILE:LINE: reason",
-// one more line counts the rest. Gives the number of faults.
+// With `totals`, a line is also checked against the unit's pages, their bitmaps (the
+// rows' ranges narrowed to them) and counts, and a node's segments must stand together (a short run
+// of another node inside them is that node's fault). The first 20 faults are load errors
+// "FILE:LINE: reason", one more line counts the rest. Gives the number of faults.
 int ParseSchemeSheetLines(const std::vector<std::string>& lines, std::string_view source,
                           TSchemeSheetData& data, const TSchemeSheetTotals* totals = nullptr);
 

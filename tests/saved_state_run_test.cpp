@@ -101,7 +101,7 @@ TEST_F(SavedStateRunTest, BrokenSavedStatesEndTheStartWithTheReason) {
         {"missing", "saved.sc1", nullptr, "saved.sc1"},
         {"segment off the track", "saved.sc1",
          "passenger.scn\r\n8\t10\t0\r\n99999\r\n1\r\n0\r\n1\t0.00\r\n0\r\n0.00\r\n0\r\n",
-         "сегмент поезда 99999"},
+         "сегмент поезда=99999"},
         {"scenario outside the route", "saved.sc1",
          "../../../Settings.ini\r\n8\t10\t0\r\n20\r\n1\r\n0\r\n1\t0.00\r\n0\r\n0.00\r\n0\r\n",
          "не имя файла"},
@@ -110,14 +110,30 @@ TEST_F(SavedStateRunTest, BrokenSavedStatesEndTheStartWithTheReason) {
          "passenger.scn\r\n8\t10\t0\r\n20\r\n1\r\n0\r\n1\t0.00\r\n0\r\n0.00\r\n0\r\n",
          "сохранено на пути 2"},
     };
+    // The trip record is opened before the saved state is read: a start refused after it
+    // leaves no record behind, in a folder of earlier records or in none.
     for (const Case& c : cases) {
+        const bool earlierRecords = &c == &cases[1];
+        std::filesystem::remove_all(dir / "strips");
+        if (earlierRecords) {
+            std::filesystem::create_directories(dir / "strips");
+            Write("strips/earlier.dat", "earlier run");
+        }
         std::filesystem::remove(dir / "routes/demo/scenaries" / c.Name);
         if (c.Text != nullptr) WriteSaved(c.Name, c.Text);
-        AddSettings(std::string("Route=1\r\nSceneryName=") + c.Name + "\r\n");
+        AddSettings(std::string("Route=1\r\nIsWriteStrip=1\r\nSceneryName=") + c.Name + "\r\n");
         const TRunResult run = Run({"--headless", "--until", "2"});
         EXPECT_TRUE(run.Exited) << c.What;
         EXPECT_EQ(run.ExitCode, 1) << c.What << ": " << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.Reason), std::string::npos) << c.What << ": " << run.Stderr;
         EXPECT_TRUE(Exists("errors.log")) << c.What;
+        std::vector<std::string> records;
+        if (Exists("strips"))
+            for (const auto& e : std::filesystem::directory_iterator(dir / "strips"))
+                records.push_back(e.path().filename().string());
+        EXPECT_EQ(records, earlierRecords ? std::vector<std::string>{"earlier.dat"}
+                                          : std::vector<std::string>{})
+            << c.What;
+        EXPECT_EQ(Exists("strips"), earlierRecords) << c.What;
     }
 }

@@ -77,7 +77,7 @@ const Damage kDamages[] = {
          size_t field = 0;
          for (int k = 0; k < 4; ++k) field = line.find(' ', field) + 1;
          line.replace(field, line.find(' ', field) - field, "-5");
-         said = ":" + std::to_string(at) + ": x -5 lies off page ";
+         said = ":" + std::to_string(at) + ": x=-5 вне 0..";
          return Join(lines);
      }},
 };

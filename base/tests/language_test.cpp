@@ -46,30 +46,35 @@ constexpr const char* kFile = "языковой файл lang\\x.txt";
 } // namespace
 
 // Texts are taken by place; a number that is not its place is named once, at the first
-// line it happens.
+// line it happens, with the place the text is taken at.
 TEST_F(LanguageTest, NumbersThatAreNotTheirPlaceAreNamed) {
     struct Case {
         const char* name;
         void (*damage)(std::vector<std::string>&);
         std::string error; // empty: no line about numbers
+        int line = 0;      // where the error is
         const char* text7; // what text 7 reads after the damage
     } cases[] = {
-        {"whole", [](std::vector<std::string>&) {}, "", "t7"},
+        {"whole", [](std::vector<std::string>&) {}, "", 0, "t7"},
         {"line 5 repeated", [](std::vector<std::string>& l) { l.insert(l.begin() + 5, l[4]); },
-         ": строка 6: номер 5 на месте текста 6", "t6"},
+         ": строка 6: номер=5 вне 6..6, взято 6", 6, "t6"},
         {"line 5 missing", [](std::vector<std::string>& l) { l.erase(l.begin() + 4); },
-         ": строка 5: номер 6 на месте текста 5", "t8"},
+         ": строка 5: номер=6 вне 5..5, взято 5", 5, "t8"},
         {"lines 5 and 6 swapped", [](std::vector<std::string>& l) { std::swap(l[4], l[5]); },
-         ": строка 5: номер 6 на месте текста 5", "t7"},
+         ": строка 5: номер=6 вне 5..5, взято 5", 5, "t7"},
         {"comment and blank lines do not count",
          [](std::vector<std::string>& l) {
              l.insert(l.begin() + 3, ";");
              l.insert(l.begin() + 3, "");
          },
-         "", "t7"},
+         "", 0, "t7"},
         {"a number too long for any place",
          [](std::vector<std::string>& l) { l[2] = "99999999999999999999999.x"; },
-         ": строка 3: номер 0 на месте текста 3", "t7"},
+         ": строка 3: номер=99999999999999999999999 вне 3..3, взято 3", 3, "t7"},
+        {"text before the point", [](std::vector<std::string>& l) { l[2] = "Note. t3"; },
+         ": строка 3: номер=Note не целое число, взято 3", 3, "t7"},
+        {"written otherwise, the same number", [](std::vector<std::string>& l) { l[2] = " +3.t3"; },
+         "", 0, "t7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,11 +88,29 @@ TEST_F(LanguageTest, NumbersThatAreNotTheirPlaceAreNamed) {
         if (c.error.empty())
             EXPECT_EQ(about, std::vector<std::string>{});
         else
-            EXPECT_EQ(about, std::vector<std::string>{
-                                 kFile + c.error +
-                                 ", тексты берутся по порядку строк (строка пропущена, "
-                                 "повторена или переставлена?)"});
+            EXPECT_EQ(about, (std::vector<std::string>{
+                                 kFile + c.error,
+                                 kFile +
+                                     std::string(": тексты берутся по порядку строк, номера "
+                                                 "после строки ") +
+                                     std::to_string(c.line) +
+                                     " не сверяются (строка пропущена, повторена или "
+                                     "переставлена?)"}));
     }
+}
+
+// A file cut inside its last line loses that text with a word, never a text cut short.
+TEST_F(LanguageTest, ACutLastTextIsNamedAndLeftOut) {
+    std::string bytes = Joined(Numbered(kLangStringMax));
+    bytes.resize(bytes.size() - 4); // "200.t200\r\n" to "200.t2"
+    const std::vector<std::string> errors = Load(bytes);
+    EXPECT_EQ(LangText(199), "t199");
+    EXPECT_EQ(LangText(200), "");
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  kFile + std::string(": line 200: файл обрывается посреди строки, похоже, он "
+                                      "обрезан; строка пропущена"),
+                  kFile + std::string(": текстов 199 из 200")}));
 }
 
 TEST_F(LanguageTest, TextsPastTheTwoHundredthAreNamed) {

@@ -9,6 +9,7 @@
 #include "base/sim_state.h"
 #include "base/text.h"
 #include "core/saved_state.h"
+#include "core/tests/saved_run.h"
 #include "equipment/pneumatic.h"
 #include "equipment/scenario_run.h"
 #include "equipment/score.h"
@@ -29,38 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Three troubles: fog+ (34), rain- (61) and an ordinary one (8); three stops, two
-// oncoming trains.
-const char* const kScenario = "*\t*\t*\t*\t*\t*\t*\t*\t12\t*\t*\t*\t8\t0\r\n"
-                              "8\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
-                              "[timetable]\r\n"
-                              "12\tA\t0.00\t8.05\r\n"
-                              "30\tB\t8.12\t8.13\r\n"
-                              "50\tC\t8.19\t8.21\r\n"
-                              "[troubles]\r\n"
-                              "40\t34\t1\t60\tfog\r\n"
-                              "41\t61\t1\t70\train\r\n"
-                              "42\t8\t1\t80\tother\r\n"
-                              "[oncoming traffic]\r\n"
-                              "6601\t8\t6\t80\t2500\r\n"
-                              "6602\t8\t30\t80\t2500\r\n";
-
-// Both tracks of 60 segments of 25 m along x, track 2 five metres aside.
-void SmallRoute() {
-    std::vector<std::string> one, two;
-    for (int i = 1; i <= 60; ++i) {
-        const std::string x1 = FormatInt(25 * (i - 1)), x2 = FormatInt(25 * i);
-        const std::string links =
-            FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 60 ? -2 : i + 1);
-        // Catenary kind 1 (50 Hz carrier) up to segment 29, kind 25 (25 Hz) beyond.
-        one.push_back(x1 + ",0,0," + x2 + ",0,0," + links + ",0," + (i < 30 ? "1;" : "25;"));
-        two.push_back(x1 + ",5,0," + x2 + ",5,0," + links + ",0,1;");
-    }
-    ReadTrackLines(one, 1, true, "route1.trk");
-    ReadTrackLines(two, 2, false, "route2.trk");
-    TrackSegmentCount = TrackSegmentCounts[1];
-}
-
 class SavedStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,41 +38,20 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder / "routes" / "demo" / "scenaries");
         fs::current_path(folder);
-        std::ofstream(folder / "routes/demo/scenaries/run.scn", std::ios::binary) << kScenario;
+        std::ofstream(folder / "routes/demo/scenaries/run.scn", std::ios::binary)
+            << kSavedRunScenario;
         FreshStart();
     }
     void TearDown() override {
         fs::current_path(previous);
         fs::remove_all(folder);
-        ResetAll();
-    }
-    static void ResetAll() {
-        ResetSettings();
-        ResetSimState();
-        ResetClock();
-        ResetMessageLog();
-        ResetLoadErrors();
-        ResetTrack();
-        ResetScenario();
-        ResetScenarioRun();
-        ResetTraffic();
-        ResetDriverInput();
-        ResetDriverScore();
-        ResetPneumatics();
-        ResetTrainBrake();
-        ResetInstructorEvents();
-        LeadSection() = TLocoSection{};
+        ResetSavedRun();
     }
     // What the init callback has built when the scenario or the saved state is read:
     // route 1, a train of five wagons whose brake pipe joins through cock 7, the brake
     // valve behind cock 8.
     static void FreshStart() {
-        ResetAll();
-        RegisterInstructorEvents();
-        RoutePath = "demo";
-        Route = 1;
-        RouteDirection = 1;
-        SmallRoute();
+        StartSavedRun();
         WagonsAmount = 5;
         WagonsCoupled = 1;
         AddAirCock(7, 0, 0, 0, 0, 0, 1.0, 1);
@@ -118,11 +66,7 @@ protected:
     static void WriteFile(const std::string& name, const std::string& bytes) {
         std::ofstream("routes/demo/scenaries/" + name, std::ios::binary) << bytes;
     }
-    // A good saved state for run.scn; `change` replaces one line (0-based).
-    static std::vector<std::string> Good() {
-        return {"run.scn", "8\t10\t30", "20",  "2", "40", "1\t1234.56",
-                "3",       "-12.34",    "-17", "0", "",   "9"};
-    }
+    static std::vector<std::string> Good() { return GoodSavedState(); }
     // The message of a refused file, or "" when it was taken.
     static std::string Refusal(const std::vector<std::string>& lines) {
         try {
@@ -277,32 +221,34 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         {"scenario behind a backslash", 1, "..\\x.scn", "не имя файла"},
         {"scenario up one", 1, "..", "не имя файла"},
         {"missing scenario", 1, "absent.scn", "absent.scn"},
-        {"clock with text", 2, "8.10.30", "line 2: сохранённое состояние не принято: час не число"},
-        {"hour", 2, "25\t0\t0", "час 25 вне 0..24"},
-        {"minute", 2, "8\t60\t0", "минута 60 вне 0..59"},
-        {"second", 2, "8\t0\t-1", "секунда -1 вне 0..59"},
+        {"clock with text", 2, "8.10.30",
+         "line 2: сохранённое состояние не принято: час=8.10.30 не целое число"},
+        {"hour", 2, "25\t0\t0", "час=25 вне 0..24"},
+        {"minute", 2, "8\t60\t0", "минута=60 вне 0..59"},
+        {"second", 2, "8\t0\t-1", "секунда=-1 вне 0..59"},
         {"segment 0", 3, "0",
-         "line 3: сохранённое состояние не принято: сегмент поезда 0 вне 1..60"},
-        {"segment past the track", 3, "61", "сегмент поезда 61 вне 1..60"},
-        {"segment too large for 32 bits", 3, "99999999999", "сегмент поезда не число"},
-        {"timetable entry", 4, "5", "пункт расписания 5 вне 1..4"},
-        {"traffic segment", 5, "999", "сегмент попутного поезда 999 вне 0..60"},
-        {"oncoming entry", 6, "3\t0.00", "встречный поезд 3 вне 0..2"},
-        {"odometer missing", 6, "1", "пробег не число"},
-        {"odometer not finite", 6, "1\tinf", "пробег не число"},
-        {"valve position", 7, "7", "положение крана локомотива 7 вне -1..4"},
-        {"speed past the console's range", 8, "2000.5", "скорость 2000.5 вне -2000..2000"},
-        {"speed far past it", 8, "1e300", "скорость 1e300 вне -2000..2000"},
-        {"odometer past 100 000 km", 6, "1\t1e308", "пробег 1e308 вне -100000000..100000000"},
-        {"odometer far back", 6, "1\t-1e308", "пробег -1e308 вне"},
+         "line 3: сохранённое состояние не принято: сегмент поезда=0 вне 1..60"},
+        {"segment past the track", 3, "61", "сегмент поезда=61 вне 1..60"},
+        {"segment too large for 32 bits", 3, "99999999999", "сегмент поезда=99999999999 вне 1..60"},
+        {"segment with text after it", 3, "20x", "сегмент поезда=20x лишнее после числа"},
+        {"timetable entry", 4, "5", "пункт расписания=5 вне 1..4"},
+        {"traffic segment", 5, "999", "сегмент попутного поезда=999 вне 0..60"},
+        {"oncoming entry", 6, "3\t0.00", "встречный поезд=3 вне 0..2"},
+        {"odometer missing", 6, "1", "пробег= пусто"},
+        {"odometer not finite", 6, "1\tinf", "пробег=inf не конечное число"},
+        {"valve position", 7, "7", "положение крана локомотива=7 вне -1..4"},
+        {"speed past the console's range", 8, "2000.5", "скорость=2000.5 вне -2000..2000"},
+        {"speed far past it", 8, "1e300", "скорость=1e300 вне -2000..2000"},
+        {"odometer past 100 000 km", 6, "1\t1e308", "пробег=1e308 вне -1e+08..1e+08"},
+        {"odometer far back", 6, "1\t-1e308", "пробег=-1e308 вне"},
         {"score at the bottom of 32 bits", 9, "-2147483648",
-         "оценка -2147483648 вне -1000000..1000000"},
-        {"score at the top of 32 bits", 9, "2147483647", "оценка 2147483647 вне"},
-        {"speed as text", 8, "fast", "скорость не число"},
-        {"score as text", 9, "-17 points", "оценка не число"},
+         "оценка=-2147483648 вне -1000000..1000000"},
+        {"score at the top of 32 bits", 9, "2147483647", "оценка=2147483647 вне"},
+        {"speed as text", 8, "fast", "скорость=fast не число"},
+        {"score as text", 9, "-17 points", "оценка=-17 points лишнее после числа"},
         {"trouble delay as text", 10, "soon",
-         "line 10: сохранённое состояние не принято: "
-         "задержка не число"},
+         "line 10: сохранённое состояние не принято: задержка=soon не целое число"},
+        {"trouble delay past 32 bits", 11, "3000000000", "задержка=3000000000 вне"},
     };
     for (const Case& c : cases) {
         FreshStart();
@@ -324,6 +270,42 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
     }
 }
 
+// A file that ends inside its last line was cut there: a score or delay cut short
+// ("-17" to "-1") is never taken as written.
+TEST_F(SavedStateTest, AFileCutInsideItsLastLineNamesTheCut) {
+    // A trouble line cut: named and left out, the trouble keeps the scenario's delay.
+    std::vector<std::string> lines = Good();
+    LoadSavedStateLines(lines, "saved.sc1", true);
+    EXPECT_EQ(SceneryTroubles[3].Delay, 80);
+    EXPECT_EQ(DriverScore, -17);
+    ASSERT_EQ(LoadErrorsSnapshot().size(), 1u);
+    EXPECT_EQ(
+        LoadErrorsSnapshot()[0].rfind("saved.sc1: line 12: файл обрывается посреди строки", 0), 0u)
+        << LoadErrorsSnapshot()[0];
+    // The score line cut: the file is short of its fixed lines and refused.
+    FreshStart();
+    DriverScore = 3;
+    lines.resize(9);
+    lines[8] = "-1";
+    try {
+        LoadSavedStateLines(lines, "saved.sc1", true);
+        ADD_FAILURE() << "a cut score was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("line 9: сохранённое состояние не принято: файл "
+                                             "обрезан (8 строк из 9)"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(DriverScore, 3);
+    // Read from a file, the cut is found by the missing line end.
+    FreshStart();
+    WriteFile("saved.sc1", "run.scn\r\n8\t10\t30\r\n20\r\n2\r\n40\r\n1\t1234.56\r\n3\r\n"
+                           "-12.34\r\n-1");
+    SceneryName = "saved.sc1";
+    EXPECT_THROW(LoadSavedState(), std::runtime_error);
+    EXPECT_NE(DriverScore, -1);
+}
+
 TEST_F(SavedStateTest, FilesThatCannotBeASavedStateEndTheStart) {
     struct Case {
         const char* What;
@@ -338,8 +320,8 @@ TEST_F(SavedStateTest, FilesThatCannotBeASavedStateEndTheStart) {
         {"saved on track 2", "saved.sc2", good, "сохранено на пути 2, а поездка идёт по пути 1"},
         {"oversized file", "saved.sc1", good + std::string(kMaxSavedStateBytes, '0'),
          "байт не похож на сохранение"},
-        {"scenario file under the saved name", "saved.sc1", kScenario,
-         "line 3: сохранённое состояние не принято: сегмент поезда не число"},
+        {"scenario file under the saved name", "saved.sc1", kSavedRunScenario,
+         "line 3: сохранённое состояние не принято: сегмент поезда=[timetable] не целое число"},
         {"binary file", "saved.sc1",
          std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\0",

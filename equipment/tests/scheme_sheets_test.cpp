@@ -84,8 +84,13 @@ TEST(SheetChecks, AFileDamagedEverywhereIsCountedNotListed) {
     TSchemeSheetData data;
     const int faults = ParseSchemeSheetLines(lines, "s.dat", data, &totals);
     EXPECT_EQ(faults, 6 * 40);
+    // The file's own faults up to 20, every field off its row (page 7, x 200..239: the
+    // load errors count such lines past 50 of a kind), and the count of the rest.
     const std::vector<std::string> errors = LoadErrorsSnapshot();
-    ASSERT_EQ(errors.size(), 21u);
+    ASSERT_EQ(errors.size(), 20u + 80u + 1u);
     EXPECT_EQ(errors.front(), "s.dat:2: neither seg nor label");
-    EXPECT_EQ(errors.back(), "s.dat: 220 more faults not listed (240 in all)");
+    EXPECT_EQ(errors[1], "s.dat:3: fields missing: a segment is node kind page x1 y1 x2 y2");
+    EXPECT_EQ(errors[2], "s.dat:4: page=7 вне 1..1");
+    EXPECT_EQ(errors[3], "s.dat:5: x=200 вне 0..99");
+    EXPECT_EQ(errors.back(), "s.dat: 140 more faults not listed (240 in all)");
 }

@@ -246,17 +246,19 @@ TEST(SheetData, MalformedLinesAreReportedAndSkipped) {
         "# comment", "seg 5 2 1 0 0 10 0", "seg 5 9 1 0 0 10 0", "seg 5 2 0 0 0 10 0",
         "seg 5 2 1 0 0 40000 0", "seg 5 2 1 0 0", "label 1 0 0 5 5 Лампа", "label 1 0 0 5", "bogus",
         "",
-        // numbers: no '+', no other text, within bounds
+        // numbers: as the files' integers are read, no other text, within their rows
         "seg 5 +2 1 0 0 10 0", "seg 5 2 1 0 0 10x 0", "seg 5 2 1 0 - 10 0",
         "seg 99999999999999999999 2 1 0 0 10 0", "seg 2147483648 2 1 0 0 10 0",
-        "seg 5 2 1 0 0 -32769 0", "seg 6 2 1 0 0 -32768 0", "seg -2147483648 02 001 0 0 10 0\r"};
-    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 12);
-    EXPECT_EQ(ErrorLineCount, 12);
-    EXPECT_EQ(data.WiresOf[5].size(), 1u);
+        "seg 5 2 1 0 0 -1 0", "seg 6 2 1 0 0 32767 0", "seg 9000001 02 001 0 0 10 0\r"};
+    EXPECT_EQ(ParseSchemeSheetLines(lines, "x.dat", data), 11);
+    EXPECT_EQ(ErrorLineCount, 11);
+    EXPECT_EQ(ErrorLines[1], "x.dat:3: kind=9 вне 0..6");
+    EXPECT_EQ(ErrorLines[4], "x.dat:6: fields missing: a segment is node kind page x1 y1 x2 y2");
+    EXPECT_EQ(data.WiresOf[5].size(), 2u);
     ASSERT_EQ(data.WiresOf[6].size(), 1u);
-    EXPECT_EQ(data.WiresOf[6][0].X2, -32768);
-    ASSERT_EQ(data.WiresOf[INT32_MIN].size(), 1u);
-    EXPECT_EQ(data.WiresOf[INT32_MIN][0].Page, 1);
+    EXPECT_EQ(data.WiresOf[6][0].X2, 32767);
+    ASSERT_EQ(data.WiresOf[9000001].size(), 1u);
+    EXPECT_EQ(data.WiresOf[9000001][0].Page, 1);
     ASSERT_EQ(data.Labels.size(), 1u);
     EXPECT_EQ(data.Labels[0].Caption, "Лампа");
     EXPECT_FALSE(LoadSchemeSheetData("no/such/sheets.dat", data));
