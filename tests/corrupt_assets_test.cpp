@@ -186,7 +186,7 @@ TEST_F(CorruptAssetTest, EachMessageSaysWhatIsReallyWrong) {
          "не загружен шрифт data\\font.mvf: its face absent.ttf cannot be opened", "bad header"},
         {"track coordinate 1e300", "routes/demo/route1.trk",
          [](std::string b) { return b.replace(0, b.find(','), "1e300"); }, 1,
-         "route1.trk: line 1: field 1 (1e300) is outside ±10000000 m", "svetofor"},
+         "route1.trk: line 1: field 1 (start x)=1e300 вне -1e+07..1e+07", "svetofor"},
         {"empty second track", "routes/demo/route2.trk", [](std::string) { return std::string(); },
          0, "svetofor2.dat: its signals are left out: track 2 holds no segments",
          "svetofor2.dat: line"},
