@@ -79,6 +79,8 @@ constexpr TFieldRow kRows[] = {
      .Low = 0,
      .High = 400,
      .Outside = SkipLine},
+    // Signals are numbered by their lines: a line the track cannot hold ends the start.
+    {.File = "svetofor*.dat", .Field = "segment", .Type = kInt, .Low = 1, .High = kIntMax},
     // ---- The saved state, fonts, the language file, sheets and circuit files
 
     // ---- (end of the table)

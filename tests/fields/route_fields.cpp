@@ -192,7 +192,33 @@ void LoadCutSpeeds() {
     TrackLoadWith("routes\\r", false);
 }
 
+std::optional<double> LoadSignalField(std::string_view field, std::string_view text) {
+    if (field != "segment") throw std::logic_error("svetofor*.dat has no " + std::string(field));
+    ResetRoute();
+    LoadChain(10);
+    ReadSvetoforLines({"; signals", std::string(text) + "\tab_line\tA\t"}, 1, "svetofor1.dat");
+    if (SvetoforCount < 1) return std::nullopt;
+    return Svetofors[1].Segment;
+}
+
+void LoadCutSignals() {
+    TRouteFolder folder;
+    ResetRoute();
+    TRouteFolder::Write("routes/r/route1.trk", WholeFile(ChainLines(10)));
+    TRouteFolder::Write("routes/r/route2.trk", WholeFile(ChainLines(10)));
+    TrackLoadWith("routes\\r", false);
+    for (const char* model :
+         {"signal_enter", "signal_exit", "signal_line", "signal_pred", "sig_ukaz"})
+        AddObjectType(model).Model = 1;
+    const std::string whole = "3\tab_line\tA\t\r\n";
+    TRouteFolder::Write("routes/r/svetofor1.dat",
+                        whole + CutFile({"6\tab_line\tB\t", "9\tab_exit\tChekhov"}, 13));
+    TRouteFolder::Write("routes/r/svetofor2.dat", "8\tab_line\tD\t\r\n");
+    LoadSvetofors("routes\\r");
+}
+
 const TAddFieldFixture kTrack{TFieldFixture{"route*.trk", LoadTrackField, LoadCutTrack}};
 const TAddFieldFixture kSpeeds{TFieldFixture{"speeds*.dat", LoadSpeedField, LoadCutSpeeds}};
+const TAddFieldFixture kSignals{TFieldFixture{"svetofor*.dat", LoadSignalField, LoadCutSignals}};
 
 } // namespace
