@@ -81,6 +81,14 @@ constexpr TFieldRow kRows[] = {
      .Outside = SkipLine},
     // Signals are numbered by their lines: a line the track cannot hold ends the start.
     {.File = "svetofor*.dat", .Field = "segment", .Type = kInt, .Low = 1, .High = kIntMax},
+    // Placed objects are floats too; an angle beyond 1e7 degrees keeps no whole degree.
+    {.File = "route*.map", .Field = "field 2 (x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 3 (y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 4 (z)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 5 (angle x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 6 (angle y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 7 (heading)", .Type = kReal, .Low = -1e7, .High = 1e7},
+
     // ---- The saved state, fonts, the language file, sheets and circuit files
 
     // ---- (end of the table)

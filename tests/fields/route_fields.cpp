@@ -217,8 +217,66 @@ void LoadCutSignals() {
     LoadSvetofors("routes\\r");
 }
 
+std::optional<double> LoadMapField(std::string_view field, std::string_view text) {
+    ResetRoute();
+    std::vector<std::string> fields = {"pole", "1", "2", "3", "4", "5", "6"};
+    const size_t place = FieldPlace(field);
+    fields.at(place - 1) = std::string(text);
+    const std::vector<std::string> lines = {Joined(fields, ';'), "12"};
+    LoadRouteMapLines(LineViews(lines), "route1.map");
+    const TSceneryObject& o = SceneryObjects.at(1);
+    const float values[] = {o.X, o.Y, o.Z, o.AngleX, o.AngleY, o.Heading};
+    return values[place - 2];
+}
+
+void LoadCutMap() {
+    TRouteFolder folder;
+    const FakeEngine engine; // every model and picture loads
+    ResetRoute();
+    TRouteFolder::Write("routes/r/m.mvm", "x");
+    TRouteFolder::Write("routes/r/p.bmp", "x");
+    TRouteFolder::Write("routes/r/objects.ref", "pole\tm.mvm\tp.bmp\r\n");
+    // The second post's label "15" cut to "1".
+    TRouteFolder::Write("routes/r/route1.map",
+                        CutFile({"pole;1;2;3;0;0;90;", "12", "pole;7;8;9;0;0;90;", "15"}, 1));
+    LoadRouteMap("routes\\r");
+}
+
+// The catalogues hold names and files, no numbers: only a cut line can hide in them.
+std::optional<double> NoNumbers(std::string_view field, std::string_view) {
+    throw std::logic_error("a catalogue has no number " + std::string(field));
+}
+
+void LoadCutObjects() {
+    TRouteFolder folder;
+    const FakeEngine engine; // every model and picture loads
+    ResetRoute();
+    for (const char* name : {"m.mvm", "day.bmp", "night.bmp"})
+        TRouteFolder::Write(std::string("routes/r/") + name, "x");
+    // The second entry's night texture cut off at the tab before it.
+    TRouteFolder::Write(
+        "routes/r/objects.ref",
+        CutFile({"[smooth]", "a\tm.mvm\tday.bmp\tnight.bmp", "b\tm.mvm\tday.bmp\tnight.bmp"}, 15));
+    LoadObjectsRef("routes\\r\\");
+}
+
+void LoadCutTraffic() {
+    TRouteFolder folder;
+    const FakeEngine engine; // every model and picture loads
+    ResetRoute();
+    for (const char* name : {"m.mvm", "day.bmp", "night.bmp"})
+        TRouteFolder::Write(std::string("data/") + name, "x");
+    TRouteFolder::Write("data/traffic.ref", CutFile({"plac_wagon\tm.mvm\tday.bmp\tnight.bmp",
+                                                     "gondola\tm.mvm\tday.bmp\tnight.bmp"},
+                                                    21));
+    LoadTrafficRef("data\\");
+}
+
 const TAddFieldFixture kTrack{TFieldFixture{"route*.trk", LoadTrackField, LoadCutTrack}};
 const TAddFieldFixture kSpeeds{TFieldFixture{"speeds*.dat", LoadSpeedField, LoadCutSpeeds}};
 const TAddFieldFixture kSignals{TFieldFixture{"svetofor*.dat", LoadSignalField, LoadCutSignals}};
+const TAddFieldFixture kMap{TFieldFixture{"route*.map", LoadMapField, LoadCutMap}};
+const TAddFieldFixture kObjects{TFieldFixture{"objects.ref", NoNumbers, LoadCutObjects}};
+const TAddFieldFixture kTraffic{TFieldFixture{"traffic.ref", NoNumbers, LoadCutTraffic}};
 
 } // namespace
