@@ -205,6 +205,68 @@ constexpr TFieldRow kRows[] = {
 
     // ---- The route: route*.trk, svetofor*.dat, speeds*.dat, objects.ref, traffic.ref,
     //      route*.map
+    // Points are kept as floats: far beyond any route (10000 km) they lose every metre.
+    {.File = "route*.trk", .Field = "field 1 (start x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.trk", .Field = "field 2 (start y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.trk", .Field = "field 3 (start z)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.trk", .Field = "field 4 (end x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.trk", .Field = "field 5 (end y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.trk", .Field = "field 6 (end z)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    // A segment of the file (up to its count), or -1 / -2 for none; 0 names no segment
+    // and neither does the other end's "none" (the reader refuses both).
+    {.File = "route*.trk",
+     .Field = "field 7 (previous segment)",
+     .Type = kInt,
+     .Low = -1,
+     .High = kIntMax},
+    {.File = "route*.trk",
+     .Field = "field 8 (next segment)",
+     .Type = kInt,
+     .Low = -2,
+     .High = kIntMax},
+    // Kept in 8 bits; empty is no catenary.
+    {.File = "route*.trk",
+     .Field = "field 10 (catenary)",
+     .Type = kInt,
+     .Low = 0,
+     .High = 255,
+     .EmptyIsFallback = true},
+    // Metres along the line, as far as the points reach; empty leaves 0.
+    {.File = "route*.trk",
+     .Field = "field 11 (distance mark)",
+     .Type = kInt,
+     .Low = -1e7,
+     .High = 1e7,
+     .EmptyIsFallback = true},
+    // Segments 0 and the track's count say "from the start" and "to the end"; a limit is
+    // kept in 16 bits, and no train runs above 400 km/h.
+    {.File = "speeds*.dat",
+     .Field = "first segment",
+     .Type = kInt,
+     .Low = 0,
+     .High = kIntMax,
+     .Outside = SkipLine},
+    {.File = "speeds*.dat",
+     .Field = "last segment",
+     .Type = kInt,
+     .Low = 0,
+     .High = kIntMax,
+     .Outside = SkipLine},
+    {.File = "speeds*.dat",
+     .Field = "speed",
+     .Type = kInt,
+     .Low = 0,
+     .High = 400,
+     .Outside = SkipLine},
+    // Signals are numbered by their lines: a line the track cannot hold ends the start.
+    {.File = "svetofor*.dat", .Field = "segment", .Type = kInt, .Low = 1, .High = kIntMax},
+    // Placed objects are floats too; an angle beyond 1e7 degrees keeps no whole degree.
+    {.File = "route*.map", .Field = "field 2 (x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 3 (y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 4 (z)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 5 (angle x)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 6 (angle y)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    {.File = "route*.map", .Field = "field 7 (heading)", .Type = kReal, .Low = -1e7, .High = 1e7},
 
     // ---- The saved state, fonts, the language file, sheets and circuit files
 

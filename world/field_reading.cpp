@@ -1,10 +1,12 @@
 #include "world/field_reading.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 #include "base/load_errors.h"
+#include "base/settings_checks.h"
 
 namespace {
 
@@ -72,6 +74,76 @@ bool ReadStrictReal(std::string_view text, double& value) {
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(result))
         return false;
     value = result;
+    return true;
+}
+
+std::string LineWhere(std::string_view file, int line) {
+    std::string where(file);
+    where += ": line ";
+    where += std::to_string(line);
+    return where;
+}
+
+namespace {
+
+// A clean number within the row's range, as the row's reading would take it: the route
+// files hold hundreds of thousands of numbers, and most need no message built.
+bool CleanInRange(const TFieldRow& row, double value, std::optional<double> high) {
+    return value >= row.Low && value <= (high ? std::min(row.High, *high) : row.High);
+}
+
+} // namespace
+
+std::optional<int32_t> LineFieldInt(const TFieldRow& row, std::string_view file, int line,
+                                    std::string_view text, std::optional<double> high) {
+    int32_t value = 0;
+    if (row.Type == TFieldType::Int && ReadStrictInt(text, value) && CleanInRange(row, value, high))
+        return value;
+    return FieldInt(row, LineWhere(file, line), text, high);
+}
+
+std::optional<double> LineFieldReal(const TFieldRow& row, std::string_view file, int line,
+                                    std::string_view text, std::optional<double> high) {
+    double value = 0.0;
+    if (row.Type == TFieldType::Real && ReadStrictReal(text, value) &&
+        CleanInRange(row, value, high))
+        return value;
+    return FieldReal(row, LineWhere(file, line), text, high);
+}
+
+int32_t LineFieldIntValue(const TFieldRow& row, std::string_view file, int line,
+                          std::string_view text, std::optional<double> high) {
+    int32_t value = 0;
+    if (row.Type == TFieldType::Int && ReadStrictInt(text, value) && CleanInRange(row, value, high))
+        return value;
+    return FieldIntValue(row, LineWhere(file, line), text, high);
+}
+
+double LineFieldRealValue(const TFieldRow& row, std::string_view file, int line,
+                          std::string_view text, std::optional<double> high) {
+    double value = 0.0;
+    if (row.Type == TFieldType::Real && ReadStrictReal(text, value) &&
+        CleanInRange(row, value, high))
+        return value;
+    return FieldRealValue(row, LineWhere(file, line), text, high);
+}
+
+bool ReadRouteLines(const std::string& fileName, std::vector<std::string>& lines,
+                    TFileRead* result) {
+    bool cut = false;
+    if (!ReadTextLines(fileName, lines, kMaxDataFileBytes, result, &cut)) return false;
+    SkipByteOrderMark(lines);
+    DropCutLastLine(cut, fileName, lines);
+    return true;
+}
+
+bool ReadRouteLineViews(const std::string& fileName, TTextLines& text, TFileRead* result) {
+    if (!ReadTextLineViews(fileName, text, kMaxDataFileBytes, result)) return false;
+    // Through code page 1251 the mark's three bytes are "п»ї", as SkipByteOrderMark has it.
+    static const std::string mark = Cp1251ToUtf8("\xEF\xBB\xBF");
+    if (!text.Lines.empty() && text.Lines.front().starts_with(mark))
+        text.Lines.front().remove_prefix(mark.size());
+    DropCutLastLine(text.EndsInsideLine, fileName, text.Lines);
     return true;
 }
 

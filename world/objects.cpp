@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/angles.h"
 #include "base/engine_loads.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
@@ -74,7 +76,7 @@ int32_t CatalogueTexture(const std::string& folder, const std::string& field,
 
 std::vector<std::string> ReadRequired(const std::string& fileName) {
     std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) FailWorldLoad("File not found: " + fileName);
+    if (!ReadRouteLines(fileName, lines)) FailWorldLoad("File not found: " + fileName);
     return lines;
 }
 
@@ -187,9 +189,25 @@ bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reaso
 }
 
 bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& reason) {
+    try {
+        LoadRouteMapLines(lines, "route1.map");
+    } catch (const std::runtime_error& refused) {
+        reason = refused.what();
+        return false;
+    }
+    return true;
+}
+
+void LoadRouteMapLines(const std::vector<std::string_view>& lines, const std::string& fileName) {
+    static const TFieldRow* const kFields[6] = {
+        &FieldRow("route*.map", "field 2 (x)"),       &FieldRow("route*.map", "field 3 (y)"),
+        &FieldRow("route*.map", "field 4 (z)"),       &FieldRow("route*.map", "field 5 (angle x)"),
+        &FieldRow("route*.map", "field 6 (angle y)"), &FieldRow("route*.map", "field 7 (heading)")};
+    const int32_t before = SceneryObjectCount;
     SceneryObjects.reserve(SceneryObjects.size() + lines.size() / 2 + 1);
     for (size_t i = 0; i < lines.size(); i += 2) {
         const std::string_view line = lines[i];
+        const int lineNumber = static_cast<int>(i + 1);
         // A blank line closing the file is not an object.
         if (line.empty() && i + 1 >= lines.size()) break;
         const int length = static_cast<int>(line.size());
@@ -197,20 +215,14 @@ bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& 
         std::string_view fields[7];
         for (int k = 0; k < 7; ++k) {
             fields[k] = NextTokenView2(line, ',', ';', position);
-            if (position > length + 1) {
-                reason = "line " + std::to_string(i + 1) + ": field " + std::to_string(k + 1) +
-                         " is not closed by ',' or ';'";
-                return false;
-            }
+            if (position > length + 1)
+                FailWorldLoad(
+                    LineMessage(fileName, lineNumber,
+                                "field " + std::to_string(k + 1) + " is not closed by ',' or ';'"));
         }
         double values[6];
-        for (int k = 0; k < 6; ++k) {
-            if (!ReadStrictReal(fields[k + 1], values[k])) {
-                reason = "line " + std::to_string(i + 1) + ": field " + std::to_string(k + 2) +
-                         " is not a number";
-                return false;
-            }
-        }
+        for (int k = 0; k < 6; ++k)
+            values[k] = LineFieldRealValue(*kFields[k], fileName, lineNumber, fields[k + 1]);
         TSceneryObject& object = SceneryObjects.emplace_back();
         object.TypeName = CutChars(fields[0], 20);
         object.X = static_cast<float>(values[0]);
@@ -222,7 +234,8 @@ bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& 
         if (i + 1 < lines.size()) object.Label = CutChars(lines[i + 1], 5);
         ++SceneryObjectCount;
     }
-    return true;
+    // The rails themselves are objects of the map: a route without any shows no track.
+    if (SceneryObjectCount == before) ReportNoRows(fileName, "нет ни одного объекта");
 }
 
 void BindSceneryObjects() {
@@ -238,9 +251,8 @@ void BindSceneryObjects() {
 void LoadRouteMap(const std::string& routeFolder) {
     const std::string mapFile = routeFolder + "\\route1.map";
     TTextLines text;
-    if (!ReadTextLineViews(mapFile, text)) FailWorldLoad("File not found: " + mapFile);
-    std::string reason;
-    if (!ReadRouteMapLines(text.Lines, reason)) FailWorldLoad(mapFile + ": " + reason);
+    if (!ReadRouteLineViews(mapFile, text)) FailWorldLoad("File not found: " + mapFile);
+    LoadRouteMapLines(text.Lines, mapFile);
     LoadObjectsRef(routeFolder + "\\");
     BindSceneryObjects();
 }

@@ -23,7 +23,8 @@ extern double LastPlacedY;
 // prefix + "traffic.ref" (prefix "data\"). A missing file ends the start.
 void LoadTrafficRef(const std::string& prefix);
 // routeFolder + "\route1.map", then objects.ref of the route, then binds the objects.
-// A missing or malformed map or catalogue ends the start.
+// A missing or malformed map or catalogue ends the start. The files' last lines cut in
+// their middle are left out and named.
 void LoadRouteMap(const std::string& routeFolder);
 // folder (with its trailing '\') + "objects.ref".
 void LoadObjectsRef(const std::string& folder);
@@ -31,8 +32,12 @@ void LoadObjectsRef(const std::string& folder);
 // The catalogue lines of objects.ref as LoadObjectsRef reads them (tests, fuzzing).
 void ReadObjectsRefLines(const std::vector<std::string>& lines, const std::string& folder);
 void ReadTrafficRefLines(const std::vector<std::string>& lines, const std::string& prefix);
-// The line pairs of route1.map; false, with the line and reason ("line 3: ..."; the
-// caller names the file), on a malformed object line.
+// The line pairs of a route map, `fileName` named in the messages. An object line
+// without its seven closed fields, or a number outside its row of the field table, ends
+// the start (std::runtime_error, also in the load errors) with the file and line; a map
+// without an object is named.
+void LoadRouteMapLines(const std::vector<std::string_view>& lines, const std::string& fileName);
+// As above as "route1.map", for tests and fuzzing: false, with the message, instead.
 bool ReadRouteMapLines(const std::vector<std::string>& lines, std::string& reason);
 bool ReadRouteMapLines(const std::vector<std::string_view>& lines, std::string& reason);
 // Binds objects 1..SceneryObjectCount to the catalogue.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/angles.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
 #include "base/load_errors.h"
@@ -123,18 +124,21 @@ int32_t LastRouteSvetofor() {
 
 void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
                        const std::string& fileName) {
+    static const TFieldRow& kSegment = FieldRow("svetofor*.dat", "segment");
     if (track != 1 && track != 2) return;
     const int32_t count = TrackSegmentCounts[track];
+    const bool listed = std::any_of(lines.begin(), lines.end(),
+                                    [](const std::string& t) { return !t.empty() && t[0] != ';'; });
     // Without a track no signal can stand: one line says so instead of one per signal.
     if (count < 1) {
-        const auto listed = std::find_if(lines.begin(), lines.end(), [](const std::string& t) {
-            return !t.empty() && t[0] != ';';
-        });
-        if (listed != lines.end())
+        if (listed)
             AddLoadError(fileName + ": its signals are left out: track " + std::to_string(track) +
                          " holds no segments");
         return;
     }
+    if (!listed)
+        ReportNoRows(fileName,
+                     "нет ни одного светофора, путь " + std::to_string(track) + " без светофоров");
     const bool forward = track == 1;
     const double step = forward ? 5.0 : -10.0;
     double x = 0, y = 0, z = 0, h = 0, p = 0;
@@ -167,19 +171,15 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
         int position = 1;
         const std::string segmentField = NextToken(text, '\t', position);
         const std::string kind = NextToken(text, '\t', position);
-        int32_t v = 0;
-        std::string refusal;
-        if (!ReadStrictInt(segmentField, v))
-            refusal = "the segment \"" + CutChars(segmentField, 20) + "\" is not a number";
-        else if (v < 1 || v > count)
-            refusal = "segment " + std::to_string(v) + " is outside the track (1.." +
-                      std::to_string(count) + ")";
-        else if (!IsKnownSignalKind(kind))
-            refusal = "unknown signal kind \"" + CutChars(kind, 20) + "\"";
-        if (!refusal.empty()) {
-            AddLoadError(LineMessage(fileName, static_cast<int>(line + 1), refusal));
-            continue;
-        }
+        // Signals are numbered by their lines (the server's aspects come in that order):
+        // a line left out would give every signal after it its neighbour's aspect.
+        const int32_t v =
+            LineFieldIntValue(kSegment, fileName, static_cast<int>(line + 1), segmentField, count);
+        if (!IsKnownSignalKind(kind))
+            FailWorldLoad(LineMessage(fileName, static_cast<int>(line + 1),
+                                      "unknown signal kind \"" + CutChars(kind, 20) +
+                                          "\" (a kind has 'p' first, 'l' or 'r' fourth, or 'n' "
+                                          "or 'x' fifth)"));
         // A signal's block runs from the signal before it to its own segment, so the lines
         // come in the order a train meets them: a repeated or swapped line would give a
         // signal without a block, standing where another one stands.
@@ -243,7 +243,7 @@ void LoadSvetofors(const std::string& routeFolder) {
     for (int track = 1; track <= 2; ++track) {
         const std::string fileName = routeFolder + "\\svetofor" + std::to_string(track) + ".dat";
         std::vector<std::string> lines;
-        if (!ReadTextLines(fileName, lines)) FailWorldLoad("Signal file not found: " + fileName);
+        if (!ReadRouteLines(fileName, lines)) FailWorldLoad("Signal file not found: " + fileName);
         ReadSvetoforLines(lines, track, fileName);
     }
     BindSvetoforModels();

@@ -33,12 +33,15 @@ extern int32_t SignalLineModel;
 extern int32_t SignalPredModel;
 extern int32_t RouteIndicatorModel;
 
-// svetofor1.dat and svetofor2.dat of the route folder; a missing file or signals out of
-// order end the start.
+// svetofor1.dat and svetofor2.dat of the route folder; a missing file, a line the track
+// cannot hold or signals out of order end the start.
 void LoadSvetofors(const std::string& routeFolder);
 // The lines of one signal file for track 1 or 2 (tests, fuzzing); the walk state
-// starts afresh for each call. A signal listed out of the order a train meets them, or
-// on the segment of the one before, ends the start (std::runtime_error).
+// starts afresh for each call. Signals are numbered by their lines, so a line is never
+// left out: a segment outside the track, a kind the signals do not know, or a signal
+// listed out of the order a train meets them, or on the segment of the one before, ends
+// the start (std::runtime_error) with the file and line. A file without a signal line is
+// named.
 void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
                        const std::string& fileName);
 // Looks up the signal models and texture in the catalogue.

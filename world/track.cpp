@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "base/angles.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/load_errors.h"
 #include "base/run_values.h"
@@ -20,11 +22,8 @@ int32_t TrackSegmentCount = 0;
 
 namespace {
 
-constexpr double kMaxTrackCoordinate = 1e7;
 // Joints farther apart than this are a break in the chain, not rounding.
 constexpr double kMaxJointGap = 0.5;
-// No train runs faster; a limit above is no limit the file meant.
-constexpr int32_t kMaxSpeedLimit = 400;
 
 void ComputeDerived(TTrackSegment& s) {
     s.Heading = static_cast<float>(TrackSegmentHeading(s));
@@ -34,10 +33,6 @@ void ComputeDerived(TTrackSegment& s) {
     s.PlanLength = static_cast<float>(std::sqrt(dx * dx + dy * dy));
     const double plan = s.PlanLength;
     s.Length3D = static_cast<float>(std::sqrt(plan * plan + dz * dz));
-}
-
-bool ValidLink(int32_t link, int32_t none, int32_t count) {
-    return link == none || (link >= 1 && link <= count);
 }
 
 double Gap(float x1, float y1, float z1, float x2, float y2, float z2) {
@@ -84,41 +79,31 @@ void ReadTrackLines(const std::vector<std::string>& lines, int track, bool activ
     std::vector<TTrackSegment>& table = Tracks[track];
     table.assign(1, TTrackSegment{});
     if (active) Tracks[3].assign(1, TTrackSegment{});
+    table.reserve(lines.size() + 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         TTrackSegment segment;
-        std::string reason, note;
-        if (!ParseTrackLine(lines[i], segment, reason, &note))
-            FailWorldLoad(LineMessage(fileName, static_cast<int>(i + 1), reason));
-        if (!note.empty()) AddLoadError(LineMessage(fileName, static_cast<int>(i + 1), note));
+        ParseTrackLine(lines[i], segment, fileName, static_cast<int>(i + 1));
         table.push_back(segment);
         if (active) Tracks[3].push_back(segment);
     }
     const int32_t count = static_cast<int32_t>(table.size()) - 1;
     TrackSegmentCounts[track] = count;
     if (active) TrackSegmentCounts[3] = count;
-    // Links are checked once the count is known: a link to no segment becomes a chain end.
-    for (int32_t i = 1; i <= count; ++i) {
-        TTrackSegment& s = table[i];
-        bool bad = false;
-        if (!ValidLink(s.NextSegment, -2, count)) {
-            s.NextSegment = -2;
-            bad = true;
-        }
-        if (!ValidLink(s.PrevSegment, -1, count)) {
-            s.PrevSegment = -1;
-            bad = true;
-        }
-        if (bad) AddLoadError(LineMessage(fileName, i, "link to a segment that does not exist"));
-        if (s.PlanLength <= 0.0f)
+    for (int32_t i = 1; i <= count; ++i)
+        if (table[i].PlanLength <= 0.0f)
             AddLoadError(LineMessage(fileName, i, "segment without plan length"));
-        if (active) {
-            Tracks[3][i].NextSegment = s.NextSegment;
-            Tracks[3][i].PrevSegment = s.PrevSegment;
-        }
-    }
+    // A line missing or repeated shows best where a segment now links to itself; a link
+    // past the last segment is checked once the count is known.
     for (int32_t i = 1; i <= count; ++i) {
         const std::string fault = SelfLinkFault(table[i], i);
         if (!fault.empty()) FailWorldLoad(LineMessage(fileName, i, fault));
+    }
+    static const TFieldRow& kPrevious = FieldRow("route*.trk", "field 7 (previous segment)");
+    static const TFieldRow& kNext = FieldRow("route*.trk", "field 8 (next segment)");
+    for (int32_t i = 1; i <= count; ++i) {
+        for (const auto& [row, link] :
+             {std::pair{&kPrevious, table[i].PrevSegment}, std::pair{&kNext, table[i].NextSegment}})
+            if (link > count) LineFieldIntValue(*row, fileName, i, std::to_string(link), count);
     }
     for (int32_t i = 1; i <= count; ++i) {
         const std::string fault = JointFault(table, i);
@@ -131,115 +116,96 @@ namespace {
 void ReadTrackFile(const std::string& fileName, int track, bool active) {
     std::vector<std::string> lines;
     TFileRead read = TFileRead::Ok;
-    if (!ReadTextLines(fileName, lines, kMaxDataFileBytes, &read))
+    if (!ReadRouteLines(fileName, lines, &read))
         FailWorldLoad(read == TFileRead::Missing
                           ? "Track file not found: " + fileName
                           : "Track file " + fileName + ": " + FileReadReason(read));
     ReadTrackLines(lines, track, active, fileName);
 }
 
+// A link names a segment or, by its own "none", no segment; whether the file holds that
+// segment is checked once all its lines are read.
+int32_t ReadTrackLink(const TFieldRow& row, int32_t none, std::string_view text,
+                      std::string_view fileName, int line) {
+    const int32_t link = LineFieldIntValue(row, fileName, line, text);
+    if (link == none || link >= 1) return link;
+    FailWorldLoad(LineWhere(fileName, line) + ": " + std::string(row.Field) + "=" +
+                  CutChars(text, 40) + " не отрезок и не " + std::to_string(none) +
+                  " (нет соседа)");
+}
+
 } // namespace
 
-bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason,
-                    std::string* note) {
+void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_view fileName,
+                    int lineNumber) {
+    static const TFieldRow* const kPoint[6] = {
+        &FieldRow("route*.trk", "field 1 (start x)"), &FieldRow("route*.trk", "field 2 (start y)"),
+        &FieldRow("route*.trk", "field 3 (start z)"), &FieldRow("route*.trk", "field 4 (end x)"),
+        &FieldRow("route*.trk", "field 5 (end y)"),   &FieldRow("route*.trk", "field 6 (end z)")};
+    static const TFieldRow& kPrevious = FieldRow("route*.trk", "field 7 (previous segment)");
+    static const TFieldRow& kNext = FieldRow("route*.trk", "field 8 (next segment)");
+    static const TFieldRow& kCatenary = FieldRow("route*.trk", "field 10 (catenary)");
+    static const TFieldRow& kDistance = FieldRow("route*.trk", "field 11 (distance mark)");
     int position = 1;
-    std::string fields[12];
-    for (std::string& field : fields) field = NextToken2(line, ',', ';', position);
-    double coordinates[6];
-    for (int k = 0; k < 6; ++k) {
-        if (!ReadStrictReal(fields[k], coordinates[k])) {
-            reason = "field " + std::to_string(k + 1) + " is not a number";
-            return false;
-        }
-        // Points are kept as floats; far beyond any route they lose every metre (or
-        // become infinite) and nothing placed on them could be drawn or moved.
-        if (std::fabs(coordinates[k]) > kMaxTrackCoordinate) {
-            reason = "field " + std::to_string(k + 1) + " (" + CutChars(fields[k], 20) +
-                     ") is outside ±10000000 m";
-            return false;
-        }
-    }
-    int32_t prev = 0, next = 0;
-    if (!ReadStrictInt(fields[6], prev)) {
-        reason = "field 7 is not a number";
-        return false;
-    }
-    if (!ReadStrictInt(fields[7], next)) {
-        reason = "field 8 is not a number";
-        return false;
-    }
-    // The catenary kind and the distance mark are numbers too: "2=500" is no kind 2.
-    int32_t catenary = 0, chainage = 0;
-    if (!fields[9].empty() && !ReadStrictInt(fields[9], catenary)) {
-        reason = "field 10 (catenary) \"" + CutChars(fields[9], 20) + "\" is not a number";
-        return false;
-    }
-    if (!fields[10].empty() && !ReadStrictInt(fields[10], chainage)) {
-        reason = "field 11 (distance mark) \"" + CutChars(fields[10], 20) + "\" is not a number";
-        return false;
-    }
-    if ((catenary < 0 || catenary > 255) && note != nullptr)
-        *note = "catenary kind " + std::to_string(catenary) + " is outside 0..255; " +
-                std::to_string(catenary & 0xFF) + " is used";
+    std::string_view fields[12];
+    for (std::string_view& field : fields) field = NextTokenView2(line, ',', ';', position);
+    double point[6];
+    for (int k = 0; k < 6; ++k)
+        point[k] = LineFieldRealValue(*kPoint[k], fileName, lineNumber, fields[k]);
+    const int32_t prev = ReadTrackLink(kPrevious, -1, fields[6], fileName, lineNumber);
+    const int32_t next = ReadTrackLink(kNext, -2, fields[7], fileName, lineNumber);
+    const int32_t catenary = LineFieldIntValue(kCatenary, fileName, lineNumber, fields[9]);
+    const int32_t chainage = LineFieldIntValue(kDistance, fileName, lineNumber, fields[10]);
     segment = TTrackSegment{};
-    segment.X1 = static_cast<float>(coordinates[0]);
-    segment.Y1 = static_cast<float>(coordinates[1]);
-    segment.Z1 = static_cast<float>(coordinates[2]);
-    segment.X2 = static_cast<float>(coordinates[3]);
-    segment.Y2 = static_cast<float>(coordinates[4]);
-    segment.Z2 = static_cast<float>(coordinates[5]);
+    segment.X1 = static_cast<float>(point[0]);
+    segment.Y1 = static_cast<float>(point[1]);
+    segment.Z1 = static_cast<float>(point[2]);
+    segment.X2 = static_cast<float>(point[3]);
+    segment.Y2 = static_cast<float>(point[4]);
+    segment.Z2 = static_cast<float>(point[5]);
     segment.PrevSegment = prev;
     segment.NextSegment = next;
     segment.Tag = CutChars(fields[8], 5);
-    segment.Catenary = static_cast<uint8_t>(catenary & 0xFF);
+    segment.Catenary = static_cast<uint8_t>(catenary);
     segment.Chainage = chainage;
     ComputeDerived(segment);
-    return true;
 }
 
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName) {
+    static const TFieldRow& kFirst = FieldRow("speeds*.dat", "first segment");
+    static const TFieldRow& kLast = FieldRow("speeds*.dat", "last segment");
+    static const TFieldRow& kSpeed = FieldRow("speeds*.dat", "speed");
     if (Route != 1 && Route != 2) return;
     std::vector<TTrackSegment>& table = Tracks[Route];
     const int32_t count =
         std::min<int32_t>(TrackSegmentCount, static_cast<int32_t>(table.size()) - 1);
+    bool rows = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty() || line[0] == ';') continue;
+        rows = true;
+        const int lineNumber = static_cast<int>(i + 1);
         int position = 1;
         const std::string f1 = NextToken(line, '\t', position);
         const std::string f2 = NextToken(line, '\t', position);
         const std::string f3 = NextToken(line, '\t', position);
-        int32_t first = 0, last = 0, speed = 0;
-        if (!ReadStrictInt(f1, first) || !ReadStrictInt(f2, last) || !ReadStrictInt(f3, speed)) {
-            AddLoadError(
-                LineMessage(fileName, static_cast<int>(i + 1), "speed line is not numbers"));
-            continue;
-        }
-        // A limit is kept in 16 bits: 65536 would read as no limit, 40000 as a negative one.
-        if (speed < 0 || speed > kMaxSpeedLimit) {
-            AddLoadError(LineMessage(fileName, static_cast<int>(i + 1),
-                                     "speed " + std::to_string(speed) + " km/h is outside 0.." +
-                                         std::to_string(kMaxSpeedLimit) +
-                                         "; the line is left out"));
-            continue;
-        }
-        if (klubInstalled) speed += 3;
+        // Segment 0 and the last one say "from the start" and "to the end"; a number
+        // beyond them is a range the track does not have, and the line is left out.
+        const std::optional<int32_t> first = LineFieldInt(kFirst, fileName, lineNumber, f1, count);
+        if (!first) continue;
+        const std::optional<int32_t> last = LineFieldInt(kLast, fileName, lineNumber, f2, count);
+        if (!last) continue;
+        const std::optional<int32_t> speed = LineFieldInt(kSpeed, fileName, lineNumber, f3);
+        if (!speed) continue;
         // Either order covers the same range; the last segment never gets a limit here.
-        const int64_t low = std::max<int64_t>(std::min(first, last), 1);
-        const int64_t high = std::min<int64_t>(std::max(first, last), count - 1);
-        // Segment 0 and the last one are the file's way to say "from the start" and "to
-        // the end"; a number beyond them is a range the track does not have.
-        if (std::min(first, last) < 0 || std::max(first, last) > count) {
-            std::string what = "segments " + std::to_string(first) + ".." + std::to_string(last) +
-                               " reach beyond the track (1.." + std::to_string(count) + "); ";
-            what += low <= high
-                        ? "the limit is set on " + std::to_string(low) + ".." + std::to_string(high)
-                        : "the line is left out";
-            AddLoadError(LineMessage(fileName, static_cast<int>(i + 1), what));
-        }
-        for (int64_t k = low; k <= high; ++k) table[k].SpeedLimit = static_cast<int16_t>(speed);
+        const int32_t low = std::max(std::min(*first, *last), 1);
+        const int32_t high = std::min(std::max(*first, *last), count - 1);
+        const int16_t limit = static_cast<int16_t>(*speed + (klubInstalled ? 3 : 0));
+        for (int32_t k = low; k <= high; ++k) table[k].SpeedLimit = limit;
     }
+    if (!rows)
+        ReportNoRows(fileName, "нет ни одной строки ограничений, путь без ограничений скорости");
 }
 
 void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
@@ -258,7 +224,7 @@ void TrackLoadWith(const std::string& routeFolder, bool klubInstalled) {
                          std::to_string(track) + ".trk");
     const std::string speedFile = routeFolder + "\\speeds" + std::to_string(Route) + ".dat";
     std::vector<std::string> lines;
-    if (CanOpenFile(speedFile) && ReadTextLines(speedFile, lines))
+    if (CanOpenFile(speedFile) && ReadRouteLines(speedFile, lines))
         ApplySpeedLines(lines, klubInstalled, speedFile);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "include/world_records.h"
@@ -19,25 +20,27 @@ extern int32_t TrackSegmentCount;
 const TTrackSegment* TrackSegmentAt(int track, int32_t s);
 
 // Reads route1.trk, route2.trk and the speed file of the active track from the route
-// folder ("routes\" + RoutePath). A missing track file or a malformed line ends the
-// start with std::runtime_error (also written to the load errors); a link that names
-// no segment is reported and treated as a chain end.
+// folder ("routes\" + RoutePath). A missing track file, a field the track cannot use or
+// a broken chain ends the start with std::runtime_error (also written to the load
+// errors), naming the file, the line and the field.
 void TrackLoad(const std::string& routeFolder);
 // As TrackLoad, with the KLUB fitting given instead of read from the core.
 void TrackLoadWith(const std::string& routeFolder, bool klubInstalled);
 
 // The lines of one track file into Tracks[track] (and Tracks[3] when it is the active
-// track); a malformed line, or a link to a segment that does not join (a line repeated,
+// track); a field the track cannot use (its row in the field table), a link to no
+// segment of the file, or a link to a segment that does not join (a line repeated,
 // missing or out of order), ends the start as TrackLoad does.
 void ReadTrackLines(const std::vector<std::string>& lines, int track, bool active,
                     const std::string& fileName);
-// One line of a track file into a segment (derived fields computed). False, with the
-// reason, when a coordinate, link, catenary or distance field is not a number. `note`
-// receives what is worth a load error on a line that is still read.
-bool ParseTrackLine(const std::string& line, TTrackSegment& segment, std::string& reason,
-                    std::string* note = nullptr);
-// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h). A speed outside
-// 0..400 km/h leaves its line out; a range beyond the track is cut; both are reported.
+// One line (line `lineNumber` of `fileName`) of a track file into a segment, derived
+// fields computed. A field outside its row ends the start as above; ReadTrackLines checks
+// the links against the file's count.
+void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_view fileName,
+                    int lineNumber);
+// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h). A line whose
+// segments lie beyond the track (0..count) or whose speed lies outside 0..400 km/h is left
+// out and named; a file without a line of limits is named.
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName);
 

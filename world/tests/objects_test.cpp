@@ -191,9 +191,13 @@ TEST_F(ObjectsTest, BrokenOrMissingRouteFilesStopTheStart) {
         std::string error; // after "routes\\r\\route1.map: ", the file named once
     } broken[] = {
         {{"pole;10;20;0;0;0;90", "12"}, "line 1: field 7 is not closed by ',' or ';'"},
-        {{"pole;10;twenty;0;0;0;90;", "12"}, "line 1: field 3 is not a number"},
+        {{"pole;10;twenty;0;0;0;90;", "12"}, "line 1: field 3 (y)=twenty не число"},
         {{"", "x", "pole;1;2;3;4;5;6;", ""}, "line 1: field 1 is not closed by ',' or ';'"},
-        {{"pole;1;2;3;4;5;6;", "", "pole;1;2;3;4;5;x;", ""}, "line 3: field 7 is not a number"},
+        {{"pole;1;2;3;4;5;6;", "", "pole;1;2;3;4;5;x;", ""},
+         "line 3: field 7 (heading)=x не число"},
+        {{"pole;1;2;3;4;5;6.5.2;", ""}, "line 1: field 7 (heading)=6.5.2 лишнее после числа"},
+        {{"pole;1e300;2;3;4;5;6;", ""}, "line 1: field 2 (x)=1e300 вне -1e+07..1e+07"},
+        {{"pole;1;2;nan;4;5;6;", ""}, "line 1: field 4 (z)=nan не конечное число"},
     };
     for (const auto& c : broken) {
         WriteLines("routes/r/route1.map", c.lines);
@@ -211,6 +215,64 @@ TEST_F(ObjectsTest, BrokenOrMissingRouteFilesStopTheStart) {
     std::filesystem::remove("routes/r/objects.ref");
     EXPECT_THROW(LoadRouteMap("routes\\r"), std::runtime_error);
     EXPECT_THROW(LoadTrafficRef("data\\"), std::runtime_error);
+}
+
+// Files saved with a UTF-8 byte-order mark read as written; a file cut inside its last
+// line leaves the line out and says so; a map without an object says so.
+TEST_F(ObjectsTest, MarkedCutOrEmptyFilesAreNamed) {
+    TouchFiles({"m.mvm", "p.bmp", "n.bmp"});
+    WriteLines("data/w.mvm", {"x"});
+    WriteLines("data/w.bmp", {"x"});
+    WriteBytes("routes/r/objects.ref", "\xEF\xBB\xBF[smooth]\r\npole\tm.mvm\tp.bmp\r\n");
+    WriteBytes("routes/r/route1.map", "\xEF\xBB\xBFpole;1;2;3;0;0;90;\r\n12\r\n");
+    WriteBytes("data/traffic.ref", "\xEF\xBB\xBFwagon\tw.mvm\tw.bmp\r\n");
+    LoadTrafficRef("data\\");
+    LoadRouteMap("routes\\r");
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+    EXPECT_EQ(ObjectTypes[1].Name, "wagon");
+    EXPECT_EQ(ObjectSmoothByName("pole"), 1);
+    EXPECT_EQ(SceneryObjects[1].TypeName, "pole");
+
+    const struct {
+        const char* file;
+        std::string bytes;
+        std::string cutLine;
+    } cuts[] = {
+        // The second post's label "15" cut to "1".
+        {"routes/r/route1.map",
+         CutLines({"pole;1;2;3;0;0;90;", "12", "pole;7;8;9;0;0;90;", "15"}, 1),
+         "routes\\r\\route1.map: line 4: "},
+        // The second entry's night texture cut off at the tab before it.
+        {"routes/r/objects.ref",
+         CutLines({"pole\tm.mvm\tp.bmp\tn.bmp", "post\tm.mvm\tp.bmp\tn.bmp"}, 16),
+         "routes\\r\\objects.ref: line 2: "},
+        {"data/traffic.ref", CutLines({"wagon\tw.mvm\tw.bmp", "car\tw.mvm\tw.bmp\tn.bmp"}, 15),
+         "data\\traffic.ref: line 2: "},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.file);
+        ResetObjects();
+        ResetLoadErrors();
+        WriteBytes("routes/r/route1.map", "pole;1;2;3;0;0;90;\r\n12\r\n");
+        WriteBytes("routes/r/objects.ref", "pole\tm.mvm\tp.bmp\r\n");
+        WriteBytes("data/traffic.ref", "wagon\tw.mvm\tw.bmp\r\n");
+        WriteBytes(c.file, c.bytes);
+        LoadTrafficRef("data\\");
+        LoadRouteMap("routes\\r");
+        EXPECT_EQ(LoadErrorsSnapshot(),
+                  std::vector<std::string>{
+                      c.cutLine +
+                      "файл обрывается посреди строки, похоже, он обрезан; строка пропущена"});
+    }
+    EXPECT_EQ(ObjectTypeCount, 2); // the cut catalogue line is no entry
+
+    ResetObjects();
+    ResetLoadErrors();
+    WriteLines("routes/r/objects.ref", {"pole\tm.mvm\tp.bmp"});
+    WriteLines("routes/r/route1.map", {""});
+    LoadRouteMap("routes\\r");
+    EXPECT_EQ(LoadErrorsSnapshot(),
+              std::vector<std::string>{"routes\\r\\route1.map: нет ни одного объекта"});
 }
 
 TEST_F(ObjectsTest, TrafficCatalogueReportsItsOwnTexts) {

@@ -19,11 +19,6 @@ protected:
                             const std::string& marker = "") {
         return std::to_string(segment) + "\t" + kind + "\t" + name + "\t" + marker;
     }
-    static bool HasErrorContaining(const std::string& text) {
-        for (const std::string& line : LoadErrorsSnapshot())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
     std::vector<int32_t> Aspects() const {
         std::vector<int32_t> a;
         for (int32_t i = 1; i <= SvetoforTrack1Count; ++i) a.push_back(Svetofors[i].Aspect);
@@ -86,11 +81,17 @@ TEST_F(SvetoforTest, SignalsOutOfOrderStopTheStart) {
          {Line(15, "ab_line", "A"), Line(25, "ab_line", "B")},
          "svetofor2.dat: line 2: segment 25 lies ahead of the signal on line 1 (segment 15): "
          "track 2's signals are listed in the order of falling segments, one per block"},
-        {"after a line left out",
+        // Signals are numbered by their lines: a line the track cannot hold is refused
+        // as a repeated one is, never left out to renumber the signals after it.
+        {"a segment that is no number",
          1,
          {Line(20, "ab_line", "A"), "x\tab_line", Line(10, "ab_line", "B")},
-         "svetofor1.dat: line 3: segment 10 lies behind the signal on line 1 (segment 20): "
-         "track 1's signals are listed in the order of rising segments, one per block"},
+         "svetofor1.dat: line 2: segment=x не целое число"},
+        {"a kind the signals do not know",
+         1,
+         {Line(5, "ab_line", "A"), Line(10, "semaphore", "B"), Line(15, "ab_line", "C")},
+         "svetofor1.dat: line 2: unknown signal kind \"semaphore\" (a kind has 'p' first, 'l' "
+         "or 'r' fourth, or 'n' or 'x' fifth)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,27 +127,64 @@ TEST_F(SvetoforTest, WalkStopsAtAChainEnd) {
     EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X); // both where the walk stopped
 }
 
-TEST_F(SvetoforTest, BadEntriesAreLeftOutWithTheirLine) {
+TEST_F(SvetoforTest, BadSegmentsStopTheStartWithTheirLine) {
     struct Case {
         std::string line;
         std::string error;
     } cases[] = {
-        {"0\tab_line\tA\t", "line 1: segment 0 is outside the track (1..30)"},
-        {"-1\tab_line\tA\t", "line 1: segment -1 is outside the track (1..30)"},
-        {"999999\tab_line\tA\t", "line 1: segment 999999 is outside the track (1..30)"},
-        {"7\tsemaphore\tA\t", "line 1: unknown signal kind \"semaphore\""},
-        {"#!~ garbage", "line 1: the segment \"#!~ garbage\" is not a number"},
-        {"12abc\tab_line\tA\t", "line 1: the segment \"12abc\" is not a number"},
+        {"0\tab_line\tA\t", "segment=0 вне 1..30"},
+        {"-1\tab_line\tA\t", "segment=-1 вне 1..30"},
+        {"999999\tab_line\tA\t", "segment=999999 вне 1..30"},
+        {"#!~ garbage", "segment=#!~ garbage не целое число"},
+        {"12abc\tab_line\tA\t", "segment=12abc лишнее после числа"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         ResetLoadErrors();
-        LoadSignals({c.line, Line(9, "ab_line", "kept")});
-        ASSERT_EQ(SvetoforTrack1Count, 1) << c.line;
-        EXPECT_EQ(Svetofors[1].Name, "kept");
-        std::string all;
-        for (const std::string& e : LoadErrorsSnapshot()) all += e + "\n";
-        EXPECT_TRUE(HasErrorContaining("svetofor1.dat: " + c.error)) << c.line << "\n" << all;
+        ResetSvetofors();
+        std::string error;
+        try {
+            LoadSignals({Line(5, "ab_line", "kept"), c.line});
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "routes\\r\\svetofor1.dat: line 2: " + c.error);
     }
+}
+
+// A file saved with a UTF-8 byte-order mark reads as written; one cut inside its last
+// line leaves the line out and says so; one without a signal says so.
+TEST_F(SvetoforTest, MarkedCutOrEmptyFilesAreNamed) {
+    LoadStraightRoute(30, 10.0);
+    for (const char* model :
+         {"signal_enter", "signal_exit", "signal_line", "signal_pred", "sig_ukaz"})
+        AddObjectType(model).Model = 1; // the signals' models, so only the files speak
+    WriteBytes("routes/r/svetofor1.dat", "\xEF\xBB\xBF; signals\r\n" + Line(5, "ab_line", "A") +
+                                             "\r\n" + Line(15, "ab_line", "B") + "\r\n");
+    WriteLines("routes/r/svetofor2.dat", {Line(20, "ab_line", "D")});
+    LoadSvetofors("routes\\r");
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+    EXPECT_EQ(SvetoforTrack1Count, 2);
+
+    // The last signal's name cut after its first letters.
+    ResetLoadErrors();
+    WriteBytes("routes/r/svetofor1.dat",
+               CutLines({Line(5, "ab_line", "A"), Line(15, "ab_line", "B"),
+                         Line(25, "ab_exit", "Chekhov")},
+                        13));
+    LoadSvetofors("routes\\r");
+    EXPECT_EQ(SvetoforTrack1Count, 2);
+    EXPECT_EQ(SvetoforCount, 3); // track 2's signal keeps its number
+    EXPECT_TRUE(
+        HasErrorContaining("routes\\r\\svetofor1.dat: line 3: файл обрывается посреди строки"));
+
+    ResetLoadErrors();
+    WriteLines("routes/r/svetofor1.dat", {"; no signals yet", ""});
+    LoadSvetofors("routes\\r");
+    EXPECT_EQ(SvetoforTrack1Count, 0);
+    EXPECT_EQ(LoadErrorsSnapshot(),
+              std::vector<std::string>{
+                  "routes\\r\\svetofor1.dat: нет ни одного светофора, путь 1 без светофоров"});
 }
 
 TEST_F(SvetoforTest, LongSectionsAndFullTablesAreCut) {

@@ -208,34 +208,45 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
          false,
          {"a\t5\t40\t0", "6\t6\t30\t0"},
          {{5, 0}, {6, 30}},
-         "line 1: speed line is not numbers"},
+         "line 1: first segment=a не целое число, строка пропущена"},
+        {"text after the speed",
+         false,
+         {"1\t5\t40km\t0"},
+         {{3, 0}},
+         "line 1: speed=40km лишнее после числа, строка пропущена"},
         // Limits are kept in 16 bits: none of these may wrap into another limit.
         {"65536 is no 'no limit'",
          false,
          {"1\t30\t80\t0", "10\t20\t65536\t0"},
          {{10, 80}, {20, 80}},
-         "line 2: speed 65536 km/h is outside 0..400; the line is left out"},
+         "line 2: speed=65536 вне 0..400, строка пропущена"},
         {"40000 is no negative limit",
          true,
          {"10\t20\t40000\t0"},
          {{10, 0}, {20, 0}},
-         "line 1: speed 40000 km/h is outside 0..400; the line is left out"},
+         "line 1: speed=40000 вне 0..400, строка пропущена"},
         {"negative limit",
          false,
          {"10\t20\t-5\t0"},
          {{10, 0}},
-         "line 1: speed -5 km/h is outside 0..400; the line is left out"},
+         "line 1: speed=-5 вне 0..400, строка пропущена"},
         {"highest limit", true, {"10\t20\t400\t0"}, {{10, 403}}},
+        // The file was written for another track: no part of the line is its own.
         {"range beyond the track",
          false,
          {"40\t70\t60\t0"},
-         {{39, 0}, {40, 60}, {49, 60}, {50, 0}},
-         "line 1: segments 40..70 reach beyond the track (1..50); the limit is set on 40..49"},
+         {{39, 0}, {40, 0}, {49, 0}},
+         "line 1: last segment=70 вне 0..50, строка пропущена"},
         {"range wholly off the track",
          false,
          {"-20\t-1\t60\t0"},
          {{1, 0}},
-         "line 1: segments -20..-1 reach beyond the track (1..50); the line is left out"},
+         "line 1: first segment=-20 вне 0..50, строка пропущена"},
+        {"no line of limits",
+         false,
+         {"; first\tlast\tkm/h", ""},
+         {{1, 0}},
+         "нет ни одной строки ограничений, путь без ограничений скорости"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,10 +310,16 @@ TEST_F(TrackLoadTest, CatenaryAndDistanceFieldsAreNumbersOrStopTheStart) {
         {"20,0,0,30,0,0,2,4,0,2,2500;", "", 2, 2500},
         {"20,0,0,30,0,0,2,4,0,,;", "", 0, 0},
         {"20,0,0,30,0,0,2,4,0, 3 ,+700;", "", 3, 700},
-        {"20,0,0,30,0,0,2,4,0,2=500,2500;", "field 10 (catenary) \"2=500\" is not a number"},
-        {"20,0,0,30,0,0,2,4,0,25Hz,2500;", "field 10 (catenary) \"25Hz\" is not a number"},
-        {"20,0,0,30,0,0,2,4,0,2,2=500;", "field 11 (distance mark) \"2=500\" is not a number"},
-        {"20,0,0,30,0,0,2,4,0,2,12.5;", "field 11 (distance mark) \"12.5\" is not a number"},
+        {"20,0,0,30,0,0,2,4,0,255,10000000;", "", 255, 10000000},
+        {"20,0,0,30,0,0,2,4,0,2=500,2500;", "field 10 (catenary)=2=500 лишнее после числа"},
+        {"20,0,0,30,0,0,2,4,0,25Hz,2500;", "field 10 (catenary)=25Hz лишнее после числа"},
+        // Kept in 8 bits: 260 would be kind 4.
+        {"20,0,0,30,0,0,2,4,0,260,2500;", "field 10 (catenary)=260 вне 0..255"},
+        {"20,0,0,30,0,0,2,4,0,-1,2500;", "field 10 (catenary)=-1 вне 0..255"},
+        {"20,0,0,30,0,0,2,4,0,2,2=500;", "field 11 (distance mark)=2=500 лишнее после числа"},
+        {"20,0,0,30,0,0,2,4,0,2,12.5;", "field 11 (distance mark)=12.5 не целое число"},
+        {"20,0,0,30,0,0,2,4,0,2,2147483648;",
+         "field 11 (distance mark)=2147483648 вне -10000000..10000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line3);
@@ -319,26 +336,89 @@ TEST_F(TrackLoadTest, CatenaryAndDistanceFieldsAreNumbersOrStopTheStart) {
     }
 }
 
+// A link names a segment of the file or none: one to nowhere would end the chain where
+// the file does not.
+TEST_F(TrackLoadTest, LinksNameSegmentsOfTheFileOrStopTheStart) {
+    struct Case {
+        int prev, next;
+        std::string error; // empty: the track loads
+    } cases[] = {
+        {-1, -2, ""},
+        {2, -2, ""},
+        {9, -2, "field 7 (previous segment)=9 вне -1..3"},
+        {0, -2, "field 7 (previous segment)=0 не отрезок и не -1 (нет соседа)"},
+        {-2, -2, "field 7 (previous segment)=-2 вне -1..2147483647"},
+        {-1, -1, "field 8 (next segment)=-1 не отрезок и не -2 (нет соседа)"},
+        {-1, 0, "field 8 (next segment)=0 не отрезок и не -2 (нет соседа)"},
+        {-1, 4, "field 8 (next segment)=4 вне -2..3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        // Segment 3 continues segment 2 where it ends.
+        const std::vector<std::string> lines = {TrackLine(0, 0, 0, 10, 0, 0, -1, -2),
+                                                TrackLine(10, 0, 0, 20, 0, 0, -1, -2),
+                                                TrackLine(20, 0, 0, 30, 0, 0, c.prev, c.next)};
+        const std::string error = LoadFailure(lines);
+        EXPECT_EQ(error, c.error.empty() ? "" : "routes\\r\\route1.trk: line 3: " + c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(Tracks[1][3].PrevSegment, c.prev);
+        }
+    }
+}
+
 TEST_F(TrackLoadTest, FieldsAndDerivedValues) {
     WriteLines("routes/r/route1.trk",
-               {"0;0;0,3.5,4,0;-1;-2;abcdefg;260;12345;extra", TrackLine(-1, 0, 0, 0, 0, 0, 9, 1)});
+               {"0;0;0,3.5,4,0;-1;-2;abcdefg;4;12345;extra", TrackLine(-1, 0, 0, 0, 0, 0, -1, 1)});
     WriteLines("routes/r/route2.trk", StraightTrack(1, 10.0));
     TrackLoadWith("routes\\r", false);
     const TTrackSegment& s = Tracks[1][1];
     EXPECT_FLOAT_EQ(s.PlanLength, std::sqrt(3.5f * 3.5f + 16.0f));
     EXPECT_EQ(s.Tag, "abcde");
-    EXPECT_EQ(s.Catenary, 4); // low 8 bits of 260, said so
-    EXPECT_EQ(LoadErrorsSnapshot().front(),
-              "routes\\r\\route1.trk: line 1: catenary kind 260 is outside 0..255; 4 is used");
+    EXPECT_EQ(s.Catenary, 4);
     EXPECT_EQ(s.Chainage, 12345);
     EXPECT_EQ(ChainageKilometre(s.Chainage), 13);
     EXPECT_EQ(ChainagePicket(s.Chainage), 3);
     EXPECT_EQ(ChainagePicket(12960), 10);
     EXPECT_EQ(ChainagePicket(12250), 2); // 2.5 rounds to even
-    // A link to a segment that does not exist is reported and becomes a chain end.
     EXPECT_EQ(Tracks[1][2].PrevSegment, -1);
     EXPECT_EQ(Tracks[1][2].NextSegment, 1);
-    EXPECT_GE(ErrorLineCount, 1);
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+}
+
+// A file saved with a UTF-8 byte-order mark reads as written; one cut inside its last
+// line (the others ended) leaves that line out and says so.
+TEST_F(TrackLoadTest, MarkedOrCutFiles) {
+    const std::vector<std::string> track = StraightTrack(4, 10.0);
+    WriteLines("routes/r/route2.trk", StraightTrack(4, 10.0));
+    WriteBytes("routes/r/route1.trk", "\xEF\xBB\xBF" + CutLines(track, std::string::npos) + "\r\n");
+    WriteBytes("routes/r/speeds1.dat", "\xEF\xBB\xBF"
+                                       "1\t3\t40\tx\r\n");
+    TrackLoadWith("routes\\r", false);
+    EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
+    EXPECT_EQ(TrackSegmentCount, 4);
+    EXPECT_EQ(Tracks[1][1].SpeedLimit, 40);
+
+    // "60" cut to "6" would limit the whole line to 6 km/h.
+    ResetLoadErrors();
+    WriteBytes("routes/r/speeds1.dat", CutLines({";first\tlast\tkm/h", "1\t3\t60\tstation"}, 5));
+    TrackLoadWith("routes\\r", false);
+    EXPECT_EQ(Tracks[1][1].SpeedLimit, 0);
+    const std::string cut = "routes\\r\\speeds1.dat: line 2: файл обрывается посреди строки";
+    EXPECT_TRUE(HasErrorContaining(cut));
+
+    // A cut track line is left out: the chain then ends on a link to no segment.
+    ResetLoadErrors();
+    WriteBytes("routes/r/speeds1.dat", "1\t3\t40\tx\r\n");
+    WriteBytes("routes/r/route1.trk", CutLines(track, track[3].size() - 3));
+    try {
+        TrackLoadWith("routes\\r", false);
+        ADD_FAILURE() << "a track cut short loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "routes\\r\\route1.trk: line 3: field 8 (next segment)=4 вне -2..3");
+    }
+    EXPECT_TRUE(
+        HasErrorContaining("routes\\r\\route1.trk: line 4: файл обрывается посреди строки"));
 }
 
 TEST_F(TrackLoadTest, MissingOrMalformedFilesStopTheStart) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -75,6 +76,23 @@ protected:
         const std::filesystem::path p(path);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         ASSERT_TRUE(WriteTextLines(path, lines));
+    }
+
+    // Writes a file's bytes as they stand.
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Lines ended by CR LF, the last one cut after `keep` of its characters.
+    static std::string CutLines(std::vector<std::string> lines, size_t keep) {
+        std::string bytes;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) bytes += lines[i] + "\r\n";
+        return bytes + lines.back().substr(0, keep);
+    }
+    static bool HasErrorContaining(const std::string& text) {
+        for (const std::string& line : LoadErrorsSnapshot())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
     }
 
     // One track line: start, end, previous, next, tag, catenary, chainage.
