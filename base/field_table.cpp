@@ -267,6 +267,23 @@ constexpr TFieldRow kRows[] = {
     {.File = "route*.map", .Field = "field 5 (angle x)", .Type = kReal, .Low = -1e7, .High = 1e7},
     {.File = "route*.map", .Field = "field 6 (angle y)", .Type = kReal, .Low = -1e7, .High = 1e7},
     {.File = "route*.map", .Field = "field 7 (heading)", .Type = kReal, .Low = -1e7, .High = 1e7},
+    // The label line of a "light" is its lamp's range (an engine light's 16-bit intensity,
+    // 100 when empty), of an "an_p" assembly its arms, each one more model drawn a frame.
+    {.File = "route*.map",
+     .Field = "light range",
+     .Type = kInt,
+     .Low = 0,
+     .High = 32767,
+     .Outside = Nearest,
+     .Fallback = 100,
+     .EmptyIsFallback = true},
+    {.File = "route*.map",
+     .Field = "an_p arms",
+     .Type = kInt,
+     .Low = 0,
+     .High = 100,
+     .Outside = Nearest,
+     .Fallback = 0},
 
     // ---- The saved state, fonts, the language file, sheets and circuit files
 

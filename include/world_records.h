@@ -38,6 +38,9 @@ struct TSceneryObject {
     float AngleX = 0.0f, AngleY = 0.0f;
     float Heading = 0.0f;
     std::string Label; // at most 5 characters
+    // The label's number where the object's kind reads one: a lamp's range, the arms
+    // of an "an_p" assembly.
+    int32_t LabelNumber = 0;
     uint16_t Model = 0;
     uint16_t DayTexture = 0;
     uint16_t NightTexture = 0;

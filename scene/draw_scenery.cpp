@@ -195,8 +195,7 @@ void DrawAnpAssembly(const TSceneryObject& o, double d) {
     TurnAnp(d);
     RotateY(static_cast<float>(AnpSpin));
     DrawModel(o.Model, 0, 1);
-    const int64_t arms = ReadInt(o.Label);
-    for (int64_t k = 0; k < arms; ++k) {
+    for (int32_t k = 0; k < o.LabelNumber; ++k) {
         RotateY(static_cast<float>(AnpSpread));
         DrawModel(o.Model, 0, 1);
     }
@@ -303,7 +302,7 @@ void CollectLamp(const TSceneryObject& o, bool near, int16_t split, int& slot) {
         lamp.X = o.X;
         lamp.Y = o.Y;
         lamp.Z = o.Z + 11;
-        lamp.Range = o.Label.empty() ? 100 : static_cast<int16_t>(ReadInt(o.Label));
+        lamp.Range = static_cast<int16_t>(o.LabelNumber);
         ++slot;
     }
     if (slot > LampLightCount) slot = 1;

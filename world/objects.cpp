@@ -203,6 +203,8 @@ void LoadRouteMapLines(const std::vector<std::string_view>& lines, const std::st
         &FieldRow("route*.map", "field 2 (x)"),       &FieldRow("route*.map", "field 3 (y)"),
         &FieldRow("route*.map", "field 4 (z)"),       &FieldRow("route*.map", "field 5 (angle x)"),
         &FieldRow("route*.map", "field 6 (angle y)"), &FieldRow("route*.map", "field 7 (heading)")};
+    static const TFieldRow& kLightRange = FieldRow("route*.map", "light range");
+    static const TFieldRow& kAnpArms = FieldRow("route*.map", "an_p arms");
     const int32_t before = SceneryObjectCount;
     SceneryObjects.reserve(SceneryObjects.size() + lines.size() / 2 + 1);
     for (size_t i = 0; i < lines.size(); i += 2) {
@@ -232,6 +234,12 @@ void LoadRouteMapLines(const std::vector<std::string_view>& lines, const std::st
         object.AngleY = static_cast<float>(values[4]);
         object.Heading = static_cast<float>(values[5]);
         if (i + 1 < lines.size()) object.Label = CutChars(lines[i + 1], 5);
+        // A number the label line writes is read whole, not cut to the label's width.
+        const std::string_view label = i + 1 < lines.size() ? lines[i + 1] : std::string_view();
+        if (object.TypeName == "light")
+            object.LabelNumber = LineFieldIntValue(kLightRange, fileName, lineNumber + 1, label);
+        else if (object.TypeName.size() >= 5 && object.TypeName.starts_with("an_p"))
+            object.LabelNumber = LineFieldIntValue(kAnpArms, fileName, lineNumber + 1, label);
         ++SceneryObjectCount;
     }
     // The rails themselves are objects of the map: a route without any shows no track.
@@ -288,6 +296,7 @@ void AddSceneryObject(const std::string& typeName, double x, double y, double z,
     object.Z = static_cast<float>(z);
     object.AngleX = static_cast<float>(angleX);
     object.Heading = static_cast<float>(heading);
+    if (object.TypeName == "light") object.LabelNumber = 100; // the range of an empty label
     object.Model = static_cast<uint16_t>(ObjectModelByName(object.TypeName));
     object.DayTexture = static_cast<uint16_t>(ObjectTextureByName(object.TypeName, 0));
     object.NightTexture = static_cast<uint16_t>(ObjectTextureByName(object.TypeName, 1));

@@ -102,6 +102,7 @@ TEST_F(SceneryDrawTest, NightTexturesAndLamps) {
     for (int k = 0; k < 6; ++k) {
         AddSceneryObject("light", 10 + k, 0, 1, 0, 0);
         SceneryObjects[SceneryObjectCount].Label = k == 0 ? "" : std::to_string(40 + k);
+        if (k > 0) SceneryObjects[SceneryObjectCount].LabelNumber = 40 + k; // as the map reads it
     }
     AddSceneryObject("house", 20, 0, 0, 0, 0);
     DrawScenery(800);
@@ -261,6 +262,7 @@ TEST_F(SceneryDrawTest, ModelRulesAndPlates) {
     SceneryObjects[SceneryObjectCount].Label = "12";
     AddSceneryObject("an_p1", 150, 5, 0, 0, 0);
     SceneryObjects[SceneryObjectCount].Label = "2";
+    SceneryObjects[SceneryObjectCount].LabelNumber = 2;
     AddSceneryObject("nothing", 150, 5, 0, 0, 0);
     SetEventState(15, 3);
     Tracks[1][3].Tag = "b"; // a joint starting 30 m from the rail object

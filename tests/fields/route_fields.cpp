@@ -219,6 +219,14 @@ void LoadCutSignals() {
 
 std::optional<double> LoadMapField(std::string_view field, std::string_view text) {
     ResetRoute();
+    // The label line's numbers, by the kind that reads one.
+    for (const auto& [name, kind] : {std::pair{"light range", "light"}, {"an_p arms", "an_p1"}}) {
+        if (field != name) continue;
+        const std::vector<std::string> lines = {std::string(kind) + ";1;2;3;4;5;6;",
+                                                std::string(text)};
+        LoadRouteMapLines(LineViews(lines), "route1.map");
+        return SceneryObjects.at(1).LabelNumber;
+    }
     std::vector<std::string> fields = {"pole", "1", "2", "3", "4", "5", "6"};
     const size_t place = FieldPlace(field);
     fields.at(place - 1) = std::string(text);

@@ -1,8 +1,10 @@
 #include "tools/mp_server/mp_server.h"
 
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "core/net_protocol.h"
+#include "world/field_reading.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <thread>
@@ -29,13 +32,27 @@ struct TClient {
     int StateMessages = 0;
 };
 
-bool ReadSignalSegments(const std::string& path, std::vector<int32_t>& segments) {
+// The segment of every signal line, read as the simulator reads it: a segment that is no
+// number or no track's ends the server's start with the file and line.
+bool ReadSignalSegments(const std::string& path, std::vector<int32_t>& segments,
+                        std::string& error) {
+    static const TFieldRow& kSegment = FieldRow("svetofor*.dat", "segment");
     std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines)) return false;
-    for (const std::string& line : lines) {
-        if (line.empty() || line[0] == ';') continue;
-        int position = 1;
-        segments.push_back(ReadInt(NextToken(line, '\t', position)));
+    if (!ReadRouteLines(path, lines)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    try {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (line.empty() || line[0] == ';') continue;
+            int position = 1;
+            segments.push_back(LineFieldIntValue(kSegment, path, static_cast<int>(i + 1),
+                                                 NextToken(line, '\t', position)));
+        }
+    } catch (const std::runtime_error& refused) {
+        error = refused.what();
+        return false;
     }
     return true;
 }
@@ -260,10 +277,9 @@ bool LoadServerSignals(const std::string& routeFolder, TMpServerOptions& options
     options.Track2Signals.clear();
     for (int track : {1, 2}) {
         const std::string path = routeFolder + "/svetofor" + std::to_string(track) + ".dat";
-        if (!ReadSignalSegments(path, track == 1 ? options.Track1Signals : options.Track2Signals)) {
-            error = "cannot read " + path;
+        if (!ReadSignalSegments(path, track == 1 ? options.Track1Signals : options.Track2Signals,
+                                error))
             return false;
-        }
     }
     if (options.Track1Signals.size() + options.Track2Signals.size() > kNetMaxSignals) {
         error = "more than " + std::to_string(kNetMaxSignals) + " signals";

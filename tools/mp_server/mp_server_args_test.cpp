@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 TEST(MpServerArgs, HelpPrintsTheUsage) {
     for (const char* help : {"--help", "-h"}) {
         TMpServerOptions options;
@@ -68,4 +72,35 @@ TEST(MpServerArgs, MisbehaviourOptionsAreRead) {
     TMpServerOptions quiet;
     ASSERT_EQ(ParseMpServerArgs({"--reply", "silent"}, quiet, message), -1);
     EXPECT_TRUE(quiet.SilentReply);
+}
+
+// The server reads the signal files as the simulator does: a segment that is no number
+// ends its start naming the file, the line and the field.
+TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
+    const std::filesystem::path route =
+        std::filesystem::temp_directory_path() / ("mp_route_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(route);
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(route / name, std::ios::binary) << text;
+    };
+    write("svetofor2.dat", "8\tab_line\tD\t\r\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"3\tab_line\tA\t\r\n6\tab_line\tB\t\r\n", ""},
+        {"3\tab_line\tA\t\r\n6x\tab_line\tB\t\r\n", "svetofor1.dat: line 2: segment=6x"},
+        {"3\tab_line\tA\t\r\n70000000000\tab_line\tB\t\r\n", "svetofor1.dat: line 2: segment="},
+    };
+    for (const auto& [text, refused] : cases) {
+        write("svetofor1.dat", text);
+        TMpServerOptions options;
+        std::string message;
+        const int exit = ParseMpServerArgs({"--route", route.string()}, options, message);
+        if (*refused == '\0') {
+            EXPECT_EQ(exit, -1) << message;
+            EXPECT_EQ(options.Track1Signals, (std::vector<int32_t>{3, 6}));
+        } else {
+            EXPECT_EQ(exit, 1);
+            EXPECT_NE(message.find(refused), std::string::npos) << message;
+        }
+    }
+    std::filesystem::remove_all(route);
 }
