@@ -183,5 +183,10 @@ int64_t RoundHalfEven(double value) {
 }
 
 int32_t RoundToInt(double value) {
-    return static_cast<int32_t>(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    // Saturated: a value from a file or a runaway model must not be undefined behaviour.
+    if (rounded >= 2147483647.0) return INT32_MAX;
+    if (rounded <= -2147483648.0) return INT32_MIN;
+    if (rounded != rounded) return 0; // NaN
+    return static_cast<int32_t>(rounded);
 }

@@ -63,5 +63,6 @@ std::string FormatInt(int64_t value);
 
 // Round to the nearest integer, halves to even.
 int64_t RoundHalfEven(double value);
-// As RoundHalfEven, for pixel places and other values well within 32 bits.
+// As RoundHalfEven, for pixel places and other values well within 32 bits; beyond them
+// it saturates to INT32_MIN or INT32_MAX, and NaN gives 0.
 int32_t RoundToInt(double value);
