@@ -89,7 +89,7 @@ TEST(TextHelpers, RoundsHalfToEven) {
 }
 
 // Pixel places come from values a file or a runaway model can make as large as it likes.
-TEST(TextHelpers, RoundToIntSaturatesBeyondThirtyTwoBits) {
+TEST(TextHelpers, RoundingSaturatesBeyondItsInteger) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double Value;
@@ -109,4 +109,8 @@ TEST(TextHelpers, RoundToIntSaturatesBeyondThirtyTwoBits) {
         {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.Value), c.Rounded) << c.Value;
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(RoundHalfEven(9223372036854775808.0), INT64_MAX);
+    EXPECT_EQ(RoundHalfEven(-1e300), INT64_MIN);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
 }
