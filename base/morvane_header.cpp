@@ -4,7 +4,6 @@
 #include "platform/process.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <elf.h>
@@ -129,9 +128,10 @@ bool LoadMorvane(const std::string& fileName) {
     const std::string path = fileName.find('/') == std::string::npos ? "./" + fileName : fileName;
     library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
+        // The loader's reason names the file ("./Morvane.so: file too short").
         const char* reason = dlerror();
-        std::fprintf(stderr, "%s\n", reason ? reason : "dlopen failed");
-        Fail("Couldn't load Morvane DLL for unknown reason!");
+        Fail(reason != nullptr ? std::string("Couldn't load Morvane DLL: ") + reason + "!"
+                               : "Couldn't load Morvane DLL for unknown reason!");
         return false;
     }
     auto version = reinterpret_cast<uint8_t (*)()>(dlsym(library, "DLL_ver"));

@@ -178,10 +178,19 @@ std::string FormatInt(int64_t value) {
     return std::to_string(value);
 }
 
+// Saturated: a value from a file or a runaway model must not be undefined behaviour.
 int64_t RoundHalfEven(double value) {
-    return static_cast<int64_t>(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    if (rounded >= 9223372036854775807.0) return INT64_MAX; // 2^63
+    if (rounded <= -9223372036854775808.0) return INT64_MIN;
+    if (rounded != rounded) return 0; // NaN
+    return static_cast<int64_t>(rounded);
 }
 
 int32_t RoundToInt(double value) {
-    return static_cast<int32_t>(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    if (rounded >= 2147483647.0) return INT32_MAX;
+    if (rounded <= -2147483648.0) return INT32_MIN;
+    if (rounded != rounded) return 0; // NaN
+    return static_cast<int32_t>(rounded);
 }

@@ -61,7 +61,9 @@ size_t CharCount(std::string_view text);
 std::string FormatReal(double value, int decimals);
 std::string FormatInt(int64_t value);
 
-// Round to the nearest integer, halves to even.
+// Round to the nearest integer, halves to even; beyond 64 bits it saturates to INT64_MIN
+// or INT64_MAX, and NaN gives 0.
 int64_t RoundHalfEven(double value);
-// As RoundHalfEven, for pixel places and other values well within 32 bits.
+// As RoundHalfEven, for pixel places and other values well within 32 bits; beyond them
+// it saturates to INT32_MIN or INT32_MAX.
 int32_t RoundToInt(double value);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -149,7 +150,9 @@ void Forces(TDrawList& ops) {
                 LangText(r.lang) + "= " + std::to_string(r.value) + (r.kn ? "кН" : ""), r.colour,
                 0.5, 200);
         const int32_t barY = r.textY + kBarBelowText;
-        AddLine(ops, barX, barY, barX + r.direction * r.value, barY, r.colour, 200, 2.0);
+        // Summed as reals: a saturated value must not overflow the bar's end.
+        AddLine(ops, barX, barY, RoundToInt(barX + r.direction * double(r.value)), barY, r.colour,
+                200, 2.0);
     }
 }
 
@@ -318,6 +321,16 @@ double EnergySum() {
     return sum;
 }
 
+// The meters' sum cut to whole units; a runaway meter shows the limit, not undefined
+// behaviour.
+int64_t WholeEnergy() {
+    const double sum = EnergySum();
+    if (sum != sum) return 0;
+    if (sum >= 9223372036854775807.0) return INT64_MAX;
+    if (sum <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(sum);
+}
+
 int32_t EngineTextWidth(const char* text, double scale) {
     return GetTextWidth != nullptr ? GetTextWidth(MainFont, text, scale) : 0;
 }
@@ -360,8 +373,8 @@ TDrawList BuildTrainInfoPanel(const TTextMeasure& measure, const TDrawList& late
         // Above the version line: the top left is the units' status lines' and the
         // briefing's.
         AddText(ops, 2, ScreenHeight - 36,
-                "FPS=" + std::to_string(Fps) + " " + LangText(85) +
-                    std::to_string(static_cast<int64_t>(EnergySum())) + LangText(86),
+                "FPS=" + std::to_string(Fps) + " " + LangText(85) + std::to_string(WholeEnergy()) +
+                    LangText(86),
                 0xFFFFFF, 0.6, 128);
     }
     ops.insert(ops.end(), hint.begin(), hint.end());

@@ -68,6 +68,13 @@ bool DecodedPictureSize(const uint8_t* data, size_t size, int32_t& w, int32_t& h
     return true;
 }
 
+JpegFrame DecodedJpegFrame(const uint8_t* data, size_t size) {
+    JpegFrame frame;
+    ReadJpegCoding(data, size, frame);
+    if (!DecodedPictureSize(data, size, frame.Width, frame.Height)) frame.Width = frame.Height = 0;
+    return frame;
+}
+
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error) {
     out = DecodedPicture{};
     if (size > INT_MAX) {
@@ -77,6 +84,13 @@ bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::s
     if (!JpegTablesFit(data, size)) {
         error = "a Huffman table of more than 256 symbols";
         return false;
+    }
+    // The decoder would take a progressive frame too, by a path the data never needs.
+    if (IsJpeg(data, size)) {
+        JpegFrame frame;
+        ReadJpegCoding(data, size, frame);
+        error = frame.Marker == 0 ? "JPEG without a frame header" : JpegCodingRefusal(frame);
+        if (!error.empty()) return false;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);

@@ -3,6 +3,8 @@
 // never holds is only a way in for a file saved under a texture's name.
 #pragma once
 
+#include "engine/picture_header.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,5 +20,10 @@ struct DecodedPicture {
 // The size from the file's header alone; false when the decoder does not read it.
 bool DecodedPictureSize(const uint8_t* data, size_t size, int32_t& w, int32_t& h);
 
-// Decodes the whole file; false with the decoder's reason.
+// A JPEG file's frame: its coding, and its size as the decoder's header reader reads it
+// (0 when it reads none).
+JpegFrame DecodedJpegFrame(const uint8_t* data, size_t size);
+
+// Decodes the whole file; false with the decoder's reason. A JPEG that is not baseline is
+// refused before the decoder sees it.
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error);

@@ -121,19 +121,92 @@ const char* OtherFormat(const uint8_t* p, size_t n) {
     return nullptr;
 }
 
+// Start-of-frame markers: 0xC0..0xCF but for the Huffman (0xC4) and arithmetic
+// conditioning (0xCC) tables and the reserved 0xC8.
+bool IsFrameMarker(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The kind of a frame the decoder does not read, with its article; null for one it reads.
+const char* JpegCodingKind(uint8_t marker) {
+    switch (marker) {
+    case 0xC0:
+    case 0xC1:
+        return nullptr;
+    case 0xC2:
+        return "a progressive";
+    case 0xC3:
+        return "a lossless";
+    case 0xC9:
+        return "an arithmetic-coded";
+    case 0xCA:
+        return "an arithmetic-coded progressive";
+    case 0xCB:
+        return "an arithmetic-coded lossless";
+    case 0xCD:
+    case 0xCE:
+    case 0xCF:
+        return "an arithmetic-coded hierarchical";
+    default: // 0xC5..0xC7 and a hierarchy marker
+        return "a hierarchical";
+    }
+}
+
 } // namespace
 
 bool IsJpeg(const uint8_t* p, size_t n) {
     return n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
 }
 
-PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, int32_t jpegWidth,
-                                 int32_t jpegHeight) {
+// Walks the marker segments as the decoder's header reader does (fill bytes between them
+// skipped), so a frame the decoder would read is the one found.
+void ReadJpegCoding(const uint8_t* p, size_t size, JpegFrame& frame) {
+    frame.Marker = 0;
+    frame.Precision = 0;
+    if (!IsJpeg(p, size)) return;
+    size_t at = 2;
+    while (at + 1 < size) {
+        if (p[at] != 0xFF || p[at + 1] == 0xFF) {
+            ++at;
+            continue;
+        }
+        const uint8_t marker = p[at + 1];
+        if (marker == 0xDA || marker == 0xD9) return; // a scan or the end before any frame
+        if (IsFrameMarker(marker) || marker == 0xDE) {
+            frame.Marker = marker;
+            frame.Precision = at + 4 < size ? p[at + 4] : 0;
+            return;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2; // markers without a length
+            continue;
+        }
+        if (at + 4 > size) return;
+        at += 2 + (size_t(p[at + 2]) << 8 | p[at + 3]);
+    }
+}
+
+std::string JpegCodingRefusal(const JpegFrame& frame) {
+    if (frame.Marker == 0) return {};
+    if (const char* kind = JpegCodingKind(frame.Marker))
+        return std::string(kind) + " JPEG, not baseline";
+    if (frame.Precision != 8)
+        return "a JPEG of " + std::to_string(frame.Precision) + "-bit samples, not baseline";
+    return {};
+}
+
+PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize,
+                                 const JpegFrame& jpeg) {
     if (fileSize == 0) return Fail(PictureFault::BadHeader, "empty file");
     if (n >= 2 && p[0] == 'B' && p[1] == 'M') return CheckBmp(p, n, fileSize);
     if (IsJpeg(p, n)) {
-        if (jpegWidth == 0) return Fail(PictureFault::BadHeader, "JPEG without a frame header");
-        return Sized(jpegWidth, jpegHeight);
+        // Only baseline is decoded: the other codings' decoders are more ways in, for
+        // files the data never holds.
+        if (std::string why = JpegCodingRefusal(jpeg); !why.empty())
+            return Fail(PictureFault::Unreadable, std::move(why));
+        if (jpeg.Marker == 0 || jpeg.Width == 0)
+            return Fail(PictureFault::BadHeader, "JPEG without a frame header");
+        return Sized(jpeg.Width, jpeg.Height);
     }
     if (IsTga(p, n)) return CheckTga(p, n, fileSize);
     // Nothing else reaches the decoder, whatever the file's name says.
@@ -143,7 +216,7 @@ PictureHeader CheckPictureHeader(const uint8_t* p, size_t n, uint64_t fileSize, 
     return Fail(PictureFault::BadHeader, "not a picture format the engine reads (BMP, TGA, JPEG)");
 }
 
-PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader jpegSize) {
+PictureHeader CheckPictureFile(const std::string& path, JpegFrameReader jpegFrame) {
     RegularFile in;
     switch (in.Open(path)) {
     case RegularFileOpen::NotRegular: // a FIFO would block and a device never end
@@ -159,9 +232,9 @@ PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader jpegSi
         (got < static_cast<long>(sizeof head) && static_cast<uint64_t>(got) != in.Size()))
         return Fail(PictureFault::Unreadable, path);
     const size_t n = static_cast<size_t>(got);
-    int32_t w = 0, h = 0;
-    if (IsJpeg(head, n) && jpegSize != nullptr && !jpegSize(path, w, h)) w = h = 0;
-    return CheckPictureHeader(head, n, in.Size(), w, h);
+    JpegFrame jpeg;
+    if (IsJpeg(head, n) && jpegFrame != nullptr && !jpegFrame(path, jpeg)) jpeg = {};
+    return CheckPictureHeader(head, n, in.Size(), jpeg);
 }
 
 const char* PictureFaultName(PictureFault fault) {

@@ -12,6 +12,25 @@ enum class PictureFault : uint8_t { None, NotFound, Unreadable, TooLarge, BadHea
 inline constexpr int32_t MaxPictureSide = 16384;
 inline constexpr int64_t MaxPicturePixels = 32LL * 1024 * 1024;
 
+// What a JPEG's frame header says. The size is the decoder's reading (0 when it found no
+// frame header). The marker, the first start of frame before the first scan, says how the
+// data is coded: 0xC0 baseline, 0xC1 extended, 0xC2 progressive, 0xC9 arithmetic-coded, ...;
+// 0xDE when a hierarchy comes first, 0 when there is none.
+struct JpegFrame {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    uint8_t Marker = 0;
+    uint8_t Precision = 0; // bits a sample
+};
+
+// Fills the frame's marker and precision from the whole file; the size is left alone.
+void ReadJpegCoding(const uint8_t* data, size_t size, JpegFrame& frame);
+
+// Why a JPEG so coded is not decoded ("a progressive JPEG, not baseline"); empty for a
+// frame of 8-bit samples coded sequentially with Huffman tables (baseline, or extended,
+// which the decoder reads the same way) and for no frame at all.
+std::string JpegCodingRefusal(const JpegFrame& frame);
+
 struct PictureHeader {
     PictureFault Fault = PictureFault::None;
     int32_t Width = 0;
@@ -22,19 +41,19 @@ struct PictureHeader {
 // `head` holds the file's first bytes (at least 64 when the file is that long) and
 // `fileSize` its whole length. Only the formats the decoder is built for pass: BMP and
 // TGA are checked in full (sizes, depths, and for uncompressed pictures the file length
-// against the pixel data), JPEG gets the size limits from `jpegWidth`/`jpegHeight` (0
-// when its frame header was not found). Any other format is refused, by name when its
-// signature is plain ("a PNM picture, not BMP, TGA or JPEG").
+// against the pixel data); a JPEG's frame, read from the whole file, must be baseline
+// and within the size limits. Any other format or JPEG coding is refused, by name when
+// its signature is plain ("a PNM picture, not BMP, TGA or JPEG").
 PictureHeader CheckPictureHeader(const uint8_t* head, size_t headSize, uint64_t fileSize,
-                                 int32_t jpegWidth = 0, int32_t jpegHeight = 0);
+                                 const JpegFrame& jpeg = {});
 
-// True when the head starts like a JPEG file, whose size needs the decoder's header reader.
+// True when the head starts like a JPEG file, whose frame needs the whole file.
 bool IsJpeg(const uint8_t* head, size_t headSize);
 
-// Reads the file's head and size, then checks it as above; a JPEG gets its size from
-// `jpegSize`, which reads a header only.
-using PictureSizeReader = bool (*)(const std::string& path, int32_t& w, int32_t& h);
-PictureHeader CheckPictureFile(const std::string& path, PictureSizeReader jpegSize = nullptr);
+// Reads the file's head and size, then checks it as above; a JPEG's frame comes from
+// `jpegFrame`, which reads the file's headers only.
+using JpegFrameReader = bool (*)(const std::string& path, JpegFrame& frame);
+PictureHeader CheckPictureFile(const std::string& path, JpegFrameReader jpegFrame = nullptr);
 
 // "not found", "unreadable", "too large", "bad header".
 const char* PictureFaultName(PictureFault fault);

@@ -32,11 +32,12 @@ PictureHeader ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     return {};
 }
 
-// The JPEG frame header's size, for the header check of a file not read whole.
-bool JpegSize(const std::string& path, int32_t& w, int32_t& h) {
+// The JPEG frame, for the header check of a file not read whole.
+bool ReadJpegFrame(const std::string& path, JpegFrame& frame) {
     std::vector<uint8_t> bytes;
-    return ReadWhole(path, bytes).Fault == PictureFault::None &&
-           DecodedPictureSize(bytes.data(), bytes.size(), w, h);
+    if (ReadWhole(path, bytes).Fault != PictureFault::None) return false;
+    frame = DecodedJpegFrame(bytes.data(), bytes.size());
+    return true;
 }
 
 bool Refuse(const PictureHeader& header) {
@@ -51,12 +52,10 @@ bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
     std::vector<uint8_t> bytes;
     if (const PictureHeader read = ReadWhole(path, bytes); read.Fault != PictureFault::None)
         return Refuse(read);
-    int32_t jpegW = 0, jpegH = 0;
-    if (IsJpeg(bytes.data(), bytes.size()) &&
-        !DecodedPictureSize(bytes.data(), bytes.size(), jpegW, jpegH))
-        jpegW = jpegH = 0;
-    const PictureHeader header = CheckPictureHeader(
-        bytes.data(), std::min<size_t>(bytes.size(), 64), bytes.size(), jpegW, jpegH);
+    JpegFrame jpeg;
+    if (IsJpeg(bytes.data(), bytes.size())) jpeg = DecodedJpegFrame(bytes.data(), bytes.size());
+    const PictureHeader header =
+        CheckPictureHeader(bytes.data(), std::min<size_t>(bytes.size(), 64), bytes.size(), jpeg);
     if (header.Fault != PictureFault::None) return Refuse(header);
     DecodedPicture picture;
     std::string error;
@@ -104,7 +103,7 @@ bool LoadPicture(const std::string& path, int32_t colourKey, Picture& out) {
 }
 
 bool ReadPictureSize(const std::string& path, int32_t& w, int32_t& h) {
-    const PictureHeader header = CheckPictureFile(path, JpegSize);
+    const PictureHeader header = CheckPictureFile(path, ReadJpegFrame);
     if (header.Fault != PictureFault::None) return Refuse(header);
     w = header.Width;
     h = header.Height;

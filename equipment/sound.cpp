@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/sound_slots.h"
+#include "base/text.h"
 #include "base/unit_facts.h"
 #include "equipment/circuit_hooks.h"
 #include "equipment/dynamics.h"
@@ -102,8 +103,9 @@ void RailJoints() {
 // speedometer drive is broken).
 int32_t RunningLevel() {
     if (TrainSpeedAbsMs <= 0.5) return 0;
-    return static_cast<int32_t>(std::nearbyint(TrainSpeed / 20.0)) + 1 +
-           2 * EventState(kEventSpeedometerDrive);
+    // Summed as reals, then saturated: a runaway speed (or NaN) is no undefined behaviour.
+    return RoundToInt(std::nearbyint(TrainSpeed / 20.0) + 1 +
+                      2 * EventState(kEventSpeedometerDrive));
 }
 
 void RunningNoise(int32_t level) {

@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     const size_t head = size < 64 ? size : 64;
-    int32_t jw = 0, jh = 0;
-    if (IsJpeg(data, head) && !DecodedPictureSize(data, size, jw, jh)) jw = jh = 0;
-    const PictureHeader header = CheckPictureHeader(data, head, size, jw, jh);
+    JpegFrame jpeg;
+    if (IsJpeg(data, head)) jpeg = DecodedJpegFrame(data, size);
+    const PictureHeader header = CheckPictureHeader(data, head, size, jpeg);
     DecodedPicture picture;
     std::string error;
     if (header.Fault != PictureFault::None) {

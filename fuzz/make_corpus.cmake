@@ -25,7 +25,10 @@ seed(fuzz_language ${DEMO}/lang/*)
 # Small seeds of each notation: a whole unit's table (40 KB and more) makes every run slow.
 seed(fuzz_circuit ${SOURCE}/fuzz/seeds/circuit_*.txt ${SOURCE}/fuzz/seeds/sheets_*.dat)
 seed(fuzz_mvm ${R}/models/*.mvm ${DEMO}/Data/global/*.mvm)
-seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp)
+# The demo's JPEG is baseline; the codings the engine refuses (progressive,
+# arithmetic-coded) and a CMYK one are kept here.
+seed(fuzz_picture ${R}/textures/*.bmp ${DEMO}/Data/global/*.tga ${DEMO}/Data/*.bmp
+     ${DEMO}/Data/loc/*.jpg ${SOURCE}/fuzz/seeds/fuzz_picture/*)
 seed(fuzz_wav ${DEMO}/Data/sound/*.wav)
 seed(fuzz_font ${DEMO}/Data/*.mvf)
 # One small sheet file; the units' laid-out sheets run to 145 KB.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 TEST(ReadInt, FollowsTheLenientRule) {
     struct Case {
         const char* text;
@@ -83,4 +86,31 @@ TEST(TextHelpers, RoundsHalfToEven) {
     EXPECT_EQ(RoundHalfEven(2.6), 3);
     EXPECT_EQ(FormatReal(5.0, 2), "5.00");
     EXPECT_EQ(FormatReal(12345.675, 2).substr(0, 8), "12345.67");
+}
+
+// Pixel places come from values a file or a runaway model can make as large as it likes.
+TEST(TextHelpers, RoundingSaturatesBeyondItsInteger) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double Value;
+        int32_t Rounded;
+    } cases[] = {
+        {2.5, 2},
+        {-2.5, -2},
+        {2147483646.5, 2147483646},
+        {2147483647.4, INT32_MAX},
+        {2147483647.5, INT32_MAX},
+        {-2147483648.4, INT32_MIN},
+        {-2147483648.6, INT32_MIN},
+        {1e300, INT32_MAX},
+        {-1e300, INT32_MIN},
+        {inf, INT32_MAX},
+        {-inf, INT32_MIN},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.Value), c.Rounded) << c.Value;
+    EXPECT_EQ(RoundHalfEven(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(RoundHalfEven(9223372036854775808.0), INT64_MAX);
+    EXPECT_EQ(RoundHalfEven(-1e300), INT64_MIN);
+    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
 }

@@ -119,10 +119,14 @@ TEST_F(MorvaneLoadTest, MissingLibraryNamesTheFile) {
     EXPECT_EQ(DrawText2D, nullptr);
 }
 
+// The loader's own reason, which names the file, and nothing after it.
 TEST_F(MorvaneLoadTest, UnloadableFileIsReported) {
     Write("Morvane.so", "not a shared object");
     EXPECT_FALSE(LoadMorvane("Morvane.so"));
-    EXPECT_EQ(lastBox, "Morvane header|Couldn't load Morvane DLL for unknown reason!");
+    EXPECT_EQ(lastBox.rfind("Morvane header|Couldn't load Morvane DLL: ./Morvane.so: ", 0), 0u)
+        << lastBox;
+    EXPECT_EQ(lastBox.find("unknown reason"), std::string::npos) << lastBox;
+    EXPECT_EQ(lastBox.back(), '!');
 }
 
 // A library cut short is refused before the loader maps pages past its end.
@@ -143,10 +147,17 @@ TEST_F(MorvaneLoadTest, TruncatedLibraryIsRefusedWithItsReason) {
         bool Sections;
         const char* Reason;
     } cases[] = {
-        {10, true, "its header needs 64 bytes"}, {40, true, "its header needs 64 bytes"},
-        {4096, true, "its headers need "},       {65536, true, "its headers need "},
-        {300000, true, "its headers need "},     {whole.size() - 1, true, "its headers need "},
-        {4096, false, "its segments need "},     {300000, false, "its segments need "},
+        // Too short to be known by its magic: the loader refuses it with its own reason.
+        {0, true, "file too short"},
+        {3, true, "file too short"},
+        {10, true, "its header needs 64 bytes"},
+        {40, true, "its header needs 64 bytes"},
+        {4096, true, "its headers need "},
+        {65536, true, "its headers need "},
+        {300000, true, "its headers need "},
+        {whole.size() - 1, true, "its headers need "},
+        {4096, false, "its segments need "},
+        {300000, false, "its segments need "},
     };
     for (const auto& c : cases) {
         const std::string name =
@@ -154,11 +165,18 @@ TEST_F(MorvaneLoadTest, TruncatedLibraryIsRefusedWithItsReason) {
         Write(name, (c.Sections ? whole : unsectioned).substr(0, c.Size));
         lastBox.clear();
         EXPECT_FALSE(LoadMorvane(name)) << c.Size;
-        const std::string expected = "Morvane header|Morvane DLL (\"" + name + "\") is cut short: ";
+        const bool known = c.Size >= 4; // the ELF magic
+        const std::string expected =
+            known ? "Morvane header|Morvane DLL (\"" + name + "\") is cut short: "
+                  : "Morvane header|Couldn't load Morvane DLL: ./" + name + ": ";
         EXPECT_EQ(lastBox.substr(0, expected.size()), expected) << c.Size;
         EXPECT_NE(lastBox.find(c.Reason), std::string::npos) << lastBox;
-        EXPECT_NE(lastBox.find(", the file has " + std::to_string(c.Size) + "!"), std::string::npos)
-            << lastBox;
+        if (known) {
+            EXPECT_NE(lastBox.find(", the file has " + std::to_string(c.Size) + "!"),
+                      std::string::npos)
+                << lastBox;
+        }
+        EXPECT_EQ(lastBox.find("unknown reason"), std::string::npos) << lastBox;
         EXPECT_EQ(DrawText2D, nullptr) << c.Size;
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -50,7 +52,89 @@ std::string Pnm(int maxval) {
     return "P6\n2 1\n" + std::to_string(maxval) + "\n" + std::string(bytes, '\x7f');
 }
 
+std::string JpegBytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (const int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+
+// A whole JPEG of 2x1 grey pixels (0x80) in one scan, its frame's marker and precision as
+// given, all quantisers 1 and one Huffman code a table; `before` comes ahead of the tables.
+// Four components make it CMYK (the Adobe segment says so). A progressive frame gets the
+// first scan of its kind, of the DC coefficients only.
+std::string Jpeg(int frame, int precision = 8, int components = 1, const std::string& before = "") {
+    const bool dcOnly = frame == 0xC2;
+    std::string file = JpegBytes({0xFF, 0xD8}) + before;
+    if (components == 4)
+        file += JpegBytes({0xFF, 0xEE, 0, 14}) + "Adobe" + JpegBytes({0, 100, 0, 0, 0, 0, 0});
+    file += JpegBytes({0xFF, 0xDB, 0, 67, 0}) + std::string(64, '\x01');
+    file += JpegBytes({0xFF, frame, 0, 8 + 3 * components, precision, 0, 1, 0, 2, components});
+    for (int c = 1; c <= components; ++c) file += JpegBytes({c, 0x11, 0});
+    for (const int table : {0x00, 0x10}) // one code of one bit, for symbol 0
+        file += JpegBytes({0xFF, 0xC4, 0, 20, table, 1}) + std::string(16, '\0');
+    file += JpegBytes({0xFF, 0xDA, 0, 6 + 2 * components, components});
+    for (int c = 1; c <= components; ++c) file += JpegBytes({c, 0});
+    file += JpegBytes({0, dcOnly ? 0 : 63, 0});
+    // Each block: DC difference 0, then end of block, one bit each; padded with ones.
+    const int bits = components * (dcOnly ? 1 : 2);
+    return file + JpegBytes({0xFF >> bits, 0xFF, 0xD9});
+}
+
 } // namespace
+
+// Only the baseline coding the data is made of reaches the decoder: the others are named,
+// wherever the frame stands in the file.
+TEST(PictureHeader, JpegCodingsOtherThanBaselineAreRefusedByName) {
+    const std::string comment = std::string("\xFF\xFE\x00\xC8", 4) + std::string(198, 'c');
+    const struct {
+        const char* What;
+        std::string File;
+        PictureFault Fault;
+        const char* Detail;
+    } cases[] = {
+        {"baseline", Jpeg(0xC0), PictureFault::None, ""},
+        {"baseline CMYK", Jpeg(0xC0, 8, 4), PictureFault::None, ""},
+        {"extended, 8 bits", Jpeg(0xC1), PictureFault::None, ""},
+        {"extended, 12 bits", Jpeg(0xC1, 12), PictureFault::Unreadable,
+         "a JPEG of 12-bit samples, not baseline"},
+        {"progressive", Jpeg(0xC2), PictureFault::Unreadable, "a progressive JPEG, not baseline"},
+        {"progressive CMYK", Jpeg(0xC2, 8, 4), PictureFault::Unreadable,
+         "a progressive JPEG, not baseline"},
+        {"progressive past the head, behind a comment and fill bytes",
+         Jpeg(0xC2, 8, 1, comment + "\xFF\xFF"), PictureFault::Unreadable,
+         "a progressive JPEG, not baseline"},
+        {"lossless", Jpeg(0xC3), PictureFault::Unreadable, "a lossless JPEG, not baseline"},
+        {"hierarchical", Jpeg(0xC5), PictureFault::Unreadable, "a hierarchical JPEG, not baseline"},
+        {"arithmetic-coded", Jpeg(0xC9), PictureFault::Unreadable,
+         "an arithmetic-coded JPEG, not baseline"},
+        {"arithmetic-coded progressive", Jpeg(0xCA), PictureFault::Unreadable,
+         "an arithmetic-coded progressive JPEG, not baseline"},
+        {"a scan before any frame",
+         std::string("\xFF\xD8\xFF\xDA\x00\x02", 6) + Jpeg(0xC2).substr(2), PictureFault::BadHeader,
+         "JPEG without a frame header"},
+    };
+    for (const auto& c : cases) {
+        const auto* data = reinterpret_cast<const uint8_t*>(c.File.data());
+        const PictureHeader h =
+            CheckPictureHeader(data, std::min<size_t>(c.File.size(), 64), c.File.size(),
+                               DecodedJpegFrame(data, c.File.size()));
+        EXPECT_EQ(h.Fault, c.Fault) << c.What << ": " << h.Detail;
+        EXPECT_EQ(h.Detail, c.Detail) << c.What;
+        // The decoder refuses what the check refuses, by itself.
+        DecodedPicture picture;
+        std::string error;
+        const bool decoded = DecodePicture(data, c.File.size(), picture, error);
+        EXPECT_EQ(decoded, c.Fault == PictureFault::None) << c.What << ": " << error;
+        if (!decoded) {
+            EXPECT_EQ(error, c.Detail) << c.What;
+            continue;
+        }
+        EXPECT_EQ(h.Width, 2) << c.What;
+        EXPECT_EQ(h.Height, 1) << c.What;
+        ASSERT_EQ(picture.Rgba.size(), 8u) << c.What;
+        EXPECT_EQ(picture.Rgba[7], 0xFF) << c.What;
+    }
+}
 
 TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
     struct Case {

@@ -1,5 +1,5 @@
-// Pictures as the engine loads them by name: a file of a format the engine does not read
-// is refused with the reason, whatever its name says, before any decoder sees it.
+// Pictures as the engine loads them by name: a file of a format or coding the engine does
+// not read is refused with the reason, whatever its name says, before any decoder sees it.
 #include "engine/engine_internal.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +57,10 @@ TEST_F(PictureFiles, OtherFormatsUnderATexturesNameAreRefused) {
          "unreadable: a PNG picture, not BMP, TGA or JPEG"},
         {"flag.bmp", "GIF89a" + std::string(40, '\0'),
          "unreadable: a GIF picture, not BMP, TGA or JPEG"},
+        // The frame, not the file's start, says how a JPEG is coded.
+        {"kran.jpg",
+         std::string("\xFF\xD8\xFF\xC2\x00\x0B\x08\x00\x01\x00\x02\x01\x01\x11\x00\xFF\xD9", 17),
+         "unreadable: a progressive JPEG, not baseline"},
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.Name, c.Bytes);
