@@ -113,19 +113,16 @@ std::optional<double> LineFieldReal(const TFieldRow& row, std::string_view file,
 
 int32_t LineFieldIntValue(const TFieldRow& row, std::string_view file, int line,
                           std::string_view text, std::optional<double> high) {
-    int32_t value = 0;
-    if (row.Type == TFieldType::Int && ReadStrictInt(text, value) && CleanInRange(row, value, high))
-        return value;
-    return FieldIntValue(row, LineWhere(file, line), text, high);
+    if (row.Outside == TOutside::SkipLine)
+        throw std::logic_error("field table: " + std::string(row.Field) + " leaves lines out");
+    return *LineFieldInt(row, file, line, text, high);
 }
 
 double LineFieldRealValue(const TFieldRow& row, std::string_view file, int line,
                           std::string_view text, std::optional<double> high) {
-    double value = 0.0;
-    if (row.Type == TFieldType::Real && ReadStrictReal(text, value) &&
-        CleanInRange(row, value, high))
-        return value;
-    return FieldRealValue(row, LineWhere(file, line), text, high);
+    if (row.Outside == TOutside::SkipLine)
+        throw std::logic_error("field table: " + std::string(row.Field) + " leaves lines out");
+    return *LineFieldReal(row, file, line, text, high);
 }
 
 bool ReadRouteLines(const std::string& fileName, std::vector<std::string>& lines,
