@@ -2,15 +2,17 @@
 
 #include "engine/picture_header.h"
 
-#include <algorithm>
 #include <climits>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE declared
+
+#include <jpeglib.h>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
-#define STBI_ONLY_JPEG
 #define STBI_MAX_DIMENSIONS MaxPictureSide
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -19,49 +21,100 @@
 
 namespace {
 
-// The decoder builds a Huffman table of 256 symbols from the counts a DHT segment
-// states and does not check that they sum to at most that: a JPEG whose counts do not
-// fit is refused before it sees the file. Walks every marker segment, the entropy-coded
-// data after each scan header included (a table may come between scans).
-bool JpegTablesFit(const uint8_t* p, size_t size) {
-    if (size < 2 || p[0] != 0xFF || p[1] != 0xD8) return true; // not a JPEG
-    size_t at = 2;
-    while (at + 1 < size) {
-        if (p[at] != 0xFF) { // entropy-coded data: up to the next real marker
-            ++at;
-            continue;
-        }
-        const uint8_t marker = p[at + 1];
-        if (marker == 0xFF || marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) ||
-            marker == 0x01 || marker == 0xD8) {
-            at += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        if (marker == 0xD9) return true;
-        if (at + 4 > size) return true;
-        const size_t length = size_t(p[at + 2]) << 8 | p[at + 3];
-        const size_t end = at + 2 + length;
-        // The decoder reads a segment's tables as long as its stated length lasts, and
-        // reads the bytes past the file's end as zeros.
-        const auto byte = [&](size_t i) -> size_t { return i < size ? p[i] : 0; };
-        if (marker == 0xC4)
-            for (size_t table = at + 4; table < end;) {
-                size_t symbols = 0;
-                for (size_t i = 1; i <= 16; ++i) symbols += byte(table + i);
-                if (symbols > 256) return false;
-                table += 17 + symbols;
-            }
-        at = std::max(end, at + 2);
+// JPEG goes through libjpeg, which checks its input throughout; the single-file decoder
+// reads BMP and TGA only. A fatal error must not return to the library: it jumps back to
+// where the decoding started, with the library's message. Warnings about damaged data
+// (the library fills in what is missing) are not printed.
+struct TJpegErrors {
+    jpeg_error_mgr Manager; // first: the library hands this back as the whole
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) {
+    auto* errors = reinterpret_cast<TJpegErrors*>(info->err);
+    info->err->format_message(info, errors->Message);
+    std::longjmp(errors->Jump, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+// 8-bit product rounded, as for a colour and its black.
+uint8_t Times(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 128;
+    return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+// Reads a JPEG's size, and with `pixels` its pixels into `out`. No object with a
+// destructor may be left by the error jump: only the library's frames lie between.
+bool ReadJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out,
+              std::string& error) {
+    jpeg_decompress_struct info;
+    TJpegErrors errors;
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = JpegFail;
+    errors.Manager.emit_message = JpegQuiet;
+    if (setjmp(errors.Jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        error = errors.Message;
+        return false;
     }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const uint32_t w = info.image_width, h = info.image_height;
+    out.Width = static_cast<int32_t>(w);
+    out.Height = static_cast<int32_t>(h);
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+    if (w > uint32_t(MaxPictureSide) || h > uint32_t(MaxPictureSide) ||
+        int64_t(w) * h > MaxPicturePixels) {
+        jpeg_destroy_decompress(&info);
+        error = "size " + std::to_string(w) + "x" + std::to_string(h);
+        return false;
+    }
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    out.Rgba.resize(size_t(w) * h * 4);
+    while (info.output_scanline < h) {
+        JSAMPROW row = out.Rgba.data() + size_t(info.output_scanline) * w * 4;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+    }
+    const bool whole = info.output_scanline == h;
+    if (whole) jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (!whole) {
+        error = "its rows end early";
+        return false;
+    }
+    // The inks as they are stored (inverted, as the usual writers keep them): each times
+    // the black is the colour.
+    if (cmyk)
+        for (size_t i = 0; i < out.Rgba.size(); i += 4) {
+            uint8_t* p = &out.Rgba[i];
+            const uint8_t k = p[3];
+            for (int c = 0; c < 3; ++c) p[c] = Times(p[c], k);
+            p[3] = 0xFF;
+        }
     return true;
 }
 
 } // namespace
 
 bool DecodedPictureSize(const uint8_t* data, size_t size, int32_t& w, int32_t& h) {
+    if (IsJpeg(data, size)) {
+        DecodedPicture picture;
+        std::string error;
+        if (!ReadJpeg(data, size, false, picture, error)) return false;
+        w = picture.Width;
+        h = picture.Height;
+        return true;
+    }
     int iw = 0, ih = 0, channels = 0;
-    if (size > INT_MAX || !JpegTablesFit(data, size) ||
-        !stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels))
+    if (size > INT_MAX || !stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels))
         return false;
     w = iw;
     h = ih;
@@ -81,16 +134,14 @@ bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::s
         error = "file of " + std::to_string(size) + " bytes";
         return false;
     }
-    if (!JpegTablesFit(data, size)) {
-        error = "a Huffman table of more than 256 symbols";
-        return false;
-    }
-    // The decoder would take a progressive frame too, by a path the data never needs.
     if (IsJpeg(data, size)) {
+        // Only baseline: the other codings are more ways in, for files the data never holds.
         JpegFrame frame;
         ReadJpegCoding(data, size, frame);
         error = frame.Marker == 0 ? "JPEG without a frame header" : JpegCodingRefusal(frame);
-        if (!error.empty()) return false;
+        if (error.empty() && ReadJpeg(data, size, true, out, error)) return true;
+        out = DecodedPicture{};
+        return false;
     }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);

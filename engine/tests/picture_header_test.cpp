@@ -91,10 +91,12 @@ TEST(PictureHeader, JpegCodingsOtherThanBaselineAreRefusedByName) {
         std::string File;
         PictureFault Fault;
         const char* Detail;
+        int Grey = 0;
     } cases[] = {
-        {"baseline", Jpeg(0xC0), PictureFault::None, ""},
-        {"baseline CMYK", Jpeg(0xC0, 8, 4), PictureFault::None, ""},
-        {"extended, 8 bits", Jpeg(0xC1), PictureFault::None, ""},
+        // Decoded grey 0x80; in CMYK each ink of 0x80 times the black of 0x80.
+        {"baseline", Jpeg(0xC0), PictureFault::None, "", 0x80},
+        {"baseline CMYK", Jpeg(0xC0, 8, 4), PictureFault::None, "", 0x40},
+        {"extended, 8 bits", Jpeg(0xC1), PictureFault::None, "", 0x80},
         {"extended, 12 bits", Jpeg(0xC1, 12), PictureFault::Unreadable,
          "a JPEG of 12-bit samples, not baseline"},
         {"progressive", Jpeg(0xC2), PictureFault::Unreadable, "a progressive JPEG, not baseline"},
@@ -132,7 +134,8 @@ TEST(PictureHeader, JpegCodingsOtherThanBaselineAreRefusedByName) {
         EXPECT_EQ(h.Width, 2) << c.What;
         EXPECT_EQ(h.Height, 1) << c.What;
         ASSERT_EQ(picture.Rgba.size(), 8u) << c.What;
-        EXPECT_EQ(picture.Rgba[7], 0xFF) << c.What;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(picture.Rgba[size_t(i)], i % 4 == 3 ? 0xFF : c.Grey) << c.What << " " << i;
     }
 }
 
@@ -204,8 +207,7 @@ TEST(PictureDecoder, DecodesTheEngineFormatsOnly) {
         {"JPEG with an oversized Huffman table",
          std::string("\xFF\xD8\xFF\xC4\x00\x15\x00", 7) + std::string(16, '\x20') + "\xFF\xD9",
          false,
-         {},
-         "a Huffman table of more than 256 symbols"},
+         {}},
     };
     for (const auto& c : cases) {
         DecodedPicture picture;
