@@ -348,9 +348,6 @@ constexpr TFieldRow kRows[] = {
     {.File = "circuit.txt", .Field = "variant", .Low = 0, .High = 255},
     {.File = "circuit.txt", .Field = "digit", .Low = 0, .High = 9},
     {.File = "circuit.txt", .Field = "place", .Low = 1, .High = 7},
-
-    // ---- (end of the table)
-    {.File = "", .Field = "", .Type = kInt, .Low = kIntMin, .High = kIntMax},
 };
 
 // The rows by file and field, made once.
@@ -505,7 +502,7 @@ bool DropCutLine(bool endsInsideLine, std::string_view file, Lines& lines) {
 } // namespace
 
 std::span<const TFieldRow> FieldTable() {
-    return std::span<const TFieldRow>(kRows, std::size(kRows) - 1);
+    return kRows;
 }
 
 const TFieldRow& FieldRow(std::string_view file, std::string_view field) {
