@@ -8,6 +8,8 @@
 
 #include <jpeglib.h>
 
+#include <jerror.h>
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -23,8 +25,7 @@ namespace {
 
 // JPEG goes through libjpeg, which checks its input throughout; the single-file decoder
 // reads BMP and TGA only. A fatal error must not return to the library: it jumps back to
-// where the decoding started, with the library's message. Warnings about damaged data
-// (the library fills in what is missing) are not printed.
+// where the decoding started, with the library's message.
 struct TJpegErrors {
     jpeg_error_mgr Manager; // first: the library hands this back as the whole
     std::jmp_buf Jump;
@@ -37,7 +38,14 @@ struct TJpegErrors {
     std::longjmp(errors->Jump, 1);
 }
 
-void JpegQuiet(j_common_ptr, int) {}
+// Data cut short or damaged would leave the library to make up the rest of the picture:
+// that ends the decoding as an error does. Other warnings pass unprinted.
+void JpegWarning(j_common_ptr info, int level) {
+    const int code = info->err->msg_code;
+    if (level < 0 &&
+        (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE))
+        JpegFail(info);
+}
 
 // 8-bit product rounded, as for a colour and its black.
 uint8_t Times(uint32_t a, uint32_t b) {
@@ -53,7 +61,7 @@ bool ReadJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out
     TJpegErrors errors;
     info.err = jpeg_std_error(&errors.Manager);
     errors.Manager.error_exit = JpegFail;
-    errors.Manager.emit_message = JpegQuiet;
+    errors.Manager.emit_message = JpegWarning;
     if (setjmp(errors.Jump) != 0) {
         jpeg_destroy_decompress(&info);
         error = errors.Message;

@@ -139,6 +139,25 @@ TEST(PictureHeader, JpegCodingsOtherThanBaselineAreRefusedByName) {
     }
 }
 
+// The header may be whole while the data is not: the picture is refused, not filled in.
+TEST(PictureDecoder, JpegDataCutShortIsRefused) {
+    const std::string whole = Jpeg(0xC0);
+    const std::string cut = whole.substr(0, whole.size() - 3); // the scan's byte and the end
+    const struct {
+        const char* What;
+        std::string File;
+    } cases[] = {{"file cut in its scan", cut}, {"scan ended by the end marker", cut + "\xFF\xD9"}};
+    for (const auto& c : cases) {
+        const auto* data = reinterpret_cast<const uint8_t*>(c.File.data());
+        EXPECT_EQ(DecodedJpegFrame(data, c.File.size()).Width, 2) << c.What;
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_FALSE(DecodePicture(data, c.File.size(), picture, error)) << c.What;
+        EXPECT_FALSE(error.empty()) << c.What;
+        EXPECT_TRUE(picture.Rgba.empty()) << c.What;
+    }
+}
+
 TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
     struct Case {
         const char* What;
