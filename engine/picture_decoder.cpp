@@ -53,19 +53,26 @@ uint8_t Times(uint32_t a, uint32_t b) {
     return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
-// Reads a JPEG's size, and with `pixels` its pixels into `out`. No object with a
-// destructor may be left by the error jump: only the library's frames lie between.
-bool ReadJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out,
-              std::string& error) {
+enum class TJpegEnd { Whole, Failed, TooLarge, Short };
+
+// The pixel buffer, grown outside the frame that holds the jump's target.
+[[gnu::noinline]] uint8_t* PixelBuffer(DecodedPicture& out, size_t bytes) {
+    out.Rgba.resize(bytes);
+    return out.Rgba.data();
+}
+
+// The library's part of reading a JPEG. No object with a destructor may live in this
+// frame, nor any other work the error jump could leave half done: only the library's
+// frames lie between the jump and its target.
+TJpegEnd DecodeJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out,
+                    TJpegErrors& errors, bool& cmyk) {
     jpeg_decompress_struct info;
-    TJpegErrors errors;
     info.err = jpeg_std_error(&errors.Manager);
     errors.Manager.error_exit = JpegFail;
     errors.Manager.emit_message = JpegWarning;
     if (setjmp(errors.Jump) != 0) {
         jpeg_destroy_decompress(&info);
-        error = errors.Message;
-        return false;
+        return TJpegEnd::Failed;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -75,26 +82,42 @@ bool ReadJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out
     out.Height = static_cast<int32_t>(h);
     if (!pixels) {
         jpeg_destroy_decompress(&info);
-        return true;
+        return TJpegEnd::Whole;
     }
     if (w > uint32_t(MaxPictureSide) || h > uint32_t(MaxPictureSide) ||
         int64_t(w) * h > MaxPicturePixels) {
         jpeg_destroy_decompress(&info);
-        error = "size " + std::to_string(w) + "x" + std::to_string(h);
-        return false;
+        return TJpegEnd::TooLarge;
     }
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
-    out.Rgba.resize(size_t(w) * h * 4);
+    uint8_t* const pixelRows = PixelBuffer(out, size_t(w) * h * 4);
     while (info.output_scanline < h) {
-        JSAMPROW row = out.Rgba.data() + size_t(info.output_scanline) * w * 4;
+        JSAMPROW row = pixelRows + size_t(info.output_scanline) * w * 4;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
     }
     const bool whole = info.output_scanline == h;
     if (whole) jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (!whole) {
+    return whole ? TJpegEnd::Whole : TJpegEnd::Short;
+}
+
+// Reads a JPEG's size, and with `pixels` its pixels into `out`.
+bool ReadJpeg(const uint8_t* data, size_t size, bool pixels, DecodedPicture& out,
+              std::string& error) {
+    TJpegErrors errors;
+    bool cmyk = false;
+    switch (DecodeJpeg(data, size, pixels, out, errors, cmyk)) {
+    case TJpegEnd::Whole:
+        break;
+    case TJpegEnd::Failed:
+        error = errors.Message;
+        return false;
+    case TJpegEnd::TooLarge:
+        error = "size " + std::to_string(out.Width) + "x" + std::to_string(out.Height);
+        return false;
+    case TJpegEnd::Short:
         error = "its rows end early";
         return false;
     }
