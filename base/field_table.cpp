@@ -98,62 +98,62 @@ constexpr TFieldRow kRows[] = {
     // Header line 2: the exit signal's time and the random faults' chances in 10000 a
     // second. The clock runs over one day.
     {.File = "scenario", .Field = "ExitHour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "ExitMinute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate1", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate2", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate3", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate4", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate5", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate6", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate7", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate8", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate9", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate10", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     // A switch, read leniently: 1 forbids clearing faults.
     {.File = "scenario", .Field = "FaultResetLocked", .Type = kInt, .Low = 0, .High = 1,
      .Outside = Nearest},
     // [timetable]: a stop on the track (narrowed to its segments) and times of the day.
     {.File = "scenario", .Field = "StopSegment", .Type = kInt, .Low = 1, .High = kIntMax,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "ArrivalHour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "ArrivalMinute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "ArrivalSecond", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "DepartureHour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "DepartureMinute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "DepartureSecond", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     // [restrictions]: segments of the track (0: from its start), km/h as the speed files.
     {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = 0, .High = kIntMax,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = 400,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RestrictionLast", .Type = kInt, .Low = 0, .High = kIntMax,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     // [loc_troubles]: a circuit node or air volume, the fault's mode (open, closed, no
     // minus, vented) and its delay in seconds, kept in 16 bits.
     {.File = "scenario", .Field = "FaultElement", .Type = kInt, .Low = kIntMin, .High = kIntMax,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultMode", .Type = kInt, .Low = 0, .High = 3,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = 0, .High = 32767,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     // [static]: metres along the track from the train (no farther than the eye reaches),
     // to its right and up.
     {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = -10000, .High = 10000,
@@ -166,23 +166,23 @@ constexpr TFieldRow kRows[] = {
     // the track), km/h or below 0 seconds to wait; metres between vehicles, also in
     // [oncoming traffic].
     {.File = "scenario", .Field = "RemovalSegment", .Type = kInt, .Low = -32767, .High = 32767,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RemovalSpeed", .Type = kInt, .Low = -32768, .High = 400,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "VehicleSpacing", .Type = kReal, .Low = 0, .High = 100,
      .Outside = Refuse, .EmptyIsFallback = true},
     // [oncoming traffic]: the number shown in 16 bits, the time it sets off, km/h, and
     // the metres the own train has come when it appears.
     {.File = "scenario", .Field = "TrainNumber", .Type = kInt, .Low = 0, .High = 32767,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "OncomingHour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "OncomingMinute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "OncomingSpeed", .Type = kInt, .Low = 0, .High = 400,
-     .Outside = Refuse},
+     .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TriggerDistance", .Type = kInt, .Low = kIntMin,
-     .High = kIntMax, .Outside = Refuse},
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [troubles], read leniently: a trouble at no readable place or event is left out;
     // event states are 0 off, 1 on, 2 a further stage; a delay of at most a day.
     {.File = "scenario", .Field = "TroubleSegment", .Type = kInt, .Low = 1, .High = 32767,
@@ -289,28 +289,49 @@ constexpr TFieldRow kRows[] = {
 
     // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
     // the start. The counts are narrowed to the route and scenario the file continues.
-    {.File = "saved.sc*", .Field = "час", .Low = 0, .High = 24}, // 24 in the step past midnight
-    {.File = "saved.sc*", .Field = "минута", .Low = 0, .High = 59},
-    {.File = "saved.sc*", .Field = "секунда", .Low = 0, .High = 59},
-    {.File = "saved.sc*", .Field = "сегмент поезда", .Low = 1, .High = kIntMax},
-    {.File = "saved.sc*", .Field = "пункт расписания", .Low = 1, .High = kIntMax},
-    {.File = "saved.sc*", .Field = "сегмент попутного поезда", .Low = 0, .High = kIntMax},
-    {.File = "saved.sc*", .Field = "встречный поезд", .Low = 0, .High = 255}, // 8 bits
+    {.File = "saved.sc*",
+     .Field = "час",
+     .Low = 0,
+     .High = 24,
+     .Strict = true}, // 24 in the step past midnight
+    {.File = "saved.sc*", .Field = "минута", .Low = 0, .High = 59, .Strict = true},
+    {.File = "saved.sc*", .Field = "секунда", .Low = 0, .High = 59, .Strict = true},
+    {.File = "saved.sc*", .Field = "сегмент поезда", .Low = 1, .High = kIntMax, .Strict = true},
+    {.File = "saved.sc*", .Field = "пункт расписания", .Low = 1, .High = kIntMax, .Strict = true},
+    {.File = "saved.sc*",
+     .Field = "сегмент попутного поезда",
+     .Low = 0,
+     .High = kIntMax,
+     .Strict = true},
+    {.File = "saved.sc*",
+     .Field = "встречный поезд",
+     .Low = 0,
+     .High = 255,
+     .Strict = true}, // 8 bits
     // A whole number of metres in 32 bits where the trip record casts it.
     {.File = "saved.sc*", .Field = "пробег", .Type = kReal, .Low = -1e8, .High = 1e8},
-    {.File = "saved.sc*", .Field = "положение крана локомотива", .Low = -1, .High = 4},
+    {.File = "saved.sc*",
+     .Field = "положение крана локомотива",
+     .Low = -1,
+     .High = 4,
+     .Strict = true},
     {.File = "saved.sc*", .Field = "скорость", .Type = kReal, .Low = -2000, .High = 2000},
     // A trip earns or loses a few points a minute: the next award cannot overflow.
-    {.File = "saved.sc*", .Field = "оценка", .Low = -1e6, .High = 1e6},
+    {.File = "saved.sc*", .Field = "оценка", .Low = -1e6, .High = 1e6, .Strict = true},
     // Seconds left; fog and rain troubles gain their index on every restore. An empty line
     // keeps the scenario's delay.
-    {.File = "saved.sc*", .Field = "задержка", .Low = -1e9, .High = 1e9, .EmptyIsFallback = true},
+    {.File = "saved.sc*",
+     .Field = "задержка",
+     .Low = -1e9,
+     .High = 1e9,
+     .EmptyIsFallback = true,
+     .Strict = true},
 
     // The engine's font description: the engine, below this layer, reads it itself, and
     // ParseMvf refuses outside these ranges (its MvfMinPixels..MvfMaxPixels); the field
     // table's test reads the ends through it.
-    {.File = "font.mvf", .Field = "size", .Low = 4, .High = 256},
-    {.File = "font.mvf", .Field = "width", .Low = 4, .High = 256},
+    {.File = "font.mvf", .Field = "size", .Low = 4, .High = 256, .Strict = true},
+    {.File = "font.mvf", .Field = "width", .Low = 4, .High = 256, .Strict = true},
 
     // The number before a text's '.' only shows where a line went missing: a text is
     // taken by its place, so the reader narrows the range to the line's place and a
@@ -324,30 +345,30 @@ constexpr TFieldRow kRows[] = {
 
     // A unit's laid-out sheets: a field off its range ends the unit's start (read without
     // the unit, its line is left out). Pages and coordinates are narrowed to the unit's.
-    {.File = "sheets.dat", .Field = "node", .Low = 1, .High = 9000001},
-    {.File = "sheets.dat", .Field = "kind", .Low = 0, .High = 6},
-    {.File = "sheets.dat", .Field = "page", .Low = 1, .High = 255},
-    {.File = "sheets.dat", .Field = "x", .Low = 0, .High = 32767},
-    {.File = "sheets.dat", .Field = "y", .Low = 0, .High = 32767},
+    {.File = "sheets.dat", .Field = "node", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "sheets.dat", .Field = "kind", .Low = 0, .High = 6, .Strict = true},
+    {.File = "sheets.dat", .Field = "page", .Low = 1, .High = 255, .Strict = true},
+    {.File = "sheets.dat", .Field = "x", .Low = 0, .High = 32767, .Strict = true},
+    {.File = "sheets.dat", .Field = "y", .Low = 0, .High = 32767, .Strict = true},
 
     // A unit's circuit table, one row per kind of column: a number off its range ends the
     // unit's start. Node ids as kMaxCircuitNodeId, groups as kMaxCircuitGroups, control
     // positions as the closed-in table (equipment/circuit.h, include/circuit_records.h).
-    {.File = "circuit.txt", .Field = "node", .Low = 1, .High = 9000001},
-    {.File = "circuit.txt", .Field = "parent", .Low = -9000001, .High = 9000001},
-    {.File = "circuit.txt", .Field = "coil", .Low = 1, .High = 9000001},
-    {.File = "circuit.txt", .Field = "control", .Low = 1, .High = 9000001},
-    {.File = "circuit.txt", .Field = "position", .Low = -2, .High = 13},
-    {.File = "circuit.txt", .Field = "load", .Low = 0, .High = 255},
-    {.File = "circuit.txt", .Field = "click", .Low = 0, .High = 255},
-    {.File = "circuit.txt", .Field = "page", .Low = 1, .High = 255},
-    {.File = "circuit.txt", .Field = "link", .Low = 1, .High = 9000001},
-    {.File = "circuit.txt", .Field = "group", .Low = 1, .High = 13},
-    {.File = "circuit.txt", .Field = "delay", .Low = 0, .High = 255}, // solves
-    {.File = "circuit.txt", .Field = "hold", .Low = 1, .High = 9000001},
-    {.File = "circuit.txt", .Field = "variant", .Low = 0, .High = 255},
-    {.File = "circuit.txt", .Field = "digit", .Low = 0, .High = 9},
-    {.File = "circuit.txt", .Field = "place", .Low = 1, .High = 7},
+    {.File = "circuit.txt", .Field = "node", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "parent", .Low = -9000001, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "coil", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "control", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "position", .Low = -2, .High = 13, .Strict = true},
+    {.File = "circuit.txt", .Field = "load", .Low = 0, .High = 255, .Strict = true},
+    {.File = "circuit.txt", .Field = "click", .Low = 0, .High = 255, .Strict = true},
+    {.File = "circuit.txt", .Field = "page", .Low = 1, .High = 255, .Strict = true},
+    {.File = "circuit.txt", .Field = "link", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "group", .Low = 1, .High = 13, .Strict = true},
+    {.File = "circuit.txt", .Field = "delay", .Low = 0, .High = 255, .Strict = true}, // solves
+    {.File = "circuit.txt", .Field = "hold", .Low = 1, .High = 9000001, .Strict = true},
+    {.File = "circuit.txt", .Field = "variant", .Low = 0, .High = 255, .Strict = true},
+    {.File = "circuit.txt", .Field = "digit", .Low = 0, .High = 9, .Strict = true},
+    {.File = "circuit.txt", .Field = "place", .Low = 1, .High = 7, .Strict = true},
 };
 
 // The rows by file and field, made once.
@@ -432,6 +453,21 @@ void AddReason(std::string& reasons, std::string_view reason) {
     reasons += reason;
 }
 
+// At most `bytes` bytes of a UTF-8 text, cut before a character, never inside one.
+std::string_view CutAtCharacter(std::string_view text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+    return text.substr(0, bytes);
+}
+
+// The low `bits` of an integer value as an unsigned number; values beyond 32 bits are
+// left for the range to take (no integer reading gives them).
+double LowBits(double value, uint8_t bits) {
+    if (bits == 0 || bits >= 32 || std::fabs(value) > kIntMax + 1.0) return value;
+    const auto whole = static_cast<int64_t>(value);
+    return static_cast<double>(static_cast<uint64_t>(whole) & ((uint64_t{1} << bits) - 1));
+}
+
 // The value to use, or nullopt for a line left out; names what is not used as written.
 std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
                                  std::string_view text, std::optional<double> high) {
@@ -439,64 +475,73 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     const double top = high ? std::min(row.High, *high) : row.High;
     const std::string_view field = Trimmed(text);
     if (field.empty() && row.EmptyIsFallback) return row.Fallback;
-    const TWritten written =
-        row.Type == TFieldType::Int ? ReadWrittenInt(field) : ReadWrittenReal(field);
-    std::string reasons;
+    const bool integer = row.Type == TFieldType::Int;
+    const TWritten written = integer ? ReadWrittenInt(field) : ReadWrittenReal(field);
+    // `words` names every way the value differs from the text; `fault` says the value
+    // cannot be used as read and goes by the row's Outside.
+    std::string words;
+    bool fault = false;
     std::optional<double> used = written.Value;
+    const auto faultOf = [&](std::string_view word) {
+        AddReason(words, word);
+        fault = true;
+    };
     if (field.empty()) {
-        AddReason(reasons, "пусто");
+        faultOf("пусто");
         used.reset();
     } else if (!written.Number) {
-        AddReason(reasons, row.Type == TFieldType::Int ? "не целое число" : "не число");
+        faultOf(integer ? "не целое число" : "не число");
         used.reset();
     } else if (!written.Finite) {
-        AddReason(reasons, "не конечное число");
+        faultOf("не конечное число");
         used.reset();
     } else if (written.Trailing) {
-        AddReason(reasons, row.Type == TFieldType::Int && field.find('.') != field.npos
-                               ? "не целое число"
-                               : "лишнее после числа");
+        const std::string_view word =
+            integer && field.find('.') != field.npos ? "не целое число" : "лишнее после числа";
+        if (integer && !row.Strict) {
+            // The integer reading stops at the first character that does not fit and
+            // gives the digits read so far without their sign.
+            AddReason(words, word);
+            used = std::fabs(*used);
+        } else {
+            faultOf(word);
+        }
     }
-    if (used && (*used < low || *used > top)) AddReason(reasons, "вне " + RangeText(row, low, top));
-    if (reasons.empty()) return used;
+    if (used && integer && row.Bits != 0) {
+        const double kept = LowBits(*used, row.Bits);
+        if (kept != *used) AddReason(words, "взяты младшие " + std::to_string(row.Bits) + " бит");
+        used = kept;
+    }
+    if (used && (*used < low || *used > top)) faultOf("вне " + RangeText(row, low, top));
+    if (words.empty()) return used;
 
     std::string message(where);
     message += ": ";
     message += row.Field;
     message += '=';
-    message += text.substr(0, 40);
+    message += CutAtCharacter(text, 40);
     message += ' ';
-    message += reasons;
-    switch (row.Outside) {
-    case Refuse:
-        AddLoadError(message);
-        throw std::runtime_error(message);
-    case SkipLine:
-        AddLoadError(message + ", " + std::string(kFieldLineLeftOut));
-        return std::nullopt;
-    case Nearest:
-        used = used ? std::clamp(*used, low, std::max(low, top)) : row.Fallback;
-        break;
-    case Fallback:
-        used = row.Fallback;
-        break;
+    message += words;
+    if (fault) {
+        switch (row.Outside) {
+        case Refuse:
+            AddLoadError(message);
+            throw std::runtime_error(message);
+        case SkipLine:
+            AddLoadError(message + ", " + std::string(kFieldLineLeftOut));
+            return std::nullopt;
+        case Nearest:
+            used = used ? std::clamp(*used, low, std::max(low, top)) : row.Fallback;
+            break;
+        case Fallback:
+            used = row.Fallback;
+            break;
+        }
+        // A fallback is in range by the table's own test; a narrowed range may still cut it.
+        used = std::clamp(*used, low, std::max(low, top));
     }
-    // A fallback is in range by the table's own test; a narrowed range may still cut it.
-    used = std::clamp(*used, low, std::max(low, top));
     AddLoadError(message + ", взято " + FieldUsedText(*used, row.Type));
     return used;
-}
-
-template <typename Lines>
-bool DropCutLine(bool endsInsideLine, std::string_view file, Lines& lines) {
-    if (!endsInsideLine || lines.empty()) return false;
-    std::string message(file);
-    message += ": line " + std::to_string(lines.size()) +
-               ": файл обрывается посреди строки, похоже, он обрезан; " +
-               std::string(kFieldLineLeftOut);
-    AddLoadError(message);
-    lines.pop_back();
-    return true;
 }
 
 } // namespace
@@ -551,13 +596,11 @@ std::string FieldUsedText(double value, TFieldType type) {
     return buffer;
 }
 
-bool DropCutLastLine(bool endsInsideLine, std::string_view file, std::vector<std::string>& lines) {
-    return DropCutLine(endsInsideLine, file, lines);
-}
-
-bool DropCutLastLine(bool endsInsideLine, std::string_view file,
-                     std::vector<std::string_view>& lines) {
-    return DropCutLine(endsInsideLine, file, lines);
+bool NoteUnendedLastLine(bool endsInsideLine, std::string_view file, size_t lineNumber) {
+    if (!endsInsideLine || lineNumber == 0) return false;
+    AddLoadError(std::string(file) + ": line " + std::to_string(lineNumber) + ": " +
+                 std::string(kUnendedLastLine));
+    return true;
 }
 
 void ReportNoRows(std::string_view file, std::string_view what) {

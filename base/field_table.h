@@ -33,6 +33,14 @@ struct TFieldRow {
     // An empty field is the Fallback without a word (an optional column); otherwise it
     // is no number and goes by Outside.
     bool EmptyIsFallback = false;
+    // Integers are read as the text files' integers always were: the number that begins
+    // the field, a fraction or other text after it cut off, and then without its sign
+    // ("12.7" 12, "-40.5" 40); the cut is named but the value is used. A strict field
+    // must be one integer: text after it goes by Outside.
+    bool Strict = false;
+    // 8 or 16: only the value's low bits are kept, as an unsigned number ("70000" in 16
+    // bits 4464, "-1" in 8 bits 255); a value they change is named.
+    uint8_t Bits = 0;
 };
 
 // The whole table, file by file.
@@ -60,11 +68,12 @@ double FieldRealValue(const TFieldRow& row, std::string_view where, std::string_
 std::string FieldUsedText(double value, TFieldType type);
 inline constexpr std::string_view kFieldLineLeftOut = "строка пропущена";
 
-// A line-based file whose last line has no line end while its other lines do was cut in
-// the middle of that line (ReadTextLines says so): the line is left out, as its numbers
-// may be cut short, and named. True when `lines` lost its last line.
-bool DropCutLastLine(bool endsInsideLine, std::string_view file, std::vector<std::string>& lines);
-bool DropCutLastLine(bool endsInsideLine, std::string_view file,
-                     std::vector<std::string_view>& lines);
+// A line-based file whose last line has no line end while its other lines do (ReadTextLines
+// says so) may have been cut inside that line, or saved by an editor that ends no last
+// line: the line is read like the others, and named once (its `lineNumber`) so a cut file
+// shows. True when the note was written.
+bool NoteUnendedLastLine(bool endsInsideLine, std::string_view file, size_t lineNumber);
+inline constexpr std::string_view kUnendedLastLine =
+    "последняя строка без конца строки (файл мог быть обрезан), строка прочитана";
 // A file the run needs rows of holds none (only blanks and comments): named.
 void ReportNoRows(std::string_view file, std::string_view what);

@@ -129,8 +129,7 @@ void LoadLanguageFile(const std::string& path) {
     int firstDropped = 0; // line of the first text past the 200th
     int lastDropped = 0;
     std::vector<std::string_view> raw = SplitTextLines(body);
-    // A text cut short would be taken as a whole one.
-    DropCutLastLine(EndsInsideLine(body), where, raw);
+    NoteUnendedLastLine(EndsInsideLine(body), where, raw.size());
     std::string line;
     for (size_t i = 0; i < raw.size(); ++i) {
         const int lineNumber = static_cast<int>(i + 1);

@@ -1,4 +1,6 @@
 #include "base/settings.h"
+
+#include "base/field_table.h"
 #include "base/unit_facts.h"
 
 #include "base/clock.h"
@@ -77,11 +79,14 @@ TSettingEntry GetSetting(const std::string& key) {
 void ReadSettings() {
     std::vector<std::string> lines;
     TFileRead read = TFileRead::Ok;
-    if (!ReadTextLines("Settings.ini", lines, kMaxSettingsBytes, &read) &&
+    bool unended = false;
+    if (!ReadTextLines("Settings.ini", lines, kMaxSettingsBytes, &read, &unended) &&
         read != TFileRead::Missing)
         throw std::runtime_error("Settings.ini: " + FileReadReason(read, kMaxSettingsBytes) +
                                  ", not a settings file");
     if (read != TFileRead::Ok) throw std::runtime_error("File not found: Settings.ini");
+    // "StartMeter=12" cut to "StartMeter=1" would start elsewhere without a word.
+    NoteUnendedLastLine(unended, "Settings.ini", lines.size());
     linesPastTable.clear();
     if (lines.size() > kMaxSettingLines) {
         linesPastTable.assign(lines.begin() + kMaxSettingLines, lines.end());

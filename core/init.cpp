@@ -2,6 +2,7 @@
 
 #include "base/asset_errors.h"
 #include "base/clock.h"
+#include "base/field_table.h"
 #include "base/files.h"
 #include "base/instructor_events.h"
 #include "base/load_errors.h"
@@ -107,6 +108,15 @@ void RegisterConsole() {
 }
 
 namespace {
+
+// The engine reads the font's last line also without its line end; the run names such a
+// file, as every line-based file, since it may have been cut there.
+void NoteUnendedFontLine(const std::string& name) {
+    std::string bytes;
+    if (ReadFileBytesLimited(name, bytes, size_t(64) << 10) != TFileRead::Ok) return;
+    const auto lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    NoteUnendedLastLine(EndsInsideLine(bytes), name, lines + 1);
+}
 
 int32_t LoadVehicleTexture(const std::string& name, int32_t reserved, int32_t colourKey) {
     return LoadTextureFromFile(name.c_str(), reserved, colourKey);
@@ -299,7 +309,10 @@ void InitProc() {
 
     MainFont = LoadFontFromFile(ResolvePath("data\\font.mvf").c_str());
     // Without it the 2-D texts stay empty; the driver should know why.
-    if (MainFont == 0) AddFontLoadError("data\\font.mvf");
+    if (MainFont == 0)
+        AddFontLoadError("data\\font.mvf");
+    else
+        NoteUnendedFontLine("data\\font.mvf");
     Font3D = CreateFont3D("Arial");
     LoadCommonAssets();
     if (KlubInstalled) RegisterKlubKeypad();

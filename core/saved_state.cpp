@@ -241,9 +241,9 @@ void SaveState() {
 
 void LoadSavedStateLines(std::vector<std::string> lines, const std::string& fileName,
                          bool endsInsideLine) {
-    // A cut last line may hold a number cut short: it is named and left out, so a cut
-    // fixed line refuses the file and a cut trouble line keeps the scenario's delay.
-    DropCutLastLine(endsInsideLine, fileName, lines);
+    // A last line without its end is read (the program writes every line's end, so it
+    // is named: a cut number still refuses the file by its row).
+    NoteUnendedLastLine(endsInsideLine, fileName, lines.size());
     if (lines.size() < static_cast<size_t>(kFixedLines))
         Refuse(fileName, static_cast<int>(lines.size()) + 1,
                "файл обрезан (" + FormatInt(static_cast<int64_t>(lines.size())) + " строк из " +

@@ -10,16 +10,6 @@ bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason) {
         reason = "longer than " + std::to_string(MvfMaxBytes) + " bytes";
         return false;
     }
-    // A cut inside the last line is named before that line is read.
-    if (const size_t lastEnd = text.rfind('\n'); lastEnd != std::string_view::npos) {
-        const std::string_view tail = text.substr(lastEnd + 1);
-        if (tail.find_first_not_of(" \r") != std::string_view::npos) {
-            const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-            reason = "line " + std::to_string(lines + 1) + " \"" + std::string(tail.substr(0, 40)) +
-                     "\" has no line end: the file was cut there";
-            return false;
-        }
-    }
     bool magic = false, sized = false;
     size_t start = 0, number = 0;
     while (start < text.size()) {

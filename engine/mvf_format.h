@@ -24,9 +24,9 @@ struct MvfHeader {
 // Longest description read: the real ones are a few lines.
 inline constexpr size_t MvfMaxBytes = 64 * 1024;
 
-// False with the reason when the text is not a usable description: every line is read
-// whole, and a text whose last line lacks the line end its others have was cut there
-// ("size=128" cut to "size=12" would be a font of another size).
+// False with the reason when the text is not a usable description. Every line is read,
+// the last one also without its line end (the simulator names such a file, as it may
+// have been cut there).
 bool ParseMvf(std::string_view text, MvfHeader& header, std::string& reason);
 // Reads at most MvfMaxBytes + 1 bytes of a regular file and parses them.
 bool ReadMvf(const std::string& path, MvfHeader& header, std::string& reason);

@@ -654,7 +654,7 @@ bool ReadTable(std::string_view fileName, TTextLines& lines) {
         AddLoadError("circuit table not found: " + std::string(fileName));
         return false;
     }
-    DropCutLastLine(lines.EndsInsideLine, fileName, lines.Lines);
+    NoteUnendedLastLine(lines.EndsInsideLine, fileName, lines.Lines.size());
     return true;
 }
 

@@ -472,7 +472,7 @@ bool ReadSheetLines(std::string_view fileName, TTextLines& text, TSchemeSheetDat
         AddLoadError("не найден файл схем " + std::string(fileName));
         return false;
     }
-    DropCutLastLine(text.EndsInsideLine, fileName, text.Lines);
+    NoteUnendedLastLine(text.EndsInsideLine, fileName, text.Lines.size());
     return true;
 }
 

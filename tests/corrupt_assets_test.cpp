@@ -129,7 +129,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          "unknown signal kind \"semaphore\""},
         {"signal file cut inside its last line", "routes/demo/svetofor1.dat",
          [](std::string b) { return b.substr(0, b.size() - 4); }, 0,
-         "файл обрывается посреди строки, похоже, он обрезан; строка пропущена"},
+         "последняя строка без конца строки (файл мог быть обрезан), строка прочитана"},
         {"hour 99999999", "Settings.ini", [](std::string b) { return b + "Hour=99999999\r\n"; }, 0,
          "Settings.ini: Hour=99999999 вне 0..23, взято 23"},
         {"empty track file", "routes/demo/route1.trk", [](std::string) { return std::string(); }, 1,

@@ -130,7 +130,7 @@ bool ReadRouteLines(const std::string& fileName, std::vector<std::string>& lines
     bool cut = false;
     if (!ReadTextLines(fileName, lines, kMaxDataFileBytes, result, &cut)) return false;
     SkipByteOrderMark(lines);
-    DropCutLastLine(cut, fileName, lines);
+    NoteUnendedLastLine(cut, fileName, lines.size());
     return true;
 }
 
@@ -140,7 +140,7 @@ bool ReadRouteLineViews(const std::string& fileName, TTextLines& text, TFileRead
     static const std::string mark = Cp1251ToUtf8("\xEF\xBB\xBF");
     if (!text.Lines.empty() && text.Lines.front().starts_with(mark))
         text.Lines.front().remove_prefix(mark.size());
-    DropCutLastLine(text.EndsInsideLine, fileName, text.Lines);
+    NoteUnendedLastLine(text.EndsInsideLine, fileName, text.Lines.size());
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Readings of the route files: each number through its row of the field table (a clean
 // number within the row's range is taken without building a message), the files' lines
-// without a byte-order mark or a cut last line, and the messages that name a line.
+// without a byte-order mark, a last line without its end named, and the messages that
+// name a line.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ double LineFieldRealValue(const TFieldRow& row, std::string_view file, int line,
                           std::string_view text, std::optional<double> high = {});
 
 // The lines of a route text file (ReadTextLines): a UTF-8 byte-order mark before the
-// first line is dropped, and a last line cut in its middle is left out and named.
+// first line is dropped, and a last line without its line end is read and named.
 bool ReadRouteLines(const std::string& fileName, std::vector<std::string>& lines,
                     TFileRead* result = nullptr);
 // The same as views (ReadTextLineViews), for the large files.

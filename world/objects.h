@@ -23,8 +23,8 @@ extern double LastPlacedY;
 // prefix + "traffic.ref" (prefix "data\"). A missing file ends the start.
 void LoadTrafficRef(const std::string& prefix);
 // routeFolder + "\route1.map", then objects.ref of the route, then binds the objects.
-// A missing or malformed map or catalogue ends the start. The files' last lines cut in
-// their middle are left out and named.
+// A missing or malformed map or catalogue ends the start. A last line without its line
+// end is read and named.
 void LoadRouteMap(const std::string& routeFolder);
 // folder (with its trailing '\') + "objects.ref".
 void LoadObjectsRef(const std::string& folder);

@@ -527,15 +527,14 @@ std::string ScenarioFileName(const std::string& name) {
     return "routes\\" + RoutePath + "\\scenaries\\" + name;
 }
 
-// The lines of the file; a last line cut short is left out and named, as its numbers
-// may be cut too.
+// The lines of the file; a last line without its line end is read and named.
 TPendingScenario ReadScenarioFile(const std::string& name) {
     TPendingScenario file{name, ScenarioFileName(name), {}};
     TTextLines text;
     if (!ReadTextLineViews(file.FileName, text))
         FailWorldLoad("Scenario file not found: " + file.FileName);
     file.Lines.assign(text.Lines.begin(), text.Lines.end());
-    DropCutLastLine(text.EndsInsideLine, file.FileName, file.Lines);
+    NoteUnendedLastLine(text.EndsInsideLine, file.FileName, file.Lines.size());
     return file;
 }
 

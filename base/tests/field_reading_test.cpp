@@ -22,6 +22,8 @@ struct TCase {
     const char* Written;
     std::optional<double> Used; // nullopt: the line is left out
     bool Named;
+    bool Strict = false;
+    uint8_t Bits = 0;
 };
 
 } // namespace
@@ -39,11 +41,25 @@ TEST(FieldReading, WhatIsUsedIsWhatIsNamed) {
         {TOutside::Nearest, "99999999999999999999999", 400, true},
         {TOutside::Nearest, "5x", 5, true},
         {TOutside::Nearest, "5.5", 5, true},
+        // The integer reading: the number that begins the field, then without its sign.
+        {TOutside::Nearest, "-40.5", 40, true},
+        {TOutside::Refuse, "-3x", 3, true},
+        {TOutside::Refuse, "12.7", 12, true},
+        {TOutside::SkipLine, "88.7", 88, true},
+        // A strict field is one integer.
+        {TOutside::SkipLine, "88.7", std::nullopt, true, true},
+        {TOutside::Nearest, "-40.5", 0, true, true},
+        // Low bits kept, as an unsigned number.
+        {TOutside::Nearest, "281", 25, true, false, 8},
+        {TOutside::Nearest, "-1", 255, true, false, 8},
+        {TOutside::Nearest, "255", 255, false, false, 8},
+        {TOutside::Nearest, "70000", 400, true, false, 16}, // 4464, past the row's range
         {TOutside::Nearest, "x", 0, true},
         {TOutside::Nearest, "", 0, true},
         {TOutside::Fallback, "65536", 0, true},
         {TOutside::SkipLine, "65536", std::nullopt, true},
-        {TOutside::SkipLine, "88x", std::nullopt, true},
+        {TOutside::SkipLine, "88x", 88, true},
+        {TOutside::SkipLine, "y88", std::nullopt, true},
         {TOutside::SkipLine, "88", 88, false},
     };
     for (const TCase& c : cases) {
@@ -51,6 +67,8 @@ TEST(FieldReading, WhatIsUsedIsWhatIsNamed) {
         ResetLoadErrors();
         TFieldRow row = kSpeed;
         row.Outside = c.Outside;
+        row.Strict = c.Strict;
+        row.Bits = c.Bits;
         const std::optional<int32_t> used = FieldInt(row, "f: line 3", c.Written);
         ASSERT_EQ(used.has_value(), c.Used.has_value());
         if (used) {
@@ -64,6 +82,16 @@ TEST(FieldReading, WhatIsUsedIsWhatIsNamed) {
             used ? "взято " + std::to_string(*used) : std::string(kFieldLineLeftOut);
         EXPECT_NE(log[0].find(what), std::string::npos) << log[0];
     }
+}
+
+TEST(FieldReading, AWrittenValueIsCutBeforeACharacterNeverInsideIt) {
+    ResetLoadErrors();
+    // 39 ASCII bytes, then letters of two bytes: 40 bytes would split the first of them.
+    const std::string written = std::string(39, '1') + "Пассажирский";
+    EXPECT_EQ(FieldInt(kSpeed, "f: line 3", written), 400);
+    ASSERT_EQ(LoadErrorsKept(), 1);
+    const std::string line = LoadErrorsSnapshot()[0];
+    EXPECT_NE(line.find("speed=" + std::string(39, '1') + " "), std::string::npos) << line;
 }
 
 TEST(FieldReading, RealsOutsideTheirRangeNeverReachTheModel) {
@@ -103,7 +131,7 @@ TEST(FieldReading, ARefusalNamesTheFieldAndANarrowedRangeBinds) {
     EXPECT_EQ(LoadErrorsKept(), 1);
 }
 
-TEST(FieldReading, ACutLastLineIsLeftOutAndNamed) {
+TEST(FieldReading, ALastLineWithoutItsEndIsNamedOnlyWhereOtherLinesEnd) {
     for (const auto& [bytes, cut] : {std::pair{"a\nb", true},
                                      {"a\r\nb", true},
                                      {"a\n", false},
@@ -112,11 +140,9 @@ TEST(FieldReading, ACutLastLineIsLeftOutAndNamed) {
                                      {"a\rb\r", false}})
         EXPECT_EQ(EndsInsideLine(bytes), cut) << bytes;
     ResetLoadErrors();
-    std::vector<std::string> lines{"1\t2\t60", "1\t299\t1"};
-    EXPECT_FALSE(DropCutLastLine(false, "speeds1.dat", lines));
-    EXPECT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(DropCutLastLine(true, "speeds1.dat", lines));
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(NoteUnendedLastLine(false, "speeds1.dat", 2));
+    EXPECT_EQ(LoadErrorsKept(), 0);
+    EXPECT_TRUE(NoteUnendedLastLine(true, "speeds1.dat", 2));
     ASSERT_EQ(LoadErrorsKept(), 1);
-    EXPECT_EQ(LoadErrorsSnapshot()[0].rfind("speeds1.dat: line 2: ", 0), 0u);
+    EXPECT_EQ(LoadErrorsSnapshot()[0], "speeds1.dat: line 2: " + std::string(kUnendedLastLine));
 }

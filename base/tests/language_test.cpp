@@ -1,3 +1,4 @@
+#include "base/field_table.h"
 #include "base/language.h"
 #include "base/load_errors.h"
 #include "base/settings.h"
@@ -99,18 +100,15 @@ TEST_F(LanguageTest, NumbersThatAreNotTheirPlaceAreNamed) {
     }
 }
 
-// A file cut inside its last line loses that text with a word, never a text cut short.
-TEST_F(LanguageTest, ACutLastTextIsNamedAndLeftOut) {
+// A last line without its line end is a text like the others, named in case it was cut.
+TEST_F(LanguageTest, ALastTextWithoutItsLineEndIsReadAndNamed) {
     std::string bytes = Joined(Numbered(kLangStringMax));
-    bytes.resize(bytes.size() - 4); // "200.t200\r\n" to "200.t2"
+    bytes.resize(bytes.size() - 2); // "200.t200" without its CR LF
     const std::vector<std::string> errors = Load(bytes);
     EXPECT_EQ(LangText(199), "t199");
-    EXPECT_EQ(LangText(200), "");
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{
-                  kFile + std::string(": line 200: файл обрывается посреди строки, похоже, он "
-                                      "обрезан; строка пропущена"),
-                  kFile + std::string(": текстов 199 из 200")}));
+    EXPECT_EQ(LangText(200), "t200");
+    EXPECT_EQ(errors, (std::vector<std::string>{std::string(kFile) +
+                                                ": line 200: " + std::string(kUnendedLastLine)}));
 }
 
 TEST_F(LanguageTest, TextsPastTheTwoHundredthAreNamed) {

@@ -2,6 +2,7 @@
 // files that are refused.
 #include "base/clock.h"
 #include "base/driver_input.h"
+#include "base/field_table.h"
 #include "base/instructor_events.h"
 #include "base/load_errors.h"
 #include "base/message_log.h"
@@ -270,40 +271,29 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
     }
 }
 
-// A file that ends inside its last line was cut there: a score or delay cut short
-// ("-17" to "-1") is never taken as written.
-TEST_F(SavedStateTest, AFileCutInsideItsLastLineNamesTheCut) {
-    // A trouble line cut: named and left out, the trouble keeps the scenario's delay.
+// A last line without its line end is read like the others and named (a file cut there
+// shows in errors.log); a file short of its fixed lines is still refused.
+TEST_F(SavedStateTest, ALastLineWithoutItsEndIsReadAndNamed) {
     std::vector<std::string> lines = Good();
     LoadSavedStateLines(lines, "saved.sc1", true);
-    EXPECT_EQ(SceneryTroubles[3].Delay, 80);
+    EXPECT_EQ(SceneryTroubles[3].Delay, 9);
     EXPECT_EQ(DriverScore, -17);
     ASSERT_EQ(LoadErrorsSnapshot().size(), 1u);
-    EXPECT_EQ(
-        LoadErrorsSnapshot()[0].rfind("saved.sc1: line 12: файл обрывается посреди строки", 0), 0u)
-        << LoadErrorsSnapshot()[0];
-    // The score line cut: the file is short of its fixed lines and refused.
-    FreshStart();
-    DriverScore = 3;
-    lines.resize(9);
-    lines[8] = "-1";
-    try {
-        LoadSavedStateLines(lines, "saved.sc1", true);
-        ADD_FAILURE() << "a cut score was taken";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("line 9: сохранённое состояние не принято: файл "
-                                             "обрезан (8 строк из 9)"),
-                  std::string::npos)
-            << e.what();
-    }
-    EXPECT_EQ(DriverScore, 3);
-    // Read from a file, the cut is found by the missing line end.
+    EXPECT_EQ(LoadErrorsSnapshot()[0], "saved.sc1: line 12: " + std::string(kUnendedLastLine));
+    // Read from a file, the missing line end is found; the fixed lines are all there.
     FreshStart();
     WriteFile("saved.sc1", "run.scn\r\n8\t10\t30\r\n20\r\n2\r\n40\r\n1\t1234.56\r\n3\r\n"
                            "-12.34\r\n-1");
     SceneryName = "saved.sc1";
-    EXPECT_THROW(LoadSavedState(), std::runtime_error);
-    EXPECT_NE(DriverScore, -1);
+    LoadSavedState();
+    EXPECT_EQ(DriverScore, -1);
+    EXPECT_NE(LoadErrorsSnapshot().back().find(kUnendedLastLine), std::string::npos);
+    // Short of its fixed lines: refused, nothing taken.
+    FreshStart();
+    DriverScore = 3;
+    lines.resize(8);
+    EXPECT_THROW(LoadSavedStateLines(lines, "saved.sc1", true), std::runtime_error);
+    EXPECT_EQ(DriverScore, 3);
 }
 
 TEST_F(SavedStateTest, FilesThatCannotBeASavedStateEndTheStart) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// Every line of a font description is read: one that is cut, misspelt or missing is
-// named, never replaced by a default.
+// Every line of a font description is read, the last also without its line end: one
+// that is cut, misspelt or missing is named, never replaced by a default.
 TEST(MvfFormat, EachLineIsReadOrNamed) {
     const struct {
         const char* What;
@@ -14,12 +14,12 @@ TEST(MvfFormat, EachLineIsReadOrNamed) {
     } cases[] = {
         {"whole", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize=24\r\n", "", 24},
         {"blank lines between", "MVF1\n\nfile=DejaVuSans.ttf\n\nsize=18\n", "", 18},
+        // The last line is read also without its line end, as a line like the others.
+        {"last line without its end", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize=24", "", 24},
         {"size line cut", "MVF1\r\nfile=DejaVuSans.ttf\r\nsiz",
-         "line 3 \"siz\" has no line end: the file was cut there", 0},
+         "line 3 \"siz\" is no key=value line", 0},
         {"width cut short", "MVF1\nfile=DejaVuSans.ttf\nsize=18\nwidth=1",
-         "line 4 \"width=1\" has no line end: the file was cut there", 0},
-        {"size 128 cut to 12", "MVF1\nfile=DejaVuSans.ttf\nsize=12",
-         "line 3 \"size=12\" has no line end: the file was cut there", 0},
+         "width 1 is outside 4..256 pixels", 0},
         {"blanks after the last line end", "MVF1\nfile=DejaVuSans.ttf\nsize=18\n \r", "", 18},
         {"size without its =", "MVF1\r\nfile=DejaVuSans.ttf\r\nsize 24\r\n",
          "line 3 \"size 24\" is no key=value line", 0},

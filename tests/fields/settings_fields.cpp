@@ -1,5 +1,6 @@
 // The field table's fixtures for the settings files.
 #include "tests/fields/field_fixtures.h"
+#include "tests/fields/stated_readings.h"
 
 #include "base/clock.h"
 #include "base/language.h"
@@ -89,5 +90,16 @@ std::optional<double> LoadSettings(std::string_view field, std::string_view text
 
 const TAddFieldFixture kSettingsFixture{
     TFieldFixture{.File = "Settings.ini", .Load = LoadSettings}};
+
+} // namespace
+
+namespace {
+
+const TAddStatedReadings kSettingsReadings{
+    {.File = "Settings.ini", .Field = "WagonsAmount", .Written = "12.9", .Expected = 12},
+    {.File = "Settings.ini", .Field = "StartMeter", .Written = "-40.5", .Expected = 40},
+    {.File = "Settings.ini", .Field = "WheelDiametr", .Written = "-5", .Expected = 1200},
+    {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Written = "0", .Expected = 1},
+};
 
 } // namespace
