@@ -442,7 +442,7 @@ TEST_F(NetTest, ABadPlayerLeavesTheHonestOneInStepAndUnaware) {
                 k % 2 ? std::vector<int>{2, 1, 1} : std::vector<int>{1, 2, 1};
             NetSendPosition();
             const bool inStep = Eventually([&] {
-                sawBad = sawBad || NetTakeState().Id == 31;
+                sawBad = NetTakeState().Id == 31 || sawBad;
                 return Aspects() == expected;
             });
             EXPECT_TRUE(inStep) << c.What << ", move " << k;
