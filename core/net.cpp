@@ -244,17 +244,20 @@ void ReceiverLoop() {
             DropForReconnectLocked(own);
             continue;
         }
-        if (verdict == TNetVerdict::RecordRefused) {
+        if (verdict != TNetVerdict::Apply) {
             if (refusalsLogged < kRefusalsShown)
-                AddLogLine("Refused state message, " + why);
+                AddLogLine((verdict == TNetVerdict::AspectsOnly ? "Refused train record, "
+                                                                : "Refused state message, ") +
+                           why);
             else if (refusalsLogged == kRefusalsShown)
                 AddLogLine("Further refused state messages are not shown");
             ++refusalsLogged;
-            continue;
+            if (verdict == TNetVerdict::RecordRefused) continue;
         }
+        // The other player's bad place leaves its last good record.
         std::copy(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(count),
                   aspects.begin() + 1);
-        remoteTrain = train;
+        if (verdict == TNetVerdict::Apply) remoteTrain = train;
         ++stateSerial;
     }
 }

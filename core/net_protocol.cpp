@@ -94,8 +94,9 @@ std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain
     return r;
 }
 
-bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train,
-                       std::string* why) {
+namespace {
+
+TNetRemoteTrain ReadRemoteTrain(const uint8_t* bytes) {
     TNetRemoteTrain t;
     t.Id = Get16(bytes);
     t.LocomotiveType = static_cast<int16_t>(Get16(bytes + 2));
@@ -103,24 +104,53 @@ bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRem
     t.Segment = Get16(bytes + 6);
     t.Speed = GetFloat(bytes + 8);
     t.WagonCount = bytes[12];
+    return t;
+}
+
+std::string Named(const TNetRemoteTrain& t, const std::string& fault) {
+    return "train " + std::to_string(t.Id) + ": " + fault;
+}
+
+} // namespace
+
+std::string NetTrainIdentityFault(uint16_t locomotiveType, uint8_t freight, uint8_t wagons) {
+    if (!IsKnownUnitType(locomotiveType))
+        return "unknown locomotive type " + std::to_string(locomotiveType);
+    if (freight > 1) return "freight flag " + std::to_string(freight);
+    if (wagons > kMaxWagons) return std::to_string(wagons) + " wagons";
+    return {};
+}
+
+std::string NetTrainPlaceFault(uint16_t segment, float speed, int32_t trackSegments) {
+    if (segment < 1 || segment > trackSegments)
+        return "segment " + std::to_string(segment) + " outside 1.." +
+               std::to_string(trackSegments);
+    if (!std::isfinite(speed) || std::fabs(speed) > kNetMaxSpeedMs)
+        return "speed " + std::to_string(speed) + " m/s";
+    return {};
+}
+
+std::string NetHelloFault(const TNetHello& hello) {
+    if (hello.TrainNumber == 0) return "train number 0";
+    if (hello.SvetoforCount > kNetMaxSignals)
+        return std::to_string(hello.SvetoforCount) + " signals, more than " +
+               std::to_string(kNetMaxSignals);
+    if (hello.Route != 1 && hello.Route != 2) return "route " + std::to_string(hello.Route);
+    return NetTrainIdentityFault(hello.LocomotiveType, hello.Freight, hello.WagonsAmount);
+}
+
+bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train,
+                       std::string* why) {
+    const TNetRemoteTrain t = ReadRemoteTrain(bytes);
     if (t.Id == 0) {
         train = TNetRemoteTrain{};
         return true;
     }
-    std::string reason;
-    if (!IsKnownUnitType(static_cast<uint16_t>(t.LocomotiveType)))
-        reason = "unknown locomotive type " + std::to_string(t.LocomotiveType);
-    else if (t.Freight > 1)
-        reason = "freight flag " + std::to_string(t.Freight);
-    else if (t.Segment < 1 || t.Segment > otherTrackSegments)
-        reason = "segment " + std::to_string(t.Segment) + " outside 1.." +
-                 std::to_string(otherTrackSegments);
-    else if (!std::isfinite(t.Speed) || std::fabs(t.Speed) > kNetMaxSpeedMs)
-        reason = "speed " + std::to_string(t.Speed) + " m/s";
-    else if (t.WagonCount > kMaxWagons)
-        reason = std::to_string(t.WagonCount) + " wagons";
-    if (!reason.empty()) {
-        if (why) *why = "train " + std::to_string(t.Id) + ": " + reason;
+    std::string fault =
+        NetTrainIdentityFault(static_cast<uint16_t>(t.LocomotiveType), t.Freight, t.WagonCount);
+    if (fault.empty()) fault = NetTrainPlaceFault(t.Segment, t.Speed, otherTrackSegments);
+    if (!fault.empty()) {
+        if (why) *why = Named(t, fault);
         return false;
     }
     train = t;
@@ -152,10 +182,22 @@ TNetVerdict TNetStreamCheck::Check(const uint8_t* message, int32_t signalCount,
             return TNetVerdict::FramingLost;
         }
     }
-    if (DecodeRemoteTrain(message + signalCount, otherTrackSegments, train, &why)) {
-        RefusedInARow = 0;
-        return TNetVerdict::Apply;
+    const uint8_t* record = message + signalCount;
+    const TNetRemoteTrain t = ReadRemoteTrain(record);
+    const std::string identityFault =
+        t.Id == 0 ? std::string()
+                  : NetTrainIdentityFault(static_cast<uint16_t>(t.LocomotiveType), t.Freight,
+                                          t.WagonCount);
+    if (identityFault.empty()) {
+        // In step: a bad place neither counts toward a lost stream nor clears the count,
+        // so a shifted stream that now and then reads as one still ends.
+        if (DecodeRemoteTrain(record, otherTrackSegments, train, &why)) {
+            RefusedInARow = 0;
+            return TNetVerdict::Apply;
+        }
+        return TNetVerdict::AspectsOnly;
     }
+    why = Named(t, identityFault);
     if (++RefusedInARow < kNetRefusalsForLostFraming) return TNetVerdict::RecordRefused;
     why = std::to_string(RefusedInARow) + " train records refused in a row, the last " + why;
     return TNetVerdict::FramingLost;

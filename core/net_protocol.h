@@ -51,12 +51,24 @@ uint16_t DecodeBye(const uint8_t* body);
 
 std::array<uint8_t, kNetRemoteTrainSize> EncodeRemoteTrain(const TNetRemoteTrain& train);
 // The 16-byte record of the other train. A record naming a train (id above 0) is
-// refused unless its type is a known unit, its freight flag 0 or 1, its segment on the
-// other track (1..otherTrackSegments), its speed finite and below kNetMaxSpeedMs and its
-// wagon count within the wagon table; a record with id 0 says "no train" and is taken.
+// refused unless its identity and its place pass the checks below (its segment on the
+// other track, 1..otherTrackSegments); a record with id 0 says "no train" and is taken.
 // A refused record leaves `train` as it was and says why in `why`.
 bool DecodeRemoteTrain(const uint8_t* bytes, int32_t otherTrackSegments, TNetRemoteTrain& train,
                        std::string* why = nullptr);
+
+// The rules a client holds the other train's record to, so that our server can hold each
+// player to them before passing anything on. Each says what is wrong ("unknown
+// locomotive type 999"), or nothing when the values are taken. The identity (a known
+// unit, freight flag 0 or 1, wagons within the wagon table) comes from the player's
+// hello; the place (segment 1..trackSegments, speed finite and within kNetMaxSpeedMs)
+// from its positions.
+std::string NetTrainIdentityFault(uint16_t locomotiveType, uint8_t freight, uint8_t wagons);
+std::string NetTrainPlaceFault(uint16_t segment, float speed, int32_t trackSegments);
+// A hello no client could use the train of, or whose signals no client could take, in
+// this order: train number 0, more than kNetMaxSignals signals, a route other than 1 or
+// 2, an identity fault.
+std::string NetHelloFault(const TNetHello& hello);
 
 // The aspects the block logic can show: 0..4, 20, 21, 22.
 bool IsValidAspect(uint8_t aspect);
@@ -68,18 +80,23 @@ bool DecodeServerTime(const uint8_t* bytes, int32_t& hour, int32_t& minute, std:
 
 // The state stream has no framing of its own: one byte too many or too few shifts every
 // later message. A shifted message still reads as aspects, but its train record falls
-// across the fields and is refused, and noise soon shows an aspect the block never sends.
-// So a message is taken only whole; an aspect outside the block's, or this many refused
-// records in a row, means the stream is lost.
+// across the fields: its identity (the fixed fields: type, freight flag, wagons) is
+// refused, and noise soon shows an aspect the block never sends. So a message is taken
+// only whole; an aspect outside the block's, or this many records with a refused
+// identity in a row, means the stream is lost. A record whose identity holds but whose
+// place does not is the other player's own fault, not the stream's: its message stays
+// in step, and the aspects are taken without the record.
 constexpr int32_t kNetRefusalsForLostFraming = 3;
 
-enum class TNetVerdict { Apply, RecordRefused, FramingLost };
+enum class TNetVerdict { Apply, AspectsOnly, RecordRefused, FramingLost };
 
 // Judges the state messages of one connection in order.
 struct TNetStreamCheck {
     int32_t RefusedInARow = 0;
     // `message` holds signalCount aspect bytes and the 16-byte record. Apply: `train` is
-    // the record. Otherwise `why` says what was wrong and nothing of the message is used.
+    // the record. AspectsOnly: the aspects are good, the record is not (`train` is left as
+    // it was). Otherwise nothing of the message is used. Unless Apply, `why` says what
+    // was wrong.
     TNetVerdict Check(const uint8_t* message, int32_t signalCount, int32_t otherTrackSegments,
                       TNetRemoteTrain& train, std::string& why);
 };

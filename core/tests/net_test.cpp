@@ -389,6 +389,78 @@ TEST_F(NetTest, StateMessagesSetAspectsAndThePeerWholeOrSplit) {
     CurrentSegment = TailSegment = 0;
 }
 
+// One bad player beside an honest one on our server. Whatever the bad one says, the
+// honest one stays on its first connection, takes every state message in step (its
+// aspects follow its own moves) and never shows the bad train.
+TEST_F(NetTest, ABadPlayerLeavesTheHonestOneInStepAndUnaware) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TNetHello good{31, 2, 3, kChs8, 0, 10};
+    struct Case {
+        const char* What;
+        TNetHello Hello;
+        TNetPosition Place;
+    };
+    const Case cases[] = {
+        {"route 255", {31, 255, 3, kChs8, 0, 10}, {31, 60, 62, -8.0f}},
+        {"unit type 65535", {31, 2, 3, 65535, 0, 10}, {31, 60, 62, -8.0f}},
+        {"freight flag 7", {31, 2, 3, kChs8, 7, 10}, {31, 60, 62, -8.0f}},
+        {"speed NaN", good, {31, 60, 62, nan}},
+        // Without the route's tracks the server cannot know this is past the end: the
+        // honest client refuses the record and keeps the stream.
+        {"segment 65535", good, {31, 65535, 62, -8.0f}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        TServerThread server;
+        server.Options.Track1Signals = {5, 20, 40};
+        server.Options.SignalsKnown = true;
+        server.Start();
+        Port(server.Port);
+        NetConnect();
+        ASSERT_TRUE(Eventually([] { return NetConnected(); })) << c.What;
+
+        // The bad player says all it has at once and reads until the server has dealt
+        // with its position (a state message back) or with it (the close).
+        std::string error;
+        const int bad = TcpConnect("127.0.0.1", server.Port, 1000, error);
+        ASSERT_GE(bad, 0) << error;
+        const auto hello = EncodeHello(c.Hello);
+        const auto place = EncodePosition(c.Place);
+        std::vector<uint8_t> out(hello.begin(), hello.end());
+        out.insert(out.end(), place.begin(), place.end());
+        ASSERT_TRUE(TcpSendAll(bad, out.data(), out.size()));
+        uint8_t in[3 + 3 + kNetRemoteTrainSize];
+        TcpReceiveWithin(bad, in, sizeof in, 1000);
+
+        // The honest train between two blocks and back: each state message shows.
+        TrainSpeedMs = 0;
+        bool sawBad = false;
+        for (int k = 0; k < 6; ++k) {
+            CurrentSegment = k % 2 ? 25 : 12;
+            TailSegment = k % 2 ? 22 : 8;
+            const std::vector<int> expected =
+                k % 2 ? std::vector<int>{2, 1, 1} : std::vector<int>{1, 2, 1};
+            NetSendPosition();
+            const bool inStep = Eventually([&] {
+                sawBad = NetTakeState().Id == 31 || sawBad;
+                return Aspects() == expected;
+            });
+            EXPECT_TRUE(inStep) << c.What << ", move " << k;
+            if (!inStep) break;
+        }
+        EXPECT_FALSE(sawBad) << c.What;
+        EXPECT_TRUE(NetConnected()) << c.What;
+        EXPECT_FALSE(LogHas("Lost the state stream's framing")) << c.What;
+        int greetings = 0;
+        for (const std::string& line : LogLinesSnapshot())
+            greetings += line.find("200 Connection is successful") != std::string::npos;
+        EXPECT_EQ(greetings, 1) << c.What;
+        close(bad);
+        ResetNet();
+    }
+    CurrentSegment = TailSegment = 0;
+}
+
 // A state message of three aspects and a record of the other train.
 std::vector<uint8_t> State(std::vector<uint8_t> aspects, const TNetRemoteTrain& train) {
     const auto record = EncodeRemoteTrain(train);
@@ -425,9 +497,15 @@ TEST_F(NetTest, BadStateMessagesAreRefusedOrDropTheConnection) {
          "Lost the state stream's framing (3 train records refused in a row, the last train "
          "11780: unknown locomotive type",
          true},
-        {"a record off the other track, then a good message",
-         Joined({State({2, 3, 4}, {44, kChs4, 0, 5000, 10.0f, 2}), next}), false,
-         "Refused state message, train 44: segment 5000 outside 1..100", false},
+        // The other player's place, not the stream: its aspects are taken, the record
+        // not, however many come in a row.
+        {"records off the other track or too fast, then a good message",
+         Joined({State({2, 3, 4}, {44, kChs4, 0, 5000, 10.0f, 2}),
+                 State({2, 3, 4}, {44, kChs4, 0, 0, 10.0f, 2}),
+                 State({2, 3, 4}, {44, kChs4, 0, 30, 1e9f, 2}),
+                 State({2, 3, 4}, {44, kChs4, 0, 30, -std::numeric_limits<float>::infinity(), 2}),
+                 next}),
+         false, "Refused train record, train 44: segment 5000 outside 1..100", false},
         {"half a message, then the close", {4, 4}, true, "Error recv signals", true},
     };
     for (const Case& c : cases) {
@@ -494,7 +572,10 @@ TEST_F(NetTest, ATrickledStateMessageIsTimedOutAsAWhole) {
     Port(server.Port);
     NetConnect();
     ASSERT_TRUE(Eventually([] { return NetConnected(); }));
+    CurrentSegment = 12;
+    TailSegment = 8;
     NetSendPosition();
+    CurrentSegment = TailSegment = 0;
     std::string line;
     ASSERT_TRUE(Eventually([&] {
         for (const std::string& l : LogLinesSnapshot())

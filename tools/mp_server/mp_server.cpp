@@ -10,7 +10,9 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -24,6 +26,7 @@ namespace {
 
 struct TClient {
     int Socket = -1;
+    std::string Peer; // address:port, to name the player by
     std::vector<uint8_t> Input;
     bool Greeted = false;
     TNetHello Hello;
@@ -55,6 +58,28 @@ bool ReadSignalSegments(const std::string& path, std::vector<int32_t>& segments,
         return false;
     }
     return true;
+}
+
+// The segment count of a track file, as the simulator counts it: one segment a line.
+bool CountTrackSegments(const std::string& path, int32_t& count, std::string& error) {
+    TTextLines text;
+    TFileRead read = TFileRead::Ok;
+    if (!ReadRouteLineViews(path, text, &read)) {
+        error = "cannot read " + path + ": " + FileReadReason(read);
+        return false;
+    }
+    count = static_cast<int32_t>(text.Lines.size());
+    return true;
+}
+
+std::string PeerName(int socket) {
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    char text[INET_ADDRSTRLEN] = "?";
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&a), &length) != 0 ||
+        inet_ntop(AF_INET, &a.sin_addr, text, sizeof text) == nullptr)
+        return "?";
+    return std::string(text) + ":" + std::to_string(ntohs(a.sin_port));
 }
 
 uint8_t AspectBehind(uint8_t ahead) {
@@ -120,7 +145,7 @@ private:
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         timeval t{2, 0};
         setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
-        clients_.push_back(TClient{s, {}, false, {}, false, {}, 0});
+        clients_.push_back(TClient{s, PeerName(s), {}, false, {}, false, {}, 0});
     }
 
     TClient* Find(int socket) {
@@ -132,6 +157,17 @@ private:
     void Drop(TClient& c) {
         close(c.Socket);
         c.Socket = -1;
+    }
+
+    void Say(const std::string& line) const {
+        if (options_.Log)
+            options_.Log(line);
+        else
+            std::fprintf(stderr, "mp_server: %s\n", line.c_str());
+    }
+
+    static std::string Named(const TClient& c, uint16_t train) {
+        return "player " + c.Peer + " (train " + std::to_string(train) + ")";
     }
 
     void Receive(int socket) {
@@ -151,6 +187,8 @@ private:
                                 : type == kNetByeType      ? kNetByeBodySize
                                                            : 0;
             if (body == 0) { // not our protocol
+                Say("player " + c->Peer + " dropped: message type " + std::to_string(type) +
+                    " is none of ours");
                 Drop(*c);
                 return;
             }
@@ -167,20 +205,34 @@ private:
         }
     }
 
-    uint8_t ReplyTo(const TNetHello& hello, const TClient& self) const {
+    // The reply to a hello, with why when it is a refusal.
+    uint8_t ReplyTo(const TNetHello& hello, const TClient& self, std::string& why) const {
         if (options_.ForcedReply >= 0) return static_cast<uint8_t>(options_.ForcedReply);
-        if (options_.SignalsKnown &&
-            hello.SvetoforCount != options_.Track1Signals.size() + options_.Track2Signals.size())
+        const size_t routeSignals = options_.Track1Signals.size() + options_.Track2Signals.size();
+        if (options_.SignalsKnown && hello.SvetoforCount != routeSignals) {
+            why = std::to_string(hello.SvetoforCount) + " signals, the route has " +
+                  std::to_string(routeSignals);
             return kNetReplyWrongSignals;
+        }
         for (const TClient& other : clients_) {
             if (&other == &self || !other.Greeted || other.Socket < 0) continue;
-            if (!options_.SignalsKnown && other.Hello.SvetoforCount != hello.SvetoforCount)
+            if (!options_.SignalsKnown && other.Hello.SvetoforCount != hello.SvetoforCount) {
+                why = std::to_string(hello.SvetoforCount) + " signals, train " +
+                      std::to_string(other.Hello.TrainNumber) + " has " +
+                      std::to_string(other.Hello.SvetoforCount);
                 return kNetReplyWrongSignals;
-            if (other.Hello.TrainNumber == hello.TrainNumber) return kNetReplyWrongTrain;
+            }
+            if (other.Hello.TrainNumber == hello.TrainNumber) {
+                why = "train number in use";
+                return kNetReplyWrongTrain;
+            }
         }
-        if (hello.TrainNumber == 0 || hello.SvetoforCount > kNetMaxSignals)
-            return hello.TrainNumber == 0 ? kNetReplyWrongTrain : kNetReplyWrongSignals;
-        return kNetReplyAccepted;
+        // What the other player's client would refuse in the record it gets of this train.
+        why = NetHelloFault(hello);
+        if (why.empty()) return kNetReplyAccepted;
+        return hello.TrainNumber != 0 && hello.SvetoforCount > kNetMaxSignals
+                   ? kNetReplyWrongSignals
+                   : kNetReplyWrongTrain;
     }
 
     void Hello(TClient& c, const TNetHello& hello) {
@@ -189,7 +241,8 @@ private:
             return;
         }
         if (options_.SilentReply) return;
-        const uint8_t reply = ReplyTo(hello, c);
+        std::string why;
+        const uint8_t reply = ReplyTo(hello, c, why);
         if (reply == kNetReplyAccepted) {
             const uint8_t answer[3] = {reply, static_cast<uint8_t>(options_.Hour),
                                        static_cast<uint8_t>(options_.Minute)};
@@ -200,9 +253,11 @@ private:
             return;
         }
         SendAll(c.Socket, &reply, 1);
-        if (reply == kNetReplyWrongSignals || reply == kNetReplyWrongTrain)
+        if (reply == kNetReplyWrongSignals || reply == kNetReplyWrongTrain) {
+            Say(Named(c, hello.TrainNumber) + " refused with " + std::to_string(reply) + ": " +
+                why);
             Drop(c);
-        else {
+        } else {
             c.Greeted = true;
             c.Hello = hello;
         }
@@ -222,7 +277,29 @@ private:
         }
     }
 
+    // What the other player's client would refuse in the record it gets of this train, and
+    // what no honest client sends: another train's number, a tail off the track.
+    std::string PositionFault(const TClient& c, const TNetPosition& position) const {
+        if (position.TrainNumber != c.Hello.TrainNumber)
+            return "position of train " + std::to_string(position.TrainNumber);
+        const int32_t known =
+            c.Hello.Route == 2 ? options_.Track2Segments : options_.Track1Segments;
+        // Without the route's tracks: any segment a position can carry.
+        const int32_t segments = known > 0 ? known : std::numeric_limits<uint16_t>::max();
+        std::string fault = NetTrainPlaceFault(position.Segment, position.Speed, segments);
+        if (fault.empty() && (position.TailSegment < 1 || position.TailSegment > segments))
+            fault = "tail segment " + std::to_string(position.TailSegment) + " outside 1.." +
+                    std::to_string(segments);
+        return fault;
+    }
+
     void Position(TClient& c, const TNetPosition& position) {
+        const std::string fault = PositionFault(c, position);
+        if (!fault.empty()) {
+            Say(Named(c, c.Hello.TrainNumber) + " dropped: " + fault);
+            Drop(c);
+            return;
+        }
         c.Placed = true;
         c.Position = position;
         std::vector<TServerTrain> trains;
@@ -275,6 +352,7 @@ bool LoadServerSignals(const std::string& routeFolder, TMpServerOptions& options
                        std::string& error) {
     options.Track1Signals.clear();
     options.Track2Signals.clear();
+    options.Track1Segments = options.Track2Segments = 0;
     for (int track : {1, 2}) {
         const std::string path = routeFolder + "/svetofor" + std::to_string(track) + ".dat";
         if (!ReadSignalSegments(path, track == 1 ? options.Track1Signals : options.Track2Signals,
@@ -285,6 +363,9 @@ bool LoadServerSignals(const std::string& routeFolder, TMpServerOptions& options
         error = "more than " + std::to_string(kNetMaxSignals) + " signals";
         return false;
     }
+    if (!CountTrackSegments(routeFolder + "/route1.trk", options.Track1Segments, error) ||
+        !CountTrackSegments(routeFolder + "/route2.trk", options.Track2Segments, error))
+        return false;
     options.SignalsKnown = true;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct TMpServerOptions {
     // them every signal shows 1 and any signal count is taken.
     std::vector<int32_t> Track1Signals, Track2Signals;
     bool SignalsKnown = false;
+    // Segments of route1.trk and route2.trk; 0 when not known, and a position is then held
+    // only to what any track allows (segment 1 and up).
+    int32_t Track1Segments = 0, Track2Segments = 0;
+    // Where a refused hello and a dropped player are named; stderr when empty. Called on
+    // the serving thread.
+    std::function<void(const std::string&)> Log;
     // Misbehaviour for trying clients out: a fixed reply byte to every hello (-1 none),
     // no reply at all, a close instead of the reply, noise instead of state messages,
     // state messages sent in two parts this many milliseconds apart, or one byte every
@@ -36,8 +43,8 @@ struct TServerTrain {
     int32_t Segment = 0, TailSegment = 0;
 };
 
-// Reads the signal segments of a route folder; false with the reason when a file is
-// missing or holds more signals than a client can take.
+// Reads the signal segments and the track lengths of a route folder; false with the
+// reason when a file is missing or holds more signals than a client can take.
 bool LoadServerSignals(const std::string& routeFolder, TMpServerOptions& options,
                        std::string& error);
 // Aspects of track 1's signals then track 2's: a signal protects the segments from its
@@ -52,5 +59,8 @@ std::vector<uint8_t> BlockAspects(const TMpServerOptions& options,
 int MpServerListen(const TMpServerOptions& options, std::string& error);
 uint16_t MpServerPort(int listenSocket);
 // Serves until `stop` is set (seen within 100 ms); closes every client, not the
-// listening socket.
+// listening socket. A player is held to what the other player's client takes (the
+// hello's route, unit, freight flag and counts; a position's train number, segments and
+// speed): a hello that fails is refused (3, or 2 for its signals), a position that fails
+// drops the player, and either is named through the options' Log.
 void MpServerRun(int listenSocket, const TMpServerOptions& options, const std::atomic<bool>& stop);

@@ -75,7 +75,8 @@ TEST(MpServerArgs, MisbehaviourOptionsAreRead) {
 }
 
 // The server reads the signal files as the simulator does: a segment that is no number
-// ends its start naming the file, the line and the field.
+// ends its start naming the file, the line and the field. The track files give the
+// tracks' lengths, one segment a line; without one the server does not start.
 TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
     const std::filesystem::path route =
         std::filesystem::temp_directory_path() / ("mp_route_" + std::to_string(::getpid()));
@@ -84,6 +85,8 @@ TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
         std::ofstream(route / name, std::ios::binary) << text;
     };
     write("svetofor2.dat", "8\tab_line\tD\t\r\n");
+    write("route1.trk", "a\r\nb\r\nc\r\n");
+    write("route2.trk", "a\r\nb\r\n");
     const std::pair<const char*, const char*> cases[] = {
         {"3\tab_line\tA\t\r\n6\tab_line\tB\t\r\n", ""},
         {"3\tab_line\tA\t\r\n6x\tab_line\tB\t\r\n", "svetofor1.dat: line 2: segment=6x"},
@@ -97,10 +100,18 @@ TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
         if (*refused == '\0') {
             EXPECT_EQ(exit, -1) << message;
             EXPECT_EQ(options.Track1Signals, (std::vector<int32_t>{3, 6}));
+            EXPECT_EQ(options.Track1Segments, 3);
+            EXPECT_EQ(options.Track2Segments, 2);
         } else {
             EXPECT_EQ(exit, 1);
             EXPECT_NE(message.find(refused), std::string::npos) << message;
         }
     }
+    write("svetofor1.dat", cases[0].first);
+    std::filesystem::remove(route / "route2.trk");
+    TMpServerOptions options;
+    std::string message;
+    EXPECT_EQ(ParseMpServerArgs({"--route", route.string()}, options, message), 1);
+    EXPECT_NE(message.find("route2.trk"), std::string::npos) << message;
     std::filesystem::remove_all(route);
 }
