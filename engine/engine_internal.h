@@ -86,6 +86,9 @@ inline constexpr int32_t kLeftButton = 1, kRightButton = 2; // the Windows butto
 inline constexpr int32_t kPointerMoved = -1;
 // Where a window's pointer is while it is outside the window (GetMousePos).
 inline constexpr int32_t kPointerOutside = -1;
+// Before a pump's input is queued, with the pump's moment: a press that came late,
+// pumped with its release, is one tick.
+void BeginPumpedInput(uint32_t pumpMs);
 void QueueInput(uint32_t ms, int32_t code, bool down); // a key; unknown codes are dropped
 void QueuePointer(uint32_t ms, int32_t x, int32_t y);
 void QueueButton(uint32_t ms, int32_t button, bool down, int32_t x, int32_t y);

@@ -275,6 +275,7 @@ void CloseWindow() {
 
 void PumpEvents() {
     const uint32_t pumpMs = WindowLib.SDL_GetTicks();
+    BeginPumpedInput(pumpMs);
     // The server's time of the next input event, when the window system gave one.
     uint32_t serverKind = 0, serverMs = 0;
     SDL_Event e;

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL_scancode.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -21,6 +22,11 @@ struct QueuedInput {
     int32_t X = 0, Y = 0; // the pointer, for buttons and motion
 };
 std::deque<QueuedInput> Queued;
+// Where the input of the pump under way starts in Queued.
+size_t PumpedFrom = 0;
+// The moments the last two pumps of this run took their input, once there were two.
+int Pumps = 0;
+uint32_t PreviousPumpMs = 0, PumpMs = 0;
 // Server clock minus ours, at its smallest seen; unknown until the first event.
 bool OffsetKnown = false;
 uint32_t Offset = 0;
@@ -211,12 +217,44 @@ bool KeyDown(int32_t vk) {
 
 void ReleaseAllKeys() {
     Queued.clear();
+    PumpedFrom = 0;
+    Pumps = 0; // a run's clock starts anew
     for (auto& k : Keys) k.store(false, std::memory_order_relaxed);
     for (auto& k : Pressed) k.store(false, std::memory_order_relaxed);
 }
 
+void BeginPumpedInput(uint32_t pumpMs) {
+    PumpedFrom = Queued.size();
+    PreviousPumpMs = PumpMs;
+    PumpMs = pumpMs;
+    Pumps = std::min(Pumps + 1, 2);
+}
+
+namespace {
+
+// A release pumped with its own press that came late, made before the previous pump took
+// its input: the key went down and up unseen by the frames, a press of one tick. By their
+// own times the release could fall among the ticks this frame runs, the later the longer
+// the frame before took, and hold the key for as many. The release, and whatever was
+// pumped between the two, take the press's time, so nothing holds the release past the
+// tick after the press's. A press that came in time keeps its hold by their own times.
+uint32_t ReleaseTime(int32_t code, uint32_t ms) {
+    for (size_t k = Queued.size(); k > std::min(PumpedFrom, Queued.size()); --k) {
+        const QueuedInput& press = Queued[k - 1];
+        if (press.Code != code) continue;
+        if (!press.Down || Pumps < 2 || static_cast<int32_t>(press.Ms - PreviousPumpMs) >= 0)
+            return ms;
+        for (size_t j = k; j < Queued.size(); ++j)
+            if (static_cast<int32_t>(Queued[j].Ms - press.Ms) > 0) Queued[j].Ms = press.Ms;
+        return press.Ms;
+    }
+    return ms;
+}
+
+} // namespace
+
 void QueueInput(uint32_t ms, int32_t code, bool down) {
-    if (code > 0 && code < 256) Queued.push_back({ms, code, down});
+    if (code > 0 && code < 256) Queued.push_back({down ? ms : ReleaseTime(code, ms), code, down});
 }
 
 void QueuePointer(uint32_t ms, int32_t x, int32_t y) {
@@ -224,7 +262,7 @@ void QueuePointer(uint32_t ms, int32_t x, int32_t y) {
 }
 
 void QueueButton(uint32_t ms, int32_t button, bool down, int32_t x, int32_t y) {
-    Queued.push_back({ms, button, down, x, y});
+    Queued.push_back({down ? ms : ReleaseTime(button, ms), button, down, x, y});
 }
 
 // No event reaches us before it happened, so the smallest "pumped minus happened" seen

@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -106,14 +107,19 @@ void RunOnFakeServer(MorvaneProc draw) {
     ASSERT_NE(sdl, nullptr);
     FakeServer user(sdl);
     ASSERT_TRUE(user.Ready());
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "window_input_test";
-    std::filesystem::create_directories(dir);
-    const std::string script = (dir / "no_script.txt").string();
+    // One file a process: the tests of this file run side by side, and one's writing must
+    // not empty the file another reads.
+    const std::string script =
+        (std::filesystem::temp_directory_path() /
+         ("window_input_test_no_script_" + std::to_string(getpid()) + ".txt"))
+            .string();
     std::ofstream(script) << "# nothing\n";
     ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
     ASSERT_EQ(e.MorvaneSetOption("until", "60"), 1);
     ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
+    const int32_t read = e.MorvaneSetOption("input", script.c_str());
+    std::filesystem::remove(script);
+    ASSERT_EQ(read, 1) << e.MorvaneLastError();
     e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
     User = &user;
     Frame = 0;
@@ -165,33 +171,44 @@ namespace {
 
 // A loaded server: each tap's press and release reach the window late and together, a
 // few hundred milliseconds after they happened, with their own times. The frames come
-// every `BunchFrameMs`; a pointer move delivered at once gives the delay's floor first.
+// every `BunchFrameMs`. A tap's times count from the start of the drawing that sends it,
+// after its frame took input and ran its ticks: however long a busy machine makes that
+// frame, the press is older than both and missed them. The last two are released during
+// the drawing, after those ticks. Pointer moves delivered at once give the delay's floor.
 int BunchFrameMs = 0;
 struct BunchedTap {
     int Frame;
-    SDL_Scancode Key;
+    SDL_Scancode Key; // unknown: the left button
     bool Shift;
-    uint32_t HoldMs;
+    int32_t PressMs, ReleaseMs; // from the frame's start
 };
 constexpr BunchedTap kBunchedTaps[] = {
-    {4, SDL_SCANCODE_A, false, 130},   {7, SDL_SCANCODE_A, false, 200},
-    {10, SDL_SCANCODE_D, false, 70},   {13, SDL_SCANCODE_SEMICOLON, false, 120},
-    {16, SDL_SCANCODE_F1, false, 150}, {19, SDL_SCANCODE_C, true, 120},
-    {22, SDL_SCANCODE_R, true, 200},
+    {4, SDL_SCANCODE_A, false, -300, -170},        {7, SDL_SCANCODE_A, false, -300, -100},
+    {10, SDL_SCANCODE_D, false, -300, -230},       {13, SDL_SCANCODE_SEMICOLON, false, -300, -180},
+    {16, SDL_SCANCODE_F1, false, -300, -150},      {19, SDL_SCANCODE_C, true, -300, -180},
+    {22, SDL_SCANCODE_R, true, -300, -100},        {23, SDL_SCANCODE_UNKNOWN, false, -150, 60},
+    {24, SDL_SCANCODE_APOSTROPHE, true, -150, 60},
 };
 void FrameThenLateUser() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(BunchFrameMs));
     FakeServer& u = *User;
+    const uint32_t start = u.Now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(BunchFrameMs));
     const int f = ++Frame;
     const uint32_t now = u.Now();
-    if (f == 2) u.Move(10, 10, now);
+    if (f == 2 || f == 3) u.Move(10, 10, now);
     for (const BunchedTap& tap : kBunchedTaps) {
         if (f != tap.Frame) continue;
-        const uint32_t at = now - 400;
-        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, true, at - 20);
-        u.Key(tap.Key, true, at);
-        u.Key(tap.Key, false, at + tap.HoldMs);
-        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, false, at + tap.HoldMs + 20);
+        const uint32_t down = start + static_cast<uint32_t>(tap.PressMs);
+        const uint32_t up = start + static_cast<uint32_t>(tap.ReleaseMs);
+        if (tap.Key == SDL_SCANCODE_UNKNOWN) {
+            u.Button(true, 50, 50, down);
+            u.Button(false, 50, 50, up);
+            continue;
+        }
+        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, true, down - 20);
+        u.Key(tap.Key, true, down);
+        u.Key(tap.Key, false, up);
+        if (tap.Shift) u.Key(SDL_SCANCODE_LSHIFT, false, up + 20);
     }
     if (f == 25) u.Quit();
 }
@@ -200,8 +217,9 @@ void FrameThenLateUser() {
 
 // At 10 and 5 frames a second, taps of the stepping keys (A, D, ;) and the toggles (F1,
 // Shift+C, Shift+R) whose press and release arrive together, after ticks of their time
-// have run: each is one tick held, so one step or one toggle, and Shift is held in the
-// tick its key is.
+// have run, and a click and a Shift+quote tap released while the frame that delivers them
+// ran: each is one tick held, so one step or one toggle, and Shift is held in the tick its
+// key is, however long the frames before took.
 TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
     for (const int frameMs : {100, 200}) {
         Seen.clear();
@@ -209,15 +227,17 @@ TEST(WindowBackend, TapsDeliveredLateAndTogetherAreOneTick) {
         RunOnFakeServer(FrameThenLateUser);
         ASSERT_GE(Frame, 25) << "the run ended early";
         const std::pair<const char*, bool TickSeen::*> keys[] = {
-            {"A", &TickSeen::A},   {"D", &TickSeen::D}, {";", &TickSeen::Semicolon},
-            {"F1", &TickSeen::F1}, {"C", &TickSeen::C}, {"R", &TickSeen::R}};
+            {"A", &TickSeen::A},     {"D", &TickSeen::D},       {";", &TickSeen::Semicolon},
+            {"F1", &TickSeen::F1},   {"C", &TickSeen::C},       {"R", &TickSeen::R},
+            {"'", &TickSeen::Quote}, {"click", &TickSeen::Left}};
         for (const auto& [name, held] : keys) {
             const std::vector<HeldRun> runs = HeldRuns(held);
             std::vector<int> lengths;
             for (const HeldRun& run : runs) lengths.push_back(run.Ticks);
             const size_t taps = std::string(name) == "A" ? 2u : 1u;
             EXPECT_EQ(lengths, std::vector<int>(taps, 1)) << name << " at " << frameMs << " ms";
-            const bool shifted = std::string(name) == "C" || std::string(name) == "R";
+            const bool shifted =
+                std::string(name) == "C" || std::string(name) == "R" || std::string(name) == "'";
             for (const HeldRun& run : runs) {
                 if (shifted) {
                     EXPECT_TRUE(Seen[run.First].Shift) << name << " at " << frameMs << " ms";
