@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -275,7 +277,9 @@ void SetUpBareWindowRun(MorvaneLibrary& e, MorvaneProc process, MorvaneProc draw
     ASSERT_EQ(e.MorvaneSetOption("backend", "window"), 1);
     ASSERT_EQ(e.MorvaneSetOption("until", "30"), 1);
     ASSERT_EQ(e.MorvaneSetOption("screenshot", ""), 1);
-    const std::string script = (Dir() / "no_script.txt").string();
+    // One file a process: ctest runs this program's tests side by side.
+    const std::string script =
+        (Dir() / ("no_script_" + std::to_string(getpid()) + ".txt")).string();
     std::ofstream(script) << "# nothing\n";
     ASSERT_EQ(e.MorvaneSetOption("input", script.c_str()), 1) << e.MorvaneLastError();
     e.SetEngineInitParametrs(200, 100, 16, 60, 0, 0, 0, 1);
