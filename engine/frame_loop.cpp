@@ -476,8 +476,10 @@ int32_t MorvaneSetOption(const char* name, const char* value) {
             LastError = "backend must be window or headless, not " + v;
     } else if (n == "until") {
         double s;
-        if (!ParseSeconds(value, s) || s < 0)
-            LastError = "until needs seconds, not " + v;
+        // As far as a script's times go: far beyond it the tick count would not hold the
+        // end, and the run would end at its first tick.
+        if (!ParseSeconds(value, s) || s < 0 || s > 1e9)
+            LastError = "until needs seconds from 0 to 1000000000, not " + v;
         else
             Config.UntilSeconds = s;
     } else if (n == "realtime") {
