@@ -246,10 +246,14 @@ int ProgramMain(int argc, char** argv) {
     SetEngineInitParametrs(ScreenWidth, ScreenHeight, 16, ScreenFrequency, FullScreen == 1 ? 1 : 0,
                            vsync, 0, 1);
     StartEngine();
-    // A window that could not be opened ends the run before any callback.
+    // A window that could not be opened ends the run before any callback. One whose X
+    // server went away under way ended in order, and there is no screen to show a box on.
     const std::string engineError = MorvaneLastError();
     if (!engineError.empty()) {
-        ShowErrorBox(kMorvaneCaption, engineError);
+        if (MorvaneTickCount() > 0)
+            std::fprintf(stderr, "magistral: %s\n", engineError.c_str());
+        else
+            ShowErrorBox(kMorvaneCaption, engineError);
         TerminateProcessNow(1);
     }
     FreeMorvane(true);

@@ -252,6 +252,7 @@ bool OpenWindow() {
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     // For the input events' own times (PumpEvents).
     WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    WatchForLostDisplay(Window);
     // Outside until SDL reports it in: the window opens under it or it moves in.
     Mouse.X.store(kPointerOutside);
     Mouse.Y.store(kPointerOutside);
@@ -338,7 +339,7 @@ void RunWindow() {
     // The simulation's clock starts once the first frame is on the screen: a start whose
     // first picture is slow to come (a busy machine) does not run the train unseen.
     PumpEvents();
-    bool stop = ShowFrame();
+    bool stop = DisplayLost() || ShowFrame();
     glFinish();
     FpsCounter fps(WallMs());
     const auto tick = std::chrono::milliseconds(Config.IntervalMs);
@@ -346,6 +347,8 @@ void RunWindow() {
     clock::duration pending{0};
     while (!stop) {
         PumpEvents();
+        // The X server gone: the run ends here as a quit ends it (StartEngine).
+        if (DisplayLost()) break;
         const auto now = clock::now();
         const uint32_t nowMs = WindowLib.SDL_GetTicks();
         pending += now - last;
@@ -451,8 +454,15 @@ void StartEngine() {
         else
             RunWindow();
     }
+    // Without its server the window and its context are gone already: nothing more goes
+    // to them, and the program learns the run did not end normally.
+    const bool lost = !Config.Headless && DisplayLost();
+    if (lost) {
+        GlActive = false;
+        LastError = "the connection to the X server was lost; the run ended there";
+    }
     if (Config.Procs[MORVANE_PROC_FREE]) Config.Procs[MORVANE_PROC_FREE]();
-    if (!Config.Headless) CloseWindow();
+    if (!Config.Headless && !lost) CloseWindow();
     ReleaseAllKeys();
 }
 
