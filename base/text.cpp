@@ -1,5 +1,6 @@
 #include "base/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,10 @@ std::string FormatReal(double value, int decimals) {
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return "0";
+    // A value that rounds to zero at these decimals is zero to the reader: "-0.0" is not.
+    if (buffer[0] == '-' &&
+        std::all_of(buffer + 1, result.ptr, [](char c) { return c == '0' || c == '.'; }))
+        return std::string(buffer + 1, result.ptr);
     return std::string(buffer, result.ptr);
 }
 

@@ -31,6 +31,10 @@ constexpr const char* kUsage =
     "                 [--input FILE] [--trace FILE] [--screenshot FILE] [--signal-trace FILE]\n"
     "                 [--jobs engine|worker|free]";
 
+// The longest run --until takes, as long as a scripted input's times may be: far beyond
+// it the tick count would not hold the end, and the run would end at its first tick.
+constexpr double kMaxUntilSeconds = 1e9;
+
 std::string Absolute(const std::string& path) {
     std::error_code ec;
     const fs::path p = fs::absolute(path, ec);
@@ -64,7 +68,7 @@ const char* const kHelpText =
     "  --headless          no window, no sound device; ticks run as fast as they can\n"
     "  --sound             with --headless: open the sound device anyway (ALSOFT_DRIVERS\n"
     "                      and ALSOFT_CONF choose it)\n"
-    "  --until S           quit normally after S simulated seconds\n"
+    "  --until S           quit normally after S simulated seconds (up to 1000000000)\n"
     "  --realtime          pace headless ticks at 25 ms\n"
     "  --seed N            fix the random generator's seed (same seed, same run)\n"
     "  --input FILE        scripted input: \"TIME key NAME down|up|tap\", \"TIME hold NAME S\",\n"
@@ -107,9 +111,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, TRunOptions& options,
             if (!value(options.Dir)) return false;
         } else if (a == "--until") {
             if (!value(v)) return false;
-            const double seconds = ReadReal(v);
-            if (!(seconds > 0.0) || v.find_first_not_of("0123456789.") != std::string::npos) {
-                error = "--until needs a positive number of seconds, not \"" + v + "\"";
+            const TRealReading seconds = ReadRealChecked(v);
+            if (!seconds.Number || seconds.Trailing || !(seconds.Value > 0.0) ||
+                seconds.Value > kMaxUntilSeconds ||
+                v.find_first_not_of("0123456789.") != std::string::npos) {
+                error = "--until needs a positive number of seconds up to " +
+                        FormatInt(static_cast<int64_t>(kMaxUntilSeconds)) + ", not \"" + v + "\"";
                 return false;
             }
             options.Until = v;
@@ -239,10 +246,14 @@ int ProgramMain(int argc, char** argv) {
     SetEngineInitParametrs(ScreenWidth, ScreenHeight, 16, ScreenFrequency, FullScreen == 1 ? 1 : 0,
                            vsync, 0, 1);
     StartEngine();
-    // A window that could not be opened ends the run before any callback.
+    // A window that could not be opened ends the run before any callback. One whose X
+    // server went away under way ended in order, and there is no screen to show a box on.
     const std::string engineError = MorvaneLastError();
     if (!engineError.empty()) {
-        ShowErrorBox(kMorvaneCaption, engineError);
+        if (MorvaneTickCount() > 0)
+            std::fprintf(stderr, "magistral: %s\n", engineError.c_str());
+        else
+            ShowErrorBox(kMorvaneCaption, engineError);
         TerminateProcessNow(1);
     }
     FreeMorvane(true);

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -28,12 +27,6 @@ int32_t Display(int32_t alpha) {
 
 int32_t Measure(TTextSize size, const std::string& text, double scale) {
     return size ? size(text.c_str(), scale) : 0;
-}
-
-std::string Fixed2(double v) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
 }
 
 void BriefingPage(TDrawList& ops, const TTextMeasure& measure) {
@@ -150,7 +143,7 @@ TDrawList BuildNetworkLines() {
     AddText(ops, x, 20,
             std::to_string(r.Id) + " " + std::to_string(r.LocomotiveType) + " " +
                 std::to_string(r.Segment) + " " + std::to_string(r.WagonCount) + " " +
-                Fixed2(r.Speed),
+                FormatReal(r.Speed, 2),
             kDrawWhite, 0.7, 128);
     return ops;
 }

@@ -252,6 +252,7 @@ bool OpenWindow() {
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     // For the input events' own times (PumpEvents).
     WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    WatchForLostDisplay(Window);
     // Outside until SDL reports it in: the window opens under it or it moves in.
     Mouse.X.store(kPointerOutside);
     Mouse.Y.store(kPointerOutside);
@@ -339,7 +340,7 @@ void RunWindow() {
     // The simulation's clock starts once the first frame is on the screen: a start whose
     // first picture is slow to come (a busy machine) does not run the train unseen.
     PumpEvents();
-    bool stop = ShowFrame();
+    bool stop = DisplayLost() || ShowFrame();
     glFinish();
     FpsCounter fps(WallMs());
     const auto tick = std::chrono::milliseconds(Config.IntervalMs);
@@ -347,6 +348,8 @@ void RunWindow() {
     clock::duration pending{0};
     while (!stop) {
         PumpEvents();
+        // The X server gone: the run ends here as a quit ends it (StartEngine).
+        if (DisplayLost()) break;
         const auto now = clock::now();
         const uint32_t nowMs = WindowLib.SDL_GetTicks();
         pending += now - last;
@@ -452,8 +455,15 @@ void StartEngine() {
         else
             RunWindow();
     }
+    // Without its server the window and its context are gone already: nothing more goes
+    // to them, and the program learns the run did not end normally.
+    const bool lost = !Config.Headless && DisplayLost();
+    if (lost) {
+        GlActive = false;
+        LastError = "the connection to the X server was lost; the run ended there";
+    }
     if (Config.Procs[MORVANE_PROC_FREE]) Config.Procs[MORVANE_PROC_FREE]();
-    if (!Config.Headless) CloseWindow();
+    if (!Config.Headless && !lost) CloseWindow();
     ReleaseAllKeys();
 }
 
@@ -477,8 +487,10 @@ int32_t MorvaneSetOption(const char* name, const char* value) {
             LastError = "backend must be window or headless, not " + v;
     } else if (n == "until") {
         double s;
-        if (!ParseSeconds(value, s) || s < 0)
-            LastError = "until needs seconds, not " + v;
+        // As far as a script's times go: far beyond it the tick count would not hold the
+        // end, and the run would end at its first tick.
+        if (!ParseSeconds(value, s) || s < 0 || s > 1e9)
+            LastError = "until needs seconds from 0 to 1000000000, not " + v;
         else
             Config.UntilSeconds = s;
     } else if (n == "realtime") {

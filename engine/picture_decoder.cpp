@@ -174,6 +174,12 @@ bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::s
         out = DecodedPicture{};
         return false;
     }
+    // The single-file decoder refuses a run-length BMP in words of its own, and would make
+    // up the pixels a run-length TGA's data ends before: both are named as the check names
+    // them.
+    error = BmpCodingRefusal(data, size);
+    if (error.empty()) error = TgaPacketsShortfall(data, size);
+    if (!error.empty()) return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) {

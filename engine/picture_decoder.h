@@ -24,6 +24,7 @@ bool DecodedPictureSize(const uint8_t* data, size_t size, int32_t& w, int32_t& h
 // (0 when it reads none).
 JpegFrame DecodedJpegFrame(const uint8_t* data, size_t size);
 
-// Decodes the whole file; false with the decoder's reason. A JPEG that is not baseline is
-// refused before the decoder sees it.
+// Decodes the whole file; false with the decoder's reason. A JPEG that is not baseline, a
+// run-length BMP and a run-length TGA whose data ends early are refused before the decoder
+// sees them, in the header check's words.
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture& out, std::string& error);

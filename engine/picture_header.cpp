@@ -1,6 +1,8 @@
 #include "engine/picture_header.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/regular_file.h"
 
@@ -44,19 +46,32 @@ PictureHeader NeedBytes(PictureHeader ok, uint64_t need, uint64_t fileSize) {
     return ok;
 }
 
+// The compression field of a BMP's info header, or -1 when it has none.
+int64_t BmpCompression(const uint8_t* p, size_t n) {
+    if (n < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) return -1;
+    return Le32(p + 30);
+}
+
+// The info header sizes the decoder reads.
+bool BmpInfoSizeRead(uint32_t dib) {
+    return dib == 40 || dib == 56 || dib == 108 || dib == 124;
+}
+
 PictureHeader CheckBmp(const uint8_t* p, size_t n, uint64_t fileSize) {
     if (n < 26) return Fail(PictureFault::BadHeader, "BMP header cut short");
     const uint32_t offset = Le32(p + 10);
     const uint32_t dib = Le32(p + 14);
     int64_t w = 0, h = 0;
-    uint32_t bpp = 0, compression = 0;
+    uint32_t planes = 0, bpp = 0, compression = 0;
     if (dib == 12) {
         w = Le16(p + 18);
         h = Le16(p + 20);
+        planes = Le16(p + 22);
         bpp = Le16(p + 24);
-    } else if (dib >= 40 && dib <= 124 && n >= 34) {
+    } else if (BmpInfoSizeRead(dib) && n >= 34) {
         w = static_cast<int32_t>(Le32(p + 18));
         h = static_cast<int32_t>(Le32(p + 22));
+        planes = Le16(p + 26);
         bpp = Le16(p + 28);
         compression = Le32(p + 30);
         if (h == INT32_MIN) return Fail(PictureFault::BadHeader, "BMP height -2147483648");
@@ -65,39 +80,68 @@ PictureHeader CheckBmp(const uint8_t* p, size_t n, uint64_t fileSize) {
         return Fail(PictureFault::BadHeader,
                     "BMP info header of " + std::to_string(dib) + " bytes");
     }
+    if (std::string why = BmpCodingRefusal(p, n); !why.empty())
+        return Fail(PictureFault::Unreadable, std::move(why));
+    if (planes != 1) return Fail(PictureFault::BadHeader, "BMP planes " + std::to_string(planes));
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return Fail(PictureFault::BadHeader, "BMP depth " + std::to_string(bpp));
-    if (compression > 3 && compression != 6)
+    if (compression > 3)
         return Fail(PictureFault::BadHeader, "BMP compression " + std::to_string(compression));
+    if (compression == 3 && bpp != 16 && bpp != 32)
+        return Fail(PictureFault::BadHeader, "BMP bit fields at depth " + std::to_string(bpp));
     PictureHeader ok = Sized(w, h);
     if (ok.Fault != PictureFault::None) return ok;
-    // Run-length data: a two-byte run paints at most 255 pixels, so the file must hold at
-    // least that much; a header claiming more would decode past the end as zeros.
-    if (compression == 1 || compression == 2)
-        return NeedBytes(ok, uint64_t(offset) + 2 * ((uint64_t(w) * h + 254) / 255), fileSize);
     const uint64_t row = (uint64_t(w) * bpp + 31) / 32 * 4;
     return NeedBytes(ok, uint64_t(offset) + row * uint64_t(h), fileSize);
 }
 
+// A TGA's colour map, as the decoder reads it: a colour-mapped picture's only.
+bool TgaIndexed(const uint8_t* p) {
+    return p[2] == 1 || p[2] == 9;
+}
+
+// Where the pixel data begins: after the identification and, in a colour-mapped
+// picture, the map's first-entry offset and its entries, as the decoder skips them.
+uint64_t TgaDataStart(const uint8_t* p) {
+    const uint64_t mapBytes =
+        TgaIndexed(p) ? Le16(p + 3) + uint64_t(Le16(p + 5)) * ((p[7] + 7u) / 8) : 0;
+    return 18 + uint64_t(p[0]) + mapBytes;
+}
+
+bool TgaDepth(uint32_t bits) {
+    return bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
 PictureHeader CheckTga(const uint8_t* p, size_t n, uint64_t fileSize) {
     if (n < 18) return Fail(PictureFault::BadHeader, "TGA header cut short");
-    const uint32_t idLength = p[0], mapType = p[1], type = p[2];
+    const uint32_t mapType = p[1], type = p[2];
     const uint32_t mapLength = Le16(p + 5), mapBits = p[7];
     const uint32_t bpp = p[16];
     if (mapType > 1) return Fail(PictureFault::BadHeader, "TGA colour map type");
-    if (bpp != 8 && bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
-        return Fail(PictureFault::BadHeader, "TGA depth " + std::to_string(bpp));
+    if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
+        return Fail(PictureFault::BadHeader, "TGA image type " + std::to_string(type));
+    const bool indexed = TgaIndexed(p);
+    if (indexed != (mapType == 1))
+        return Fail(PictureFault::BadHeader, "TGA image type " + std::to_string(type) +
+                                                 (mapType == 1 ? " with" : " without") +
+                                                 " a colour map");
+    if (indexed && bpp != 8 && bpp != 16)
+        return Fail(PictureFault::BadHeader,
+                    "TGA colour index of " + std::to_string(bpp) + " bits");
+    if (indexed && (mapLength == 0 || !TgaDepth(mapBits)))
+        return Fail(PictureFault::BadHeader, "TGA colour map of " + std::to_string(mapLength) +
+                                                 " entries of " + std::to_string(mapBits) +
+                                                 " bits");
+    if (!TgaDepth(bpp)) return Fail(PictureFault::BadHeader, "TGA depth " + std::to_string(bpp));
     PictureHeader ok = Sized(Le16(p + 12), Le16(p + 14));
     if (ok.Fault != PictureFault::None) return ok;
-    const uint64_t head = 18 + idLength + uint64_t(mapType) * mapLength * ((mapBits + 7) / 8);
+    const uint64_t head = TgaDataStart(p);
+    const uint64_t pixels = uint64_t(ok.Width) * ok.Height;
     if (type == 1 || type == 2 || type == 3)
-        return NeedBytes(ok, head + uint64_t(ok.Width) * ok.Height * ((bpp + 7) / 8), fileSize);
-    // Run-length packets paint at most 128 pixels from a header byte and one pixel.
-    if (type == 9 || type == 10 || type == 11)
-        return NeedBytes(ok,
-                         head + (uint64_t(ok.Width) * ok.Height + 127) / 128 * (1 + (bpp + 7) / 8),
-                         fileSize);
-    return Fail(PictureFault::BadHeader, "TGA image type " + std::to_string(type));
+        return NeedBytes(ok, head + pixels * ((bpp + 7) / 8), fileSize);
+    // Run-length packets paint at most 128 pixels from a header byte and one pixel; the
+    // packets themselves are walked through the whole file (TgaPackets).
+    return NeedBytes(ok, head + (pixels + 127) / 128 * (1 + (bpp + 7) / 8), fileSize);
 }
 
 bool IsTga(const uint8_t* p, size_t n) {
@@ -186,6 +230,59 @@ void ReadJpegCoding(const uint8_t* p, size_t size, JpegFrame& frame) {
     }
 }
 
+std::string BmpCodingRefusal(const uint8_t* p, size_t n) {
+    switch (BmpCompression(p, n)) {
+    case 1:
+        return "a run-length BMP (RLE8), not uncompressed";
+    case 2:
+        return "a run-length BMP (RLE4), not uncompressed";
+    default:
+        return {};
+    }
+}
+
+void TgaPackets::Feed(const uint8_t* p, size_t n) {
+    size_t at = 0;
+    while (!Whole()) {
+        if (CountLeft == 0) {
+            if (at == n) return;
+            const uint8_t head = p[at++];
+            Repeat = (head & 0x80) != 0;
+            CountLeft = (head & 0x7Fu) + 1;
+            ByteLeft = PixelBytes;
+        }
+        const size_t take = std::min<size_t>(ByteLeft, n - at);
+        at += take;
+        ByteLeft -= static_cast<uint32_t>(take);
+        if (ByteLeft > 0) return; // the pixel goes on in the next piece
+        const uint32_t count = Repeat ? CountLeft : 1;
+        Painted += std::min<uint64_t>(count, Pixels - Painted);
+        CountLeft -= count;
+        ByteLeft = PixelBytes;
+    }
+}
+
+std::string TgaPackets::Shortfall(int32_t width, int32_t height) const {
+    return Size(width, height) + " run-length data ends after " + std::to_string(Painted) + " of " +
+           std::to_string(Pixels) + " pixels";
+}
+
+bool StartTgaPackets(const uint8_t* p, size_t n, TgaPackets& packets) {
+    if (!IsTga(p, n) || p[2] < 9 || !TgaDepth(p[16])) return false;
+    packets = TgaPackets{};
+    packets.Start = TgaDataStart(p);
+    packets.Pixels = uint64_t(Le16(p + 12)) * Le16(p + 14);
+    packets.PixelBytes = (p[16] + 7u) / 8;
+    return true;
+}
+
+std::string TgaPacketsShortfall(const uint8_t* data, size_t size) {
+    TgaPackets packets;
+    if (!StartTgaPackets(data, size, packets)) return {};
+    if (packets.Start < size) packets.Feed(data + packets.Start, size - packets.Start);
+    return packets.Whole() ? std::string() : packets.Shortfall(Le16(data + 12), Le16(data + 14));
+}
+
 std::string JpegCodingRefusal(const JpegFrame& frame) {
     if (frame.Marker == 0) return {};
     if (const char* kind = JpegCodingKind(frame.Marker))
@@ -234,7 +331,20 @@ PictureHeader CheckPictureFile(const std::string& path, JpegFrameReader jpegFram
     const size_t n = static_cast<size_t>(got);
     JpegFrame jpeg;
     if (IsJpeg(head, n) && jpegFrame != nullptr && !jpegFrame(path, jpeg)) jpeg = {};
-    return CheckPictureHeader(head, n, in.Size(), jpeg);
+    const PictureHeader header = CheckPictureHeader(head, n, in.Size(), jpeg);
+    TgaPackets packets;
+    if (header.Fault != PictureFault::None || !StartTgaPackets(head, n, packets)) return header;
+    // The packets, a piece at a time: a picture at the size limit may be 160 MB of them.
+    std::vector<uint8_t> piece(64 * 1024);
+    for (uint64_t at = packets.Start; !packets.Whole() && at < in.Size();) {
+        const long read = in.Read(piece.data(), piece.size(), at);
+        if (read <= 0) return Fail(PictureFault::Unreadable, path);
+        packets.Feed(piece.data(), static_cast<size_t>(read));
+        at += static_cast<uint64_t>(read);
+    }
+    if (!packets.Whole())
+        return Fail(PictureFault::BadHeader, packets.Shortfall(header.Width, header.Height));
+    return header;
 }
 
 const char* PictureFaultName(PictureFault fault) {

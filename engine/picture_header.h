@@ -31,6 +31,37 @@ void ReadJpegCoding(const uint8_t* data, size_t size, JpegFrame& frame);
 // which the decoder reads the same way) and for no frame at all.
 std::string JpegCodingRefusal(const JpegFrame& frame);
 
+// Why a BMP so compressed is not decoded ("a run-length BMP (RLE8), not uncompressed");
+// empty for any other file. The header check and the decoder both refuse it by this.
+std::string BmpCodingRefusal(const uint8_t* head, size_t headSize);
+
+// A run-length TGA's packets, walked over its pixel data in pieces: the decoder would
+// make up every pixel the data ends before, so a picture they do not paint whole is
+// refused.
+struct TgaPackets {
+    uint64_t Start = 0;      // where the pixel data begins in the file
+    uint64_t Pixels = 0;     // the picture's
+    uint32_t PixelBytes = 0; // a pixel's (or colour index's) bytes
+    uint64_t Painted = 0;    // pixels whose bytes have come whole
+    uint32_t CountLeft = 0;  // of the packet under way
+    uint32_t ByteLeft = 0;   // of the pixel under way
+    bool Repeat = false;     // the packet repeats one pixel
+
+    // The bytes that follow the last piece.
+    void Feed(const uint8_t* data, size_t size);
+    bool Whole() const { return Painted >= Pixels; }
+    // "37x23 run-length data ends after 592 of 851 pixels".
+    std::string Shortfall(int32_t width, int32_t height) const;
+};
+
+// Sets up `packets` for a run-length TGA whose header the check passed; false for any
+// other file.
+bool StartTgaPackets(const uint8_t* head, size_t headSize, TgaPackets& packets);
+
+// For a whole file: why a run-length TGA's packets end before its picture does; empty for
+// a whole one and any other file.
+std::string TgaPacketsShortfall(const uint8_t* data, size_t size);
+
 struct PictureHeader {
     PictureFault Fault = PictureFault::None;
     int32_t Width = 0;
@@ -41,9 +72,11 @@ struct PictureHeader {
 // `head` holds the file's first bytes (at least 64 when the file is that long) and
 // `fileSize` its whole length. Only the formats the decoder is built for pass: BMP and
 // TGA are checked in full (sizes, depths, and for uncompressed pictures the file length
-// against the pixel data); a JPEG's frame, read from the whole file, must be baseline
-// and within the size limits. Any other format or JPEG coding is refused, by name when
-// its signature is plain ("a PNM picture, not BMP, TGA or JPEG").
+// against the pixel data; a run-length TGA's packets need the whole file, which
+// CheckPictureFile and the decoder walk); a JPEG's frame, read from the whole file, must
+// be baseline and within the size limits. Any other format, run-length BMP or JPEG coding
+// is refused, by name when its signature is plain ("a PNM picture, not BMP, TGA or
+// JPEG").
 PictureHeader CheckPictureHeader(const uint8_t* head, size_t headSize, uint64_t fileSize,
                                  const JpegFrame& jpeg = {});
 
@@ -51,7 +84,8 @@ PictureHeader CheckPictureHeader(const uint8_t* head, size_t headSize, uint64_t 
 bool IsJpeg(const uint8_t* head, size_t headSize);
 
 // Reads the file's head and size, then checks it as above; a JPEG's frame comes from
-// `jpegFrame`, which reads the file's headers only.
+// `jpegFrame`, which reads the file's headers only. A run-length TGA's packets are
+// walked through the file.
 using JpegFrameReader = bool (*)(const std::string& path, JpegFrame& frame);
 PictureHeader CheckPictureFile(const std::string& path, JpegFrameReader jpegFrame = nullptr);
 

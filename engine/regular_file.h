@@ -35,12 +35,13 @@ public:
         return RegularFileOpen::Ok;
     }
     uint64_t Size() const { return size_; }
-    // Up to `count` bytes from the start; the bytes read, or -1 on an error.
-    long Read(void* into, size_t count) const {
+    // Up to `count` bytes from `from` (the start by default); the bytes read, or -1 on an
+    // error.
+    long Read(void* into, size_t count, uint64_t from = 0) const {
         size_t got = 0;
         while (got < count) {
-            const ssize_t n =
-                ::pread(fd_, static_cast<char*>(into) + got, count - got, static_cast<off_t>(got));
+            const ssize_t n = ::pread(fd_, static_cast<char*>(into) + got, count - got,
+                                      static_cast<off_t>(from + got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return -1;
             if (n == 0) break;

@@ -43,3 +43,11 @@ extern TWindowCalls WindowLib;
 
 // Opens both libraries (once); false with the reason when one is missing.
 bool OpenWindowLibraries(std::string& error);
+
+// The X server gone under the window (killed, or the connection cut): Xlib would end the
+// process from inside whichever call found it, with the engine's threads still running
+// and the run's files left open. Watched, the window's connection fails its calls from
+// then on instead, and DisplayLost() turns true for the frame loop to end the run as a
+// quit does. False when the window is not on X or this Xlib cannot keep the process.
+bool WatchForLostDisplay(SDL_Window* window);
+bool DisplayLost();

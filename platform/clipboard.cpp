@@ -21,6 +21,12 @@ struct {
     X11_ENTRIES(LAZY_CELL, )
 } Xlib;
 LazyLibrary XlibLibrary({"libX11.so.6"}, {X11_ENTRIES(LAZY_ENTRY, Xlib)});
+// Newer Xlibs only: the run goes on when our connection's server goes away.
+#define X11_EXIT_ENTRIES(X, api) X(api, XSetIOErrorExitHandler)
+struct {
+    X11_EXIT_ENTRIES(LAZY_CELL, )
+} XlibExit;
+LazyLibrary XlibExitLibrary({"libX11.so.6"}, {X11_EXIT_ENTRIES(LAZY_ENTRY, XlibExit)});
 
 TClipboardHooks hooks;
 
@@ -86,6 +92,12 @@ bool FindX11Window(const std::string& title) {
         displayTried = true;
         display = XlibLibrary.Open() ? Xlib.XOpenDisplay(nullptr) : nullptr;
         if (display) previousHandler = Xlib.XSetErrorHandler(IgnoreOurErrors);
+        // The server gone, Xlib would end the process inside the simulation's step: our
+        // look-ups fail from then on instead, and a window run learns of the loss through
+        // its own connection and ends in order.
+        if (display && XlibExitLibrary.Open())
+            XlibExit.XSetIOErrorExitHandler(
+                display, [](Display*, void*) {}, nullptr);
     }
     if (!display) return false;
     const bool found = FindUnder(DefaultRootWindow(display), title, 2);

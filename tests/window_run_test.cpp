@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <poll.h>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -190,4 +192,72 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     // Left in position I the reservoir would pass 6 by now.
     const std::vector<std::string> last = SplitFields(trace.back(), ',');
     EXPECT_LT(std::stod(last.at(6)), 5.6) << trace.back();
+}
+
+// The X server going away under a running window (killed, or the session cut) ends the
+// run as a quit ends it: the trip record closed and the errors file written, with an exit
+// code that says the run did not end well and why; not Xlib's own exit from inside the
+// call that found it, with the threads still running ("terminate called").
+TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
+    CopyDemo();
+    AddSettings("IsWriteStrip=1\r\n");
+    // A server of its own to take away: it writes its display's number once it is ready.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    for (char c = 0; c != '\n' && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1;)
+        if (c >= '0' && c <= '9') number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        GTEST_SKIP() << "no Xvfb to start";
+    }
+    const pid_t pid = Start(dir, {"--until", "600"}, {"DISPLAY=:" + number, "ALSOFT_DRIVERS=null"});
+    // The record opens as the start ends, in the window; then a few frames go by.
+    const auto until = Clock::now() + std::chrono::seconds(90);
+    std::filesystem::path record;
+    while (record.empty() && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "strips", ec))
+            record = e.path();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    int status = 0;
+    const bool ended = EndsWithin(pid, 60.0, status);
+    const std::filesystem::path errPath = dir.string() + ".stderr";
+    TRunResult run;
+    {
+        std::ifstream in(errPath);
+        run.Stderr.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(errPath);
+    ASSERT_FALSE(record.empty()) << "no trip record: " << run.Stderr;
+    ASSERT_TRUE(ended) << "the run went on without its server: " << run.Stderr;
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << run.Stderr;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(run.Stderr.find("terminate called"), std::string::npos) << run.Stderr;
+    EXPECT_NE(run.Stderr.find("X server was lost"), std::string::npos) << run.Stderr;
+    // Closed: the header's six lines, the lines of the steps run (none when the server went
+    // before the first frame), and the trailer's two lines without a line end.
+    const std::string text = Read(std::filesystem::relative(record, dir).string());
+    const std::vector<std::string> lines = TextLines(text);
+    ASSERT_GE(lines.size(), 8u) << text;
+    EXPECT_FALSE(text.ends_with("\n"));
+    const std::regex form(R"(-?\d+\.\d\d;-?\d+;\d+;\d+;\d+;-?\d+\.\d\d;\d;-?\d+;)");
+    EXPECT_FALSE(std::regex_match(lines.back(), form)) << lines.back();
+    EXPECT_TRUE(Exists("errors.log"));
 }

@@ -86,6 +86,13 @@ TEST(TextHelpers, RoundsHalfToEven) {
     EXPECT_EQ(RoundHalfEven(2.6), 3);
     EXPECT_EQ(FormatReal(5.0, 2), "5.00");
     EXPECT_EQ(FormatReal(12345.675, 2).substr(0, 8), "12345.67");
+    // What rounds to zero at the decimals shown carries no minus.
+    EXPECT_EQ(FormatReal(-0.0, 1), "0.0");
+    EXPECT_EQ(FormatReal(-0.04, 1), "0.0");
+    EXPECT_EQ(FormatReal(-0.00004, 4), "0.0000");
+    EXPECT_EQ(FormatReal(-0.3, 0), "0");
+    EXPECT_EQ(FormatReal(-0.05001, 1), "-0.1");
+    EXPECT_EQ(FormatReal(-10.0, 0), "-10");
 }
 
 // Pixel places come from values a file or a runaway model can make as large as it likes.

@@ -107,6 +107,32 @@ TEST_F(InfoPanelTest, HintLineStandsAtTheBottomRightWhileThePanelIsShown) {
     EXPECT_DOUBLE_EQ(hint->Scale, 0.75);
 }
 
+// A grade or an acceleration too small for the decimals shown reads as zero, unsigned.
+TEST_F(InfoPanelTest, ValuesThatRoundToZeroShowNoMinus) {
+    InfoPanelShown = 1;
+    LangStrings[106] = "Уклон ";
+    LangStrings[108] = "Ускорение ";
+    LangStrings[110] = " м/с2";
+    LocoSectionCount = 1;
+    const struct {
+        double Pitch, Acceleration;
+        const char* Grade;
+        const char* Rate;
+    } cases[] = {
+        {-0.00001, -0.0001, "Уклон = 0.0‰", "Ускорение = 0.000 м/с2"},
+        {-0.0, -0.0, "Уклон = 0.0‰", "Ускорение = 0.000 м/с2"},
+        {-0.0001, -0.001, "Уклон = -0.1‰", "Ускорение = -0.001 м/с2"},
+        {0.00001, 0.0001, "Уклон = 0.0‰", "Ускорение = 0.000 м/с2"},
+    };
+    for (const auto& c : cases) {
+        LocoSections[0].Pitch = c.Pitch;
+        TrainAcceleration = c.Acceleration;
+        const TDrawList ops = Frame();
+        EXPECT_NE(FindText(ops, c.Grade), nullptr) << c.Grade;
+        EXPECT_NE(FindText(ops, c.Rate), nullptr) << c.Rate;
+    }
+}
+
 TEST_F(InfoPanelTest, HintLineHiddenForProfessionalsAReceiverOrWithoutThePanel) {
     struct Case {
         uint8_t panel, professional, receiver;

@@ -51,7 +51,15 @@ TEST(RunOptions, ReadsEveryOptionAndRefusesBadOnes) {
         {"--until"},
         {"--until", "-3"},
         {"--until", "abc"},
+        {"--until", "1.2.3"},
+        {"--until", "."},
+        // Past the tick count's reach the run would end at once, as if all went well.
+        {"--until", "1000000000.5"},
+        {"--until", "9223372036854775807"},
+        {"--until", "12345678901234567890123456789012345678901234"},
         {"--seed", "12x"},
+        {"--seed", "-1"},
+        {"--seed", "18446744073709551616"},
         {"--frobnicate"},
         {"--dir"},
         {"--headless", "--jobs", "fast"},
@@ -62,6 +70,8 @@ TEST(RunOptions, ReadsEveryOptionAndRefusesBadOnes) {
         EXPECT_FALSE(ParseRunOptions(args, ignored, error)) << args[0];
         EXPECT_FALSE(error.empty());
     }
+    TRunOptions longest;
+    EXPECT_TRUE(ParseRunOptions({"--until", "1000000000"}, longest, error)) << error;
 }
 
 // Every option the program takes is listed by --help.

@@ -235,6 +235,13 @@ TEST_F(HeadlessLoop, BadOptionsAreRefusedWithAReason) {
     EXPECT_EQ(e.MorvaneSetOption("input", "/nonexistent/script.txt"), 0);
     EXPECT_EQ(e.MorvaneSetOption("backend", "vulkan"), 0);
     EXPECT_EQ(e.MorvaneSetOption("until", "ten"), 0);
+    // Beyond the tick count's reach the run would end at its first tick.
+    for (const char* far :
+         {"1000000000.5", "9223372036854775807", "12345678901234567890123456789012345678901234"}) {
+        EXPECT_EQ(e.MorvaneSetOption("until", far), 0) << far;
+        EXPECT_NE(std::string(e.MorvaneLastError()).find("1000000000"), std::string::npos) << far;
+    }
+    EXPECT_EQ(e.MorvaneSetOption("until", "1000000000"), 1);
     EXPECT_EQ(e.MorvaneSetOption("realtime", "yes"), 0);
     EXPECT_EQ(e.MorvaneSetOption("colour", "1"), 0);
     EXPECT_EQ(e.MorvaneSetOption(nullptr, nullptr), 0);

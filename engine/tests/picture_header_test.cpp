@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,9 +25,13 @@ std::string Bmp(int32_t w, int32_t h, int bpp, uint32_t compression = 0) {
            std::string(20, '\0');
 }
 
-std::string Tga(int type, int w, int h, int bpp) {
-    return std::string{0, 0, static_cast<char>(type)} + std::string(9, '\0') + Le(uint32_t(w), 2) +
-           Le(uint32_t(h), 2) + static_cast<char>(bpp) + '\0';
+// A colour map of `mapLength` entries of `mapBits` comes with `mapLength` above 0.
+std::string Tga(int type, int w, int h, int bpp, int mapLength = 0, int mapBits = 0,
+                int mapFirst = 0) {
+    return std::string{0, static_cast<char>(mapLength > 0), static_cast<char>(type)} +
+           Le(uint32_t(mapFirst), 2) + Le(uint32_t(mapLength), 2) + static_cast<char>(mapBits) +
+           std::string(4, '\0') + Le(uint32_t(w), 2) + Le(uint32_t(h), 2) + static_cast<char>(bpp) +
+           '\0';
 }
 
 std::string Be(uint32_t v) {
@@ -173,15 +181,31 @@ TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
         {"BMP 4000 square in 112 KB", Bmp(4000, 4000, 24), 112 * 1024, PictureFault::BadHeader},
         {"BMP width 0", Bmp(0, 5, 24), 1000, PictureFault::BadHeader},
         {"BMP depth 7", Bmp(4, 4, 7), 1000, PictureFault::BadHeader},
-        {"BMP run-length", Bmp(64, 64, 8, 1), 54 + 34, PictureFault::None},
-        {"BMP run-length, too short for its runs", Bmp(4096, 4096, 8, 1), 5000,
+        // The decoder reads no run-length BMP: named, not only refused in a window.
+        {"BMP run-length", Bmp(64, 64, 8, 1), 54 + 34, PictureFault::Unreadable},
+        {"BMP run-length of 4 bits", Bmp(64, 64, 4, 2), 54 + 34, PictureFault::Unreadable},
+        {"BMP bit fields", Bmp(4, 2, 32, 3), 54 + 32, PictureFault::None},
+        {"BMP bit fields of 24 bits", Bmp(4, 2, 24, 3), 54 + 24, PictureFault::BadHeader},
+        {"BMP compression 6", Bmp(4, 2, 32, 6), 54 + 32, PictureFault::BadHeader},
+        {"BMP info header of 52 bytes", Bmp(4, 2, 24).replace(14, 1, "\x34"), 54 + 24,
          PictureFault::BadHeader},
+        {"BMP of 2 planes", Bmp(4, 2, 24).replace(26, 1, "\x02"), 54 + 24, PictureFault::BadHeader},
         {"TGA whole", Tga(2, 8, 8, 32), 18 + 256, PictureFault::None},
         {"TGA cut", Tga(2, 8, 8, 32), 18 + 255, PictureFault::BadHeader},
         {"TGA run-length", Tga(10, 8, 8, 32), 18 + 5, PictureFault::None},
         {"TGA run-length, too short for its packets", Tga(10, 4096, 4096, 32), 5000,
          PictureFault::BadHeader},
         {"TGA depth 12", Tga(2, 8, 8, 12), 1000, PictureFault::BadHeader},
+        // The colour map goes with the colour-mapped types only, as the decoder reads it.
+        {"TGA colour-mapped", Tga(1, 8, 8, 8, 16, 24), 18 + 48 + 64, PictureFault::None},
+        {"TGA colour-mapped, the map's first entry skipped", Tga(1, 8, 8, 8, 16, 24, 4),
+         18 + 48 + 64, PictureFault::BadHeader},
+        {"TGA colour-mapped of 24-bit indices", Tga(1, 8, 8, 24, 16, 24), 5000,
+         PictureFault::BadHeader},
+        {"TGA colour-mapped run-length without a map", Tga(9, 8, 8, 8), 5000,
+         PictureFault::BadHeader},
+        {"TGA colour-mapped without a map", Tga(1, 8, 8, 8), 5000, PictureFault::BadHeader},
+        {"TGA true-colour with a map", Tga(10, 8, 8, 32, 16, 24), 5000, PictureFault::BadHeader},
         // The decoder is built for BMP, TGA and JPEG: the rest is refused by name.
         {"PNG", Png(640, 480), 2000, PictureFault::Unreadable},
         {"PNM of 16 bits", "P6\n1024 1024\n65535\n", 6 << 20, PictureFault::Unreadable},
@@ -199,6 +223,68 @@ TEST(PictureHeader, SizesAndLengthsAreCheckedBeforeDecoding) {
             EXPECT_FALSE(h.Detail.empty()) << c.What;
         }
     }
+}
+
+// A run-length TGA's packets are walked through the whole file, read in pieces: a cut
+// anywhere, a piece's edge inside a pixel or a packet's header, counts the pixels that came
+// whole, and the decoder given the same bytes names the same.
+TEST(PictureHeader, RunLengthTgaPacketsAreWalkedThroughTheFile) {
+    // 300x300 pixels of 24 bits, raw packets of 128 then a repeat packet of 16: 385 and 4
+    // bytes, so the 64 KB pieces end inside pixels and headers alike.
+    std::string file = Tga(10, 300, 300, 24);
+    std::vector<size_t> ends; // the file's length once pixel k has come whole
+    for (int i = 0; i < 300 * 300;) {
+        const int raw = std::min(128, 300 * 300 - i);
+        file += static_cast<char>(raw - 1);
+        for (int k = 0; k < raw; ++k, ++i) {
+            file += std::string{static_cast<char>(i), static_cast<char>(i >> 8), 7};
+            ends.push_back(file.size());
+        }
+        const int repeat = std::min(16, 300 * 300 - i);
+        if (repeat == 0) break;
+        file += static_cast<char>(0x80 | (repeat - 1)) + std::string("\1\2\3", 3);
+        for (int k = 0; k < repeat; ++k, ++i) ends.push_back(file.size());
+    }
+    ASSERT_EQ(ends.size(), 90000u);
+    const std::string path = ::testing::TempDir() + "runs_" + std::to_string(::getpid()) + ".tga";
+    const struct {
+        const char* What;
+        size_t Length;
+        const char* Detail;
+    } cases[] = {
+        {"whole", file.size(), ""},
+        {"whole, a footer after it", file.size() + 26, ""},
+        // The last packet repeats its pixel 16 times: cut, none of them has come.
+        {"cut in the last packet's pixel", file.size() - 1,
+         "300x300 run-length data ends after 89984 of 90000 pixels"},
+        {"cut after a raw pixel, past the first piece", ends[65535],
+         "300x300 run-length data ends after 65536 of 90000 pixels"},
+        {"cut inside a raw pixel", ends[19992] + 1,
+         "300x300 run-length data ends after 19993 of 90000 pixels"},
+        {"cut after a repeat packet's header", ends[144 * 20 + 127] + 1,
+         "300x300 run-length data ends after 3008 of 90000 pixels"},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = file.substr(0, c.Length) +
+                                  std::string(c.Length - std::min(c.Length, file.size()), '\0');
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const PictureHeader h = CheckPictureFile(path);
+        EXPECT_EQ(h.Fault, *c.Detail ? PictureFault::BadHeader : PictureFault::None) << c.What;
+        EXPECT_EQ(h.Detail, c.Detail) << c.What;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        EXPECT_EQ(TgaPacketsShortfall(data, bytes.size()), c.Detail) << c.What;
+        DecodedPicture picture;
+        std::string error;
+        EXPECT_EQ(DecodePicture(data, bytes.size(), picture, error), *c.Detail == '\0') << c.What;
+        if (*c.Detail) {
+            EXPECT_EQ(error, c.Detail) << c.What;
+        } else {
+            ASSERT_EQ(picture.Rgba.size(), 90000u * 4) << c.What;
+            // Rows bottom up: the first repeated pixel is the top row's 129th.
+            EXPECT_EQ(picture.Rgba[4 * (299 * 300 + 128)], 3) << c.What;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 TEST(PictureHeader, MissingFileIsNotFound) {
