@@ -203,10 +203,8 @@ void PanelViewOverlays(const MorvanePoint& mouse) {
                         e.X2 - e.X1, 2 * SmokeLevel + 50, 0xFFFFFF);
         }
         if (InfoPanelShown && e.View == CurrentView && plan != nullptr) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2f", e.Temperature);
-            DrawText2D(MainFont, e.X1 + plan->OriginX, e.Y1 + plan->OriginY, text, 0xFFFFFF, 128,
-                       0.6);
+            DrawText2D(MainFont, e.X1 + plan->OriginX, e.Y1 + plan->OriginY,
+                       FormatReal(e.Temperature, 2).c_str(), 0xFFFFFF, 128, 0.6);
         }
     }
     DrawOps(BuildHandLamp(mouse.X, mouse.Y));
