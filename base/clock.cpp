@@ -35,10 +35,15 @@ void ClockStep() {
         ClockSeconds = ConsoleHour * 3600.0;
         ConsoleHour = 0;
     }
-    ClockHour = static_cast<int32_t>(std::trunc(ClockSeconds / 3600.0));
-    ClockMinute = static_cast<int32_t>(std::trunc(ClockSeconds / 60.0)) - 60 * ClockHour;
-    ClockSecond =
-        static_cast<int32_t>(std::trunc(ClockSeconds)) - 3600 * ClockHour - 60 * ClockMinute;
+    // In 64 bits: a clock started far from the day (or restored so) holds more seconds
+    // than 32 bits do; the hour, minute and second it shows fit them.
+    const auto hours = static_cast<int64_t>(std::trunc(ClockSeconds / 3600.0));
+    const auto minutes = static_cast<int64_t>(std::trunc(ClockSeconds / 60.0)) - 60 * hours;
+    const int64_t seconds =
+        static_cast<int64_t>(std::trunc(ClockSeconds)) - 3600 * hours - 60 * minutes;
+    ClockHour = static_cast<int32_t>(hours);
+    ClockMinute = static_cast<int32_t>(minutes);
+    ClockSecond = static_cast<int32_t>(seconds);
     // The hour reads 24 during the step that passes midnight.
     if (ClockSeconds > 86400.0) ClockSeconds = 1.0;
     ClockHourText = TwoDigits(ClockHour);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-extern double ClockSeconds; // seconds of the day
+extern double ClockSeconds; // seconds of the day (the settings may start it outside one)
 extern int32_t ClockHour;
 extern int32_t ClockMinute;
 extern int32_t ClockSecond;
@@ -16,6 +16,14 @@ extern int16_t ConsoleHour;         // console "hour": applied at the next 0.1 s
 // must not touch the clock itself (the network receiver's log lines).
 extern std::atomic<uint64_t> ClockStamp;
 void PublishClock();
+
+// The settings' clock is read without a wrap: an hour past 23 runs on to the step that
+// passes midnight, a negative minute counts back from its hour. Only 3600 times the hour
+// and 60 times the minute must stay within 32 bits.
+inline constexpr int32_t kClockHourLimit = 596523;     // 3600 x 596523 < 2^31
+inline constexpr int32_t kClockMinuteLimit = 35791394; // 60 x 35791394 < 2^31
+// The hours the clock can show: the settings' hour and minute at their limits together.
+inline constexpr int32_t kClockShownHourLimit = kClockHourLimit + kClockMinuteLimit / 60;
 
 // The clock's part of the 0.1 s step: +0.1 s (or the console hour), the hour, minute
 // and second, the wrap after midnight and the two texts.

@@ -1,5 +1,6 @@
 #include "base/field_table.h"
 
+#include "base/clock.h"
 #include "base/load_errors.h"
 
 #include <algorithm>
@@ -42,48 +43,51 @@ constexpr TFieldRow kRows[] = {
     // A wheel of a few millimetres would turn a thousand times too fast.
     {.File = "Settings.ini", .Field = "WheelDiametr", .Type = kInt, .Low = 500, .High = 2000,
      .Outside = Fallback, .Fallback = 1200},
-    // The needle moves in steps of the factor: a step beyond the dial reads 0 at any speed.
+    // The needle moves in steps of the factor (0 and below: 1). A step wider than the
+    // smaller dial (150 km/h) leaves the needle at 0 below half of it and past the dial
+    // above: no speed on the dial at all.
     {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Type = kInt, .Low = 1,
-     .High = 20, .Outside = Fallback, .Fallback = 1},
-    // The clock runs over one day: past midnight it starts again at 0.
-    {.File = "Settings.ini", .Field = "Hour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Nearest},
-    {.File = "Settings.ini", .Field = "Minute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Nearest},
-    // Window sizes the engine can open (kMorvaneWindowMin..Max), else its default window.
+     .High = 150, .Outside = Nearest, .Fallback = 1},
+    // No wrap at reading: 25 h runs to the first step past midnight, a minute of -5 is
+    // five before the hour. The seconds of each (3600 h, 60 min) stay within 32 bits.
+    {.File = "Settings.ini", .Field = "Hour", .Type = kInt, .Low = -kClockHourLimit,
+     .High = kClockHourLimit, .Outside = Nearest},
+    {.File = "Settings.ini", .Field = "Minute", .Type = kInt, .Low = -kClockMinuteLimit,
+     .High = kClockMinuteLimit, .Outside = Nearest},
+    // 16 bits; window sizes the engine can open (kMorvaneWindowMin..Max), else its default.
     {.File = "Settings.ini", .Field = "ScreenWidth", .Type = kInt, .Low = 64, .High = 16384,
-     .Outside = Fallback, .Fallback = 1024},
+     .Outside = Fallback, .Fallback = 1024, .Bits = 16},
     {.File = "Settings.ini", .Field = "ScreenHeight", .Type = kInt, .Low = 64, .High = 16384,
-     .Outside = Fallback, .Fallback = 768},
-    // Hz; 0 leaves the display's own.
-    {.File = "Settings.ini", .Field = "ScreenFrequency", .Type = kInt, .Low = 0, .High = 1000,
-     .Outside = Nearest},
+     .Outside = Fallback, .Fallback = 768, .Bits = 16},
+    // Hz in 16 bits, any of which the engine takes; 0 leaves the display's own.
+    {.File = "Settings.ini", .Field = "ScreenFrequency", .Type = kInt, .Low = 0, .High = 65535,
+     .Outside = Nearest, .Bits = 16},
     // A segment; checked against the track when the train is placed.
     {.File = "Settings.ini", .Field = "StartMeter", .Type = kInt, .Low = 1, .High = kIntMax,
      .Outside = Nearest, .Fallback = 1},
     // kgf/cm2 of the brake pipe.
     {.File = "Settings.ini", .Field = "ChargingPressure", .Type = kReal, .Low = 0, .High = 10,
      .Outside = Nearest},
-    // A unit's code: anything else is no unit to drive.
+    // A unit's code in 16 bits: one no unit has is refused by the start's checks.
     {.File = "Settings.ini", .Field = "LocomotiveType", .Type = kInt, .Low = 0, .High = 65535,
-     .Outside = Refuse},
+     .Outside = Refuse, .Bits = 16},
     {.File = "Settings.ini", .Field = "Route", .Type = kInt, .Low = 1, .High = 2,
      .Outside = Refuse},
     // The brake pipe's leak.
     {.File = "Settings.ini", .Field = "TMdensity", .Type = kReal, .Low = 0, .High = 10,
      .Outside = Nearest},
-    // 0..3 the free runs' traffic, above 3 a scenario; kept in a byte.
+    // 0..3 the free runs' traffic, above 3 a scenario; its low byte.
     {.File = "Settings.ini", .Field = "scenery", .Type = kInt, .Low = 0, .High = 255,
-     .Outside = Nearest},
+     .Outside = Nearest, .Bits = 8},
     // Tonnes, as the console's "weight" takes them.
     {.File = "Settings.ini", .Field = "FreightWeight", .Type = kInt, .Low = 0, .High = 20000,
      .Outside = Nearest},
     // kgf/cm2 the wagons' brake pipe and reservoirs start with.
     {.File = "Settings.ini", .Field = "TMPressure", .Type = kReal, .Low = 0, .High = 10,
      .Outside = Nearest},
-    // Sent to the other players in 16 bits.
+    // Sent to the other players: its low 16 bits.
     {.File = "Settings.ini", .Field = "TrainNum", .Type = kInt, .Low = 0, .High = 65535,
-     .Outside = Nearest},
+     .Outside = Nearest, .Bits = 16},
     // A port a socket can have, else the server's own (kNetPort).
     {.File = "Settings.ini", .Field = "NetPort", .Type = kInt, .Low = 1, .High = 65535,
      .Outside = Fallback, .Fallback = 7691},
@@ -289,13 +293,19 @@ constexpr TFieldRow kRows[] = {
 
     // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
     // the start. The counts are narrowed to the route and scenario the file continues.
+    // Any time the clock can hold: past midnight (24 in the step that passes it, more
+    // before the first step) or before it, as the settings may start it.
     {.File = "saved.sc*",
      .Field = "час",
-     .Low = 0,
-     .High = 24,
-     .Strict = true}, // 24 in the step past midnight
-    {.File = "saved.sc*", .Field = "минута", .Low = 0, .High = 59, .Strict = true},
-    {.File = "saved.sc*", .Field = "секунда", .Low = 0, .High = 59, .Strict = true},
+     .Low = -kClockShownHourLimit,
+     .High = kClockShownHourLimit,
+     .Strict = true},
+    {.File = "saved.sc*",
+     .Field = "минута",
+     .Low = -kClockMinuteLimit,
+     .High = kClockMinuteLimit,
+     .Strict = true},
+    {.File = "saved.sc*", .Field = "секунда", .Low = kIntMin, .High = kIntMax, .Strict = true},
     {.File = "saved.sc*", .Field = "сегмент поезда", .Low = 1, .High = kIntMax, .Strict = true},
     {.File = "saved.sc*", .Field = "пункт расписания", .Low = 1, .High = kIntMax, .Strict = true},
     {.File = "saved.sc*",
@@ -303,27 +313,29 @@ constexpr TFieldRow kRows[] = {
      .Low = 0,
      .High = kIntMax,
      .Strict = true},
+    // Its low 8 bits.
     {.File = "saved.sc*",
      .Field = "встречный поезд",
      .Low = 0,
      .High = 255,
-     .Strict = true}, // 8 bits
-    // A whole number of metres in 32 bits where the trip record casts it.
-    {.File = "saved.sc*", .Field = "пробег", .Type = kReal, .Low = -1e8, .High = 1e8},
+     .Strict = true,
+     .Bits = 8},
+    // Metres, rounded into 32 bits (with 501 more) by the whistle's rule.
+    {.File = "saved.sc*", .Field = "пробег", .Type = kReal, .Low = -2e9, .High = 2e9},
     {.File = "saved.sc*",
      .Field = "положение крана локомотива",
      .Low = -1,
      .High = 4,
      .Strict = true},
     {.File = "saved.sc*", .Field = "скорость", .Type = kReal, .Low = -2000, .High = 2000},
-    // A trip earns or loses a few points a minute: the next award cannot overflow.
-    {.File = "saved.sc*", .Field = "оценка", .Low = -1e6, .High = 1e6, .Strict = true},
-    // Seconds left; fog and rain troubles gain their index on every restore. An empty line
-    // keeps the scenario's delay.
+    // Points in 32 bits, with room for any award that follows.
+    {.File = "saved.sc*", .Field = "оценка", .Low = -2e9, .High = 2e9, .Strict = true},
+    // Seconds left, in 32 bits; fog and rain troubles gain their index on every restore.
+    // An empty line keeps the scenario's delay.
     {.File = "saved.sc*",
      .Field = "задержка",
-     .Low = -1e9,
-     .High = 1e9,
+     .Low = -2e9,
+     .High = 2e9,
      .EmptyIsFallback = true,
      .Strict = true},
 

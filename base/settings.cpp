@@ -150,8 +150,10 @@ void ReadSettings() {
     CheckLangName(GetSetting("Lang").Value);
     LangFilePath = CutChars("lang\\" + GetSetting("Lang").Value, kLangPathLength);
     LoadLanguageFile(LangFilePath);
+    // The windscreen's snow takes the low byte; the winter sky and scenery are there only
+    // when the key reads exactly 1, so a value is named by what they show.
     Winter = LowByte("Winter");
-    CheckFlagSetting("Winter", TFlagRead::LowByteOne);
+    CheckFlagSetting("Winter", TFlagRead::IsOne);
     PixelShaders = NotZero("PixelShaders");
     CheckFlagSetting("PixelShaders", TFlagRead::NotZero);
     CheckLaterSettings();

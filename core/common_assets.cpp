@@ -18,11 +18,12 @@ std::string Loc(const std::string& name) {
     return "Data\\loc\\" + name;
 }
 
-// The snow variant of a sky picture when it exists and winter is set.
+// The snow variant of a sky picture when it exists and the Winter key reads 1 (not its
+// low byte, which the windscreen's snow takes).
 std::string Sky(const std::string& name) {
     const std::string base = "routes\\" + RoutePath + "\\textures\\" + name;
     const std::string snow = base + "_snow.bmp";
-    if (Winter == 1 && CanOpenFile(snow)) return snow;
+    if (GetSetting("Winter").IntValue == 1 && CanOpenFile(snow)) return snow;
     return base + ".bmp";
 }
 

@@ -1,5 +1,6 @@
 #include "scene/draw_sky.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/clock.h"
@@ -41,8 +42,11 @@ int SkyLayers(int hour, int minute, TSkyLayer (&layers)[5]) {
         auto within = [hour](int start) {
             return start >= 0 && hour >= start && hour <= start + 1;
         };
-        if (within(span.In)) layer.Alpha = 2 * ((hour - span.In) * 60 + minute);
-        if (within(span.Out)) layer.Alpha = 255 - 2 * ((hour - span.Out) * 60 + minute);
+        // Before the clock's first step the minute is the settings' own (90, or -5): the
+        // alpha stays within a byte.
+        if (within(span.In)) layer.Alpha = std::clamp(2 * ((hour - span.In) * 60 + minute), 0, 255);
+        if (within(span.Out))
+            layer.Alpha = std::clamp(255 - 2 * ((hour - span.Out) * 60 + minute), 0, 255);
         layers[n++] = layer;
     }
     return n;

@@ -131,7 +131,7 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
          [](std::string b) { return b.substr(0, b.size() - 4); }, 0,
          "последняя строка без конца строки (файл мог быть обрезан), строка прочитана"},
         {"hour 99999999", "Settings.ini", [](std::string b) { return b + "Hour=99999999\r\n"; }, 0,
-         "Settings.ini: Hour=99999999 вне 0..23, взято 23"},
+         "Settings.ini: Hour=99999999 вне -596523..596523, взято 596523"},
         {"empty track file", "routes/demo/route1.trk", [](std::string) { return std::string(); }, 1,
          "Track file holds no track segments"},
         {"empty settings", "Settings.ini", [](std::string) { return std::string(); }, 1,

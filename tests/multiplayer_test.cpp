@@ -88,7 +88,7 @@ TEST_F(MultiplayerTest, ARunSaysHelloReportsOnceASecondAndSaysGoodbye) {
     ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
 
     ASSERT_EQ(received.size(), 13u + 4 * 13u + 3u);
-    const uint16_t train = 65535; // 70001 is beyond the 16 bits sent: the nearer end
+    const uint16_t train = 4465; // 70001 is sent as its low 16 bits
     const TNetHello hello = DecodeHello(&received[1]);
     EXPECT_EQ(received[0], kNetHelloType);
     EXPECT_EQ(hello.TrainNumber, train);

@@ -34,6 +34,29 @@ TEST(Clock, MidnightShowsHour24ForOneStepThenRestarts) {
     EXPECT_EQ(ClockSecond, 1);
 }
 
+// The settings may start the clock far from the day: its fields are whole, never wrapped
+// through 32 bits, and the texts keep their five characters.
+TEST(Clock, AClockFarFromTheDayStepsWithoutOverflow) {
+    struct Case {
+        double seconds;
+        int32_t hour, minute, second;
+        const char* hourText;
+    } cases[] = {
+        {-(596523 * 3600.0 + 35791394 * 60.0), -1193046, -13, -59, "-1193"},
+        {-3 * 3600.0, -2, -59, -59, "-2"},
+        {25 * 3600.0 + 90 * 60.0, 26, 30, 0, "26"},
+    };
+    for (const Case& c : cases) {
+        ResetClock();
+        ClockSeconds = c.seconds;
+        ClockStep();
+        EXPECT_EQ(ClockHour, c.hour) << c.seconds;
+        EXPECT_EQ(ClockMinute, c.minute) << c.seconds;
+        EXPECT_EQ(ClockSecond, c.second) << c.seconds;
+        EXPECT_EQ(ClockHourText, c.hourText) << c.seconds;
+    }
+}
+
 TEST(Clock, TimeToTextUsesDotsAndTwoDigitMinutes) {
     struct Case {
         double fraction;

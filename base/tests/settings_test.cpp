@@ -57,14 +57,14 @@ TEST_F(SettingsTest, ReadsEveryKindOfValue) {
              "\xc8\xe2\xe0\xed\xee\xe2\r\n"
              "no equals sign here at all, long line\r\nWagonsWithCondition=x0A\r\n");
     EXPECT_EQ(WagonsAmount, 12);
-    EXPECT_EQ(StartMeter, 1); // -40 is no segment: the first is taken
+    EXPECT_EQ(StartMeter, 40); // the integer reading stops at '.' and drops the sign
     EXPECT_EQ(RoutePath, "My");
     EXPECT_EQ(Route, 0); // the key stored is "Route " with its blank
     EXPECT_EQ(LocomotiveType, 880);
     EXPECT_DOUBLE_EQ(Adhesion, 0.25);
     EXPECT_FLOAT_EQ(ChargingPressure, 5.2f);
     EXPECT_EQ(ScreenWidth, 0x0400); // the low 16 bits
-    EXPECT_EQ(scenery, 255);        // the nearer end of a byte
+    EXPECT_EQ(scenery, 1);          // the low byte
     EXPECT_EQ(MultiPlayer, 1);
     EXPECT_EQ(FullScreen, 2);
     EXPECT_EQ(student, "Иванов");
@@ -107,31 +107,52 @@ TEST_F(SettingsTest, WheelFactorDependsOnTheUnit) {
     }
 }
 
-// The clock runs over one day and starts again at midnight: 25 h would be midnight at the
-// first step, without a word. A time of day is used instead, and named.
-TEST_F(SettingsTest, ClockStartsAtATimeOfDay) {
+// No wrap at reading: 25 h and 90 min are 26:30, which the clock's first step shows and
+// carries past midnight; a negative minute counts back from its hour.
+TEST_F(SettingsTest, ClockStartsWhereTheHourAndMinuteSay) {
     ReadWith("Hour=25\r\nMinute=90\r\n");
-    EXPECT_DOUBLE_EQ(ClockSeconds, 23 * 3600.0 + 59 * 60.0);
-    EXPECT_EQ(ClockHour, 23);
-    EXPECT_EQ(ClockMinute, 59);
+    EXPECT_DOUBLE_EQ(ClockSeconds, 25 * 3600.0 + 90 * 60.0);
+    EXPECT_EQ(ClockHour, 25);
+    EXPECT_EQ(ClockMinute, 90);
     ClockStep();
-    EXPECT_EQ(ClockHour, 23);
-    ExpectSettingsError("Hour=25, Minute=90", "Settings.ini: Hour=25 вне 0..23, взято 23\n"
-                                              "Settings.ini: Minute=90 вне 0..59, взято 59");
+    EXPECT_EQ(ClockHour, 26);
+    EXPECT_EQ(ClockMinute, 30);
+    EXPECT_EQ(ClockHourText, "26");
+    ClockStep();
+    EXPECT_EQ(ClockHour, 0);
+    EXPECT_EQ(ClockSecond, 1);
+    ExpectSettingsError("Hour=25, Minute=90", "");
+
+    struct Case {
+        const char* body;
+        int32_t hour, minute; // after the first step
+    } cases[] = {{"Hour=8\r\nMinute=-5\r\n", 7, 55}, {"Hour=-3.5\r\nMinute=0\r\n", 3, 0}};
+    for (const Case& c : cases) {
+        ResetClock();
+        ReadWith(c.body);
+        ClockStep();
+        EXPECT_EQ(ClockHour, c.hour) << c.body;
+        EXPECT_EQ(ClockMinute, c.minute) << c.body;
+    }
 }
 
-// Numbers beyond 32 bits are out of range like any other, not "no whole number".
+// Numbers beyond 32 bits are out of range like any other, not "no whole number". The
+// clock takes any hour and minute whose seconds fit in 32 bits.
 TEST_F(SettingsTest, ClockAndNumbersOutOfRangeAreReportedByTheirLine) {
     struct Case {
         const char* body;
         double seconds;
         const char* error; // empty: none
     } cases[] = {
-        {"Hour=99999999\r\n", 23 * 3600.0, "Settings.ini: Hour=99999999 вне 0..23, взято 23"},
-        {"Hour=-3\r\n", 0.0, "Settings.ini: Hour=-3 вне 0..23, взято 0"},
-        {"Minute=-99999999\r\n", 0.0, "Settings.ini: Minute=-99999999 вне 0..59, взято 0"},
+        {"Hour=99999999\r\n", 596523 * 3600.0,
+         "Settings.ini: Hour=99999999 вне -596523..596523, взято 596523"},
+        {"Hour=-3\r\n", -3 * 3600.0, ""},
+        {"Hour=596523\r\nMinute=-35791394\r\n", 596523 * 3600.0 - 35791394 * 60.0, ""},
+        {"Minute=-99999999\r\n", -35791394 * 60.0,
+         "Settings.ini: Minute=-99999999 вне -35791394..35791394, взято -35791394"},
         {"Hour=12\r\nMinute=30\r\n", 12 * 3600.0 + 1800.0, ""},
-        {"Hour=2147483648\r\n", 23 * 3600.0, "Settings.ini: Hour=2147483648 вне 0..23, взято 23"},
+        {"Hour=2147483648\r\n", 596523 * 3600.0,
+         "Settings.ini: Hour=2147483648 вне -596523..596523, взято 596523"},
         {"StartMeter=99999999999\r\n", 0.0,
          "Settings.ini: StartMeter=99999999999 вне 1..2147483647, взято 2147483647"},
     };
@@ -220,26 +241,37 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         {"Freight=0\r\nFreightWeight=1e9", ""}, // not read for a passenger train
         {"TMPressure=NaN", "Settings.ini: TMPressure=NaN не конечное число, взято 0"},
         {"TMPressure=1e300", "Settings.ini: TMPressure=1e300 вне 0..10, взято 10"},
-        {"TrainNum=70000", "Settings.ini: TrainNum=70000 вне 0..65535, взято 65535"},
+        // Sent in 16 bits: the low 16 are kept.
+        {"TrainNum=70000", "Settings.ini: TrainNum=70000 взяты младшие 16 бит, взято 4464"},
+        {"TrainNum=-1", "Settings.ini: TrainNum=-1 взяты младшие 16 бит, взято 65535"},
+        {"TrainNum=4464", ""},
         // Read for the run or the desk that uses them.
         {"NetPort=99999", ""},
         {"MultiPlayer=1\r\nNetPort=99999", "Settings.ini: NetPort=99999 вне 1..65535, взято 7691"},
         {"LptCab=1\r\nLptPort=-1", "Settings.ini: LptPort=-1 вне 0..255, взято 0"},
-        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 вне 64..16384, взято 1024"},
+        {"ScreenWidth=$10400", "Settings.ini: ScreenWidth=$10400 взяты младшие 16 бит, взято 1024"},
+        {"ScreenFrequency=65536", "Settings.ini: ScreenFrequency=65536 взяты младшие 16 бит, "
+                                  "взято 0"},
+        {"ScreenFrequency=5000", ""}, // the engine takes any
         // The window the engine opens instead of one it cannot.
         {"ScreenWidth=0", "Settings.ini: ScreenWidth=0 вне 64..16384, взято 1024"},
         {"ScreenHeight=65535", "Settings.ini: ScreenHeight=65535 вне 64..16384, взято 768"},
         {"ScreenWidth=1920\r\nScreenHeight=1080", ""},
         // 0..3 are the free runs' traffic, above 3 a scenario.
-        {"scenery=-2147483648", "Settings.ini: scenery=-2147483648 вне 0..255, взято 0"},
+        {"scenery=-2147483648", "Settings.ini: scenery=-2147483648 взяты младшие 8 бит, взято 0"},
         {"scenery=nan", "Settings.ini: scenery=nan не целое число, взято 0"},
         {"scenery=1e300", "Settings.ini: scenery=1e300 лишнее после числа, взято 1"},
         {"scenery=1.5", "Settings.ini: scenery=1.5 не целое число, взято 1"},
-        {"scenery=-1", "Settings.ini: scenery=-1 вне 0..255, взято 0"},
+        {"scenery=-1", "Settings.ini: scenery=-1 взяты младшие 8 бит, взято 255"},
+        {"scenery=257", "Settings.ini: scenery=257 взяты младшие 8 бит, взято 1"},
         {"scenery=3", ""},
+        // Steps of the factor's km/h: one wider than the dial shows no speed on it.
         {"SpeedometerWearFactor=2147483647",
-         "Settings.ini: SpeedometerWearFactor=2147483647 вне 1..20, взято 1"},
-        {"SpeedometerWearFactor=5", ""},
+         "Settings.ini: SpeedometerWearFactor=2147483647 вне 1..150, взято 150"},
+        {"SpeedometerWearFactor=-3", "Settings.ini: SpeedometerWearFactor=-3 вне 1..150, взято 1"},
+        {"SpeedometerWearFactor=25", ""},
+        // The winter sky and scenery need exactly 1; the windscreen's snow its low byte.
+        {"Winter=257", "Settings.ini: Winter=257 не 0 и не 1, взято 0 (выключено)"},
         // A value is read up to its first blank: what stands after it is named.
         {"LocNum=001 x", "Settings.ini: строка \"LocNum=001 x\": значение кончается на первом "
                          "пробеле, \"x\" не читается, взято 001"},
@@ -266,8 +298,8 @@ TEST_F(SettingsTest, NonsenseNumbersAreReportedOncePerKey) {
         "ScreenWidth=0\r\nScreenHeight=65535\r\nscenery=-1\r\nSpeedometerWearFactor=99999\r\n");
     EXPECT_EQ(ScreenWidth, 1024);
     EXPECT_EQ(ScreenHeight, 768);
-    EXPECT_EQ(scenery, 0);
-    EXPECT_EQ(SpeedometerWearFactor, 1);
+    EXPECT_EQ(scenery, 255);
+    EXPECT_EQ(SpeedometerWearFactor, 150);
     ReadWith("ScreenFrequency=60\r\n"); // no size: the engine's own window
     EXPECT_EQ(ScreenWidth, 1024);
     EXPECT_EQ(ScreenHeight, 768);
@@ -280,7 +312,7 @@ TEST_F(SettingsTest, LaterReadersTakeTheValueUsed) {
              "WagonsAmount=4\r\nWagonsWithCondition=9\r\nMultiPlayer=1\r\nNetPort=0\r\n");
     EXPECT_EQ(GetSetting("TMPressure").RealValue, 10.0);
     EXPECT_EQ(GetSetting("FreightWeight").IntValue, 0);
-    EXPECT_EQ(GetSetting("TrainNum").IntValue, 65535);
+    EXPECT_EQ(GetSetting("TrainNum").IntValue, 4464);
     EXPECT_EQ(GetSetting("WagonsWithCondition").IntValue, 4);
     EXPECT_EQ(GetSetting("TMPressure").Value, "1e300"); // the text stays as written
     // The network's own check takes the port the reading used, without a second word.
@@ -389,12 +421,14 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         {"Route=1\r\nLocomotiveType=523\r\n", ""},
         {"Route=2\r\nLocomotiveType=23152\r\n", ""},
         {"Route=3\r\nLocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 3."},
-        {"Route=1.5\r\nLocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 1.5."},
+        {"Route=1.5\r\nLocomotiveType=523\r\n", ""}, // read as 1, and named
         {"LocomotiveType=523\r\n", "Settings.ini: Route must be 1 or 2, found 0."},
         {"Route=1\r\nLocomotiveType=999\r\n", "Settings.ini: unknown LocomotiveType 999."},
+        // 16 bits: 70000 is 4464, no unit; 66059 is 523.
         {"Route=1\r\nLocomotiveType=70000\r\n", "Settings.ini: unknown LocomotiveType 70000."},
+        {"Route=1\r\nLocomotiveType=66059\r\n", ""},
         {"Route=1\r\nLocomotiveType=abc\r\n", "Settings.ini: unknown LocomotiveType abc."},
-        {"Route=1\r\nLocomotiveType=523abc\r\n", "Settings.ini: unknown LocomotiveType 523abc."},
+        {"Route=1\r\nLocomotiveType=523abc\r\n", ""}, // read as 523, and named
         // A Route line the reader does not take names itself.
         {"Route =1\r\n", "Settings.ini: line 3 \"Route =1\" has a blank before '=', so its key "
                          "is \"Route \", not Route."},
@@ -403,8 +437,9 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         // A scenario run needs its scenario's name.
         {"Route=1\r\nscenery=0x10\r\n",
          "Settings.ini: scenery=0x10 starts a scenario (above 3), but SceneryName names none."},
-        {"Route=1\r\nscenery=256\r\nSceneryName=\r\n",
-         "Settings.ini: scenery=256 starts a scenario (above 3), but SceneryName names none."},
+        {"Route=1\r\nscenery=260\r\nSceneryName=\r\n",
+         "Settings.ini: scenery=260 starts a scenario (above 3), but SceneryName names none."},
+        {"Route=1\r\nscenery=256\r\n", ""}, // its low byte: 0, a free run
         {"Route=1\r\nscenery=4\r\nSceneryName=a.scn\r\n", ""},
         {"Route=1\r\nscenery=4\r\nMultiPlayer=1\r\n", ""}, // a multiplayer run loads none
     };
@@ -419,11 +454,18 @@ TEST_F(SettingsTest, StartUpChecksRouteAndUnit) {
         }
         EXPECT_EQ(error, c.error) << c.body;
     }
-    // The row that refused names the value in errors.log.
+    // A value read otherwise than written is named with the value used; one that is no
+    // number refuses the start and is named.
     ResetLoadErrors();
-    EXPECT_THROW(ReadWith("LocomotiveType=523abc\r\n"), std::runtime_error);
-    ExpectSettingsError("LocomotiveType=523abc",
-                        "Settings.ini: LocomotiveType=523abc лишнее после числа");
+    ReadWith("Route=1.5\r\nLocomotiveType=523abc\r\n");
+    EXPECT_EQ(Route, 1);
+    EXPECT_EQ(LocomotiveType, kChs4);
+    ExpectSettingsError("Route=1.5, LocomotiveType=523abc",
+                        "Settings.ini: LocomotiveType=523abc лишнее после числа, взято 523\n"
+                        "Settings.ini: Route=1.5 не целое число, взято 1");
+    ResetLoadErrors();
+    EXPECT_THROW(ReadWith("LocomotiveType=abc\r\n"), std::runtime_error);
+    ExpectSettingsError("LocomotiveType=abc", "Settings.ini: LocomotiveType=abc не целое число");
 }
 
 TEST_F(SettingsTest, LanguageFileCountsLinesAndCutsTexts) {

@@ -205,6 +205,41 @@ TEST_F(SavedStateTest, SpeedsAndTroubleLinesComeBackAsTheRunLeftThem) {
     EXPECT_EQ(CurrentSegment, 20);
 }
 
+// Values the file's integer reading gives are taken: a clock past midnight or before it
+// (the settings may start it so), any score a run can earn, the oncoming entry's low 8 bits.
+TEST_F(SavedStateTest, UnusualValuesOfTheRunComeBackAsWritten) {
+    struct Case {
+        int Line; // 1-based
+        const char* Text;
+        double (*Held)();
+        double Expected;
+    } cases[] = {
+        {2, "25\t0\t0", [] { return ClockSeconds; }, 25 * 3600.0},
+        {2, "8\t-5\t0", [] { return ClockSeconds; }, 7 * 3600.0 + 55 * 60.0},
+        {2, "-2\t-59\t-59", [] { return ClockSeconds; }, -(2 * 3600.0 + 59 * 60.0 + 59)},
+        {9, "2000000", [] { return double(DriverScore); }, 2000000},
+        {9, "-2000000000", [] { return double(DriverScore); }, -2000000000},
+        {6, "258\t0.00", [] { return double(OncomingTrafficIndex); }, 2},
+        {6, "0\t150000000.25", [] { return Odometer; }, 150000000.25},
+    };
+    for (const Case& c : cases) {
+        FreshStart();
+        std::vector<std::string> lines = Good();
+        lines[static_cast<size_t>(c.Line - 1)] = c.Text;
+        EXPECT_EQ(Refusal(lines), "") << c.Text;
+        EXPECT_DOUBLE_EQ(c.Held(), c.Expected) << c.Text;
+    }
+    // The hour shows 25 until the clock's first step carries it past midnight.
+    FreshStart();
+    std::vector<std::string> lines = Good();
+    lines[1] = "25\t0\t0";
+    LoadSavedStateLines(lines, "saved.sc1");
+    EXPECT_EQ(ClockHour, 25);
+    ClockStep();
+    ClockStep();
+    EXPECT_EQ(ClockHour, 0);
+}
+
 TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
     struct Case {
         const char* What;
@@ -224,9 +259,10 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         {"missing scenario", 1, "absent.scn", "absent.scn"},
         {"clock with text", 2, "8.10.30",
          "line 2: сохранённое состояние не принято: час=8.10.30 не целое число"},
-        {"hour", 2, "25\t0\t0", "час=25 вне 0..24"},
-        {"minute", 2, "8\t60\t0", "минута=60 вне 0..59"},
-        {"second", 2, "8\t0\t-1", "секунда=-1 вне 0..59"},
+        {"hour past any the clock shows", 2, "1193047\t0\t0", "час=1193047 вне -1193046..1193046"},
+        {"minute past 32 bits of seconds", 2, "8\t35791395\t0",
+         "минута=35791395 вне -35791394..35791394"},
+        {"second past 32 bits", 2, "8\t0\t2147483648", "секунда=2147483648 вне"},
         {"segment 0", 3, "0",
          "line 3: сохранённое состояние не принято: сегмент поезда=0 вне 1..60"},
         {"segment past the track", 3, "61", "сегмент поезда=61 вне 1..60"},
@@ -235,15 +271,17 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         {"timetable entry", 4, "5", "пункт расписания=5 вне 1..4"},
         {"traffic segment", 5, "999", "сегмент попутного поезда=999 вне 0..60"},
         {"oncoming entry", 6, "3\t0.00", "встречный поезд=3 вне 0..2"},
+        {"oncoming entry by its low 8 bits", 6, "300\t0.00",
+         "встречный поезд=300 взяты младшие 8 бит, вне 0..2"},
         {"odometer missing", 6, "1", "пробег= пусто"},
         {"odometer not finite", 6, "1\tinf", "пробег=inf не конечное число"},
         {"valve position", 7, "7", "положение крана локомотива=7 вне -1..4"},
         {"speed past the console's range", 8, "2000.5", "скорость=2000.5 вне -2000..2000"},
         {"speed far past it", 8, "1e300", "скорость=1e300 вне -2000..2000"},
-        {"odometer past 100 000 km", 6, "1\t1e308", "пробег=1e308 вне -1e+08..1e+08"},
+        {"odometer past 32 bits of metres", 6, "1\t1e308", "пробег=1e308 вне -2e+09..2e+09"},
         {"odometer far back", 6, "1\t-1e308", "пробег=-1e308 вне"},
         {"score at the bottom of 32 bits", 9, "-2147483648",
-         "оценка=-2147483648 вне -1000000..1000000"},
+         "оценка=-2147483648 вне -2000000000..2000000000"},
         {"score at the top of 32 bits", 9, "2147483647", "оценка=2147483647 вне"},
         {"speed as text", 8, "fast", "скорость=fast не число"},
         {"score as text", 9, "-17 points", "оценка=-17 points лишнее после числа"},

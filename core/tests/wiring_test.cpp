@@ -171,19 +171,22 @@ TEST_F(WiringTest, WinterSkiesOnlyWhereTheRouteHasThem) {
     fs::current_path(root);
     LocomotiveType = kChs4;
     UnitFolder = "chs4\\1";
+    // The skies need the key to read 1; the windscreen's snow takes its low byte (Winter).
     struct Case {
-        uint8_t winter;
+        int32_t key;
         std::string night, day, fall;
     } cases[] = {
         {1, "sky_night.bmp", "sky_day_snow.bmp", "Data\\snow.tga"},
         {0, "sky_night.bmp", "sky_day.bmp", "Data\\rain.tga"},
+        {257, "sky_night.bmp", "sky_day.bmp", "Data\\snow.tga"},
     };
     for (const Case& c : cases) {
-        Winter = c.winter;
+        Set("Winter=" + std::to_string(c.key));
+        Winter = static_cast<uint8_t>(c.key & 0xFF);
         const std::vector<TCommonAsset> textures = CommonTextureList();
-        EXPECT_EQ(textures[0].File, "routes\\demo\\textures\\" + c.night) << int{c.winter};
-        EXPECT_EQ(textures[32].File, "routes\\demo\\textures\\" + c.day) << int{c.winter};
-        EXPECT_EQ(textures[20].File, c.fall) << int{c.winter};
+        EXPECT_EQ(textures[0].File, "routes\\demo\\textures\\" + c.night) << c.key;
+        EXPECT_EQ(textures[32].File, "routes\\demo\\textures\\" + c.day) << c.key;
+        EXPECT_EQ(textures[20].File, c.fall) << c.key;
     }
     fs::current_path(previous);
     fs::remove_all(root);

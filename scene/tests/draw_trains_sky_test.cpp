@@ -133,6 +133,8 @@ TEST_F(TrainDrawTest, TrafficByDistanceRemoteByEvent) {
     EXPECT_EQ(pantographs, 2);
 }
 
+// The last two: the settings' minute, before the clock's first step, keeps the alphas in
+// a byte.
 TEST(SkyLayersTest, FadesByTheClock) {
     struct Case {
         int h, m;
@@ -142,6 +144,7 @@ TEST(SkyLayersTest, FadesByTheClock) {
         {23, 15, {{1, -1}}},           {22, 59, {{34, 17}, {1, 238}}},
         {7, 0, {{32, 255}, {33, 0}}},  {12, 0, {{33, -1}}},
         {18, 1, {{33, 253}, {34, 2}}}, {3, 0, {{1, -1}}},
+        {5, 90, {{1, 0}, {32, 255}}},  {7, -5, {{32, 255}, {33, 0}}},
     };
     for (const Case& c : cases) {
         TSkyLayer layers[5];

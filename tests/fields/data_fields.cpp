@@ -16,6 +16,7 @@
 #include "equipment/scheme_sheets.h"
 #include "equipment/score.h"
 #include "tests/fields/field_fixtures.h"
+#include "tests/fields/stated_readings.h"
 #include "world/scenario.h"
 #include "world/traffic.h"
 
@@ -117,6 +118,35 @@ const TAddFieldFixture kSavedState{TFieldFixture{
         },
 }};
 
+// The saved state of run.scn (two oncoming trains, a trouble on event 8 at line 12) with
+// one field written as given.
+const TAddStatedReadings kSavedReadings{
+    // A time past midnight the clock can hold: 25:10:30, and 08:10 less five minutes.
+    {.File = "saved.sc*",
+     .Field = "час",
+     .Written = "25",
+     .Expected = 25 * 3600 + 10 * 60 + 30,
+     .Probe = [] { return ClockSeconds; }},
+    {.File = "saved.sc*",
+     .Field = "минута",
+     .Written = "-5",
+     .Expected = 8 * 3600 - 5 * 60 + 30,
+     .Probe = [] { return ClockSeconds; }},
+    {.File = "saved.sc*", .Field = "оценка", .Written = "2000000", .Expected = 2000000},
+    // The oncoming entry's low 8 bits; 300 is entry 44, which the scenario lacks.
+    {.File = "saved.sc*", .Field = "встречный поезд", .Written = "258", .Expected = 2},
+    {.File = "saved.sc*",
+     .Field = "встречный поезд",
+     .Written = "300",
+     .Outcome = TStatedOutcome::Refused,
+     .Departure = "entry 44 indexes past the scenario's oncoming trains"},
+    {.File = "saved.sc*", .Field = "скорость", .Written = "-12.34", .Expected = -12},
+    {.File = "saved.sc*", .Field = "скорость", .Written = "0.50", .Expected = 0},
+    {.File = "saved.sc*", .Field = "пробег", .Written = "1234.56", .Expected = 1234.56},
+    // A trouble on an event other than fog and rain keeps a saved delay of 0.
+    {.File = "saved.sc*", .Field = "задержка", .Written = "0", .Expected = 0},
+};
+
 // ---- The engine's font description, through the engine's own parser.
 
 std::string FontText(std::string_view field, std::string_view text) {
@@ -157,6 +187,12 @@ const TAddFieldFixture kLanguage{TFieldFixture{
                std::string_view text) { return LoadLanguage(std::string(text) + ".hello;\r\n"); },
     .LoadCut = [] { LoadLanguage("1.hello;\r\n2.wor"); },
 }};
+
+// The number before the '.' is not read: a text is taken by its place.
+const TAddStatedReadings kLanguageReadings{
+    {.File = "lang\\*", .Field = "номер", .Written = "12", .Expected = 1},
+    {.File = "lang\\*", .Field = "номер", .Written = "x", .Expected = 1},
+};
 
 // ---- A unit's sheets: one page as large as a coordinate may be, one segment, one label.
 

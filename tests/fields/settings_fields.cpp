@@ -5,6 +5,7 @@
 #include "base/clock.h"
 #include "base/language.h"
 #include "base/settings.h"
+#include "core/common_assets.h"
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,8 @@ double Kept(const std::string& key) {
         {"Route", [] { return Route; }},
         {"TMdensity", [] { return TMdensity; }},
         {"scenery", [] { return scenery; }},
+        {"FullScreen", [] { return FullScreen; }},
+        {"NoAir", [] { return NoAir; }},
     };
     const auto found = kVariables.find(key);
     return found != kVariables.end() ? found->second() : GetSetting(key).RealValue;
@@ -95,11 +98,78 @@ const TAddFieldFixture kSettingsFixture{
 
 namespace {
 
+double ClockSecondsHeld() {
+    return ClockSeconds;
+}
+
+// 1 when a route that has a winter day sky gets it.
+double WinterSkyShown() {
+    const TInSettingsFolder folder;
+    std::filesystem::create_directories("routes/winter/textures");
+    std::ofstream("routes/winter/textures/sky_day_snow.bmp", std::ios::binary) << "BM";
+    RoutePath = "winter";
+    return CommonTextureList()[32].File.ends_with("sky_day_snow.bmp") ? 1 : 0;
+}
+
+// A row's text may carry a further line after its own ("25\r\nMinute=90") where the
+// reading needs two keys.
 const TAddStatedReadings kSettingsReadings{
     {.File = "Settings.ini", .Field = "WagonsAmount", .Written = "12.9", .Expected = 12},
     {.File = "Settings.ini", .Field = "StartMeter", .Written = "-40.5", .Expected = 40},
     {.File = "Settings.ini", .Field = "WheelDiametr", .Written = "-5", .Expected = 1200},
     {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Written = "0", .Expected = 1},
+    // A factor above 0 is used: the needle moves in steps of 25 km/h.
+    {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Written = "25", .Expected = 25},
+    {.File = "Settings.ini",
+     .Field = "SpeedometerWearFactor",
+     .Written = "1000",
+     .Expected = 150,
+     .Departure = "a step wider than the 150 km/h dial leaves no speed on it"},
+    // The clock: no wrap at reading time.
+    {.File = "Settings.ini",
+     .Field = "Hour",
+     .Written = "25\r\nMinute=90",
+     .Expected = 25 * 3600 + 90 * 60,
+     .Probe = ClockSecondsHeld},
+    {.File = "Settings.ini",
+     .Field = "Minute",
+     .Written = "-5\r\nHour=8",
+     .Expected = 7 * 3600 + 55 * 60,
+     .Probe = ClockSecondsHeld},
+    {.File = "Settings.ini", .Field = "Hour", .Written = "-3.5", .Expected = 3},
+    {.File = "Settings.ini",
+     .Field = "Hour",
+     .Written = "99999999",
+     .Expected = 596523,
+     .Departure = "3600 times the hour past 32 bits"},
+    // Two lines of one key: the last is used.
+    {.File = "Settings.ini", .Field = "LocomotiveType", .Written = "880", .Expected = 880},
+    {.File = "Settings.ini", .Field = "LocomotiveType", .Written = "523abc", .Expected = 523},
+    {.File = "Settings.ini", .Field = "Route", .Written = "1.5", .Expected = 1},
+    // 16-bit keys: the low 16 bits (65536 + the value).
+    {.File = "Settings.ini", .Field = "LocomotiveType", .Written = "66416", .Expected = 880},
+    {.File = "Settings.ini", .Field = "ScreenWidth", .Written = "66816", .Expected = 1280},
+    {.File = "Settings.ini", .Field = "ScreenHeight", .Written = "66256", .Expected = 720},
+    {.File = "Settings.ini", .Field = "ScreenFrequency", .Written = "65596", .Expected = 60},
+    // The multiplayer hello's train number: its low 16 bits.
+    {.File = "Settings.ini", .Field = "TrainNum", .Written = "70000", .Expected = 4464},
+    {.File = "Settings.ini", .Field = "TrainNum", .Written = "-1", .Expected = 65535},
+    // Low-byte keys.
+    {.File = "Settings.ini", .Field = "scenery", .Written = "257", .Expected = 1},
+    {.File = "Settings.ini", .Field = "scenery", .Written = "-1", .Expected = 255},
+    {.File = "Settings.ini", .Field = "FullScreen", .Written = "258", .Expected = 2},
+    {.File = "Settings.ini", .Field = "NoAir", .Written = "257", .Expected = 1},
+    // Winter's sky and scenery test the key for exactly 1, not its low byte.
+    {.File = "Settings.ini",
+     .Field = "Winter",
+     .Written = "257",
+     .Expected = 0,
+     .Probe = WinterSkyShown},
+    {.File = "Settings.ini",
+     .Field = "Winter",
+     .Written = "1",
+     .Expected = 1,
+     .Probe = WinterSkyShown},
 };
 
 } // namespace

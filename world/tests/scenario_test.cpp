@@ -114,10 +114,10 @@ TEST_F(ScenarioTest, HeaderValuesAreCheckedAsTheirSettingsKeys) {
         const char* Message;
     };
     const TCase cases[] = {
-        {kChs4, Header1({{12, "2147483647"}}), kHeader2, [] { return double(ClockHour); }, 23,
-         "s.sc: line 1: Hour=2147483647 вне 0..23, взято 23"},
-        {kChs4, Header1({{12, "2147483648"}}), kHeader2, [] { return double(ClockHour); }, 23,
-         "s.sc: line 1: Hour=2147483648 вне 0..23, взято 23"},
+        {kChs4, Header1({{12, "2147483647"}}), kHeader2, [] { return double(ClockHour); }, 596523,
+         "s.sc: line 1: Hour=2147483647 вне -596523..596523, взято 596523"},
+        {kChs4, Header1({{12, "2147483648"}}), kHeader2, [] { return double(ClockHour); }, 596523,
+         "s.sc: line 1: Hour=2147483648 вне -596523..596523, взято 596523"},
         {kChs4, Header1({{4, "1e300"}}), kHeader2, [] { return Adhesion; }, 1,
          "s.sc: line 1: Adhesion=1e300 вне 0..1, взято 1"},
         {kChs4, Header1({{4, "-5"}}), kHeader2, [] { return Adhesion; }, 0,
