@@ -228,42 +228,58 @@ constexpr TFieldRow kRows[] = {
      .Type = kInt,
      .Low = -2,
      .High = kIntMax},
-    // Kept in 8 bits; empty is no catenary.
+    // Its low 8 bits are kept (281 is kind 25, -1 kind 255); empty or no number is 0.
     {.File = "route*.trk",
      .Field = "field 10 (catenary)",
      .Type = kInt,
      .Low = 0,
      .High = 255,
-     .EmptyIsFallback = true},
-    // Metres along the line, as far as the points reach; empty leaves 0.
+     .Outside = Nearest,
+     .EmptyIsFallback = true,
+     .Bits = 8},
+    // Metres along the line, any 32-bit value; empty or no number is 0.
     {.File = "route*.trk",
      .Field = "field 11 (distance mark)",
      .Type = kInt,
-     .Low = -1e7,
-     .High = 1e7,
+     .Low = kIntMin,
+     .High = kIntMax,
+     .Outside = Nearest,
      .EmptyIsFallback = true},
-    // Segments 0 and the track's count say "from the start" and "to the end"; a limit is
-    // kept in 16 bits, and no train runs above 400 km/h.
+    // Only segments 1 .. count - 1 take a limit (the reader narrows the top): an end
+    // outside them is passed over, the line limits the rest. 0 and the track's count, which
+    // say "from the start" and "to the end", are read without a word; no number reads 0,
+    // which is passed over as well, so it takes 1.
     {.File = "speeds*.dat",
      .Field = "first segment",
      .Type = kInt,
-     .Low = 0,
+     .Low = 1,
      .High = kIntMax,
-     .Outside = SkipLine},
+     .Outside = Nearest,
+     .Fallback = 1},
     {.File = "speeds*.dat",
      .Field = "last segment",
      .Type = kInt,
-     .Low = 0,
+     .Low = 1,
      .High = kIntMax,
-     .Outside = SkipLine},
+     .Outside = Nearest,
+     .Fallback = 1},
+    // A limit is kept in 16 bits, and no train runs above 400 km/h. A speed that is no
+    // number would read 0 and lift the limit: the line is left out.
     {.File = "speeds*.dat",
      .Field = "speed",
      .Type = kInt,
      .Low = 0,
      .High = 400,
      .Outside = SkipLine},
-    // Signals are numbered by their lines: a line the track cannot hold ends the start.
-    {.File = "svetofor*.dat", .Field = "segment", .Type = kInt, .Low = 1, .High = kIntMax},
+    // Any 32-bit value: the walk to a signal stops at the track's ends, so a segment off
+    // the track is named by the reader, never refused (signals are numbered by their
+    // lines); no number is 0.
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Type = kInt,
+     .Low = kIntMin,
+     .High = kIntMax,
+     .Outside = Nearest},
     // Placed objects are floats too; an angle beyond 1e7 degrees keeps no whole degree.
     {.File = "route*.map", .Field = "field 2 (x)", .Type = kReal, .Low = -1e7, .High = 1e7},
     {.File = "route*.map", .Field = "field 3 (y)", .Type = kReal, .Low = -1e7, .High = 1e7},

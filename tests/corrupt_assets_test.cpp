@@ -119,14 +119,22 @@ TEST_F(CorruptAssetTest, EachBrokenFileIsNamedAndTheRunEndsCleanly) {
         {"garbage language file", "lang/russian.txt",
          [](std::string) { return std::string("\x89PNG\r\n\x1a\nnot texts\r\n"); }, 0,
          "языковой файл lang\\russian.txt: строк не в виде"},
-        // Signals are numbered by their lines: none is left out.
+        // Signals are numbered by their lines: none is left out or refused.
         {"signal at segment 0", "routes/demo/svetofor1.dat",
-         [](std::string b) { return b + "0\tab_line\tX\t\r\n"; }, 1, "segment=0 вне 1.."},
+         [](std::string b) { return b + "0\tab_line\tX\t\r\n"; }, 0,
+         "svetofor1.dat: line 23: segment 0 is not on track 1 (segments 1..300): the signal "
+         "stands where the walk is, with an empty block"},
         {"signal at segment 999999", "routes/demo/svetofor1.dat",
-         [](std::string b) { return b + "999999\tab_line\tX\t\r\n"; }, 1, "segment=999999 вне 1.."},
+         [](std::string b) { return b + "999999\tab_line\tX\t\r\n"; }, 0,
+         "svetofor1.dat: line 23: segment 999999 is not on track 1 (segments 1..300): the signal "
+         "stands at the track's end"},
         {"signal of an unknown kind", "routes/demo/svetofor1.dat",
-         [](std::string b) { return b + "100\tsemaphore\tX\t\r\n"; }, 1,
-         "unknown signal kind \"semaphore\""},
+         [](std::string b) { return b + "299\tsemaphore\tX\t\r\n"; }, 0,
+         "svetofor1.dat: line 23: signal kind \"semaphore\" is none the signals know"},
+        // The line's indices past the track are passed over: 1..299 keep their 120.
+        {"speed line past the track", "routes/demo/speeds1.dat",
+         [](std::string b) { return b + "1\t400\t120\tx\r\n"; }, 0,
+         "speeds1.dat: line 9: last segment=400 вне 1..299, взято 299"},
         {"signal file cut inside its last line", "routes/demo/svetofor1.dat",
          [](std::string b) { return b.substr(0, b.size() - 4); }, 0,
          "последняя строка без конца строки (файл мог быть обрезан), строка прочитана"},
@@ -190,6 +198,12 @@ TEST_F(CorruptAssetTest, EachMessageSaysWhatIsReallyWrong) {
         {"track coordinate 1e300", "routes/demo/route1.trk",
          [](std::string b) { return b.replace(0, b.find(','), "1e300"); }, 1,
          "route1.trk: line 1: field 1 (start x)=1e300 вне -1e+07..1e+07", "svetofor"},
+        // Its last line read all the same: every fence has its model.
+        {"catalogue without its last line end", "routes/demo/objects.ref",
+         [](std::string b) { return b.substr(0, b.size() - 2); }, 0,
+         "objects.ref: line 44: последняя строка без конца строки (файл мог быть обрезан), "
+         "строка прочитана",
+         "модели fence"},
         {"empty second track", "routes/demo/route2.trk", [](std::string) { return std::string(); },
          0, "svetofor2.dat: its signals are left out: track 2 holds no segments",
          "svetofor2.dat: line"},

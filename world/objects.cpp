@@ -80,6 +80,21 @@ std::vector<std::string> ReadRequired(const std::string& fileName) {
     return lines;
 }
 
+// The number the drawing reads from an object's label: the label's own (its first 5
+// characters), so a longer line is named with what is read of it.
+int32_t LabelNumber(const TFieldRow& row, const std::string& fileName, int lineNumber,
+                    std::string_view line, const std::string& label) {
+    int32_t value = 0;
+    if (line.size() > label.size() && ReadStrictInt(label, value) && value >= row.Low &&
+        value <= row.High) {
+        AddLoadError(LineWhere(fileName, lineNumber) + ": " + std::string(row.Field) + "=" +
+                     CutChars(line, 40) + " читается по метке \"" + label +
+                     "\" (её 5 знаков), взято " + std::to_string(value));
+        return value;
+    }
+    return LineFieldIntValue(row, fileName, lineNumber, label);
+}
+
 void AppendPlaced(const std::string& typeName, double px, double py, double pz, double h,
                   double lateral, double height) {
     const double rad = h * kRadPerDeg;
@@ -233,13 +248,14 @@ void LoadRouteMapLines(const std::vector<std::string_view>& lines, const std::st
         object.AngleX = static_cast<float>(values[3]);
         object.AngleY = static_cast<float>(values[4]);
         object.Heading = static_cast<float>(values[5]);
-        if (i + 1 < lines.size()) object.Label = CutChars(lines[i + 1], 5);
-        // A number the label line writes is read whole, not cut to the label's width.
-        const std::string_view label = i + 1 < lines.size() ? lines[i + 1] : std::string_view();
+        const std::string_view labelLine = i + 1 < lines.size() ? lines[i + 1] : std::string_view();
+        object.Label = CutChars(labelLine, 5);
         if (object.TypeName == "light")
-            object.LabelNumber = LineFieldIntValue(kLightRange, fileName, lineNumber + 1, label);
+            object.LabelNumber =
+                LabelNumber(kLightRange, fileName, lineNumber + 1, labelLine, object.Label);
         else if (object.TypeName.size() >= 5 && object.TypeName.starts_with("an_p"))
-            object.LabelNumber = LineFieldIntValue(kAnpArms, fileName, lineNumber + 1, label);
+            object.LabelNumber =
+                LabelNumber(kAnpArms, fileName, lineNumber + 1, labelLine, object.Label);
         ++SceneryObjectCount;
     }
     // The rails themselves are objects of the map: a route without any shows no track.

@@ -109,7 +109,8 @@ int32_t SvetoforCode(const TSvetofor& signal, int32_t aspect) {
 
 bool IsKnownSignalKind(const std::string& kind) {
     auto at = [&](size_t i, char c) { return kind.size() > i && kind[i] == c; };
-    return at(0, 'p') || at(3, 'l') || at(3, 'r') || at(4, 'n') || at(4, 'x');
+    return at(0, 'p') || at(3, 'l') || at(3, 'e') || at(3, 'r') || at(4, 'n') || at(4, 'x') ||
+           at(4, 'o');
 }
 
 int32_t FirstRouteSvetofor() {
@@ -168,32 +169,41 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
             overflowReported = true;
             continue;
         }
+        const int lineNumber = static_cast<int>(line + 1);
         int position = 1;
         const std::string segmentField = NextToken(text, '\t', position);
         const std::string kind = NextToken(text, '\t', position);
-        // Signals are numbered by their lines (the server's aspects come in that order):
-        // a line left out would give every signal after it its neighbour's aspect.
-        const int32_t v =
-            LineFieldIntValue(kSegment, fileName, static_cast<int>(line + 1), segmentField, count);
-        if (!IsKnownSignalKind(kind))
-            FailWorldLoad(LineMessage(fileName, static_cast<int>(line + 1),
-                                      "unknown signal kind \"" + CutChars(kind, 20) +
-                                          "\" (a kind has 'p' first, 'l' or 'r' fourth, or 'n' "
-                                          "or 'x' fifth)"));
-        // A signal's block runs from the signal before it to its own segment, so the lines
-        // come in the order a train meets them: a repeated or swapped line would give a
-        // signal without a block, standing where another one stands.
-        if (previousLine > 0 && (forward ? v <= previousSegment : v >= previousSegment))
-            FailWorldLoad(LineMessage(
-                fileName, static_cast<int>(line + 1),
+        // Signals are numbered by their lines (the server's aspects come in that order), so
+        // no line is left out or refused: the segment is read leniently, and the walk below
+        // never leaves the track whatever it says.
+        const int32_t v = LineFieldIntValue(kSegment, fileName, lineNumber, segmentField);
+        const bool offTrack = v < 1 || v > count;
+        const bool pastEnd = forward ? v > count : v < 1;
+        if (offTrack) {
+            AddLoadError(LineMessage(
+                fileName, lineNumber,
+                "segment " + std::to_string(v) + " is not on track " + std::to_string(track) +
+                    " (segments 1.." + std::to_string(count) + "): the signal stands " +
+                    (pastEnd ? "at the track's end" : "where the walk is, with an empty block")));
+        } else if (previousLine > 0 && (forward ? v <= previousSegment : v >= previousSegment)) {
+            // A signal's block runs from the signal before it to its own segment, and the
+            // walk never goes back: a repeated or lower segment gives an empty block there.
+            AddLoadError(LineMessage(
+                fileName, lineNumber,
                 "segment " + std::to_string(v) +
                     (v == previousSegment ? " is that of the signal on line "
                                           : (forward ? " lies behind the signal on line "
                                                      : " lies ahead of the signal on line ")) +
                     std::to_string(previousLine) + " (segment " + std::to_string(previousSegment) +
-                    "): track " + std::to_string(track) + "'s signals are listed in the order " +
-                    (forward ? "of rising" : "of falling") + " segments, one per block"));
-        previousLine = static_cast<int>(line + 1);
+                    "): the signal stands where that one stands, with an empty block"));
+        }
+        if (!IsKnownSignalKind(kind))
+            AddLoadError(LineMessage(fileName, lineNumber,
+                                     "signal kind \"" + CutChars(kind, 20) +
+                                         "\" is none the signals know ('p' first, 'l', 'e' or "
+                                         "'r' fourth, 'n', 'x' or 'o' fifth): a plain block "
+                                         "signal, drawn without a body (lamps and plates only)"));
+        previousLine = lineNumber;
         previousSegment = v;
         TSvetofor& s = Svetofors[++SvetoforCount];
         s = TSvetofor{};
@@ -203,7 +213,8 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
         s.Aspect = 1;
         s.Code = 1;
         s.Segment = v;
-        while (!stuck && count >= 1 && (forward ? (w < v && w < count) : (w > 0 && w > v))) {
+        // Either way the walk stops at the track's last segment, as it meets it.
+        while (!stuck && count >= 1 && (forward ? (w < v && w < count) : (w > 1 && w > v))) {
             if (w != lastRecorded) {
                 AppendSection(s, w);
                 lastRecorded = w;
@@ -214,7 +225,7 @@ void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
             if ((w == oldW && x == oldX && y == oldY && z == oldZ) || --stepsLeft <= 0) {
                 // A chain end (or a looped chain) before the listed segment: the signals
                 // from here on stand where the walk stopped.
-                AddLoadError(LineMessage(fileName, static_cast<int>(line + 1),
+                AddLoadError(LineMessage(fileName, lineNumber,
                                          "the track ends before the signal's segment"));
                 stuck = true;
             }

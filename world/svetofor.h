@@ -33,15 +33,14 @@ extern int32_t SignalLineModel;
 extern int32_t SignalPredModel;
 extern int32_t RouteIndicatorModel;
 
-// svetofor1.dat and svetofor2.dat of the route folder; a missing file, a line the track
-// cannot hold or signals out of order end the start.
+// svetofor1.dat and svetofor2.dat of the route folder; a missing file ends the start.
 void LoadSvetofors(const std::string& routeFolder);
 // The lines of one signal file for track 1 or 2 (tests, fuzzing); the walk state
-// starts afresh for each call. Signals are numbered by their lines, so a line is never
-// left out: a segment outside the track, a kind the signals do not know, or a signal
-// listed out of the order a train meets them, or on the segment of the one before, ends
-// the start (std::runtime_error) with the file and line. A file without a signal line is
-// named.
+// starts afresh for each call. Signals are numbered by their lines, so no line is left
+// out or refused: the segment is read leniently; one off the track, one repeated or
+// listed out of the order a train meets the signals (an empty block where the walk
+// stands), and a kind the signals do not know are named with the file and line. A file
+// without a signal line is named.
 void ReadSvetoforLines(const std::vector<std::string>& lines, int track,
                        const std::string& fileName);
 // Looks up the signal models and texture in the catalogue.
@@ -53,9 +52,10 @@ void FindSvetoforAhead();
 
 // ALSN code a signal showing `aspect` gives its block section.
 int32_t SvetoforCode(const TSvetofor& signal, int32_t aspect);
-// First and last signal index of the active route; first > last when it has none.
-// A kind the signals know by its characters: 'p' first, 'l' or 'r' 4th, 'n' or 'x' 5th.
+// A kind something reads by its characters: 'p' first, 'l', 'e' or 'r' 4th, 'n', 'x' or
+// 'o' 5th.
 bool IsKnownSignalKind(const std::string& kind);
+// First and last signal index of the active route; first > last when it has none.
 int32_t FirstRouteSvetofor();
 int32_t LastRouteSvetofor();
 

@@ -43,13 +43,21 @@ double Gap(float x1, float y1, float z1, float x2, float y2, float z2) {
 }
 
 constexpr std::string_view kChainHint = ": a line repeated, missing or out of order";
+constexpr std::string_view kPreviousField = "field 7 (previous segment)";
+constexpr std::string_view kNextField = "field 8 (next segment)";
+
+// "field 8 (next segment)=4: ": the link a fault of the chain is found at, as it was used.
+std::string LinkNamed(bool previous, int32_t link) {
+    return std::string(previous ? kPreviousField : kNextField) + "=" + std::to_string(link) + ": ";
+}
 
 // A line repeated, dropped or moved breaks the chain where the links meet: a move would
 // spin on one segment or jump to another place. Most such lines link a segment to
 // itself (its neighbour's number is now its own), which names the line best.
 std::string SelfLinkFault(const TTrackSegment& s, int32_t i) {
     if (s.PrevSegment != i && s.NextSegment != i) return {};
-    return "segment " + std::to_string(i) + " is linked to itself" + std::string(kChainHint);
+    return LinkNamed(s.PrevSegment == i, i) + "segment " + std::to_string(i) +
+           " is linked to itself" + std::string(kChainHint);
 }
 
 // Empty when segment i starts where its previous segment ends and ends where its next
@@ -63,10 +71,11 @@ std::string JointFault(const std::vector<TTrackSegment>& table, int32_t i) {
         const double gap = previous ? Gap(o.X2, o.Y2, o.Z2, s.X1, s.Y1, s.Z1)
                                     : Gap(s.X2, s.Y2, s.Z2, o.X1, o.Y1, o.Z1);
         if (gap > kMaxJointGap)
-            return "segment " + std::to_string(i) + (previous ? " starts " : " ends ") +
-                   FormatReal(gap, 1) + (previous ? " m from the end" : " m from the start") +
-                   " of segment " + std::to_string(other) +
-                   (previous ? ", its previous one" : ", its next one") + std::string(kChainHint);
+            return LinkNamed(previous, other) + "segment " + std::to_string(i) +
+                   (previous ? " starts " : " ends ") + FormatReal(gap, 1) +
+                   (previous ? " m from the end" : " m from the start") + " of segment " +
+                   std::to_string(other) + (previous ? ", its previous one" : ", its next one") +
+                   std::string(kChainHint);
     }
     return {};
 }
@@ -98,8 +107,8 @@ void ReadTrackLines(const std::vector<std::string>& lines, int track, bool activ
         const std::string fault = SelfLinkFault(table[i], i);
         if (!fault.empty()) FailWorldLoad(LineMessage(fileName, i, fault));
     }
-    static const TFieldRow& kPrevious = FieldRow("route*.trk", "field 7 (previous segment)");
-    static const TFieldRow& kNext = FieldRow("route*.trk", "field 8 (next segment)");
+    static const TFieldRow& kPrevious = FieldRow("route*.trk", kPreviousField);
+    static const TFieldRow& kNext = FieldRow("route*.trk", kNextField);
     for (int32_t i = 1; i <= count; ++i) {
         for (const auto& [row, link] :
              {std::pair{&kPrevious, table[i].PrevSegment}, std::pair{&kNext, table[i].NextSegment}})
@@ -142,8 +151,8 @@ void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_v
         &FieldRow("route*.trk", "field 1 (start x)"), &FieldRow("route*.trk", "field 2 (start y)"),
         &FieldRow("route*.trk", "field 3 (start z)"), &FieldRow("route*.trk", "field 4 (end x)"),
         &FieldRow("route*.trk", "field 5 (end y)"),   &FieldRow("route*.trk", "field 6 (end z)")};
-    static const TFieldRow& kPrevious = FieldRow("route*.trk", "field 7 (previous segment)");
-    static const TFieldRow& kNext = FieldRow("route*.trk", "field 8 (next segment)");
+    static const TFieldRow& kPrevious = FieldRow("route*.trk", kPreviousField);
+    static const TFieldRow& kNext = FieldRow("route*.trk", kNextField);
     static const TFieldRow& kCatenary = FieldRow("route*.trk", "field 10 (catenary)");
     static const TFieldRow& kDistance = FieldRow("route*.trk", "field 11 (distance mark)");
     int position = 1;
@@ -171,6 +180,21 @@ void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_v
     ComputeDerived(segment);
 }
 
+namespace {
+
+// One end of a speed line's range that reaches the track. 0 and the track's count, which
+// say "from the start" and "to the end", are read as they stand; other ends off
+// 1 .. count - 1 are named with the nearest segment that takes a limit, which gives the
+// loop the same range.
+int32_t SpeedLineEnd(const TFieldRow& row, const std::string& fileName, int lineNumber,
+                     std::string_view text, int32_t count) {
+    int32_t value = 0;
+    if (ReadStrictInt(text, value) && (value == 0 || value == count)) return value;
+    return LineFieldIntValue(row, fileName, lineNumber, text, count - 1);
+}
+
+} // namespace
+
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName) {
     static const TFieldRow& kFirst = FieldRow("speeds*.dat", "first segment");
@@ -190,17 +214,25 @@ void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
         const std::string f1 = NextToken(line, '\t', position);
         const std::string f2 = NextToken(line, '\t', position);
         const std::string f3 = NextToken(line, '\t', position);
-        // Segment 0 and the last one say "from the start" and "to the end"; a number
-        // beyond them is a range the track does not have, and the line is left out.
-        const std::optional<int32_t> first = LineFieldInt(kFirst, fileName, lineNumber, f1, count);
-        if (!first) continue;
-        const std::optional<int32_t> last = LineFieldInt(kLast, fileName, lineNumber, f2, count);
-        if (!last) continue;
         const std::optional<int32_t> speed = LineFieldInt(kSpeed, fileName, lineNumber, f3);
         if (!speed) continue;
+        // Indices outside 1 .. count - 1 are passed over and the line limits the rest; a
+        // line that reaches none of them (by the files' integer reading) limits nothing.
+        const int32_t low0 = std::min(ReadInt(f1), ReadInt(f2));
+        const int32_t high0 = std::max(ReadInt(f1), ReadInt(f2));
+        if (high0 < 1 || low0 > count - 1) {
+            AddLoadError(LineMessage(fileName, lineNumber,
+                                     "отрезки " + std::to_string(low0) + ".." +
+                                         std::to_string(high0) + " вне пути (ограничения на 1.." +
+                                         std::to_string(count - 1) +
+                                         "), строка ничего не ограничивает"));
+            continue;
+        }
+        const int32_t first = SpeedLineEnd(kFirst, fileName, lineNumber, f1, count);
+        const int32_t last = SpeedLineEnd(kLast, fileName, lineNumber, f2, count);
         // Either order covers the same range; the last segment never gets a limit here.
-        const int32_t low = std::max(std::min(*first, *last), 1);
-        const int32_t high = std::min(std::max(*first, *last), count - 1);
+        const int32_t low = std::max(std::min(first, last), 1);
+        const int32_t high = std::min(std::max(first, last), count - 1);
         const int16_t limit = static_cast<int16_t>(*speed + (klubInstalled ? 3 : 0));
         for (int32_t k = low; k <= high; ++k) table[k].SpeedLimit = limit;
     }

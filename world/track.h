@@ -20,9 +20,10 @@ extern int32_t TrackSegmentCount;
 const TTrackSegment* TrackSegmentAt(int track, int32_t s);
 
 // Reads route1.trk, route2.trk and the speed file of the active track from the route
-// folder ("routes\" + RoutePath). A missing track file, a field the track cannot use or
-// a broken chain ends the start with std::runtime_error (also written to the load
-// errors), naming the file, the line and the field.
+// folder ("routes\" + RoutePath). A missing track file, a point or link that is no
+// number, a link to no segment or a broken chain ends the start with std::runtime_error
+// (also written to the load errors), naming the file, the line and the field. Integers
+// with a fraction or text after them are read by the files' integer reading, named.
 void TrackLoad(const std::string& routeFolder);
 // As TrackLoad, with the KLUB fitting given instead of read from the core.
 void TrackLoadWith(const std::string& routeFolder, bool klubInstalled);
@@ -38,9 +39,10 @@ void ReadTrackLines(const std::vector<std::string>& lines, int track, bool activ
 // the links against the file's count.
 void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_view fileName,
                     int lineNumber);
-// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h). A line whose
-// segments lie beyond the track (0..count) or whose speed lies outside 0..400 km/h is left
-// out and named; a file without a line of limits is named.
+// Applies the lines of a speed file to Tracks[Route] (KLUB: +3 km/h). Segments outside
+// 1 .. count - 1 are passed over (named, unless 0 or the count) and the line limits the
+// rest; a line whose speed is no number or lies outside 0..400 km/h is left out and named;
+// a file without a line of limits is named.
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName);
 

@@ -1,6 +1,7 @@
 // The field table's fixtures for the route files: each loads a small valid file through
 // its reader with one field written as given, and answers what the model took.
 #include "tests/fields/field_fixtures.h"
+#include "tests/fields/stated_readings.h"
 
 #include "base/files.h"
 #include "base/settings.h"
@@ -10,6 +11,7 @@
 #include "world/track.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -162,16 +164,18 @@ void LoadCutTrack() {
 // the range the line limits (0 and 6, never limited, as their neighbours 1 and 5).
 constexpr int kSpeedTrack = 6;
 
+// "speed with KLUB" is the speed on a locomotive with the KLUB fitted.
 std::optional<double> LoadSpeedField(std::string_view field, std::string_view text) {
     ResetRoute();
     LoadChain(kSpeedTrack);
     for (TTrackSegment& s : Tracks[1]) s.SpeedLimit = -1; // no line has been here
     std::vector<std::string> line = {"2", "4", "60", "note"};
     const bool first = field == "first segment", last = field == "last segment";
+    const bool klub = field == "speed with KLUB";
     if (first) line[1] = std::to_string(kSpeedTrack - 1);
     if (last) line[0] = "1";
     line[first ? 0 : last ? 1 : 2] = std::string(text);
-    ApplySpeedLines({"; first\tlast\tkm/h", Joined(line, '\t')}, false, "speeds1.dat");
+    ApplySpeedLines({"; first\tlast\tkm/h", Joined(line, '\t')}, klub, "speeds1.dat");
     std::vector<int> limited;
     for (int k = 1; k <= kSpeedTrack; ++k)
         if (Tracks[1][k].SpeedLimit != -1) limited.push_back(k);
@@ -192,13 +196,18 @@ void LoadCutSpeeds() {
     TrackLoadWith("routes\\r", false);
 }
 
+// The second signal of track 1 (a track of 10 segments), after one on segment 5; "kind"
+// writes its kind (on segment 7) instead.
 std::optional<double> LoadSignalField(std::string_view field, std::string_view text) {
-    if (field != "segment") throw std::logic_error("svetofor*.dat has no " + std::string(field));
+    if (field != "segment" && field != "kind")
+        throw std::logic_error("svetofor*.dat has no " + std::string(field));
     ResetRoute();
     LoadChain(10);
-    ReadSvetoforLines({"; signals", std::string(text) + "\tab_line\tA\t"}, 1, "svetofor1.dat");
-    if (SvetoforCount < 1) return std::nullopt;
-    return Svetofors[1].Segment;
+    const std::string line = field == "kind" ? "7\t" + std::string(text) + "\tA\t"
+                                             : std::string(text) + "\tab_line\tA\t";
+    ReadSvetoforLines({"; signals", "5\tab_line\tfirst\t", line}, 1, "svetofor1.dat");
+    if (SvetoforCount < 2) return std::nullopt;
+    return Svetofors[2].Segment;
 }
 
 void LoadCutSignals() {
@@ -286,5 +295,171 @@ const TAddFieldFixture kSignals{TFieldFixture{"svetofor*.dat", LoadSignalField, 
 const TAddFieldFixture kMap{TFieldFixture{"route*.map", LoadMapField, LoadCutMap}};
 const TAddFieldFixture kObjects{TFieldFixture{"objects.ref", NoNumbers, LoadCutObjects}};
 const TAddFieldFixture kTraffic{TFieldFixture{"traffic.ref", NoNumbers, LoadCutTraffic}};
+
+} // namespace
+
+namespace {
+
+// A segment's limit after the speed fixture's line; 0 where no line has been.
+double LimitOf(int segment) {
+    const int16_t limit = Tracks[1][segment].SpeedLimit;
+    return limit == -1 ? 0 : limit;
+}
+
+// How far the fixture's second signal stands from its first.
+double SignalsApart() {
+    return std::hypot(Svetofors[2].X - Svetofors[1].X, Svetofors[2].Y - Svetofors[1].Y);
+}
+
+constexpr std::string_view kNoSegment = "a link to no segment ends the start: indices are checked "
+                                        "where they are read";
+
+const TAddStatedReadings kRouteReadings{
+    // route*.trk: integers by the files' reading; the catenary keeps its low 8 bits.
+    {.File = "route*.trk", .Field = "field 10 (catenary)", .Written = "281", .Expected = 25},
+    {.File = "route*.trk", .Field = "field 10 (catenary)", .Written = "-1", .Expected = 255},
+    {.File = "route*.trk", .Field = "field 10 (catenary)", .Written = "25Hz", .Expected = 25},
+    {.File = "route*.trk", .Field = "field 10 (catenary)", .Written = "x", .Expected = 0},
+    {.File = "route*.trk", .Field = "field 10 (catenary)", .Written = "", .Expected = 0},
+    {.File = "route*.trk",
+     .Field = "field 11 (distance mark)",
+     .Written = "400.5",
+     .Expected = 400},
+    {.File = "route*.trk", .Field = "field 11 (distance mark)", .Written = "-40.5", .Expected = 40},
+    {.File = "route*.trk", .Field = "field 11 (distance mark)", .Written = "", .Expected = 0},
+    {.File = "route*.trk",
+     .Field = "field 11 (distance mark)",
+     .Written = "20000000",
+     .Expected = 20000000},
+    {.File = "route*.trk", .Field = "field 7 (previous segment)", .Written = "1.5", .Expected = 1},
+    {.File = "route*.trk", .Field = "field 8 (next segment)", .Written = "3.5", .Expected = 3},
+    {.File = "route*.trk", .Field = "field 7 (previous segment)", .Written = "-1", .Expected = -1},
+    {.File = "route*.trk", .Field = "field 8 (next segment)", .Written = "-2", .Expected = -2},
+    // A point or a link that is no number, an empty one included, fails the start.
+    {.File = "route*.trk",
+     .Field = "field 1 (start x)",
+     .Written = "x",
+     .Outcome = TStatedOutcome::Refused},
+    {.File = "route*.trk",
+     .Field = "field 8 (next segment)",
+     .Written = "",
+     .Outcome = TStatedOutcome::Refused},
+    {.File = "route*.trk",
+     .Field = "field 7 (previous segment)",
+     .Written = "0",
+     .Outcome = TStatedOutcome::Refused,
+     .Departure = kNoSegment},
+    {.File = "route*.trk",
+     .Field = "field 8 (next segment)",
+     .Written = "-5",
+     .Outcome = TStatedOutcome::Refused,
+     .Departure = kNoSegment},
+    {.File = "route*.trk",
+     .Field = "field 7 (previous segment)",
+     .Written = "4",
+     .Outcome = TStatedOutcome::Refused,
+     .Departure = kNoSegment},
+
+    // speeds*.dat over 6 segments: "2 4 60", one field written (a first segment with the
+    // last 5, a last one with the first 1); a segment reads back as the range's end.
+    {.File = "speeds*.dat", .Field = "speed", .Written = "60", .Expected = 60},
+    {.File = "speeds*.dat", .Field = "speed with KLUB", .Written = "60", .Expected = 63},
+    {.File = "speeds*.dat", .Field = "speed", .Written = "100.5", .Expected = 100},
+    {.File = "speeds*.dat",
+     .Field = "speed",
+     .Written = "x",
+     .Outcome = TStatedOutcome::LeftOut,
+     .Departure = "a speed that is no number would read 0 and lift the limit"},
+    // Indices outside 1 .. count - 1 are passed over; the line limits the rest.
+    {.File = "speeds*.dat", .Field = "first segment", .Written = "-3", .Expected = 1},
+    {.File = "speeds*.dat", .Field = "last segment", .Written = "400", .Expected = 5},
+    {.File = "speeds*.dat",
+     .Field = "last segment",
+     .Written = "400",
+     .Expected = 60,
+     .Probe = [] { return LimitOf(1); }},
+    {.File = "speeds*.dat", .Field = "first segment", .Written = "0", .Expected = 1},
+    {.File = "speeds*.dat",
+     .Field = "last segment",
+     .Written = "6",
+     .Expected = 0,
+     .Probe = [] { return LimitOf(6); }},
+    {.File = "speeds*.dat", .Field = "last segment", .Written = "0", .Expected = 1},
+    {.File = "speeds*.dat", .Field = "first segment", .Written = "4.7", .Expected = 4},
+    {.File = "speeds*.dat", .Field = "first segment", .Written = "x", .Expected = 1},
+
+    // svetofor*.dat over 10 segments: a signal on 5, then the one written.
+    {.File = "svetofor*.dat", .Field = "segment", .Written = "8.5", .Expected = 8},
+    {.File = "svetofor*.dat", .Field = "segment", .Written = "-3.5", .Expected = 3},
+    {.File = "svetofor*.dat", .Field = "segment", .Written = "x", .Expected = 0},
+    {.File = "svetofor*.dat", .Field = "segment", .Written = "0", .Expected = 0},
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "0",
+     .Expected = 0,
+     .Probe = [] { return Svetofors[2].SectionCount; }},
+    {.File = "svetofor*.dat", .Field = "segment", .Written = "32.5", .Expected = 32},
+    // The walk stops at the track's end: the signal stands on segment 10, block 5..9.
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "999999",
+     .Expected = 9,
+     .Probe = [] { return Svetofors[2].Section[Svetofors[2].SectionCount]; }},
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "999999",
+     .Expected = 95,
+     .Probe = [] { return Svetofors[2].X; }},
+    // The same segment as the line before, or a lower one: an empty block where the
+    // earlier signal stands.
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "5",
+     .Expected = 0,
+     .Probe = [] { return Svetofors[2].SectionCount; }},
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "5",
+     .Expected = 0,
+     .Probe = SignalsApart},
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "3",
+     .Expected = 0,
+     .Probe = [] { return Svetofors[2].SectionCount; }},
+    {.File = "svetofor*.dat",
+     .Field = "segment",
+     .Written = "3",
+     .Expected = 0,
+     .Probe = SignalsApart},
+    // No kind is refused; one beginning with 'p' gives no code.
+    {.File = "svetofor*.dat",
+     .Field = "kind",
+     .Written = "zz",
+     .Expected = 2,
+     .Probe = [] { return Svetofors[2].SectionCount; }},
+    {.File = "svetofor*.dat",
+     .Field = "kind",
+     .Written = "pzz",
+     .Expected = 0,
+     .Probe = [] { return SvetoforCode(Svetofors[2], 4); }},
+
+    // route*.map: the label line's first 5 characters are the label, and its number is
+    // the label's; an empty label gives a lamp 100.
+    {.File = "route*.map", .Field = "field 7 (heading)", .Written = "90", .Expected = 90},
+    {.File = "route*.map",
+     .Field = "field 3 (y)",
+     .Written = "twenty",
+     .Outcome = TStatedOutcome::Refused},
+    {.File = "route*.map", .Field = "light range", .Written = "", .Expected = 100},
+    {.File = "route*.map", .Field = "light range", .Written = "250", .Expected = 250},
+    {.File = "route*.map", .Field = "light range", .Written = "123456", .Expected = 12345},
+    {.File = "route*.map", .Field = "an_p arms", .Written = "3", .Expected = 3},
+    {.File = "route*.map",
+     .Field = "an_p arms",
+     .Written = "1000",
+     .Expected = 100,
+     .Departure = "each arm is one more model drawn every frame: at most 100"},
+};
 
 } // namespace

@@ -35,8 +35,8 @@ struct TClient {
     int StateMessages = 0;
 };
 
-// The segment of every signal line, read as the simulator reads it: a segment that is no
-// number or no track's ends the server's start with the file and line.
+// The segment of every signal line, read as the simulator reads it (leniently, so no line
+// is left out: the signals are numbered by their lines).
 bool ReadSignalSegments(const std::string& path, std::vector<int32_t>& segments,
                         std::string& error) {
     static const TFieldRow& kSegment = FieldRow("svetofor*.dat", "segment");
@@ -92,14 +92,15 @@ void TrackAspects(const std::vector<int32_t>& signals, uint8_t route,
     std::vector<uint8_t> aspects(n, 1);
     for (size_t k = n - std::min<size_t>(n, 1); k-- > 0;) {
         // Signal k's block: from its own segment up to the next signal's, either way.
-        const int32_t own = signals[k], next = signals[k + 1];
-        const int32_t low = own <= next ? own : next + 1;
-        const int32_t high = own <= next ? next - 1 : own;
+        // A file's segment may be any 32-bit value: the ends are reckoned in 64 bits.
+        const int64_t own = signals[k], next = signals[k + 1];
+        const int64_t low = own <= next ? own : next + 1;
+        const int64_t high = own <= next ? next - 1 : own;
         bool occupied = false;
         for (const TServerTrain& t : trains) {
             if (t.Route != route) continue;
-            const int32_t a = std::min(t.Segment, t.TailSegment);
-            const int32_t b = std::max(t.Segment, t.TailSegment);
+            const int64_t a = std::min(t.Segment, t.TailSegment);
+            const int64_t b = std::max(t.Segment, t.TailSegment);
             if (a <= high && b >= low) occupied = true;
         }
         aspects[k] = occupied ? 1 : AspectBehind(aspects[k + 1]);

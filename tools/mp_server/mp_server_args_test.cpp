@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -74,9 +75,9 @@ TEST(MpServerArgs, MisbehaviourOptionsAreRead) {
     EXPECT_TRUE(quiet.SilentReply);
 }
 
-// The server reads the signal files as the simulator does: a segment that is no number
-// ends its start naming the file, the line and the field. The track files give the
-// tracks' lengths, one segment a line; without one the server does not start.
+// The server reads the signal files as the simulator does: leniently, every line a
+// signal, so its aspects reach the signals the simulator numbered. The track files give
+// the tracks' lengths, one segment a line; without one the server does not start.
 TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
     const std::filesystem::path route =
         std::filesystem::temp_directory_path() / ("mp_route_" + std::to_string(::getpid()));
@@ -87,25 +88,29 @@ TEST(MpServerArgs, SignalFilesAreReadByTheSimulatorsRows) {
     write("svetofor2.dat", "8\tab_line\tD\t\r\n");
     write("route1.trk", "a\r\nb\r\nc\r\n");
     write("route2.trk", "a\r\nb\r\n");
-    const std::pair<const char*, const char*> cases[] = {
-        {"3\tab_line\tA\t\r\n6\tab_line\tB\t\r\n", ""},
-        {"3\tab_line\tA\t\r\n6x\tab_line\tB\t\r\n", "svetofor1.dat: line 2: segment=6x"},
-        {"3\tab_line\tA\t\r\n70000000000\tab_line\tB\t\r\n", "svetofor1.dat: line 2: segment="},
+    const std::pair<const char*, std::vector<int32_t>> cases[] = {
+        {"3\tab_line\tA\t\r\n6\tab_line\tB\t\r\n", {3, 6}},
+        {"3\tab_line\tA\t\r\n6x\tab_line\tB\t\r\n", {3, 6}},
+        {"3\tab_line\tA\t\r\n32.5\tab_line\tB\t\r\n", {3, 32}},
+        {"3\tab_line\tA\t\r\nx\tab_line\tB\t\r\n2\tab_line\tC", {3, 0, 2}},
+        // Beyond 32 bits: the nearer end.
+        {"3\tab_line\tA\t\r\n70000000000\tab_line\tB\t\r\n", {3, INT32_MAX}},
+        {"-2147483648\tab_line\tA\t\r\n-2147483648\tab_line\tB\t\r\n", {INT32_MIN, INT32_MIN}},
     };
-    for (const auto& [text, refused] : cases) {
+    for (const auto& [text, segments] : cases) {
+        SCOPED_TRACE(text);
         write("svetofor1.dat", text);
         TMpServerOptions options;
         std::string message;
         const int exit = ParseMpServerArgs({"--route", route.string()}, options, message);
-        if (*refused == '\0') {
-            EXPECT_EQ(exit, -1) << message;
-            EXPECT_EQ(options.Track1Signals, (std::vector<int32_t>{3, 6}));
-            EXPECT_EQ(options.Track1Segments, 3);
-            EXPECT_EQ(options.Track2Segments, 2);
-        } else {
-            EXPECT_EQ(exit, 1);
-            EXPECT_NE(message.find(refused), std::string::npos) << message;
-        }
+        EXPECT_EQ(exit, -1) << message;
+        EXPECT_EQ(options.Track1Signals, segments);
+        // The blocks between any two such signals are reckoned without overflow.
+        const std::vector<uint8_t> aspects =
+            BlockAspects(options, {TServerTrain{.Route = 1, .Segment = 5, .TailSegment = 4}});
+        EXPECT_EQ(aspects.size(), segments.size() + 1);
+        EXPECT_EQ(options.Track1Segments, 3);
+        EXPECT_EQ(options.Track2Segments, 2);
     }
     write("svetofor1.dat", cases[0].first);
     std::filesystem::remove(route / "route2.trk");

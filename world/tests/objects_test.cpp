@@ -217,8 +217,8 @@ TEST_F(ObjectsTest, BrokenOrMissingRouteFilesStopTheStart) {
     EXPECT_THROW(LoadTrafficRef("data\\"), std::runtime_error);
 }
 
-// Files saved with a UTF-8 byte-order mark read as written; a file cut inside its last
-// line leaves the line out and says so; a map without an object says so.
+// Files saved with a UTF-8 byte-order mark read as written; a last line without its line
+// end is read like the others and named once; a map without an object says so.
 TEST_F(ObjectsTest, MarkedCutOrEmptyFilesAreNamed) {
     TouchFiles({"m.mvm", "p.bmp", "n.bmp"});
     WriteLines("data/w.mvm", {"x"});
@@ -260,11 +260,12 @@ TEST_F(ObjectsTest, MarkedCutOrEmptyFilesAreNamed) {
         LoadTrafficRef("data\\");
         LoadRouteMap("routes\\r");
         EXPECT_EQ(LoadErrorsSnapshot(),
-                  std::vector<std::string>{
-                      c.cutLine +
-                      "файл обрывается посреди строки, похоже, он обрезан; строка пропущена"});
+                  std::vector<std::string>{c.cutLine + "последняя строка без конца строки (файл "
+                                                       "мог быть обрезан), строка прочитана"});
     }
-    EXPECT_EQ(ObjectTypeCount, 2); // the cut catalogue line is no entry
+    EXPECT_EQ(ObjectTypeCount, 3); // the unended catalogue line is an entry
+    EXPECT_EQ(ObjectTypes[2].Name, "car");
+    EXPECT_NE(ObjectTypes[2].Model, 0);
 
     ResetObjects();
     ResetLoadErrors();

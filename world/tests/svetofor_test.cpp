@@ -1,5 +1,6 @@
 #include "world/tests/world_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -55,43 +56,32 @@ TEST_F(SvetoforTest, PlacesSignalsAndTheirBlockSections) {
     EXPECT_NEAR(std::fmod(d.Heading + 720.0, 360.0), 270.0, 1e-9);
 }
 
-// A signal's block runs from the signal before it: a line repeated or out of order would
-// leave a signal without a block, standing where another stands.
-TEST_F(SvetoforTest, SignalsOutOfOrderStopTheStart) {
+// The walk never goes back: two lines naming one segment, or a lower segment after a
+// higher one, give the later signal an empty block where the earlier one stands; named.
+TEST_F(SvetoforTest, SignalsOutOfOrderGetAnEmptyBlockWhereTheOtherStands) {
+    const std::string stands = ": the signal stands where that one stands, with an empty block";
     struct Case {
         const char* name;
         int track;
         std::vector<std::string> lines;
-        std::string error; // empty: loads
+        std::string named; // empty: in order
     } cases[] = {
         {"rising on track 1", 1, {Line(5, "ab_line", "A"), Line(15, "ab_line", "B")}, ""},
         {"falling on track 2", 2, {Line(25, "ab_line", "A"), Line(15, "ab_line", "B")}, ""},
         {"a line repeated",
          1,
          {Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(15, "ab_line", "B")},
-         "svetofor1.dat: line 3: segment 15 is that of the signal on line 2 (segment 15): "
-         "track 1's signals are listed in the order of rising segments, one per block"},
+         "svetofor1.dat: line 3: segment 15 is that of the signal on line 2 (segment 15)" + stands},
         {"two lines swapped",
          1,
          {"; comment", Line(5, "ab_line", "A"), Line(25, "ab_line", "C"), Line(15, "ab_line", "B")},
-         "svetofor1.dat: line 4: segment 15 lies behind the signal on line 3 (segment 25): "
-         "track 1's signals are listed in the order of rising segments, one per block"},
+         "svetofor1.dat: line 4: segment 15 lies behind the signal on line 3 (segment 25)" +
+             stands},
         {"track 2 rising",
          2,
          {Line(15, "ab_line", "A"), Line(25, "ab_line", "B")},
-         "svetofor2.dat: line 2: segment 25 lies ahead of the signal on line 1 (segment 15): "
-         "track 2's signals are listed in the order of falling segments, one per block"},
-        // Signals are numbered by their lines: a line the track cannot hold is refused
-        // as a repeated one is, never left out to renumber the signals after it.
-        {"a segment that is no number",
-         1,
-         {Line(20, "ab_line", "A"), "x\tab_line", Line(10, "ab_line", "B")},
-         "svetofor1.dat: line 2: segment=x не целое число"},
-        {"a kind the signals do not know",
-         1,
-         {Line(5, "ab_line", "A"), Line(10, "semaphore", "B"), Line(15, "ab_line", "C")},
-         "svetofor1.dat: line 2: unknown signal kind \"semaphore\" (a kind has 'p' first, 'l' "
-         "or 'r' fourth, or 'n' or 'x' fifth)"},
+         "svetofor2.dat: line 2: segment 25 lies ahead of the signal on line 1 (segment 15)" +
+             stands},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,14 +91,45 @@ TEST_F(SvetoforTest, SignalsOutOfOrderStopTheStart) {
         WriteLines("routes/r/svetofor1.dat", c.track == 1 ? c.lines : other);
         WriteLines("routes/r/svetofor2.dat", c.track == 2 ? c.lines : other);
         ResetLoadErrors();
-        std::string error;
-        try {
-            LoadSvetofors("routes\\r");
-        } catch (const std::runtime_error& e) {
-            error = e.what();
+        ASSERT_NO_THROW(LoadSvetofors("routes\\r"));
+        // Every line is a signal: the other track's keeps its number.
+        const auto listed = std::count_if(c.lines.begin(), c.lines.end(),
+                                          [](const std::string& l) { return l[0] != ';'; });
+        EXPECT_EQ(SvetoforCount, listed + 1);
+        const int32_t last = c.track == 1 ? SvetoforTrack1Count : SvetoforCount;
+        const TSvetofor &later = Svetofors[last], &earlier = Svetofors[last - 1];
+        if (c.named.empty()) {
+            EXPECT_GT(later.SectionCount, 0);
+            EXPECT_FALSE(HasErrorContaining("segment "));
+            continue;
         }
-        EXPECT_EQ(error, c.error.empty() ? "" : "routes\\r\\" + c.error);
+        EXPECT_TRUE(HasErrorContaining("routes\\r\\" + c.named));
+        EXPECT_EQ(later.SectionCount, 0);
+        EXPECT_DOUBLE_EQ(later.X, earlier.X);
+        EXPECT_DOUBLE_EQ(later.Y, earlier.Y);
     }
+    // The signal after a repeated one has its block from where the walk stands.
+    LoadSignals({Line(5, "ab_line", "A"), Line(15, "ab_line", "B"), Line(15, "ab_line", "B2"),
+                 Line(25, "ab_line", "C")});
+    EXPECT_EQ(Svetofors[4].SectionCount, 10);
+    EXPECT_EQ(Svetofors[4].Section[1], 15);
+}
+
+// A kind is tested by its characters and none is refused: one that nothing reads is a
+// plain block signal without a body, and named.
+TEST_F(SvetoforTest, AKindNoneKnowsIsNamedAndWorks) {
+    LoadSignals({Line(5, "ab_line", "A"), Line(10, "semaphore", "B"), Line(15, "zz", "C"),
+                 Line(20, "ab_xo", "D")});
+    ASSERT_EQ(SvetoforTrack1Count, 4);
+    EXPECT_EQ(Svetofors[2].Kind, "semaphore");
+    EXPECT_EQ(Svetofors[3].SectionCount, 5);
+    for (const char* named : {"line 2: signal kind \"semaphore\"", "line 3: signal kind \"zz\""})
+        EXPECT_TRUE(HasErrorContaining("routes\\r\\svetofor1.dat: " + std::string(named) +
+                                       " is none the signals know"))
+            << named;
+    EXPECT_FALSE(HasErrorContaining("\"ab_xo\"")); // an exit signal's body, by its 5th
+    UpdateSvetofors();
+    EXPECT_EQ(Aspects(), (std::vector<int32_t>{4, 3, 2, 1}));
 }
 
 TEST_F(SvetoforTest, WalkStopsAtAChainEnd) {
@@ -127,33 +148,69 @@ TEST_F(SvetoforTest, WalkStopsAtAChainEnd) {
     EXPECT_DOUBLE_EQ(Svetofors[2].X, Svetofors[1].X); // both where the walk stopped
 }
 
-TEST_F(SvetoforTest, BadSegmentsStopTheStartWithTheirLine) {
+// A segment is read leniently (the number that begins it, no number 0). One off the track
+// is named and the walk stays on the track: past its end the signal stands at the end,
+// before its start where the walk is, with an empty block. No line is refused or left
+// out: the signals are numbered by their lines.
+TEST_F(SvetoforTest, SegmentsAreReadLenientlyAndTheWalkStaysOnTheTrack) {
+    const std::string notOn = " is not on track 1 (segments 1..30): the signal stands ";
+    const std::string atEnd = notOn + "at the track's end";
+    const std::string whereWalk = notOn + "where the walk is, with an empty block";
     struct Case {
-        std::string line;
-        std::string error;
+        std::string field;
+        int32_t segment;      // as read
+        int32_t sectionCount; // of the second signal (the first stands on segment 5)
+        double x;             // where it stands
+        std::vector<std::string> named;
     } cases[] = {
-        {"0\tab_line\tA\t", "segment=0 вне 1..30"},
-        {"-1\tab_line\tA\t", "segment=-1 вне 1..30"},
-        {"999999\tab_line\tA\t", "segment=999999 вне 1..30"},
-        {"#!~ garbage", "segment=#!~ garbage не целое число"},
-        {"12abc\tab_line\tA\t", "segment=12abc лишнее после числа"},
+        {"12", 12, 7, 115, {}},
+        {"12abc", 12, 7, 115, {"segment=12abc лишнее после числа, взято 12"}},
+        {"12.9", 12, 7, 115, {"segment=12.9 не целое число, взято 12"}},
+        {"32.5", 32, 25, 295, {"segment=32.5 не целое число, взято 32", "segment 32" + atEnd}},
+        {"999999", 999999, 25, 295, {"segment 999999" + atEnd}},
+        {"70000000000",
+         2147483647,
+         25,
+         295,
+         {"segment=70000000000 вне -2147483648..2147483647, взято 2147483647",
+          "segment 2147483647" + atEnd}},
+        {"0", 0, 0, 45, {"segment 0" + whereWalk}},
+        {"-1", -1, 0, 45, {"segment -1" + whereWalk}},
+        {"x", 0, 0, 45, {"segment=x не целое число, взято 0", "segment 0" + whereWalk}},
+        {"", 0, 0, 45, {"segment= пусто, взято 0", "segment 0" + whereWalk}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.field);
         ResetLoadErrors();
-        ResetSvetofors();
-        std::string error;
-        try {
-            LoadSignals({Line(5, "ab_line", "kept"), c.line});
-        } catch (const std::runtime_error& e) {
-            error = e.what();
-        }
-        EXPECT_EQ(error, "routes\\r\\svetofor1.dat: line 2: " + c.error);
+        ASSERT_NO_THROW(LoadSignals({Line(5, "ab_line", "kept"), c.field + "\tab_line\tB\t"}));
+        ASSERT_EQ(SvetoforTrack1Count, 2);
+        EXPECT_EQ(SvetoforCount, 3); // track 2's signal keeps its number
+        EXPECT_EQ(Svetofors[2].Segment, c.segment);
+        EXPECT_EQ(Svetofors[2].SectionCount, c.sectionCount);
+        EXPECT_DOUBLE_EQ(Svetofors[2].X, c.x);
+        std::vector<std::string> named;
+        for (const std::string& line : LoadErrorsSnapshot())
+            if (line.starts_with("routes\\r\\svetofor1.dat")) named.push_back(line);
+        std::vector<std::string> want;
+        for (const std::string& text : c.named)
+            want.push_back("routes\\r\\svetofor1.dat: line 2: " + text);
+        EXPECT_EQ(named, want);
     }
+    // Track 2 walks back: a segment below its start stands at the track's end (segment 1).
+    LoadStraightRoute(30, 10.0);
+    WriteLines("routes/r/svetofor1.dat", {Line(5, "ab_line", "A")});
+    WriteLines("routes/r/svetofor2.dat", {Line(20, "ab_line", "D"), "-4\tab_line\tE"});
+    ResetLoadErrors();
+    LoadSvetofors("routes\\r");
+    EXPECT_EQ(Svetofors[3].Section[Svetofors[3].SectionCount], 2);
+    EXPECT_TRUE(HasErrorContaining(
+        "svetofor2.dat: line 2: segment -4 is not on track 2 (segments 1..30): the signal stands "
+        "at the track's end"));
+    EXPECT_FALSE(HasErrorContaining("the track ends before"));
 }
 
-// A file saved with a UTF-8 byte-order mark reads as written; one cut inside its last
-// line leaves the line out and says so; one without a signal says so.
+// A file saved with a UTF-8 byte-order mark reads as written; a last line without its line
+// end is read and named; a file without a signal says so.
 TEST_F(SvetoforTest, MarkedCutOrEmptyFilesAreNamed) {
     LoadStraightRoute(30, 10.0);
     for (const char* model :
@@ -166,17 +223,19 @@ TEST_F(SvetoforTest, MarkedCutOrEmptyFilesAreNamed) {
     EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
     EXPECT_EQ(SvetoforTrack1Count, 2);
 
-    // The last signal's name cut after its first letters.
+    // The last line without its line end (perhaps cut after its name's first letters).
     ResetLoadErrors();
     WriteBytes("routes/r/svetofor1.dat",
                CutLines({Line(5, "ab_line", "A"), Line(15, "ab_line", "B"),
                          Line(25, "ab_exit", "Chekhov")},
                         13));
     LoadSvetofors("routes\\r");
-    EXPECT_EQ(SvetoforTrack1Count, 2);
-    EXPECT_EQ(SvetoforCount, 3); // track 2's signal keeps its number
-    EXPECT_TRUE(
-        HasErrorContaining("routes\\r\\svetofor1.dat: line 3: файл обрывается посреди строки"));
+    EXPECT_EQ(SvetoforTrack1Count, 3);
+    EXPECT_EQ(Svetofors[3].Name, "Ch");
+    EXPECT_EQ(SvetoforCount, 4);
+    EXPECT_EQ(LoadErrorsSnapshot(),
+              std::vector<std::string>{"routes\\r\\svetofor1.dat: line 3: последняя строка без "
+                                       "конца строки (файл мог быть обрезан), строка прочитана"});
 
     ResetLoadErrors();
     WriteLines("routes/r/svetofor1.dat", {"; no signals yet", ""});

@@ -195,7 +195,8 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
         bool klub;
         std::vector<std::string> lines;
         std::vector<std::pair<int, int>> want; // segment, limit
-        std::string error = "";                // the one load error, after the file name
+        std::string error = "";                // the load errors, after the file name
+        std::string error2 = "";
     } cases[] = {
         {"reversed range", false, {"20\t10\t60\tx"}, {{9, 0}, {10, 60}, {20, 60}, {21, 0}}},
         {"KLUB adds 3", true, {"10\t20\t60\t0"}, {{10, 63}, {20, 63}}},
@@ -204,16 +205,28 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
          false,
          {";c", "", "1\t5\t40\t0", "3\t3\t25\t0"},
          {{2, 40}, {3, 25}}},
-        {"broken line reported",
+        // The files' integer reading: no number is 0, a fraction is cut off.
+        {"a first segment that is no number",
          false,
          {"a\t5\t40\t0", "6\t6\t30\t0"},
-         {{5, 0}, {6, 30}},
-         "line 1: first segment=a не целое число, строка пропущена"},
+         {{1, 40}, {5, 40}, {6, 30}},
+         "line 1: first segment=a не целое число, взято 1"},
         {"text after the speed",
          false,
          {"1\t5\t40km\t0"},
-         {{3, 0}},
-         "line 1: speed=40km лишнее после числа, строка пропущена"},
+         {{3, 40}},
+         "line 1: speed=40km лишнее после числа, взято 40"},
+        {"a speed with a fraction",
+         false,
+         {"1\t5\t100.5\t0"},
+         {{3, 100}},
+         "line 1: speed=100.5 не целое число, взято 100"},
+        // Its 0 would lift the limit.
+        {"a speed that is no number",
+         false,
+         {"1\t30\t80\t0", "10\t20\tx\t0"},
+         {{10, 80}},
+         "line 2: speed=x не целое число, строка пропущена"},
         // Limits are kept in 16 bits: none of these may wrap into another limit.
         {"65536 is no 'no limit'",
          false,
@@ -231,17 +244,29 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
          {{10, 0}},
          "line 1: speed=-5 вне 0..400, строка пропущена"},
         {"highest limit", true, {"10\t20\t400\t0"}, {{10, 403}}},
-        // The file was written for another track: no part of the line is its own.
+        // Indices off the track are passed over: the line limits the rest.
         {"range beyond the track",
          false,
          {"40\t70\t60\t0"},
-         {{39, 0}, {40, 0}, {49, 0}},
-         "line 1: last segment=70 вне 0..50, строка пропущена"},
+         {{39, 0}, {40, 60}, {49, 60}, {50, 0}},
+         "line 1: last segment=70 вне 1..49, взято 49"},
+        {"range before the track",
+         true,
+         {"-3\t12\t120\t0"},
+         {{1, 123}, {12, 123}, {13, 0}},
+         "line 1: first segment=-3 вне 1..49, взято 1"},
+        {"range over the whole track and beyond",
+         false,
+         {"1\t400\t120\t0", "-3\t49\t100\t0"},
+         {{1, 100}, {49, 100}, {50, 0}},
+         "line 1: last segment=400 вне 1..49, взято 49",
+         "line 2: first segment=-3 вне 1..49, взято 1"},
         {"range wholly off the track",
          false,
-         {"-20\t-1\t60\t0"},
-         {{1, 0}},
-         "line 1: first segment=-20 вне 0..50, строка пропущена"},
+         {"-20\t-1\t60\t0", "60\t50\t60\t0"},
+         {{1, 0}, {49, 0}, {50, 0}},
+         "line 1: отрезки -20..-1 вне пути (ограничения на 1..49), строка ничего не ограничивает",
+         "line 2: отрезки 50..60 вне пути (ограничения на 1..49), строка ничего не ограничивает"},
         {"no line of limits",
          false,
          {"; first\tlast\tkm/h", ""},
@@ -256,9 +281,9 @@ TEST_F(TrackLoadTest, SpeedFileLimitsRangesInEitherOrder) {
         for (auto [segment, limit] : c.want)
             EXPECT_EQ(Tracks[1][segment].SpeedLimit, limit) << segment;
         EXPECT_EQ(Tracks[3][10].SpeedLimit, 0); // the copy keeps no limits
-        const std::vector<std::string> want =
-            c.error.empty() ? std::vector<std::string>{}
-                            : std::vector<std::string>{"routes\\r\\speeds1.dat: " + c.error};
+        std::vector<std::string> want;
+        for (const std::string& error : {c.error, c.error2})
+            if (!error.empty()) want.push_back("routes\\r\\speeds1.dat: " + error);
         EXPECT_EQ(LoadErrorsSnapshot(), want);
     }
 }
@@ -273,16 +298,18 @@ TEST_F(TrackLoadTest, ChainBrokenByItsLinesStopsTheStart) {
     } cases[] = {
         {"whole", [](std::vector<std::string>&) {}, ""},
         {"line 5 repeated", [](std::vector<std::string>& l) { l.insert(l.begin() + 5, l[4]); },
-         "line 6: segment 6 is linked to itself"},
+         "line 6: field 8 (next segment)=6: segment 6 is linked to itself"},
         {"line 5 missing", [](std::vector<std::string>& l) { l.erase(l.begin() + 4); },
-         "line 5: segment 5 is linked to itself"},
+         "line 5: field 7 (previous segment)=5: segment 5 is linked to itself"},
         {"lines 5 and 6 swapped", [](std::vector<std::string>& l) { std::swap(l[4], l[5]); },
-         "line 5: segment 5 is linked to itself"},
+         "line 5: field 7 (previous segment)=5: segment 5 is linked to itself"},
         {"lines 3 and 8 swapped", [](std::vector<std::string>& l) { std::swap(l[2], l[7]); },
-         "line 2: segment 2 ends 50.0 m from the start of segment 3, its next one"},
+         "line 2: field 8 (next segment)=3: segment 2 ends 50.0 m from the start of segment 3, its "
+         "next one"},
         {"a link to the wrong segment",
          [](std::vector<std::string>& l) { l[6] = TrackLine(60, 0, 0, 70, 0, 0, 3, 8); },
-         "line 7: segment 7 starts 30.0 m from the end of segment 3, its previous one"},
+         "line 7: field 7 (previous segment)=3: segment 7 starts 30.0 m from the end of segment 3, "
+         "its previous one"},
         {"a branch joining the line",
          [](std::vector<std::string>& l) { l.push_back(TrackLine(40, 30, 0, 40, 0, 0, -1, 5)); },
          ""},
@@ -300,68 +327,83 @@ TEST_F(TrackLoadTest, ChainBrokenByItsLinesStopsTheStart) {
     }
 }
 
-// The catenary kind and the distance mark are read whole, like every other number.
-TEST_F(TrackLoadTest, CatenaryAndDistanceFieldsAreNumbersOrStopTheStart) {
+// The catenary kind and the distance mark are integers of the files' reading: the number
+// that begins the field, no number 0; the catenary keeps its low 8 bits. What is not used
+// as written is named.
+TEST_F(TrackLoadTest, CatenaryAndDistanceFieldsAreReadAsTheFilesIntegers) {
     struct Case {
-        const char* line3;
-        std::string error; // empty: the track loads
-        int catenary = 0, chainage = 0;
+        const char* fields; // line 3's fields 10 and 11
+        int catenary, chainage;
+        std::string named = ""; // the load error, after the file and line
     } cases[] = {
-        {"20,0,0,30,0,0,2,4,0,2,2500;", "", 2, 2500},
-        {"20,0,0,30,0,0,2,4,0,,;", "", 0, 0},
-        {"20,0,0,30,0,0,2,4,0, 3 ,+700;", "", 3, 700},
-        {"20,0,0,30,0,0,2,4,0,255,10000000;", "", 255, 10000000},
-        {"20,0,0,30,0,0,2,4,0,2=500,2500;", "field 10 (catenary)=2=500 лишнее после числа"},
-        {"20,0,0,30,0,0,2,4,0,25Hz,2500;", "field 10 (catenary)=25Hz лишнее после числа"},
-        // Kept in 8 bits: 260 would be kind 4.
-        {"20,0,0,30,0,0,2,4,0,260,2500;", "field 10 (catenary)=260 вне 0..255"},
-        {"20,0,0,30,0,0,2,4,0,-1,2500;", "field 10 (catenary)=-1 вне 0..255"},
-        {"20,0,0,30,0,0,2,4,0,2,2=500;", "field 11 (distance mark)=2=500 лишнее после числа"},
-        {"20,0,0,30,0,0,2,4,0,2,12.5;", "field 11 (distance mark)=12.5 не целое число"},
-        {"20,0,0,30,0,0,2,4,0,2,2147483648;",
-         "field 11 (distance mark)=2147483648 вне -10000000..10000000"},
+        {"2,2500", 2, 2500},
+        {",", 0, 0},
+        {" 3 ,+700", 3, 700},
+        {"255,-20000000", 255, -20000000},
+        {"281,2500", 25, 2500, "field 10 (catenary)=281 взяты младшие 8 бит, взято 25"},
+        {"-1,2500", 255, 2500, "field 10 (catenary)=-1 взяты младшие 8 бит, взято 255"},
+        {"25Hz,2500", 25, 2500, "field 10 (catenary)=25Hz лишнее после числа, взято 25"},
+        {"x,2500", 0, 2500, "field 10 (catenary)=x не целое число, взято 0"},
+        {"2,400.5", 2, 400, "field 11 (distance mark)=400.5 не целое число, взято 400"},
+        {"2,-40.5", 2, 40, "field 11 (distance mark)=-40.5 не целое число, взято 40"},
+        {"2,km", 2, 0, "field 11 (distance mark)=km не целое число, взято 0"},
+        {"2,2147483648", 2, 2147483647,
+         "field 11 (distance mark)=2147483648 вне -2147483648..2147483647, взято 2147483647"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line3);
+        SCOPED_TRACE(c.fields);
         std::vector<std::string> lines = StraightTrack(5, 10.0);
-        lines[2] = c.line3;
-        const std::string error = LoadFailure(lines);
-        if (!c.error.empty()) {
-            EXPECT_EQ(error, "routes\\r\\route1.trk: line 3: " + c.error);
-            continue;
-        }
-        EXPECT_EQ(error, "");
+        lines[2] = std::string("20,0,0,30,0,0,2,4,0,") + c.fields + ";";
+        ResetLoadErrors();
+        EXPECT_EQ(LoadFailure(lines), "");
         EXPECT_EQ(Tracks[1][3].Catenary, c.catenary);
         EXPECT_EQ(Tracks[1][3].Chainage, c.chainage);
+        EXPECT_EQ(LoadErrorsSnapshot(),
+                  c.named.empty()
+                      ? std::vector<std::string>{}
+                      : std::vector<std::string>{"routes\\r\\route1.trk: line 3: " + c.named});
     }
 }
 
 // A link names a segment of the file or none: one to nowhere would end the chain where
-// the file does not.
+// the file does not. A link is an integer of the files' reading ("2.5" is 2).
 TEST_F(TrackLoadTest, LinksNameSegmentsOfTheFileOrStopTheStart) {
     struct Case {
-        int prev, next;
-        std::string error; // empty: the track loads
+        const char *prev, *next;
+        std::string error;      // empty: the track loads
+        int32_t wantPrev = 0;   // where it loads
+        std::string named = ""; // where it loads: the load error
     } cases[] = {
-        {-1, -2, ""},
-        {2, -2, ""},
-        {9, -2, "field 7 (previous segment)=9 вне -1..3"},
-        {0, -2, "field 7 (previous segment)=0 не отрезок и не -1 (нет соседа)"},
-        {-2, -2, "field 7 (previous segment)=-2 вне -1..2147483647"},
-        {-1, -1, "field 8 (next segment)=-1 не отрезок и не -2 (нет соседа)"},
-        {-1, 0, "field 8 (next segment)=0 не отрезок и не -2 (нет соседа)"},
-        {-1, 4, "field 8 (next segment)=4 вне -2..3"},
+        {"-1", "-2", "", -1},
+        {"2", "-2", "", 2},
+        {"2.5", "-2", "", 2, "field 7 (previous segment)=2.5 не целое число, взято 2"},
+        {"9", "-2", "field 7 (previous segment)=9 вне -1..3"},
+        {"0", "-2", "field 7 (previous segment)=0 не отрезок и не -1 (нет соседа)"},
+        {"-2", "-2", "field 7 (previous segment)=-2 вне -1..2147483647"},
+        {"-1", "-1", "field 8 (next segment)=-1 не отрезок и не -2 (нет соседа)"},
+        {"-1", "0", "field 8 (next segment)=0 не отрезок и не -2 (нет соседа)"},
+        {"-1", "4", "field 8 (next segment)=4 вне -2..3"},
+        {"-1", "x", "field 8 (next segment)=x не целое число"},
+        // "-1.5" reads 1, which does not join: the refusal names the link as it was used.
+        {"-1.5", "-2",
+         "field 7 (previous segment)=1: segment 3 starts 10.0 m from the end of segment 1, its "
+         "previous one: a line repeated, missing or out of order"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
+        ResetLoadErrors();
         // Segment 3 continues segment 2 where it ends.
-        const std::vector<std::string> lines = {TrackLine(0, 0, 0, 10, 0, 0, -1, -2),
-                                                TrackLine(10, 0, 0, 20, 0, 0, -1, -2),
-                                                TrackLine(20, 0, 0, 30, 0, 0, c.prev, c.next)};
+        const std::vector<std::string> lines = {
+            TrackLine(0, 0, 0, 10, 0, 0, -1, -2), TrackLine(10, 0, 0, 20, 0, 0, -1, -2),
+            std::string("20,0,0,30,0,0,") + c.prev + "," + c.next + ",0,1,;"};
         const std::string error = LoadFailure(lines);
         EXPECT_EQ(error, c.error.empty() ? "" : "routes\\r\\route1.trk: line 3: " + c.error);
         if (c.error.empty()) {
-            EXPECT_EQ(Tracks[1][3].PrevSegment, c.prev);
+            EXPECT_EQ(Tracks[1][3].PrevSegment, c.wantPrev);
+            EXPECT_EQ(LoadErrorsSnapshot(),
+                      c.named.empty()
+                          ? std::vector<std::string>{}
+                          : std::vector<std::string>{"routes\\r\\route1.trk: line 3: " + c.named});
         }
     }
 }
@@ -385,9 +427,9 @@ TEST_F(TrackLoadTest, FieldsAndDerivedValues) {
     EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{});
 }
 
-// A file saved with a UTF-8 byte-order mark reads as written; one cut inside its last
-// line (the others ended) leaves that line out and says so.
-TEST_F(TrackLoadTest, MarkedOrCutFiles) {
+// A file saved with a UTF-8 byte-order mark reads as written; a last line without its
+// line end is read like the others and named once (the file may have been cut there).
+TEST_F(TrackLoadTest, MarkedOrUnendedFiles) {
     const std::vector<std::string> track = StraightTrack(4, 10.0);
     WriteLines("routes/r/route2.trk", StraightTrack(4, 10.0));
     WriteBytes("routes/r/route1.trk", "\xEF\xBB\xBF" + CutLines(track, std::string::npos) + "\r\n");
@@ -398,27 +440,23 @@ TEST_F(TrackLoadTest, MarkedOrCutFiles) {
     EXPECT_EQ(TrackSegmentCount, 4);
     EXPECT_EQ(Tracks[1][1].SpeedLimit, 40);
 
-    // "60" cut to "6" would limit the whole line to 6 km/h.
+    const std::string unended =
+        ": последняя строка без конца строки (файл мог быть обрезан), строка прочитана";
     ResetLoadErrors();
-    WriteBytes("routes/r/speeds1.dat", CutLines({";first\tlast\tkm/h", "1\t3\t60\tstation"}, 5));
+    WriteBytes("routes/r/speeds1.dat", CutLines({";first\tlast\tkm/h", "1\t3\t60"}, 7));
     TrackLoadWith("routes\\r", false);
-    EXPECT_EQ(Tracks[1][1].SpeedLimit, 0);
-    const std::string cut = "routes\\r\\speeds1.dat: line 2: файл обрывается посреди строки";
-    EXPECT_TRUE(HasErrorContaining(cut));
+    EXPECT_EQ(Tracks[1][3].SpeedLimit, 60);
+    EXPECT_EQ(LoadErrorsSnapshot(),
+              std::vector<std::string>{"routes\\r\\speeds1.dat: line 2" + unended});
 
-    // A cut track line is left out: the chain then ends on a link to no segment.
     ResetLoadErrors();
     WriteBytes("routes/r/speeds1.dat", "1\t3\t40\tx\r\n");
-    WriteBytes("routes/r/route1.trk", CutLines(track, track[3].size() - 3));
-    try {
-        TrackLoadWith("routes\\r", false);
-        ADD_FAILURE() << "a track cut short loaded";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "routes\\r\\route1.trk: line 3: field 8 (next segment)=4 вне -2..3");
-    }
-    EXPECT_TRUE(
-        HasErrorContaining("routes\\r\\route1.trk: line 4: файл обрывается посреди строки"));
+    WriteBytes("routes/r/route1.trk", CutLines(track, std::string::npos));
+    TrackLoadWith("routes\\r", false);
+    EXPECT_EQ(TrackSegmentCount, 4);
+    EXPECT_EQ(Tracks[1][4].Chainage, 4000);
+    EXPECT_EQ(LoadErrorsSnapshot(),
+              std::vector<std::string>{"routes\\r\\route1.trk: line 4" + unended});
 }
 
 TEST_F(TrackLoadTest, MissingOrMalformedFilesStopTheStart) {
