@@ -18,6 +18,8 @@ constexpr TFieldType kInt = TFieldType::Int;
 constexpr TFieldType kReal = TFieldType::Real;
 constexpr double kIntMin = std::numeric_limits<int32_t>::min();
 constexpr double kIntMax = std::numeric_limits<int32_t>::max();
+constexpr double kI16Min = std::numeric_limits<int16_t>::min();
+constexpr double kI16Max = std::numeric_limits<int16_t>::max();
 
 // Rows are grouped by file; a file's rows keep the order of its fields.
 constexpr TFieldRow kRows[] = {
@@ -99,65 +101,71 @@ constexpr TFieldRow kRows[] = {
     // ---- The scenario: the header's second line and every section
     // clang-format off
 
-    // Header line 2: the exit signal's time and the random faults' chances in 10000 a
-    // second. The clock runs over one day.
-    {.File = "scenario", .Field = "ExitHour", .Type = kInt, .Low = 0, .High = 23,
+    // Header line 2: the exit signal's time (hours past 23 lie past midnight) and the
+    // random faults' chances in 10000 a second, kept in 16 bits (below 1 never, from
+    // 10000 every second).
+    {.File = "scenario", .Field = "ExitHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "ExitMinute", .Type = kInt, .Low = 0, .High = 59,
+    {.File = "scenario", .Field = "ExitMinute", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate1", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate2", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate3", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate4", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate5", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate6", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate7", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate8", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate9", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "TroubleRate10", .Type = kInt, .Low = 0, .High = 10000,
-     .Outside = Refuse, .Strict = true},
-    // A switch, read leniently: 1 forbids clearing faults.
+    {.File = "scenario", .Field = "TroubleRate1", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate2", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate3", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate4", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate5", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate6", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate7", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate8", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate9", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "TroubleRate10", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    // A switch, read leniently: any number but 0 forbids clearing faults (the reader names
+    // a whole number other than 0 and 1); none is 0.
     {.File = "scenario", .Field = "FaultResetLocked", .Type = kInt, .Low = 0, .High = 1,
-     .Outside = Nearest},
-    // [timetable]: a stop on the track (narrowed to its segments) and times of the day.
+     .Outside = Nearest, .EmptyIsFallback = true},
+    // [timetable]: a stop on the track (narrowed to its segments) and times, as fractions
+    // of a day (a time past 24 hours or 60 minutes runs on into the next).
     {.File = "scenario", .Field = "StopSegment", .Type = kInt, .Low = 1, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "ArrivalHour", .Type = kInt, .Low = 0, .High = 23,
+    {.File = "scenario", .Field = "ArrivalHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "ArrivalMinute", .Type = kInt, .Low = 0, .High = 59,
+    {.File = "scenario", .Field = "ArrivalMinute", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "ArrivalSecond", .Type = kInt, .Low = 0, .High = 59,
+    {.File = "scenario", .Field = "ArrivalSecond", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "DepartureHour", .Type = kInt, .Low = 0, .High = 23,
+    {.File = "scenario", .Field = "DepartureHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "DepartureMinute", .Type = kInt, .Low = 0, .High = 59,
+    {.File = "scenario", .Field = "DepartureMinute", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "DepartureSecond", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
+    // [restrictions]: segments (those off the track are passed over) and km/h kept in 16
+    // bits; the speed readers take a limit below 1 as none, so a negative one, or one
+    // that 16 bits turn negative, would lift the limit it sets.
+    {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = kI16Max,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "DepartureSecond", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse, .Strict = true},
-    // [restrictions]: segments of the track (0: from its start), km/h as the speed files.
-    {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = 0, .High = kIntMax,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = 400,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "RestrictionLast", .Type = kInt, .Low = 0, .High = kIntMax,
-     .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "RestrictionLast", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [loc_troubles]: a circuit node or air volume, the fault's mode (open, closed, no
-    // minus, vented) and its delay in seconds, kept in 16 bits.
+    // minus, vented: each names its own text in the trip record) and its delay in
+    // seconds, kept in 16 bits (0 or less: in effect at once).
     {.File = "scenario", .Field = "FaultElement", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultMode", .Type = kInt, .Low = 0, .High = 3,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = 0, .High = 32767,
-     .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
     // [static]: metres along the track from the train (no farther than the eye reaches),
     // to its right and up.
     {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = -10000, .High = 10000,
@@ -167,41 +175,44 @@ constexpr TFieldRow kRows[] = {
     {.File = "scenario", .Field = "StaticHeight", .Type = kReal, .Low = -1000, .High = 1000,
      .Outside = Nearest, .EmptyIsFallback = true},
     // [removal traffic]: a segment in 16 bits (below 0: behind the own train; narrowed to
-    // the track), km/h or below 0 seconds to wait; metres between vehicles, also in
-    // [oncoming traffic].
+    // the track), km/h or below 0 seconds to wait, in 16 bits; metres between vehicles,
+    // also in [oncoming traffic], walked along the track every frame: no train is 10 km
+    // between two of its vehicles.
     {.File = "scenario", .Field = "RemovalSegment", .Type = kInt, .Low = -32767, .High = 32767,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "RemovalSpeed", .Type = kInt, .Low = -32768, .High = 400,
+    {.File = "scenario", .Field = "RemovalSpeed", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "VehicleSpacing", .Type = kReal, .Low = -10000, .High = 10000,
+     .Outside = Nearest, .EmptyIsFallback = true, .Strict = true},
+    // [oncoming traffic]: the number shown, in 16 bits, the time it sets off (past 23
+    // hours: after midnight), km/h, and the metres the own train has come when it appears.
+    {.File = "scenario", .Field = "TrainNumber", .Type = kInt, .Low = kI16Min, .High = kI16Max,
+     .Outside = Nearest, .Strict = true},
+    {.File = "scenario", .Field = "OncomingHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "VehicleSpacing", .Type = kReal, .Low = 0, .High = 100,
-     .Outside = Refuse, .EmptyIsFallback = true},
-    // [oncoming traffic]: the number shown in 16 bits, the time it sets off, km/h, and
-    // the metres the own train has come when it appears.
-    {.File = "scenario", .Field = "TrainNumber", .Type = kInt, .Low = 0, .High = 32767,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "OncomingHour", .Type = kInt, .Low = 0, .High = 23,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "OncomingMinute", .Type = kInt, .Low = 0, .High = 59,
-     .Outside = Refuse, .Strict = true},
-    {.File = "scenario", .Field = "OncomingSpeed", .Type = kInt, .Low = 0, .High = 400,
-     .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "OncomingMinute", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
+    {.File = "scenario", .Field = "OncomingSpeed", .Type = kInt, .Low = kIntMin,
+     .High = kIntMax, .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TriggerDistance", .Type = kInt, .Low = kIntMin,
      .High = kIntMax, .Outside = Refuse, .Strict = true},
-    // [troubles], read leniently: a trouble at no readable place or event is left out;
-    // event states are 0 off, 1 on, 2 a further stage; a delay of at most a day.
+    // [troubles], read leniently: a trouble at a place off the track or an event that
+    // does not exist is left out; a state kept in 8 bits; a delay the saved state keeps.
     {.File = "scenario", .Field = "TroubleSegment", .Type = kInt, .Low = 1, .High = 32767,
      .Outside = SkipLine},
     {.File = "scenario", .Field = "TroubleEvent", .Type = kInt, .Low = 1, .High = 255,
      .Outside = SkipLine},
-    {.File = "scenario", .Field = "TroubleState", .Type = kInt, .Low = 0, .High = 2,
+    {.File = "scenario", .Field = "TroubleState", .Type = kInt, .Low = 0, .High = 255,
      .Outside = Nearest},
-    {.File = "scenario", .Field = "TroubleDelay", .Type = kInt, .Low = 0, .High = 86400,
+    {.File = "scenario", .Field = "TroubleDelay", .Type = kInt, .Low = -1e9, .High = 1e9,
      .Outside = Nearest},
-    // [branch_tracks], read leniently: the stretch's end segment (0: none), the sideways
-    // shift in metres, and the segment of an exit signal written "-N".
-    {.File = "scenario", .Field = "BranchEnd", .Type = kInt, .Low = 0, .High = kIntMax,
+    // [branch_tracks], read leniently: the stretch's end segment (0 opens a new first
+    // stretch; segments off the track are neither shifted nor tagged, so any end before
+    // it acts as -1 and any past it as the count + 1, narrowed so), the sideways shift of
+    // the track's points in metres, and the segment of an exit signal written "-N".
+    {.File = "scenario", .Field = "BranchEnd", .Type = kInt, .Low = -1, .High = kIntMax,
      .Outside = Nearest},
-    {.File = "scenario", .Field = "BranchShift", .Type = kReal, .Low = -100, .High = 100,
+    {.File = "scenario", .Field = "BranchShift", .Type = kReal, .Low = -1e7, .High = 1e7,
      .Outside = Nearest},
     {.File = "scenario", .Field = "BranchSignal", .Type = kInt, .Low = 1, .High = kIntMax,
      .Outside = Nearest, .Fallback = 1},
@@ -509,6 +520,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     // cannot be used as read and goes by the row's Outside.
     std::string words;
     bool fault = false;
+    bool unread = false; // the text is no number of the row's type
     std::optional<double> used = written.Value;
     const auto faultOf = [&](std::string_view word) {
         AddReason(words, word);
@@ -517,12 +529,15 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     if (field.empty()) {
         faultOf("пусто");
         used.reset();
+        unread = true;
     } else if (!written.Number) {
         faultOf(integer ? "не целое число" : "не число");
         used.reset();
+        unread = true;
     } else if (!written.Finite) {
         faultOf("не конечное число");
         used.reset();
+        unread = true;
     } else if (written.Trailing) {
         const std::string_view word =
             integer && field.find('.') != field.npos ? "не целое число" : "лишнее после числа";
@@ -533,6 +548,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
             used = std::fabs(*used);
         } else {
             faultOf(word);
+            unread = true;
         }
     }
     if (used && integer && row.Bits != 0) {
@@ -551,7 +567,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     message += ' ';
     message += words;
     if (fault) {
-        switch (row.Outside) {
+        switch (row.Strict && unread ? Refuse : row.Outside) {
         case Refuse:
             AddLoadError(message);
             throw std::runtime_error(message);

@@ -36,7 +36,9 @@ struct TFieldRow {
     // Integers are read as the text files' integers always were: the number that begins
     // the field, a fraction or other text after it cut off, and then without its sign
     // ("12.7" 12, "-40.5" 40); the cut is named but the value is used. A strict field
-    // must be one integer: text after it goes by Outside.
+    // must be one number of its type: one that is not (empty, letters, text after the
+    // number, not finite) ends the start whatever Outside says; Outside then governs
+    // only a number outside the range.
     bool Strict = false;
     // 8 or 16: only the value's low bits are kept, as an unsigned number ("70000" in 16
     // bits 4464, "-1" in 8 bits 255); a value they change is named.

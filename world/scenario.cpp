@@ -135,7 +135,8 @@ void RequireNumber(const LineContext& at, size_t k, const std::string& text) {
                               .Type = real ? TFieldType::Real : TFieldType::Int,
                               .Low = -std::numeric_limits<double>::max(),
                               .High = std::numeric_limits<double>::max(),
-                              .Outside = TOutside::Refuse};
+                              .Outside = TOutside::Refuse,
+                              .Strict = true};
     FieldRealValue(anyNumber, at.Where(), text);
 }
 
@@ -190,7 +191,16 @@ void ReadHeader2(const LineContext& at, const std::string& line) {
     for (size_t k = 1; k <= 10; ++k)
         TroubleRates[k] =
             static_cast<int16_t>(IntField(at, f, k + 1, "TroubleRate" + std::to_string(k)));
-    FaultResetLocked = IntField(at, f, 12, "FaultResetLocked") != 0 ? 1 : 0;
+    // Field 13 is read leniently and only tested for 0: a whole number other than 0 and 1
+    // locks as 1 does, named; the row reads the rest (text after the number, no number).
+    const std::string& locked = Field(f, 12);
+    const TIntReading reading = ReadIntChecked(locked);
+    if (reading.Overflow || (reading.Clean && reading.Value != 0 && reading.Value != 1)) {
+        at.Report("FaultResetLocked=" + CutChars(locked, 40) + " не 0, взято 1");
+        FaultResetLocked = 1;
+    } else {
+        FaultResetLocked = IntField(at, f, 12, "FaultResetLocked") != 0 ? 1 : 0;
+    }
 }
 
 // ---- Sections -----------------------------------------------------------------------
@@ -239,13 +249,34 @@ void ReadRestriction(const LineContext& at, const std::string& line,
         AddRestrictionText(at, line);
         return;
     }
-    const int32_t first = IntField(at, f, 0, "RestrictionFirst", TrackSegmentCount);
+    const int32_t first = IntField(at, f, 0, "RestrictionFirst");
     const int32_t limit = IntField(at, f, 1, "RestrictionLimit");
-    const int32_t last = IntField(at, f, 2, "RestrictionLast", TrackSegmentCount);
+    const int32_t last = IntField(at, f, 2, "RestrictionLast");
+    // The segments between the two, in either order, that the track has; the others
+    // are passed over.
+    const int32_t count = std::max(TrackSegmentCount, 0);
+    const int32_t from = std::max(std::min(first, last), 1);
+    const int32_t to = std::min(std::max(first, last), count);
     std::vector<TTrackSegment>& track = ActiveTrack();
-    // Segment 0 says "from the track's start".
-    for (int32_t i = std::max(std::min(first, last), 1); i <= std::max(first, last); ++i)
+    for (int32_t i = from; i <= to; ++i)
         track[static_cast<size_t>(i)].SpeedLimit = static_cast<int16_t>(limit);
+    const auto onTrack = [count](int32_t segment) {
+        return std::clamp(segment, 1, std::max(count, 1));
+    };
+    if (from > to) {
+        at.Report("ограничение " + FormatInt(first) + ".." + FormatInt(last) + " вне пути 1.." +
+                  FormatInt(count) + " пропущено");
+    } else {
+        // An end off the track: the limit runs to the track's end. Segment 0 is the
+        // files' "from the start".
+        const std::pair<const char*, int32_t> ends[] = {{"RestrictionFirst", first},
+                                                        {"RestrictionLast", last}};
+        for (const auto& [name, end] : ends)
+            if (end != 0 && !InActiveTrack(end))
+                at.Report(std::string(name) + "=" + FormatInt(end) + " вне пути 1.." +
+                          FormatInt(count) + ", сегменты вне пути пропущены, взято " +
+                          FormatInt(end < from ? from : to));
+    }
     // The boards stand before the restriction; the placement keeps them on the track.
     const auto boardAt = [](int64_t segment) {
         return static_cast<int32_t>(
@@ -255,16 +286,24 @@ void ReadRestriction(const LineContext& at, const std::string& line,
         PlaceObjectAtSegment("yellow_board", boardAt(int64_t{first} - 15 * RouteDirection), 3.0);
     if (Random(10) != 0) {
         PlaceObjectAtSegment("nachalo_board", boardAt(int64_t{first} - RouteDirection), 3.0);
-        PlaceObjectAtSegment("konec_board", last, 3.0);
+        PlaceObjectAtSegment("konec_board", boardAt(last), 3.0);
     }
-    AddRestrictionText(at, ": " + LocationText(first) + " - " + LocationText(last) +
+    AddRestrictionText(at, ": " + LocationText(onTrack(first)) + " - " +
+                               LocationText(onTrack(last)) +
                                "         :  ДО ОТМ  :    " + FormatInt(limit));
 }
 
+// With three fields the numbers must be numbers; with a height they are read leniently.
 void ReadStatic(const LineContext& at, const std::vector<std::string>& f) {
-    const double distance = RealField(at, f, 1, "StaticDistance");
-    const double lateral = RealField(at, f, 2, "StaticLateral");
-    const double height = f.size() >= 4 ? RealField(at, f, 3, "StaticHeight") : 0.0;
+    const bool lenient = f.size() >= 4;
+    const auto number = [&](size_t k, std::string_view field) {
+        TFieldRow row = ScenarioRow(field);
+        row.Strict = !lenient;
+        return FieldRealValue(row, at.Where(), Field(f, k));
+    };
+    const double distance = number(1, "StaticDistance");
+    const double lateral = number(2, "StaticLateral");
+    const double height = lenient ? RealField(at, f, 3, "StaticHeight") : 0.0;
     PlaceObjectAhead(Field(f, 0), distance, lateral, static_cast<float>(height));
 }
 
@@ -313,7 +352,10 @@ void ReadOncomingTraffic(const LineContext& at, const std::vector<std::string>& 
     entry.Speed = static_cast<float>(IntField(at, f, 3, "OncomingSpeed") / 3.6);
     entry.TriggerDistance = IntField(at, f, 4, "TriggerDistance");
     ReadVehicles(at, f, 5, entry);
-    if (OncomingTrafficCount >= INT16_MAX) return;
+    if (OncomingTrafficCount >= INT16_MAX) {
+        at.Report("more than 32767 oncoming trains; the train is left out");
+        return;
+    }
     OncomingTraffic.push_back(entry);
     ++OncomingTrafficCount;
     OncomingTrafficIndex = 1;
@@ -394,18 +436,23 @@ void ReadBranch(const LineContext& at, const std::string& line, BranchState& sta
     int position = 1;
     while (position <= static_cast<int>(line.size()))
         f.push_back(NextToken2(line, '\t', ' ', position));
-    const int32_t e = IntField(at, f, 0, "BranchEnd", TrackSegmentCount);
+    // Every end before the track acts as -1 does, every one past it as the count + 1.
+    const int32_t e = IntField(at, f, 0, "BranchEnd", TrackSegmentCount + 1.0);
     const double shift = RealField(at, f, 1, "BranchShift");
     std::vector<TTrackSegment>& track = ActiveTrack();
-    if (state.endSegment == 0) { // the first line only opens the first stretch
+    // A line after an end of 0 (as before the first line) only opens a stretch.
+    if (state.endSegment == 0) {
         state.endSegment = e;
         state.shift = shift;
         return;
     }
     if (std::fabs(state.shift) > 0.2) {
-        const int32_t low = Route == 1 ? state.endSegment + 1 : std::max(e, 1);
-        const int32_t high = Route == 1 ? e : state.endSegment - 1;
-        for (int32_t i = low; i <= high; ++i)
+        // Route 1 walks up from the previous end, route 2 down; only the track's own
+        // segments are shifted.
+        const int64_t low = Route == 1 ? int64_t{state.endSegment} + 1 : e;
+        const int64_t high = Route == 1 ? e : int64_t{state.endSegment} - 1;
+        for (int64_t i = std::max<int64_t>(low, 1); i <= std::min<int64_t>(high, TrackSegmentCount);
+             ++i)
             ShiftSegment(track[static_cast<size_t>(i)], state.shift);
     }
     if (InActiveTrack(state.endSegment)) track[static_cast<size_t>(state.endSegment)].Tag = "b";
@@ -527,14 +574,17 @@ std::string ScenarioFileName(const std::string& name) {
     return "routes\\" + RoutePath + "\\scenaries\\" + name;
 }
 
-// The lines of the file; a last line without its line end is read and named.
+// The lines of the file, without a byte-order mark; a last line without its line end is
+// read and named.
 TPendingScenario ReadScenarioFile(const std::string& name) {
     TPendingScenario file{name, ScenarioFileName(name), {}};
     TTextLines text;
-    if (!ReadTextLineViews(file.FileName, text))
-        FailWorldLoad("Scenario file not found: " + file.FileName);
+    TFileRead read = TFileRead::Ok;
+    if (!ReadRouteLineViews(file.FileName, text, &read))
+        FailWorldLoad(read == TFileRead::Missing
+                          ? "Scenario file not found: " + file.FileName
+                          : "Scenario file " + file.FileName + ": " + FileReadReason(read));
     file.Lines.assign(text.Lines.begin(), text.Lines.end());
-    NoteUnendedLastLine(text.EndsInsideLine, file.FileName, file.Lines.size());
     return file;
 }
 

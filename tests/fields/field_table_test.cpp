@@ -46,6 +46,16 @@ std::optional<double> UsedIn(const std::string& line) {
     return std::strtod(line.c_str() + at + std::string("взято ").size(), nullptr);
 }
 
+// One number of the type and nothing else (its size aside).
+bool CleanNumber(std::string_view text, TFieldType type) {
+    const std::string written(text);
+    char* end = nullptr;
+    const double value = std::strtod(written.c_str(), &end);
+    if (written.empty() || end != written.c_str() + written.size() || !std::isfinite(value))
+        return false;
+    return type == TFieldType::Real || written.find_first_not_of("-0123456789") == written.npos;
+}
+
 bool Near(double a, double b) {
     return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
 }
@@ -77,7 +87,11 @@ TEST(FieldTable, ExtremesGiveTheValueTheMessageNames) {
             try {
                 taken = fixture->Load(row.Field, text);
             } catch (const std::runtime_error& refused) {
-                EXPECT_EQ(row.Outside, TOutside::Refuse) << refused.what();
+                // A strict row refuses a text that is no number of its type whatever its
+                // Outside; any other refusal is its Outside's.
+                EXPECT_TRUE(row.Outside == TOutside::Refuse ||
+                            (row.Strict && !CleanNumber(text, row.Type)))
+                    << refused.what();
                 EXPECT_NE(std::string(refused.what()).find(row.Field), std::string::npos)
                     << refused.what();
                 continue;

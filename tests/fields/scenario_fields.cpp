@@ -1,5 +1,6 @@
 // The field table's fixtures for the scenario files.
 #include "tests/fields/field_fixtures.h"
+#include "tests/fields/stated_readings.h"
 
 #include "base/clock.h"
 #include "base/element_faults.h"
@@ -16,6 +17,7 @@
 #include "world/track.h"
 #include "world/traffic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -115,7 +117,8 @@ const char* const kTemplate[] = {
     "{TroubleSegment}\t{TroubleEvent}\t{TroubleState}\t{TroubleDelay}\tПетарда!",
     "[branch_tracks]",
     "3\t{BranchShift}\t\tfirst",
-    "{BranchEnd}\t0\t-{BranchSignal}",
+    "{BranchEnd}\t2\t-{BranchSignal}",
+    "18\t0",
 };
 
 const std::map<std::string, std::string, std::less<>> kValid = {
@@ -154,11 +157,6 @@ std::vector<std::string> ScenarioLines(std::string_view field, std::string_view 
     return lines;
 }
 
-// Seconds of a day fraction, as the timetable keeps its times.
-int32_t DaySeconds(double fraction) {
-    return static_cast<int32_t>(std::lround(fraction * 86400.0));
-}
-
 // The segment a point of the straight track lies on.
 int32_t SegmentAt(double x) {
     return static_cast<int32_t>(std::floor(x / kSegmentLength)) + 1;
@@ -172,6 +170,11 @@ const TSceneryObject* Placed(const std::string& type) {
     return nullptr;
 }
 
+// Seconds of a day fraction, kept as a real (a time need not lie within one day).
+double SecondsOf(double fraction) {
+    return std::round(fraction * 86400.0);
+}
+
 // The segments the restriction limits to its speed, lowest and highest.
 std::pair<int32_t, int32_t> Limited() {
     int32_t low = 0, high = 0;
@@ -183,23 +186,42 @@ std::pair<int32_t, int32_t> Limited() {
     return {low, high};
 }
 
+// The second branch line's end E as the track shows it: segment 3 opens the stretch that
+// E closes (shifted by 4.5, tagged at E), the third line (end 18) shifts on from E by 2.
+// An end off the track tags nothing; one before it lets the third line shift from
+// segment 1 (as -1 would), one past it leaves the first stretch running to the track's
+// end (as the count + 1 would); 0 opens a new first stretch, so 18 is left untagged.
+double BranchEnd() {
+    const auto& t = Tracks[1];
+    for (int32_t i = 1; i <= TrackSegmentCount; ++i)
+        if (i != 3 && i != 18 && t[static_cast<size_t>(i)].Tag == "b") return i;
+    if (t[18].Tag != "b") return 0;
+    if (t[1].BranchShift == 2.0f) return -1;
+    if (t[static_cast<size_t>(TrackSegmentCount)].BranchShift == 4.5f) return TrackSegmentCount + 1;
+    return t[18].BranchShift == 4.5f ? 18 : 3;
+}
+
 // What the world holds for each field after the load; nullopt where the record that
 // carries it is not there.
 std::optional<double> Held(const std::string& field) {
     static const std::map<std::string, std::function<std::optional<double>()>> kHeld = {
-        {"ExitHour", [] { return std::floor(ExitSignalTime / 3600.0); }},
-        {"ExitMinute", [] { return std::fmod(ExitSignalTime, 3600.0) / 60.0; }},
+        // Each part of a time with the others as the template writes them.
+        {"ExitHour", [] { return (ExitSignalTime - 5 * 60) / 3600.0; }},
+        {"ExitMinute", [] { return (ExitSignalTime - 8 * 3600) / 60.0; }},
         {"FaultResetLocked", [] { return FaultResetLocked; }},
         {"StopSegment", [] { return Timetable[1].StopSegment; }},
-        {"ArrivalHour", [] { return DaySeconds(Timetable[1].Arrival) / 3600; }},
-        {"ArrivalMinute", [] { return DaySeconds(Timetable[1].Arrival) / 60 % 60; }},
-        {"ArrivalSecond", [] { return DaySeconds(Timetable[1].Arrival) % 60; }},
-        {"DepartureHour", [] { return DaySeconds(Timetable[1].Departure) / 3600; }},
-        {"DepartureMinute", [] { return DaySeconds(Timetable[1].Departure) / 60 % 60; }},
-        {"DepartureSecond", [] { return DaySeconds(Timetable[1].Departure) % 60; }},
-        {"RestrictionFirst", [] { return Limited().first; }},
+        {"ArrivalHour", [] { return (SecondsOf(Timetable[1].Arrival) - 30 * 60 - 15) / 3600; }},
+        {"ArrivalMinute", [] { return (SecondsOf(Timetable[1].Arrival) - 9 * 3600 - 15) / 60; }},
+        {"ArrivalSecond", [] { return SecondsOf(Timetable[1].Arrival) - 9 * 3600 - 30 * 60; }},
+        {"DepartureHour", [] { return (SecondsOf(Timetable[1].Departure) - 31 * 60) / 3600; }},
+        {"DepartureMinute", [] { return (SecondsOf(Timetable[1].Departure) - 9 * 3600) / 60; }},
+        {"DepartureSecond", [] { return SecondsOf(Timetable[1].Departure) - 9 * 3600 - 31 * 60; }},
+        // The end of the limited stretch on the field's side: the other end is 8 or 5.
+        {"RestrictionFirst",
+         [] { return Limited().first == 8 ? Limited().second : Limited().first; }},
         {"RestrictionLimit", [] { return Tracks[1][Limited().first].SpeedLimit; }},
-        {"RestrictionLast", [] { return Limited().second; }},
+        {"RestrictionLast",
+         [] { return Limited().second == 5 ? Limited().first : Limited().second; }},
         {"FaultElement", [] { return ElementFaults[1].Id; }},
         {"FaultMode", [] { return ElementFaults[1].Mode; }},
         {"FaultDelay", [] { return ElementFaults[1].Delay; }},
@@ -211,18 +233,16 @@ std::optional<double> Held(const std::string& field) {
         {"RemovalSpeed", [] { return RemovalTrafficSpeeds[1]; }},
         {"VehicleSpacing", [] { return RemovalTraffic[1].VehicleSpacings[1]; }},
         {"TrainNumber", [] { return OncomingTraffic[1].TrainNumber; }},
-        {"OncomingHour", [] { return std::floor(OncomingTraffic[1].StartTime / 3600.0); }},
-        {"OncomingMinute", [] { return std::fmod(OncomingTraffic[1].StartTime, 3600.0) / 60.0; }},
-        {"OncomingSpeed", [] { return std::round(OncomingTraffic[1].Speed * 3.6); }},
-        {"TriggerDistance", [] { return OncomingTraffic[1].TriggerDistance; }},
-        // Segment 3 opens the stretch; the second line's end closes it.
-        {"BranchEnd",
+        {"OncomingHour", [] { return (OncomingTraffic[1].StartTime - 30 * 60) / 3600.0; }},
+        {"OncomingMinute", [] { return (OncomingTraffic[1].StartTime - 10 * 3600) / 60.0; }},
+        // m/s in a float of 24 bits: read back in km/h, the 32-bit ends may round past.
+        {"OncomingSpeed",
          [] {
-             int32_t end = 0;
-             for (int32_t i = 1; i <= TrackSegmentCount; ++i)
-                 if (i != 3 && Tracks[1][static_cast<size_t>(i)].Tag == "b") end = i;
-             return end;
+             return std::clamp(std::round(OncomingTraffic[1].Speed * 3.6), -2147483648.0,
+                               2147483647.0);
          }},
+        {"TriggerDistance", [] { return OncomingTraffic[1].TriggerDistance; }},
+        {"BranchEnd", BranchEnd},
         {"BranchShift", [] { return Tracks[1][4].BranchShift; }},
         {"BranchSignal", [] { return SegmentAt(Placed("signal_exit")->X); }},
     };
@@ -257,5 +277,140 @@ void LoadCutScenario() {
 
 const TAddFieldFixture kScenarioFixture{
     TFieldFixture{.File = "scenario", .Load = LoadScenarioField, .LoadCut = LoadCutScenario}};
+
+} // namespace
+
+namespace {
+
+using enum TStatedOutcome;
+
+bool Tagged(size_t segment) {
+    return Tracks[1][segment].Tag == "b";
+}
+
+// The template's track has 40 segments; its restriction runs 5..8, its branch lines end
+// at 3, the field's end and 18.
+const TAddStatedReadings kScenarioReadings{
+    // Header line 2: strict integers; the rates are kept in 16 bits, field 13 is lenient.
+    {.File = "scenario", .Field = "ExitHour", .Written = "25", .Expected = 25},
+    {.File = "scenario",
+     .Field = "ExitMinute",
+     .Written = "90",
+     .Expected = 8 * 3600 + 90 * 60,
+     .Probe = [] { return ExitSignalTime; }},
+    {.File = "scenario", .Field = "ExitHour", .Written = "9.5", .Outcome = Refused},
+    {.File = "scenario", .Field = "ExitMinute", .Written = "x", .Outcome = Refused},
+    {.File = "scenario", .Field = "TroubleRate1", .Written = "-1", .Expected = -1},
+    {.File = "scenario", .Field = "TroubleRate2", .Written = "20000", .Expected = 20000},
+    {.File = "scenario", .Field = "TroubleRate4", .Written = "12.7", .Outcome = Refused},
+    {.File = "scenario",
+     .Field = "TroubleRate3",
+     .Written = "40000",
+     .Expected = 32767,
+     .Departure = "kept in 16 bits: a rate beyond them overflows, the nearer end is used"},
+    {.File = "scenario", .Field = "FaultResetLocked", .Written = "-1", .Expected = 1},
+    {.File = "scenario", .Field = "FaultResetLocked", .Written = "0", .Expected = 0},
+    {.File = "scenario", .Field = "FaultResetLocked", .Written = "x", .Expected = 0},
+    {.File = "scenario", .Field = "FaultResetLocked", .Written = "", .Expected = 0},
+    // [timetable]: a ';' line is a data line; a time is read as written.
+    {.File = "scenario", .Field = "StopSegment", .Written = ";10", .Outcome = Refused},
+    {.File = "scenario", .Field = "ArrivalHour", .Written = "24", .Expected = 24},
+    {.File = "scenario", .Field = "ArrivalMinute", .Written = "75", .Expected = 75},
+    {.File = "scenario",
+     .Field = "StopSegment",
+     .Written = "41",
+     .Outcome = Refused,
+     .Departure = "a stop off the track: segments are checked against it"},
+    // [restrictions]: either order; segments off the track are passed over.
+    {.File = "scenario", .Field = "RestrictionFirst", .Written = "20", .Expected = 20},
+    {.File = "scenario", .Field = "RestrictionLast", .Written = "45", .Expected = 40},
+    {.File = "scenario",
+     .Field = "RestrictionLast",
+     .Written = "45",
+     .Expected = 40,
+     .Probe = [] { return Tracks[1][40].SpeedLimit; }},
+    {.File = "scenario", .Field = "RestrictionFirst", .Written = "-3", .Expected = 1},
+    {.File = "scenario", .Field = "RestrictionLimit", .Written = "500", .Expected = 500},
+    {.File = "scenario",
+     .Field = "RestrictionLimit",
+     .Written = "-40",
+     .Outcome = Refused,
+     .Departure = "a limit below 1 is none to the speed readers: it would lift the limit"},
+    {.File = "scenario",
+     .Field = "RestrictionLimit",
+     .Written = "40000",
+     .Outcome = Refused,
+     .Departure = "16 bits turn it negative, which lifts the limit"},
+    // [loc_troubles]: a delay of 0 or less is in effect at once; 16 bits.
+    {.File = "scenario", .Field = "FaultDelay", .Written = "-5", .Expected = -5},
+    {.File = "scenario",
+     .Field = "FaultDelay",
+     .Written = "40000",
+     .Expected = 32767,
+     .Departure = "kept in 16 bits: a delay beyond them overflows, the nearer end is used"},
+    {.File = "scenario",
+     .Field = "FaultMode",
+     .Written = "7",
+     .Outcome = Refused,
+     .Departure = "the mode picks one of four faults and its text in the trip record"},
+    // [static] with a height: read leniently as reals.
+    {.File = "scenario", .Field = "StaticDistance", .Written = "30m", .Expected = 30},
+    // [removal traffic] and [oncoming traffic]: strict integers, an empty spacing is 0.
+    {.File = "scenario", .Field = "RemovalSpeed", .Written = "500", .Expected = 500},
+    {.File = "scenario", .Field = "RemovalSpeed", .Written = "-30", .Expected = -30},
+    {.File = "scenario", .Field = "VehicleSpacing", .Written = "150", .Expected = 150},
+    {.File = "scenario", .Field = "VehicleSpacing", .Written = "", .Expected = 0},
+    {.File = "scenario", .Field = "VehicleSpacing", .Written = "wide", .Outcome = Refused},
+    {.File = "scenario",
+     .Field = "RemovalSegment",
+     .Written = "41",
+     .Outcome = Refused,
+     .Departure = "a traffic segment off the track: checked against it"},
+    {.File = "scenario", .Field = "OncomingHour", .Written = "25", .Expected = 25},
+    {.File = "scenario", .Field = "OncomingSpeed", .Written = "500", .Expected = 500},
+    {.File = "scenario", .Field = "TrainNumber", .Written = "-5", .Expected = -5},
+    {.File = "scenario",
+     .Field = "TrainNumber",
+     .Written = "70000",
+     .Expected = 32767,
+     .Departure = "kept in 16 bits: a number beyond them overflows, the nearer end is used"},
+    // [troubles]: lenient integers.
+    {.File = "scenario", .Field = "TroubleSegment", .Written = "38.7", .Expected = 38},
+    {.File = "scenario", .Field = "TroubleDelay", .Written = "-5", .Expected = -5},
+    {.File = "scenario", .Field = "TroubleState", .Written = "5", .Expected = 5},
+    {.File = "scenario",
+     .Field = "TroubleSegment",
+     .Written = "x",
+     .Outcome = LeftOut,
+     .Departure = "its 0 lies off the track: segments are checked against it"},
+    {.File = "scenario",
+     .Field = "TroubleEvent",
+     .Written = "300",
+     .Outcome = LeftOut,
+     .Departure = "no such event: event numbers are checked"},
+    // [branch_tracks]: a positive shift moves the stretch to the right; segments off the
+    // track are neither shifted nor tagged; only an end of 0 opens a new first stretch.
+    {.File = "scenario",
+     .Field = "BranchShift",
+     .Written = "4.5",
+     .Expected = -4.5,
+     .Probe = [] { return Tracks[1][10].Y1; }},
+    {.File = "scenario",
+     .Field = "BranchEnd",
+     .Written = "45",
+     .Expected = 0,
+     .Probe = [] { return Tagged(40) ? 1.0 : 0.0; }},
+    {.File = "scenario",
+     .Field = "BranchEnd",
+     .Written = "-5",
+     .Expected = 2,
+     .Probe = [] { return Tracks[1][10].BranchShift; }},
+    {.File = "scenario",
+     .Field = "BranchEnd",
+     .Written = "0",
+     .Expected = 0,
+     .Probe = [] { return Tagged(18) ? 1.0 : 0.0; }},
+    {.File = "scenario", .Field = "BranchSignal", .Written = "37", .Expected = 37},
+};
 
 } // namespace

@@ -2,11 +2,13 @@
 #include "world/tests/world_fixture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "base/clock.h"
+#include "base/field_table.h"
 #include "base/random.h"
 #include "base/settings.h"
 #include "equipment/circuit.h"
@@ -154,6 +156,10 @@ TEST_F(ScenarioTest, HeaderValuesAreCheckedAsTheirSettingsKeys) {
         {kChs4, kHeader1, "9\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t5x",
          [] { return double(FaultResetLocked); }, 1,
          "s.sc: line 2: FaultResetLocked=5x лишнее после числа, вне 0..1, взято 1"},
+        // ... and tested for 0: any other number locks.
+        {kChs4, kHeader1, "9\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t-1",
+         [] { return double(FaultResetLocked); }, 1,
+         "s.sc: line 2: FaultResetLocked=-1 не 0, взято 1"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -194,15 +200,14 @@ TEST_F(ScenarioTest, AHeaderStartBeforeTheTrackGoesThroughItsRow) {
     TrackSegmentCount = segments;
 }
 
-// A section header the reader does not know, and a file cut inside a line, lose lines:
-// both are named with the file and line.
+// A section header the reader does not know loses lines: it is named with the file and
+// line. A last line without its line end is read, and named.
 TEST_F(ScenarioTest, UnknownSectionsAndACutFileAreNamed) {
     Load({"[removal tranfic]", "10\t60\twagon"});
     EXPECT_EQ(RemovalTrafficCount, 0);
     EXPECT_TRUE(HasErrorContaining("s.sc: line 3: неизвестный раздел [removal tranfic], его "
                                    "строки пропущены (похож на [removal traffic])"));
 
-    // A cut line's numbers may be cut too ("9.3" of "9.31"): the line is left out.
     struct TCase {
         const char* Ending;
         bool Cut;
@@ -214,10 +219,9 @@ TEST_F(ScenarioTest, UnknownSectionsAndACutFileAreNamed) {
             << kHeader1 << "\r\n"
             << kHeader2 << "\r\n[timetable]\r\n25\tA\t9.30\t9.31" << c.Ending;
         LoadScenario("s.sc");
-        EXPECT_EQ(TimetableCount, c.Cut ? 0 : 1);
-        EXPECT_EQ(HasErrorContaining("s.sc: line 4: файл обрывается посреди строки, похоже, он "
-                                     "обрезан; строка пропущена"),
-                  c.Cut)
+        EXPECT_EQ(TimetableCount, 1);
+        EXPECT_DOUBLE_EQ(Timetable[1].Departure, (9 * 3600 + 31 * 60) / 86400.0);
+        EXPECT_EQ(HasErrorContaining("s.sc: line 4: " + std::string(kUnendedLastLine)), c.Cut)
             << c.Ending;
     }
 }
@@ -239,22 +243,21 @@ TEST_F(ScenarioTest, MalformedFilesStopTheStart) {
         {{"*\t*\t*\t*\t*\t*\t*\t*\t5x\t*\t*\t*\t*\t*", kHeader2},
          "s.sc: line 1: StartMeter=5x лишнее после числа"},
         {{kHeader1, "9\t30"}, "s.sc: line 2: TroubleRate1= пусто"},
-        {{kHeader1, "9\t30\t70000\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
-         "s.sc: line 2: TroubleRate1=70000 вне 0..10000"},
-        {{kHeader1, "2147483647\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
-         "s.sc: line 2: ExitHour=2147483647 вне 0..23"},
-        {{kHeader1, "-1\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
-         "s.sc: line 2: ExitHour=-1 вне 0..23"},
+        // Strict integers: a fraction is no integer either.
+        {{kHeader1, "9\t30\tx\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: TroubleRate1=x не целое число"},
+        {{kHeader1, "9\t30\t0\t12.7\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: TroubleRate2=12.7 не целое число"},
+        {{kHeader1, "2147483648\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: ExitHour=2147483648 вне -2147483648..2147483647"},
+        {{kHeader1, "9.5\t30\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0"},
+         "s.sc: line 2: ExitHour=9.5 не целое число"},
         {{kHeader1, kHeader2, "[timetable]", ";10\tA\t9.30\t9.31"},
          "s.sc: line 4: StopSegment=;10 не целое число"},
         {{kHeader1, kHeader2, "[timetable]", "301\tA\t9.30\t9.31"},
          "s.sc: line 4: StopSegment=301 вне 1..300"},
         {{kHeader1, kHeader2, "[timetable]", "10\tA\t9:30\t9.31"},
          "s.sc: line 4: ArrivalHour=9:30 лишнее после числа"},
-        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.30\t24.00"},
-         "s.sc: line 4: DepartureHour=24 вне 0..23"},
-        {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.60\t9.61"},
-         "s.sc: line 4: ArrivalMinute=60 вне 0..59"},
         {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.\t9.31"},
          "s.sc: line 4: ArrivalMinute= пусто"},
         {{kHeader1, kHeader2, "[timetable]", "10\tA\t9.30.00.1\t9.31"},
@@ -262,27 +265,29 @@ TEST_F(ScenarioTest, MalformedFilesStopTheStart) {
         {{kHeader1, kHeader2, "[timetable]", "10\tA\t\t9.31"}, "s.sc: line 4: ArrivalHour= пусто"},
         {{kHeader1, kHeader2, "[restrictions]", "10\tfast\t20"},
          "s.sc: line 4: RestrictionLimit=fast не целое число"},
-        // 65536 was no limit, 40000 a negative one in 16 bits.
+        // 65536 would be no limit in 16 bits, 40000 a negative one, and the speed
+        // readers take a limit below 1 as none.
         {{kHeader1, kHeader2, "[restrictions]", "10\t65536\t20"},
-         "s.sc: line 4: RestrictionLimit=65536 вне 0..400"},
+         "s.sc: line 4: RestrictionLimit=65536 вне 0..32767"},
         {{kHeader1, kHeader2, "[restrictions]", "10\t40000\t20"},
-         "s.sc: line 4: RestrictionLimit=40000 вне 0..400"},
+         "s.sc: line 4: RestrictionLimit=40000 вне 0..32767"},
         {{kHeader1, kHeader2, "[restrictions]", "10\t-40\t20"},
-         "s.sc: line 4: RestrictionLimit=-40 вне 0..400"},
-        {{kHeader1, kHeader2, "[restrictions]", "-2147483648\t40\t5"},
-         "s.sc: line 4: RestrictionFirst=-2147483648 вне 0..300"},
+         "s.sc: line 4: RestrictionLimit=-40 вне 0..32767"},
+        {{kHeader1, kHeader2, "[restrictions]", "5.5\t40\t10"},
+         "s.sc: line 4: RestrictionFirst=5.5 не целое число"},
         {{kHeader1, kHeader2, "[restrictions]", "5\t40\t2147483648"},
-         "s.sc: line 4: RestrictionLast=2147483648 вне 0..300"},
+         "s.sc: line 4: RestrictionLast=2147483648 вне -2147483648..2147483647"},
+        {{kHeader1, kHeader2, "[static]", "hut\tx\t4"}, "s.sc: line 4: StaticDistance=x не число"},
         {{kHeader1, kHeader2, "[removal traffic]", "10\t60\twagon\twide"},
          "s.sc: line 4: VehicleSpacing=wide не число"},
         {{kHeader1, kHeader2, "[removal traffic]", "5000\t60\twagon\t25"},
          "s.sc: line 4: RemovalSegment=5000 вне -300..300"},
-        {{kHeader1, kHeader2, "[removal traffic]", "10\t70000\twagon\t25"},
-         "s.sc: line 4: RemovalSpeed=70000 вне -32768..400"},
-        {{kHeader1, kHeader2, "[oncoming traffic]", "70000\t10\t30\t90\t3000\ter9\t21"},
-         "s.sc: line 4: TrainNumber=70000 вне 0..32767"},
-        {{kHeader1, kHeader2, "[oncoming traffic]", "2401\t10\t30\t70000\t3000\ter9\t21"},
-         "s.sc: line 4: OncomingSpeed=70000 вне 0..400"},
+        {{kHeader1, kHeader2, "[removal traffic]", "10\tfast\twagon\t25"},
+         "s.sc: line 4: RemovalSpeed=fast не целое число"},
+        {{kHeader1, kHeader2, "[oncoming traffic]", "2401a\t10\t30\t90\t3000\ter9\t21"},
+         "s.sc: line 4: TrainNumber=2401a лишнее после числа"},
+        {{kHeader1, kHeader2, "[oncoming traffic]", "2401\t10\t30\t90.5\t3000\ter9\t21"},
+         "s.sc: line 4: OncomingSpeed=90.5 не целое число"},
         {{kHeader1, kHeader2, "[loc_troubles]", "101\t0"}, "s.sc: line 4: FaultDelay= пусто"},
         {{kHeader1, kHeader2, "[loc_troubles]", "101\t257\t0"},
          "s.sc: line 4: FaultMode=257 вне 0..3"},
@@ -302,6 +307,47 @@ TEST_F(ScenarioTest, MalformedFilesStopTheStart) {
     }
     EXPECT_THROW(LoadScenario("absent.sc"), std::runtime_error);
     EXPECT_THROW(LoadScenario("../s.sc"), std::runtime_error);
+}
+
+// A file saved with a UTF-8 byte-order mark reads as it would without, whether a comment
+// or the first header comes first.
+TEST_F(ScenarioTest, AByteOrderMarkIsPassedOver) {
+    std::filesystem::create_directories("routes/r/scenaries");
+    for (const std::string& start : {"; passenger train\r\n" + kHeader1, kHeader1}) {
+        SCOPED_TRACE(start);
+        ResetLoadErrors();
+        ResetScenario();
+        std::ofstream("routes/r/scenaries/s.sc", std::ios::binary)
+            << "\xEF\xBB\xBF" << start << "\r\n8\t5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n"
+            << "[timetable]\r\n25\tA\t9.30\t9.31\r\n";
+        LoadScenario("s.sc");
+        EXPECT_DOUBLE_EQ(ExitSignalTime, 8 * 3600 + 5 * 60);
+        EXPECT_EQ(TimetableCount, 1);
+        EXPECT_FALSE(HasErrorContaining("s.sc: line")) << ErrorLines[1];
+    }
+}
+
+// A scenario that cannot be read is named with the reason.
+TEST_F(ScenarioTest, AnUnreadableFileIsNamedWithWhy) {
+    std::filesystem::create_directories("routes/r/scenaries/folder.sc");
+    std::ofstream("routes/r/scenaries/big.sc", std::ios::binary) << kHeader1;
+    std::filesystem::resize_file("routes/r/scenaries/big.sc", kMaxDataFileBytes + 1);
+    const std::pair<const char*, std::string> cases[] = {
+        {"big.sc", "Scenario file routes\\r\\scenaries\\big.sc: larger than 67108864 bytes"},
+        {"folder.sc", "Scenario file routes\\r\\scenaries\\folder.sc: not a regular file"},
+        {"absent.sc", "Scenario file not found: routes\\r\\scenaries\\absent.sc"},
+    };
+    for (const auto& [name, message] : cases) {
+        ResetLoadErrors();
+        std::string refused;
+        try {
+            LoadScenario(name);
+        } catch (const std::runtime_error& e) {
+            refused = e.what();
+        }
+        EXPECT_EQ(refused, message);
+        EXPECT_TRUE(HasErrorContaining(message));
+    }
 }
 
 TEST_F(ScenarioTest, TimetableBriefingAndFaults) {
@@ -413,6 +459,48 @@ TEST_F(ScenarioTest, RestrictionBoardsStayOnTheTrack) {
     RouteDirection = 1;
 }
 
+// A restriction reaching past the track limits the segments the track has and passes
+// over the others, named; its boards stand where they would, kept on the track.
+TEST_F(ScenarioTest, RestrictionsReachingPastTheTrackLimitWhatItHas) {
+    Tracks[1][290].Chainage = 12345;
+    Tracks[1][300].Chainage = 12960;
+    const std::map<std::string, int> boards = {
+        {"yellow_board", 275}, {"nachalo_board", 289}, {"konec_board", 300}};
+    std::map<std::string, int> seen;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        RandomSeed(seed);
+        ResetLoadErrors();
+        ResetScenario();
+        ResetObjects();
+        Load({"[restrictions]", "290\t40\t400"});
+        for (int32_t i = 1; i <= SceneryObjectCount; ++i) {
+            const TSceneryObject& o = SceneryObjects[i];
+            ASSERT_TRUE(boards.count(o.TypeName)) << o.TypeName;
+            EXPECT_NEAR(o.X, 10.0 * (boards.at(o.TypeName) - 1) + 1.0, 1e-3) << o.TypeName;
+            ++seen[o.TypeName];
+        }
+        EXPECT_EQ(Tracks[1][289].SpeedLimit, 0);
+        EXPECT_EQ(Tracks[1][290].SpeedLimit, 40);
+        EXPECT_EQ(Tracks[1][300].SpeedLimit, 40);
+        // The text names the stretch the track has.
+        EXPECT_EQ(RestrictionTexts[1], ": 13ПК3 - 13ПК10         :  ДО ОТМ  :    40");
+        EXPECT_TRUE(HasErrorContaining("s.sc: line 4: RestrictionLast=400 вне пути 1..300, "
+                                       "сегменты вне пути пропущены, взято 300"));
+    }
+    EXPECT_EQ(seen.size(), 3u);
+
+    ResetLoadErrors();
+    Load({"[restrictions]", "-5\t25\t3", "400\t60\t500", "500\t60\t500"});
+    EXPECT_EQ(Tracks[1][1].SpeedLimit, 25);
+    EXPECT_EQ(Tracks[1][3].SpeedLimit, 25);
+    EXPECT_EQ(Tracks[1][4].SpeedLimit, 0);
+    EXPECT_EQ(Tracks[1][300].SpeedLimit, 40); // no segment of 400..500 is on the track
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 4: RestrictionFirst=-5 вне пути 1..300, "
+                                   "сегменты вне пути пропущены, взято 1"));
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 5: ограничение 400..500 вне пути 1..300 пропущено"));
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 6: ограничение 500..500 вне пути 1..300 пропущено"));
+}
+
 TEST_F(ScenarioTest, StaticScenery) {
     Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1", "tree\t1e300\t-1e300",
           "bush\t5\t1\t"});
@@ -468,6 +556,20 @@ TEST_F(ScenarioTest, TrafficEntries) {
     EXPECT_EQ(TrafficTrain.VehicleCount, 0);
 }
 
+// A full traffic table leaves further trains out, named alike for both kinds.
+TEST_F(ScenarioTest, TrainsBeyondAFullTrafficTableAreNamed) {
+    RemovalTrafficCount = INT16_MAX;
+    OncomingTrafficCount = INT16_MAX;
+    Load({"[removal traffic]", "10\t60\twagon", "[oncoming traffic]",
+          "2401\t10\t30\t90\t3000\ter9"});
+    EXPECT_EQ(RemovalTraffic.size(), 1u);
+    EXPECT_EQ(OncomingTraffic.size(), 1u);
+    EXPECT_TRUE(
+        HasErrorContaining("s.sc: line 4: more than 32767 trains ahead; the train is left out"));
+    EXPECT_TRUE(
+        HasErrorContaining("s.sc: line 6: more than 32767 oncoming trains; the train is left out"));
+}
+
 TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
     WriteLines("routes/r/scenaries/m.mvm", {"x"});
     WriteLines("routes/r/scenaries/d.bmp", {"x"});
@@ -489,31 +591,38 @@ TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
     EXPECT_EQ(SceneryTroubles[1].Text, "Петарда!");
 }
 
-// Troubles are read leniently: a place or event that cannot be read, or lies off the
-// track or the events, leaves the trouble out; a state or delay takes the nearer end or
-// the number before the text. Each is named with its line.
+// Troubles are read leniently, as the number that begins each field, named where text
+// follows it. A place off the track or an event that does not exist leaves the trouble
+// out; a state beyond its byte or a delay beyond what the saved state keeps takes the
+// nearer end. Each is named with its line.
 TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
     struct TCase {
         const char* Line;
-        int State, Delay; // -1: the trouble is left out
+        int Segment, State, Delay; // Segment -1: the trouble is left out
         const char* Message;
     };
     const TCase cases[] = {
-        {"40\t47\t1\t20", 1, 20, ""},
-        {"65624\t47\t1\t20", -1, 0, "TroubleSegment=65624 вне 1..300, строка пропущена"},
-        {"88x\t47\t1\t20", -1, 0, "TroubleSegment=88x лишнее после числа, строка пропущена"},
-        {"40\t303\t1\t20", -1, 0, "TroubleEvent=303 вне 1..255, строка пропущена"},
-        {"40\t47\t257\t20", 2, 20, "TroubleState=257 вне 0..2, взято 2"},
-        {"40\t47\t1\t5x", 1, 5, "TroubleDelay=5x лишнее после числа, взято 5"},
-        {"40\t47\t1\t-2147483648", 1, 0, "TroubleDelay=-2147483648 вне 0..86400, взято 0"},
+        {"40\t47\t1\t20", 40, 1, 20, ""},
+        {"88.7\t47\t1\t20", 88, 1, 20, "TroubleSegment=88.7 не целое число, взято 88"},
+        {"88x\t47\t1\t20", 88, 1, 20, "TroubleSegment=88x лишнее после числа, взято 88"},
+        {"65624\t47\t1\t20", -1, 0, 0, "TroubleSegment=65624 вне 1..300, строка пропущена"},
+        {"x\t47\t1\t20", -1, 0, 0, "TroubleSegment=x не целое число, строка пропущена"},
+        {"40\t303\t1\t20", -1, 0, 0, "TroubleEvent=303 вне 1..255, строка пропущена"},
+        {"40\t47\t5\t20", 40, 5, 20, ""},
+        {"40\t47\t257\t20", 40, 255, 20, "TroubleState=257 вне 0..255, взято 255"},
+        {"40\t47\t1\t5x", 40, 1, 5, "TroubleDelay=5x лишнее после числа, взято 5"},
+        {"40\t47\t1\t-5", 40, 1, -5, ""}, // fires as soon as the place is reached
+        {"40\t47\t1\t-2147483648", 40, 1, -1000000000,
+         "TroubleDelay=-2147483648 вне -1000000000..1000000000, взято -1000000000"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Line);
         ResetLoadErrors();
         ResetScenario();
         Load({"[troubles]", c.Line});
-        ASSERT_EQ(SceneryTroubleCount, c.State < 0 ? 0 : 1);
-        if (c.State >= 0) {
+        ASSERT_EQ(SceneryTroubleCount, c.Segment < 0 ? 0 : 1);
+        if (c.Segment >= 0) {
+            EXPECT_EQ(SceneryTroubles[1].TriggerSegment, c.Segment);
             EXPECT_EQ(SceneryTroubles[1].NewState, c.State);
             EXPECT_EQ(SceneryTroubles[1].Delay, c.Delay);
         }
@@ -548,6 +657,44 @@ TEST_F(ScenarioTest, BranchLinesShiftTagAndLabel) {
     EXPECT_NEAR(exit.Y, -2.5, 1e-3);
     EXPECT_EQ(Svetofors[1].Label, "НЧ3"); // A at x 495 lies within 300 m of it
     EXPECT_EQ(Svetofors[2].Label, "");    // B at x 995 does not, nor near segment 260
+}
+
+// Segments off the track are neither shifted nor tagged, and only an end of 0 opens a
+// new first stretch: an end before the track closes a stretch as any other end does.
+TEST_F(ScenarioTest, BranchEndsOffTheTrackShiftAndTagOnlyTheTrack) {
+    Load({"[branch_tracks]", "250\t4.5", "400\t0"});
+    EXPECT_EQ(Tracks[1][250].Tag, "b");
+    EXPECT_NE(Tracks[1][300].Tag, "b");
+    EXPECT_FLOAT_EQ(Tracks[1][251].Y1, -4.5f);
+    EXPECT_FLOAT_EQ(Tracks[1][300].BranchShift, 4.5f);
+
+    const auto reload = [&](int route) {
+        Route = route;
+        RouteDirection = route == 1 ? 1 : -1;
+        LoadStraightRoute(300, 10.0);
+        ResetScenario();
+    };
+    reload(1);
+    Load({"[branch_tracks]", "100\t0", "-5\t4.5", "150\t0"});
+    for (int i : {1, 99, 150}) EXPECT_FLOAT_EQ(Tracks[1][i].BranchShift, 4.5f) << i;
+    EXPECT_FLOAT_EQ(Tracks[1][151].BranchShift, 0.0f);
+    EXPECT_EQ(Tracks[1][100].Tag, "b");
+    EXPECT_EQ(Tracks[1][150].Tag, "b");
+
+    reload(1);
+    Load({"[branch_tracks]", "100\t4.5", "0\t0", "150\t4.5", "200\t0"});
+    EXPECT_FLOAT_EQ(Tracks[1][120].BranchShift, 0.0f);
+    EXPECT_FLOAT_EQ(Tracks[1][175].BranchShift, 4.5f);
+    EXPECT_EQ(Tracks[1][100].Tag, "b");
+    EXPECT_EQ(Tracks[1][150].Tag, "b");
+
+    // Route 2 walks down from the previous end: to the track's start.
+    reload(2);
+    Load({"[branch_tracks]", "200\t0", "150\t4.5", "-5\t0"});
+    for (int i : {1, 149}) EXPECT_FLOAT_EQ(Tracks[2][i].BranchShift, 4.5f) << i;
+    EXPECT_FLOAT_EQ(Tracks[2][150].BranchShift, 0.0f);
+    EXPECT_EQ(Tracks[2][150].Tag, "b");
+    reload(1);
 }
 
 TEST_F(ScenarioTest, BranchSignalFieldLabelsNearbySignals) {
