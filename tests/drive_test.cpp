@@ -248,6 +248,39 @@ TEST_P(DriveTest, MisstepsHaveTheirEffect) {
     }
 }
 
+// The ChS4 on track 2, as docs/driving.md drives it: Settings.ini with Route=2 and
+// StartMeter=135, from Каменка toward falling segments up the rise to Озёрная. Track 2
+// carries track 1's limits.
+class Track2DriveTest : public UnitDriveTest {};
+
+TEST_F(Track2DriveTest, ChS4FromKamenkaStandsAtOzyornaya) {
+    PrepareRun();
+    AddSettings("Route=2\r\nStartMeter=135\r\n");
+    const bool whole = kDriveHorizon <= 0;
+    const std::vector<TTraceRow> trace =
+        RunScript(SourcePath("demo/scripts/drive_chs4_track2.txt"),
+                  whole ? std::vector<std::string>{}
+                        : std::vector<std::string>{"--until", std::to_string(kDriveHorizon)});
+    ASSERT_GT(trace.size(), static_cast<size_t>(whole ? 400 : kDriveHorizon - 5));
+    // The head stands in the start segment itself, and the segments only fall from there.
+    EXPECT_EQ(Num(trace.front(), "segment"), 135.0);
+    double segment = 135, score = 0;
+    for (const TTraceRow& row : trace) {
+        const double here = Num(row, "segment"), v = Num(row, "speed");
+        EXPECT_LE(here, segment) << "at " << row.at("time") << " s";
+        EXPECT_LE(v, DemoSpeedLimit(static_cast<int>(here)) + 1.0) << "on segment " << here;
+        EXPECT_GE(Num(row, "score"), score) << "score fell at " << row.at("time") << " s";
+        segment = here;
+        score = Num(row, "score");
+    }
+    if (!whole) return;
+    TDriveFigures figures;
+    figures.StopSegment = 80;
+    figures.Station = "Озёрная";
+    EXPECT_EQ(Num(trace.back(), "segment"), figures.StopSegment);
+    ExpectStoppedAtItsStation(trace, trace.back(), figures);
+}
+
 // docs/driving.md gives every built unit its first drive: a section whose heading names
 // the unit, with its settings variant, its drive script and the station its drive
 // stops at, as the row's figures have them.
