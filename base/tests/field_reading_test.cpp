@@ -46,9 +46,9 @@ TEST(FieldReading, WhatIsUsedIsWhatIsNamed) {
         {TOutside::Refuse, "-3x", 3, true},
         {TOutside::Refuse, "12.7", 12, true},
         {TOutside::SkipLine, "88.7", 88, true},
-        // A strict field is one integer.
-        {TOutside::SkipLine, "88.7", std::nullopt, true, true},
-        {TOutside::Nearest, "-40.5", 0, true, true},
+        // A strict field's number outside the range still goes by Outside.
+        {TOutside::Nearest, "-40", 0, true, true},
+        {TOutside::SkipLine, "401", std::nullopt, true, true},
         // Low bits kept, as an unsigned number.
         {TOutside::Nearest, "281", 25, true, false, 8},
         {TOutside::Nearest, "-1", 255, true, false, 8},
@@ -81,6 +81,14 @@ TEST(FieldReading, WhatIsUsedIsWhatIsNamed) {
         const std::string what =
             used ? "взято " + std::to_string(*used) : std::string(kFieldLineLeftOut);
         EXPECT_NE(log[0].find(what), std::string::npos) << log[0];
+    }
+    // A strict field is one integer: anything else ends the start, whatever Outside says.
+    for (const TOutside outside : {TOutside::Nearest, TOutside::SkipLine, TOutside::Fallback}) {
+        TFieldRow row = kSpeed;
+        row.Outside = outside;
+        row.Strict = true;
+        for (const char* written : {"88.7", "-40.5", "5x", "x", ""})
+            EXPECT_THROW(FieldInt(row, "f: line 3", written), std::runtime_error) << written;
     }
 }
 
