@@ -294,12 +294,16 @@ void DrawProc() {
     const MorvanePoint mouse = Mouse();
     const TTextMeasure measure = EngineTextMeasure();
     Begin2D();
+    // The text page (the timetable under the panel) is drawn over the panel, as the
+    // unit's texts are: the profile's labels and lines keep off them all.
+    const TDrawList textPage = BuildTextPage(measure);
     if (DebugInfoShown == 0) {
         TDrawList later;
         if (InfoPanelShown == 1 && CurrentView == 0 && DrawingSeen()) UnitCabViewTexts(later);
+        later.insert(later.end(), textPage.begin(), textPage.end());
         DrawTrainInfoPanel(later);
     }
-    DrawOps(BuildTextPage(measure));
+    DrawOps(textPage);
     DrawPneumaticPanel();
     UnitDrawPanel();
     PanelViewOverlays(mouse);
