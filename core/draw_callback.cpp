@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -294,13 +295,15 @@ void DrawProc() {
     const MorvanePoint mouse = Mouse();
     const TTextMeasure measure = EngineTextMeasure();
     Begin2D();
-    // The text page (the timetable under the panel) is drawn over the panel, as the
-    // unit's texts are: the profile's labels and lines keep off them all.
+    // The text page (the timetable under the panel) and the score are written over the
+    // panel, as the unit's texts are: the profile's labels and lines keep off them all.
     const TDrawList textPage = BuildTextPage(measure);
+    const TDrawList score = BuildScore(measure);
     if (DebugInfoShown == 0) {
         TDrawList later;
         if (InfoPanelShown == 1 && CurrentView == 0 && DrawingSeen()) UnitCabViewTexts(later);
-        later.insert(later.end(), textPage.begin(), textPage.end());
+        for (const TDrawList* list : {&textPage, &score})
+            later.insert(later.end(), list->begin(), list->end());
         DrawTrainInfoPanel(later);
     }
     DrawOps(textPage);
@@ -310,7 +313,6 @@ void DrawProc() {
     DrawOps(BuildSmoke());
     // The score and its message are written over the sheet later: its numbers keep off
     // them as off the version line.
-    const TDrawList score = BuildScore(measure);
     std::vector<TSchemeTextBox> over{VersionBox(measure)};
     for (const TDrawOp& op : score)
         over.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
