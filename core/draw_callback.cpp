@@ -308,12 +308,15 @@ void DrawProc() {
     }
     DrawOps(textPage);
     DrawPneumaticPanel();
-    UnitDrawPanel();
+    // A sheet's numbers keep off the texts the unit writes at the top of the screen, as
+    // off the score and its message, written over the sheet later, and the version line.
+    std::vector<TSchemeTextBox> over{VersionBox(measure)};
+    if (CurrentSchemePage > 0)
+        RecordTexts(UnitDrawPanel, over);
+    else
+        UnitDrawPanel();
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
-    // The score and its message are written over the sheet later: its numbers keep off
-    // them as off the version line.
-    std::vector<TSchemeTextBox> over{VersionBox(measure)};
     for (const TDrawOp& op : score)
         over.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
                         measure.Height(op.Text.c_str(), op.Scale)});

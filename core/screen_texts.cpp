@@ -30,6 +30,20 @@ int32_t Measure(TTextSize size, const std::string& text, double scale) {
     return size ? size(text.c_str(), scale) : 0;
 }
 
+// The text entry RecordTexts stands in for while it runs, and where it adds the boxes.
+decltype(DrawText2D) recordedEntry = nullptr;
+std::vector<TSchemeTextBox>* recordedBoxes = nullptr;
+
+void RecordedText(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour,
+                  int32_t alpha, double scale) {
+    if (text != nullptr && recordedBoxes != nullptr) {
+        const int32_t w = GetTextWidth != nullptr ? GetTextWidth(font, text, scale) : 0;
+        const int32_t h = GetTextHeight != nullptr ? GetTextHeight(font, text, scale) : 0;
+        recordedBoxes->push_back({x, y, w, h});
+    }
+    recordedEntry(font, x, y, text, colour, alpha, scale);
+}
+
 std::string Fixed2(double v) {
     char text[48];
     std::snprintf(text, sizeof text, "%.2f", v);
@@ -153,4 +167,27 @@ TDrawList BuildNetworkLines() {
                 Fixed2(r.Speed),
             kDrawWhite, 0.7, 128);
     return ops;
+}
+
+void RecordTexts(void (*draw)(), std::vector<TSchemeTextBox>& boxes) {
+    if (DrawText2D == nullptr || recordedEntry != nullptr) {
+        draw();
+        return;
+    }
+    // The engine's entry comes back however `draw` ends.
+    struct TStandIn {
+        explicit TStandIn(std::vector<TSchemeTextBox>& boxes) {
+            recordedEntry = DrawText2D;
+            recordedBoxes = &boxes;
+            DrawText2D = RecordedText;
+        }
+        ~TStandIn() {
+            DrawText2D = recordedEntry;
+            recordedEntry = nullptr;
+            recordedBoxes = nullptr;
+        }
+        TStandIn(const TStandIn&) = delete;
+        TStandIn& operator=(const TStandIn&) = delete;
+    } standIn(boxes);
+    draw();
 }

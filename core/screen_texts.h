@@ -8,6 +8,7 @@
 #include "equipment/scheme_draw.h"
 
 #include <string>
+#include <vector>
 
 // The page of TextPage: 1 the briefing with the restriction texts, 2 the timetable.
 // A briefing page with nothing to show turns to the timetable (TextPage := 2).
@@ -26,3 +27,7 @@ std::string VersionText();
 TSchemeTextBox VersionBox(const TTextMeasure& measure);
 // In multiplayer: the own train number and the other train's last record.
 TDrawList BuildNetworkLines();
+// Runs `draw` and adds to `boxes` the box of every text it writes through the engine (its
+// place and the font's measure): a sheet's numbers keep off what the unit writes over
+// the cab view. Without an engine's text entry `draw` runs and nothing is added.
+void RecordTexts(void (*draw)(), std::vector<TSchemeTextBox>& boxes);

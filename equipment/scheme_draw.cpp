@@ -126,10 +126,10 @@ std::vector<TSchemeStep> Ring(int32_t r) {
 class TWrittenBoxes {
 public:
     explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {
-        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H});
+        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H, 0});
     }
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
-        if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
+        if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale), 1});
     }
     // Where the text stands: its own place (x, y) when that covers no box written, else
     // the nearest clear place in steps of `step` on the sheet, and on the screen when the
@@ -164,14 +164,17 @@ public:
     }
 
 private:
+    // Shared: how far a number may reach into the box. The sheet's own texts share an
+    // edge pixel (the font's leading: rows 12 apart overlap by it); a text the screen
+    // writes over the sheet is met where a number touches it by one pixel.
     struct TBox {
-        int32_t X, Y, W, H;
+        int32_t X, Y, W, H, Shared;
     };
-    // Free of every box written; a shared edge pixel is no cover.
+    // Free of every box written.
     bool Free(int32_t x, int32_t y, int32_t w, int32_t h) const {
         for (const TBox& b : boxes_)
-            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > 1 &&
-                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > 1)
+            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > b.Shared &&
+                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > b.Shared)
                 return false;
         return true;
     }

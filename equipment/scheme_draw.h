@@ -48,7 +48,10 @@ struct TSchemeFrame {
     // it falls.
     int32_t (*TextWidth)(const char* text, double scale) = nullptr;
     int32_t (*TextHeight)(const char* text, double scale) = nullptr;
-    std::vector<TSchemeTextBox> Over;          // texts written over the sheet: a number keeps off
+    // Texts the screen writes over the sheet (the unit's, the score, the version line):
+    // a number keeps off them, and one that touches such a box by a pixel meets it (two
+    // numbers, or a number and the caption, may share the edge pixel of their leading).
+    std::vector<TSchemeTextBox> Over;
     int32_t ScreenWidth = 0, ScreenHeight = 0; // 0: no screen bounds the moves
 };
 
