@@ -20,6 +20,7 @@
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/panel_registries.h"
+#include "equipment/scheme.h"
 #include "equipment/scheme_draw.h"
 #include "equipment/vehicle_registries.h"
 #include "scene/draw_lights.h"
@@ -227,6 +228,21 @@ void MessageLine() {
     }
 }
 
+// The sheet shown with a picture of its own, or none.
+const TSchemePage* ShownSheet() {
+    if (CurrentSchemePage <= 0 || CurrentSchemePage > SchemePageCount ||
+        static_cast<size_t>(CurrentSchemePage) >= SchemePages.size())
+        return nullptr;
+    const TSchemePage& page = SchemePages[static_cast<size_t>(CurrentSchemePage)];
+    return page.Texture != 0 ? &page : nullptr;
+}
+
+// Where the sheet's picture lies on the screen.
+TSchemeTextBox SheetArea(const TSchemePage& page) {
+    return {page.X, page.Y, RoundToInt(page.Width * static_cast<double>(page.Zoom)),
+            RoundToInt(page.Height * static_cast<double>(page.Zoom))};
+}
+
 void CentredText(const std::string& text, int32_t cx, int32_t y, int32_t alpha) {
     const int32_t w = GetTextWidth(MainFont, text.c_str(), 0.75);
     DrawText2D(MainFont, cx - w / 2 + 1, y + 1, text.c_str(), 0xFFFFFF, alpha, 0.75);
@@ -308,11 +324,12 @@ void DrawProc() {
     }
     DrawOps(textPage);
     DrawPneumaticPanel();
-    // A sheet's numbers keep off the texts the unit writes at the top of the screen, as
-    // off the score and its message, written over the sheet later, and the version line.
+    // A sheet's numbers keep off the score and its message, written over the sheet later,
+    // the version line, and the texts the unit writes over the cab view that the sheet's
+    // picture leaves in sight; those it covers wholly are not written.
     std::vector<TSchemeTextBox> over{VersionBox(measure)};
-    if (CurrentSchemePage > 0)
-        RecordTexts(UnitDrawPanel, over);
+    if (const TSchemePage* sheet = ShownSheet())
+        DrawUnderSheet(UnitDrawPanel, SheetArea(*sheet), over);
     else
         UnitDrawPanel();
     PanelViewOverlays(mouse);

@@ -30,18 +30,25 @@ int32_t Measure(TTextSize size, const std::string& text, double scale) {
     return size ? size(text.c_str(), scale) : 0;
 }
 
-// The text entry RecordTexts stands in for while it runs, and where it adds the boxes.
-decltype(DrawText2D) recordedEntry = nullptr;
-std::vector<TSchemeTextBox>* recordedBoxes = nullptr;
+// The text entry DrawUnderSheet stands in for while it runs, the sheet's area and where
+// it adds the boxes.
+decltype(DrawText2D) engineText = nullptr;
+TSchemeTextBox underSheet;
+std::vector<TSchemeTextBox>* besideSheet = nullptr;
 
-void RecordedText(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour,
-                  int32_t alpha, double scale) {
-    if (text != nullptr && recordedBoxes != nullptr) {
+void TextUnderSheet(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour,
+                    int32_t alpha, double scale) {
+    if (text != nullptr && besideSheet != nullptr) {
         const int32_t w = GetTextWidth != nullptr ? GetTextWidth(font, text, scale) : 0;
         const int32_t h = GetTextHeight != nullptr ? GetTextHeight(font, text, scale) : 0;
-        recordedBoxes->push_back({x, y, w, h});
+        const TSchemeTextBox& s = underSheet;
+        // Summed wide: a text far off must not overflow the test.
+        if (x >= s.X && y >= s.Y && int64_t{x} + w <= int64_t{s.X} + s.W &&
+            int64_t{y} + h <= int64_t{s.Y} + s.H)
+            return;
+        besideSheet->push_back({x, y, w, h, true});
     }
-    recordedEntry(font, x, y, text, colour, alpha, scale);
+    engineText(font, x, y, text, colour, alpha, scale);
 }
 
 std::string Fixed2(double v) {
@@ -169,25 +176,27 @@ TDrawList BuildNetworkLines() {
     return ops;
 }
 
-void RecordTexts(void (*draw)(), std::vector<TSchemeTextBox>& boxes) {
-    if (DrawText2D == nullptr || recordedEntry != nullptr) {
+void DrawUnderSheet(void (*draw)(), const TSchemeTextBox& sheet,
+                    std::vector<TSchemeTextBox>& boxes) {
+    if (DrawText2D == nullptr || engineText != nullptr) {
         draw();
         return;
     }
     // The engine's entry comes back however `draw` ends.
     struct TStandIn {
-        explicit TStandIn(std::vector<TSchemeTextBox>& boxes) {
-            recordedEntry = DrawText2D;
-            recordedBoxes = &boxes;
-            DrawText2D = RecordedText;
+        TStandIn(const TSchemeTextBox& sheet, std::vector<TSchemeTextBox>& boxes) {
+            engineText = DrawText2D;
+            underSheet = sheet;
+            besideSheet = &boxes;
+            DrawText2D = TextUnderSheet;
         }
         ~TStandIn() {
-            DrawText2D = recordedEntry;
-            recordedEntry = nullptr;
-            recordedBoxes = nullptr;
+            DrawText2D = engineText;
+            engineText = nullptr;
+            besideSheet = nullptr;
         }
         TStandIn(const TStandIn&) = delete;
         TStandIn& operator=(const TStandIn&) = delete;
-    } standIn(boxes);
+    } standIn(sheet, boxes);
     draw();
 }

@@ -27,7 +27,10 @@ std::string VersionText();
 TSchemeTextBox VersionBox(const TTextMeasure& measure);
 // In multiplayer: the own train number and the other train's last record.
 TDrawList BuildNetworkLines();
-// Runs `draw` and adds to `boxes` the box of every text it writes through the engine (its
-// place and the font's measure): a sheet's numbers keep off what the unit writes over
-// the cab view. Without an engine's text entry `draw` runs and nothing is added.
-void RecordTexts(void (*draw)(), std::vector<TSchemeTextBox>& boxes);
+// Runs `draw`, a drawing made before the shown sheet's picture, which lies over `sheet`
+// (its screen area): a text `draw` writes wholly under the picture is left out (the
+// picture hides it), any other is written and its box (its place and the font's measure)
+// added to `boxes`, met at a touch: the sheet's numbers keep off it. Without an engine's
+// text entry `draw` runs as it is.
+void DrawUnderSheet(void (*draw)(), const TSchemeTextBox& sheet,
+                    std::vector<TSchemeTextBox>& boxes);

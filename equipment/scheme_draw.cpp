@@ -126,7 +126,8 @@ std::vector<TSchemeStep> Ring(int32_t r) {
 class TWrittenBoxes {
 public:
     explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {
-        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H, 0});
+        for (const TSchemeTextBox& b : frame.Over)
+            boxes_.push_back({b.X, b.Y, b.W, b.H, b.Touch ? 0 : 1});
     }
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
         if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale), 1});
@@ -164,9 +165,8 @@ public:
     }
 
 private:
-    // Shared: how far a number may reach into the box. The sheet's own texts share an
-    // edge pixel (the font's leading: rows 12 apart overlap by it); a text the screen
-    // writes over the sheet is met where a number touches it by one pixel.
+    // Shared: how far a number may reach into the box: the edge pixel of the font's
+    // leading, or none for a text met at a touch.
     struct TBox {
         int32_t X, Y, W, H, Shared;
     };

@@ -2,9 +2,10 @@
 // through every sheet, each shown as it opens, moved 400 pixels to the right, zoomed to 1.4
 // and moved, at zoom 1.2 moved by (-400, -200), and moved to its far corner. Every node
 // number the sheet drawing writes (one at each run of a node's segments on the page, in
-// order) is in the dumped frame; none covers another or the caption, nor touches a text the
-// screen writes over the sheet: the unit's own at the top, the score, the version line (box:
-// the dump's position and the font's measure); each stands at the place its segment gives
+// order) is in the dumped frame; none covers another, the caption, the score or the version
+// line, nor touches a text the unit writes over the cab view where the sheet's picture
+// leaves it in sight (box: the dump's position and the font's measure; the texts the picture
+// covers wholly are not written); each stands at the place its segment gives
 // it or at most three 12-pixel steps (at the zoom) from it along its row or along the rows
 // a step above and below, further only where none of those places was clear; and one whose
 // own place lies on the screen is drawn on it.
@@ -166,22 +167,23 @@ std::pair<int, int> SheetOrigin(const std::vector<TTextBox>& shown,
         ->first;
 }
 
-// A text the screen writes over the sheet, which the numbers keep off: the unit's own at
-// the top of the screen (written before the numbers), the score and its message at the
-// top right, the version line. (The hover labels the sheet writes at the pointer lie over
-// the numbers in their boxes.)
-bool OverTheSheet(const TTextBox& t, size_t index, size_t first, int screenWidth,
-                  int screenHeight) {
+// The texts the screen writes over the sheet, which the numbers keep off: the unit's own
+// at the top of the screen (written before the numbers, met at a touch), the score and
+// its message at the top right, the version line. (The hover labels the sheet writes at
+// the pointer lie over the numbers in their boxes.)
+bool UnitsText(size_t index, size_t first) {
+    return index < first;
+}
+bool ScreensText(const TTextBox& t, int screenWidth, int screenHeight) {
     const bool score = t.X + t.W == screenWidth - 2 && (t.Y == 0 || t.Y == 15);
     const bool version = t.X == 1 && t.Y == screenHeight - 20;
-    return index < first || score || version;
+    return score || version;
 }
 
-// Whether a number at `a` meets a text of the frame: one the screen writes over the sheet
-// where they touch, another number or the caption where they overlap by more than the
-// edge pixel of their leading.
-bool Meets(const TTextBox& a, const TTextBox& b, bool overTheSheet) {
-    return overTheSheet ? Touches(a, b) : Overlap(a, b);
+// Whether a number at `a` meets a text of the frame: the unit's where they touch, any
+// other where they overlap by more than the edge pixel of their leading.
+bool Meets(const TTextBox& a, const TTextBox& b, bool unitsText) {
+    return unitsText ? Touches(a, b) : Overlap(a, b);
 }
 
 bool OnScreen(int x, int y, int w, int h, const TScreen& screen) {
@@ -232,8 +234,7 @@ void ExpectNearTheirPlaces(const std::vector<TTextBox>& texts, size_t first,
                              (!onScreen || OnScreen(place.X, place.Y, at.W, at.H, screen));
                 for (size_t t = 0; clear && t < texts.size(); ++t) {
                     const bool laterNumber = t >= first + i && t < first + shown.size();
-                    const bool over = OverTheSheet(texts[t], t, first, screen.Width, screen.Height);
-                    if (!laterNumber && Meets(place, texts[t], over)) clear = false;
+                    if (!laterNumber && Meets(place, texts[t], UnitsText(t, first))) clear = false;
                 }
                 if (clear) {
                     ADD_FAILURE() << number << ", past the clear place " << place.X << ","
@@ -301,9 +302,11 @@ TEST_P(SheetNumbersTest, EveryNumberIsWrittenNearItsPlaceClearOfTheOthers) {
                 const TTextBox &a = shown[i], &b = texts[t];
                 const bool laterNumber = t > first + i && t < first + want.size();
                 const bool caption = b.X == 10 && b.Y == 10;
-                const bool over = OverTheSheet(b, t, first, screen.Width, screen.Height);
-                if (!laterNumber && !caption && !over) continue;
-                EXPECT_FALSE(Meets(a, b, over))
+                const bool unitsText = UnitsText(t, first);
+                if (!laterNumber && !caption && !unitsText &&
+                    !ScreensText(b, screen.Width, screen.Height))
+                    continue;
+                EXPECT_FALSE(Meets(a, b, unitsText))
                     << where << ": \"" << a.Text << "\" at " << a.X << "," << a.Y << " (" << a.W
                     << "x" << a.H << ") and \"" << b.Text << "\" at " << b.X << "," << b.Y << " ("
                     << b.W << "x" << b.H << ")";
