@@ -20,6 +20,7 @@
 #include "core/worker.h"
 #include "equipment/air_panel.h"
 #include "equipment/panel_registries.h"
+#include "equipment/scheme.h"
 #include "equipment/scheme_draw.h"
 #include "equipment/vehicle_registries.h"
 #include "scene/draw_lights.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -224,6 +226,21 @@ void MessageLine() {
     }
 }
 
+// The sheet shown with a picture of its own, or none.
+const TSchemePage* ShownSheet() {
+    if (CurrentSchemePage <= 0 || CurrentSchemePage > SchemePageCount ||
+        static_cast<size_t>(CurrentSchemePage) >= SchemePages.size())
+        return nullptr;
+    const TSchemePage& page = SchemePages[static_cast<size_t>(CurrentSchemePage)];
+    return page.Texture != 0 ? &page : nullptr;
+}
+
+// Where the sheet's picture lies on the screen.
+TSchemeTextBox SheetArea(const TSchemePage& page) {
+    return {page.X, page.Y, RoundToInt(page.Width * static_cast<double>(page.Zoom)),
+            RoundToInt(page.Height * static_cast<double>(page.Zoom))};
+}
+
 void CentredText(const std::string& text, int32_t cx, int32_t y, int32_t alpha) {
     const int32_t w = GetTextWidth(MainFont, text.c_str(), 0.75);
     DrawText2D(MainFont, cx - w / 2 + 1, y + 1, text.c_str(), 0xFFFFFF, alpha, 0.75);
@@ -292,20 +309,29 @@ void DrawProc() {
     const MorvanePoint mouse = Mouse();
     const TTextMeasure measure = EngineTextMeasure();
     Begin2D();
+    // The text page (the timetable under the panel) and the score are written over the
+    // panel, as the unit's texts are: the profile's labels and lines keep off them all.
+    const TDrawList textPage = BuildTextPage(measure);
+    const TDrawList score = BuildScore(measure);
     if (DebugInfoShown == 0) {
         TDrawList later;
         if (InfoPanelShown == 1 && CurrentView == 0 && DrawingSeen()) UnitCabViewTexts(later);
+        for (const TDrawList* list : {&textPage, &score})
+            later.insert(later.end(), list->begin(), list->end());
         DrawTrainInfoPanel(later);
     }
-    DrawOps(BuildTextPage(measure));
+    DrawOps(textPage);
     DrawPneumaticPanel();
-    UnitDrawPanel();
+    // A sheet's numbers keep off the score and its message, written over the sheet later,
+    // the version line, and the texts the unit writes over the cab view that the sheet's
+    // picture leaves in sight; those it covers wholly are not written.
+    std::vector<TSchemeTextBox> over{VersionBox(measure)};
+    if (const TSchemePage* sheet = ShownSheet())
+        DrawUnderSheet(UnitDrawPanel, SheetArea(*sheet), over);
+    else
+        UnitDrawPanel();
     PanelViewOverlays(mouse);
     DrawOps(BuildSmoke());
-    // The score and its message are written over the sheet later: its numbers keep off
-    // them as off the version line.
-    const TDrawList score = BuildScore(measure);
-    std::vector<TSchemeTextBox> over{VersionBox(measure)};
     for (const TDrawOp& op : score)
         over.push_back({op.X, op.Y, measure.Width(op.Text.c_str(), op.Scale),
                         measure.Height(op.Text.c_str(), op.Scale)});

@@ -29,6 +29,27 @@ int32_t Measure(TTextSize size, const std::string& text, double scale) {
     return size ? size(text.c_str(), scale) : 0;
 }
 
+// The text entry DrawUnderSheet stands in for while it runs, the sheet's area and where
+// it adds the boxes.
+decltype(DrawText2D) engineText = nullptr;
+TSchemeTextBox underSheet;
+std::vector<TSchemeTextBox>* besideSheet = nullptr;
+
+void TextUnderSheet(int32_t font, int32_t x, int32_t y, const char* text, int32_t colour,
+                    int32_t alpha, double scale) {
+    if (text != nullptr && besideSheet != nullptr) {
+        const int32_t w = GetTextWidth != nullptr ? GetTextWidth(font, text, scale) : 0;
+        const int32_t h = GetTextHeight != nullptr ? GetTextHeight(font, text, scale) : 0;
+        const TSchemeTextBox& s = underSheet;
+        // Summed wide: a text far off must not overflow the test.
+        if (x >= s.X && y >= s.Y && int64_t{x} + w <= int64_t{s.X} + s.W &&
+            int64_t{y} + h <= int64_t{s.Y} + s.H)
+            return;
+        besideSheet->push_back({x, y, w, h, true});
+    }
+    engineText(font, x, y, text, colour, alpha, scale);
+}
+
 void BriefingPage(TDrawList& ops, const TTextMeasure& measure) {
     const int32_t briefing = std::min<int32_t>(BriefingCount, int32_t(BriefingLines.size()) - 1);
     const int32_t restrictions = std::min<int32_t>(RestrictionTextCount, kMaxRestrictionTexts);
@@ -146,4 +167,29 @@ TDrawList BuildNetworkLines() {
                 FormatReal(r.Speed, 2),
             kDrawWhite, 0.7, 128);
     return ops;
+}
+
+void DrawUnderSheet(void (*draw)(), const TSchemeTextBox& sheet,
+                    std::vector<TSchemeTextBox>& boxes) {
+    if (DrawText2D == nullptr || engineText != nullptr) {
+        draw();
+        return;
+    }
+    // The engine's entry comes back however `draw` ends.
+    struct TStandIn {
+        TStandIn(const TSchemeTextBox& sheet, std::vector<TSchemeTextBox>& boxes) {
+            engineText = DrawText2D;
+            underSheet = sheet;
+            besideSheet = &boxes;
+            DrawText2D = TextUnderSheet;
+        }
+        ~TStandIn() {
+            DrawText2D = engineText;
+            engineText = nullptr;
+            besideSheet = nullptr;
+        }
+        TStandIn(const TStandIn&) = delete;
+        TStandIn& operator=(const TStandIn&) = delete;
+    } standIn(sheet, boxes);
+    draw();
 }

@@ -8,6 +8,7 @@
 #include "equipment/scheme_draw.h"
 
 #include <string>
+#include <vector>
 
 // The page of TextPage: 1 the briefing with the restriction texts, 2 the timetable.
 // A briefing page with nothing to show turns to the timetable (TextPage := 2).
@@ -26,3 +27,10 @@ std::string VersionText();
 TSchemeTextBox VersionBox(const TTextMeasure& measure);
 // In multiplayer: the own train number and the other train's last record.
 TDrawList BuildNetworkLines();
+// Runs `draw`, a drawing made before the shown sheet's picture, which lies over `sheet`
+// (its screen area): a text `draw` writes wholly under the picture is left out (the
+// picture hides it), any other is written and its box (its place and the font's measure)
+// added to `boxes`, met at a touch: the sheet's numbers keep off it. Without an engine's
+// text entry `draw` runs as it is.
+void DrawUnderSheet(void (*draw)(), const TSchemeTextBox& sheet,
+                    std::vector<TSchemeTextBox>& boxes);

@@ -84,7 +84,8 @@ void ReleaseAllKeys();        // queued input too
 // key for the ticks it was held. Buttons and motion carry the pointer's place.
 inline constexpr int32_t kLeftButton = 1, kRightButton = 2; // the Windows button codes
 inline constexpr int32_t kPointerMoved = -1;
-// Where a window's pointer is while it is outside the window (GetMousePos).
+// Where the pointer is while it is outside the window (GetMousePos), and headless until a
+// script places it.
 inline constexpr int32_t kPointerOutside = -1;
 // Before a pump's input is queued, with the pump's moment: a press that came late,
 // pumped with its release, is one tick.
@@ -103,7 +104,7 @@ void ResetEventClock();
 union SDL_Event;
 bool ServerEventTime(const SDL_Event& e, uint32_t& kind, uint32_t& ms);
 struct MouseState {
-    std::atomic<int32_t> X{0}, Y{0};
+    std::atomic<int32_t> X{kPointerOutside}, Y{kPointerOutside};
     std::atomic<bool> Left{false}, Right{false};
     std::atomic<int32_t> WheelPending{0}; // gathered from events
     int32_t WheelTick = 0;                // the current tick's steps

@@ -444,6 +444,11 @@ void StartEngine() {
     AfterSteps.clear();
     for (ScriptStep& step : PlanScript(ScriptActions, TickSeconds()))
         (step.Phase == ScriptPhase::BeforeProcess ? BeforeSteps : AfterSteps).push_back(step);
+    // No pointer until one comes in: headless, only a script's `mouse` places it; a
+    // pointer at (0, 0) would stand on the window's corner, where the program turns the
+    // view and pans the sheets.
+    Mouse.X.store(kPointerOutside);
+    Mouse.Y.store(kPointerOutside);
     if (!Config.Headless && !OpenWindow()) {
         std::fprintf(stderr, "Morvane: %s\n", LastError.c_str());
         return;

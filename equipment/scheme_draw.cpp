@@ -126,10 +126,11 @@ std::vector<TSchemeStep> Ring(int32_t r) {
 class TWrittenBoxes {
 public:
     explicit TWrittenBoxes(const TSchemeFrame& frame) : frame_(frame) {
-        for (const TSchemeTextBox& b : frame.Over) boxes_.push_back({b.X, b.Y, b.W, b.H});
+        for (const TSchemeTextBox& b : frame.Over)
+            boxes_.push_back({b.X, b.Y, b.W, b.H, b.Touch ? 0 : 1});
     }
     void Add(int32_t x, int32_t y, const std::string& text, double scale) {
-        if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale)});
+        if (Measured()) boxes_.push_back({x, y, Width(text, scale), Height(text, scale), 1});
     }
     // Where the text stands: its own place (x, y) when that covers no box written, else
     // the nearest clear place in steps of `step` on the sheet, and on the screen when the
@@ -164,14 +165,16 @@ public:
     }
 
 private:
+    // Shared: how far a number may reach into the box: the edge pixel of the font's
+    // leading, or none for a text met at a touch.
     struct TBox {
-        int32_t X, Y, W, H;
+        int32_t X, Y, W, H, Shared;
     };
-    // Free of every box written; a shared edge pixel is no cover.
+    // Free of every box written.
     bool Free(int32_t x, int32_t y, int32_t w, int32_t h) const {
         for (const TBox& b : boxes_)
-            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > 1 &&
-                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > 1)
+            if (std::min(x + w, b.X + b.W) - std::max(x, b.X) > b.Shared &&
+                std::min(y + h, b.Y + b.H) - std::max(y, b.Y) > b.Shared)
                 return false;
         return true;
     }

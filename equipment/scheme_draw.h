@@ -28,9 +28,12 @@ bool SchemeWireVisible(uint8_t kind, uint8_t closed);
 // A kind-0 segment of a closed node or a kind-1 segment of an open one is covered.
 bool SchemeWireCovered(uint8_t kind, uint8_t closed);
 
-// A text the screen writes over the sheet, in screen pixels.
+// A text the screen writes over the sheet, in screen pixels. A number may share the edge
+// pixel of the font's leading with it, unless `Touch`: then a number touching it by a
+// pixel meets it (the unit's own texts).
 struct TSchemeTextBox {
     int32_t X = 0, Y = 0, W = 0, H = 0;
+    bool Touch = false;
 };
 
 // What one frame of the sheet depends on besides the registries.
@@ -48,7 +51,9 @@ struct TSchemeFrame {
     // it falls.
     int32_t (*TextWidth)(const char* text, double scale) = nullptr;
     int32_t (*TextHeight)(const char* text, double scale) = nullptr;
-    std::vector<TSchemeTextBox> Over;          // texts written over the sheet: a number keeps off
+    // Texts the screen writes over the sheet (the unit's, the score, the version line):
+    // a number keeps off them.
+    std::vector<TSchemeTextBox> Over;
     int32_t ScreenWidth = 0, ScreenHeight = 0; // 0: no screen bounds the moves
 };
 

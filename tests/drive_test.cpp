@@ -65,6 +65,8 @@ TEST_P(DriveTest, FromResetToTheFirstStation) {
     // Preparation: the hint line names each step still to take, in this order.
     const std::vector<std::string>& hints = *Hints();
     EXPECT_EQ(FirstHintMissing(trace, hints), "");
+    // From the first second: the controller stands at 0, so the main switch is asked for.
+    EXPECT_EQ(trace.front().at("hint"), hints.front());
 
     // Ready at the platform: line and supply at 27.5 kV, the pipe charged, the
     // controller at zero, standing on the closed exit signal (red-yellow code).

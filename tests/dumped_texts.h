@@ -69,3 +69,11 @@ inline bool Overlap(const TTextBox& a, const TTextBox& b) {
     const int h = std::min(a.Y + a.H, b.Y + b.H) - std::max(a.Y, b.Y);
     return a.W > 0 && b.W > 0 && w > 1 && h > 1;
 }
+
+// A text the unit writes over the cab view is met where a sheet's number touches it by a
+// pixel.
+inline bool Touches(const TTextBox& a, const TTextBox& b) {
+    const int w = std::min(a.X + a.W, b.X + b.W) - std::max(a.X, b.X);
+    const int h = std::min(a.Y + a.H, b.Y + b.H) - std::max(a.Y, b.Y);
+    return a.W > 0 && b.W > 0 && w > 0 && h > 0;
+}

@@ -2,8 +2,10 @@
 // through every sheet, each shown as it opens, moved 400 pixels to the right, zoomed to 1.4
 // and moved, at zoom 1.2 moved by (-400, -200), and moved to its far corner. Every node
 // number the sheet drawing writes (one at each run of a node's segments on the page, in
-// order) is in the dumped frame; none covers another, the caption or the version line (box:
-// the dump's position and the font's measure); each stands at the place its segment gives
+// order) is in the dumped frame; none covers another, the caption, the score or the version
+// line, nor touches a text the unit writes over the cab view where the sheet's picture
+// leaves it in sight (box: the dump's position and the font's measure; the texts the picture
+// covers wholly are not written); each stands at the place its segment gives
 // it or at most three 12-pixel steps (at the zoom) from it along its row or along the rows
 // a step above and below, further only where none of those places was clear; and one whose
 // own place lies on the screen is drawn on it.
@@ -165,6 +167,25 @@ std::pair<int, int> SheetOrigin(const std::vector<TTextBox>& shown,
         ->first;
 }
 
+// The texts the screen writes over the sheet, which the numbers keep off: the unit's own
+// at the top of the screen (written before the numbers, met at a touch), the score and
+// its message at the top right, the version line. (The hover labels the sheet writes at
+// the pointer lie over the numbers in their boxes.)
+bool UnitsText(size_t index, size_t first) {
+    return index < first;
+}
+bool ScreensText(const TTextBox& t, int screenWidth, int screenHeight) {
+    const bool score = t.X + t.W == screenWidth - 2 && (t.Y == 0 || t.Y == 15);
+    const bool version = t.X == 1 && t.Y == screenHeight - 20;
+    return score || version;
+}
+
+// Whether a number at `a` meets a text of the frame: the unit's where they touch, any
+// other where they overlap by more than the edge pixel of their leading.
+bool Meets(const TTextBox& a, const TTextBox& b, bool unitsText) {
+    return unitsText ? Touches(a, b) : Overlap(a, b);
+}
+
 bool OnScreen(int x, int y, int w, int h, const TScreen& screen) {
     return x >= 0 && y >= 0 && x + w <= screen.Width && y + h <= screen.Height;
 }
@@ -213,7 +234,7 @@ void ExpectNearTheirPlaces(const std::vector<TTextBox>& texts, size_t first,
                              (!onScreen || OnScreen(place.X, place.Y, at.W, at.H, screen));
                 for (size_t t = 0; clear && t < texts.size(); ++t) {
                     const bool laterNumber = t >= first + i && t < first + shown.size();
-                    if (!laterNumber && Overlap(place, texts[t])) clear = false;
+                    if (!laterNumber && Meets(place, texts[t], UnitsText(t, first))) clear = false;
                 }
                 if (clear) {
                     ADD_FAILURE() << number << ", past the clear place " << place.X << ","
@@ -267,24 +288,25 @@ TEST_P(SheetNumbersTest, EveryNumberIsWrittenNearItsPlaceClearOfTheOthers) {
             continue;
         }
         const size_t first = static_cast<size_t>(run - written.begin());
-        std::vector<TTextBox> shown(texts.begin() + static_cast<std::ptrdiff_t>(first),
-                                    texts.begin() +
-                                        static_cast<std::ptrdiff_t>(first + want.size()));
+        const std::vector<TTextBox> shown(texts.begin() + static_cast<std::ptrdiff_t>(first),
+                                          texts.begin() +
+                                              static_cast<std::ptrdiff_t>(first + want.size()));
         if (page->second.front().FromSegment) {
             const auto size = sizes.find(frame.Page);
             ExpectNearTheirPlaces(texts, first, page->second, frame.Zoom,
                                   size != sizes.end() ? size->second : std::pair<int, int>{},
                                   screen, where);
         }
-        for (const TTextBox& t : texts) {
-            const bool caption = t.X == 10 && t.Y == 10;
-            const bool version = t.X == 1 && t.Y == screen.Height - 20;
-            if (caption || version) shown.push_back(t);
-        }
         for (size_t i = 0; i < want.size(); ++i)
-            for (size_t j = i + 1; j < shown.size(); ++j) {
-                const TTextBox &a = shown[i], &b = shown[j];
-                EXPECT_FALSE(Overlap(a, b))
+            for (size_t t = 0; t < texts.size(); ++t) {
+                const TTextBox &a = shown[i], &b = texts[t];
+                const bool laterNumber = t > first + i && t < first + want.size();
+                const bool caption = b.X == 10 && b.Y == 10;
+                const bool unitsText = UnitsText(t, first);
+                if (!laterNumber && !caption && !unitsText &&
+                    !ScreensText(b, screen.Width, screen.Height))
+                    continue;
+                EXPECT_FALSE(Meets(a, b, unitsText))
                     << where << ": \"" << a.Text << "\" at " << a.X << "," << a.Y << " (" << a.W
                     << "x" << a.H << ") and \"" << b.Text << "\" at " << b.X << "," << b.Y << " ("
                     << b.W << "x" << b.H << ")";

@@ -12,10 +12,12 @@
 #include "core/worker.h"
 #include "equipment/brake_valves.h"
 #include "equipment/panel_registries.h"
+#include "equipment/score.h"
 #include "equipment/sound.h"
 #include "equipment/train_brake.h"
 #include "equipment/vehicle_registries.h"
 #include "world/lead_section.h"
+#include "world/scenario.h"
 #include "world/svetofor.h"
 #include "world/track.h"
 #include "world/traffic.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -37,6 +40,12 @@ struct TCall {
     int32_t A, B, C, D, Colour, Alpha;
 };
 std::vector<TCall> calls;
+// Each 2-D text drawn, with its box by the fake measures.
+struct TDrawnText {
+    std::string Text;
+    int32_t X, Y, W, H;
+};
+std::vector<TDrawnText> drawnTexts;
 MorvanePoint mouse{0, 0};
 bool leftHeld = false;
 
@@ -56,8 +65,9 @@ void FakeRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int32_
     calls.push_back({"rect", x, y, w, h, colour, alpha});
 }
 void FakeText(int32_t, int32_t x, int32_t y, const char* text, int32_t colour, int32_t alpha,
-              double) {
+              double scale) {
     calls.push_back({std::string("text ") + text, x, y, 0, 0, colour, alpha});
+    drawnTexts.push_back({text, x, y, FakeWidth(0, text, scale), FakeHeight(0, text, scale)});
 }
 void FakeLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t alpha,
               double width, int32_t) {
@@ -85,6 +95,7 @@ class EngineFakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         calls.clear();
+        drawnTexts.clear();
         console.clear();
         mouse = {0, 0};
         leftHeld = false;
@@ -494,4 +505,70 @@ TEST_F(EngineFakeTest, RailJointBumpsLeaveTheGradeForceOnALevelRouteAtZero) {
     ResetTrack();
     ResetVehicleRegistries();
     ResetSound();
+}
+
+// The timetable under the panel and the score are drawn after it: a kilometre post whose
+// place lies on the timetable's first row (its late departure at x 350, y 150) and a
+// station whose name would run into the score at the top right move off them.
+TEST_F(EngineFakeTest, ProfileLabelsKeepOffTheTextsDrawnOverThePanel) {
+    Begin2D = End2D = DrawConsole = Nothing;
+    ScreenWidth = 1280;
+    ScreenHeight = 720;
+    Route = 1;
+    RouteDirection = 1;
+    auto& track = Tracks[1];
+    track.assign(1, TTrackSegment{});
+    for (int s = 1; s <= 200; ++s) {
+        TTrackSegment seg; // 100 m: 10 pixels of the profile
+        seg.Y1 = 100.0f * static_cast<float>(s - 1);
+        seg.Y2 = 100.0f * static_cast<float>(s);
+        if (s == 1) seg.Z1 = 18.75f;  // down 75 pixels, to the panel's foot at y 145
+        if (s == 90) seg.Z2 = 18.75f; // and up again, to its top at y 45 from segment 92
+        if (s == 91) seg.Z2 = 6.25f;
+        seg.Chainage = 100 * (s - 1);
+        track.push_back(seg);
+    }
+    TrackSegmentCount = 200;
+    TailSegment = CurrentSegment = 1;
+    Timetable.assign(3, TTimetableEntry{});
+    Timetable[1].StopSegment = 150;
+    Timetable[1].StationName = "Сосновка";
+    Timetable[1].Departure = 8.0 / 24.0;
+    Timetable[1].ActualDeparture = 8.0 / 24.0 + 20.0 / 86400.0; // 20 s late: "+0.00"
+    Timetable[2].StopSegment = 96; // at x 1225, its name 40 higher, at the window's top
+    Timetable[2].StationName = "Каменка";
+    TimetableCount = 2;
+    scenery = 4;
+    TextPage = 2;
+    InfoPanelShown = 1;
+    DriverScore = 12345;
+    DrawProc();
+    const auto find = [](const std::string& text, int32_t x) {
+        return std::find_if(drawnTexts.begin(), drawnTexts.end(), [&](const TDrawnText& t) {
+            return t.Text == text && (x < 0 || t.X == x);
+        });
+    };
+    const auto late = find("+0.00", 350);
+    ASSERT_NE(late, drawnTexts.end());
+    EXPECT_EQ(late->Y, 150);
+    ASSERT_NE(find("12345", -1), drawnTexts.end());
+    // Kilometre 1 stands on segment 11, at x 375; the station's name ends at the window's
+    // edge.
+    const auto post = find("1", 375);
+    const auto station = find("Каменка", ScreenWidth - FakeWidth(0, "Каменка", 0.6));
+    ASSERT_NE(post, drawnTexts.end()) << "the post of kilometre 1 is drawn at its x";
+    ASSERT_NE(station, drawnTexts.end()) << "the station is drawn at the window's edge";
+    for (const auto& label : {post, station})
+        for (const TDrawnText& t : drawnTexts) {
+            if (&t == &*label) continue;
+            const bool apart = label->X + label->W <= t.X || t.X + t.W <= label->X ||
+                               label->Y + label->H <= t.Y || t.Y + t.H <= label->Y;
+            EXPECT_TRUE(apart) << "\"" << label->Text << "\" at " << label->X << "," << label->Y
+                               << " on \"" << t.Text << "\" at " << t.X << "," << t.Y;
+        }
+    Begin2D = End2D = DrawConsole = nullptr;
+    DriverScore = 0;
+    ResetTrack();
+    ResetScenario();
+    ResetDriverInput();
 }

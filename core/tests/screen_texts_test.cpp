@@ -1,6 +1,7 @@
 // The core's 2-D layers: the scenario's pages, the smoke, the hand lamp, the score and
 // the multiplayer lines.
 #include "base/driver_input.h"
+#include "base/morvane_header.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/unit_io.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -220,6 +224,56 @@ TEST_F(ScreenTextsTest, MultiplayerShowsTheOwnNumberAndTheOtherTrain) {
     EXPECT_EQ(ops[1].Text, "7 524 130 10 12.50");
     EXPECT_EQ(ops[1].Y, 20);
     EXPECT_EQ(ops[1].Alpha, 128);
+}
+
+std::vector<std::string> engineTexts; // what reached the engine's entry
+void EngineText(int32_t, int32_t, int32_t, const char* text, int32_t, int32_t, double) {
+    engineTexts.push_back(text);
+}
+// The font and the scale in the measure, so a box shows which were asked.
+int32_t EngineWidth(int32_t font, const char*, double scale) {
+    return 100 * font + static_cast<int32_t>(std::lround(10 * scale));
+}
+int32_t EngineHeight(int32_t, const char*, double scale) {
+    return static_cast<int32_t>(20 * scale);
+}
+void UnitTexts() {
+    DrawText2D(1, 250, 2, "КМЭ 0", 0xFFFFFF, 250, 0.6); // beyond the sheet's right edge
+    DrawText2D(1, 10, 30, "ОП 0", 0xFFFFFF, 250, 1.0);  // wholly on the sheet
+    DrawText2D(2, -5, 40, "Поз", 0xFFFFFF, 250, 1.0);   // beyond its left edge
+}
+
+// What the unit writes before the sheet's picture: a text the picture covers wholly is left
+// out; any other reaches the engine as before and its box (its place, the font's measure at
+// its scale) is kept for the sheet's numbers, met at a touch. The engine's entry is back
+// afterwards. Without the entry the drawer runs and nothing is kept.
+TEST_F(ScreenTextsTest, UnderTheSheetOnlyTheTextsItLeavesInSightAreWritten) {
+    engineTexts.clear();
+    DrawText2D = EngineText;
+    GetTextWidth = EngineWidth;
+    GetTextHeight = EngineHeight;
+    const TSchemeTextBox sheet{0, 0, 300, 200};
+    std::vector<TSchemeTextBox> boxes{{1, 700, 10, 10}};
+    DrawUnderSheet(UnitTexts, sheet, boxes);
+    EXPECT_EQ(engineTexts, (std::vector<std::string>{"КМЭ 0", "Поз"}));
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(boxes[0].Touch) << "what was there stays";
+    const auto box = [](const TSchemeTextBox& b) {
+        return std::vector<int32_t>{b.X, b.Y, b.W, b.H, b.Touch ? 1 : 0};
+    };
+    EXPECT_EQ(box(boxes[1]), (std::vector<int32_t>{250, 2, 106, 12, 1}));
+    EXPECT_EQ(box(boxes[2]), (std::vector<int32_t>{-5, 40, 210, 20, 1}));
+    EXPECT_EQ(DrawText2D, EngineText);
+    DrawText2D(0, 0, 0, "after", 0, 0, 1.0);
+    EXPECT_EQ(boxes.size(), 3u);
+
+    DrawText2D = nullptr;
+    DrawUnderSheet([] { engineTexts.push_back("ran"); }, sheet, boxes);
+    EXPECT_EQ(engineTexts.back(), "ran");
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(DrawText2D, nullptr);
+    GetTextWidth = nullptr;
+    GetTextHeight = nullptr;
 }
 
 } // namespace

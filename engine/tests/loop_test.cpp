@@ -156,6 +156,36 @@ TEST_F(HeadlessLoop, ScriptQuitsAndDrivesKeysMouseAndWheel) {
     EXPECT_FALSE(e.IsKeyPressed('P'));
 }
 
+std::vector<MorvanePoint> Pointers; // where the pointer is at each tick
+void PointerProcess() {
+    MorvanePoint p{};
+    Engine().GetMousePos(&p);
+    Pointers.push_back(p);
+}
+
+// Headless there is no pointer: at every start it reads outside the window, as a window's
+// does while the pointer is away, until a script's `mouse` places it; a run does not
+// inherit the place the run before it left.
+TEST_F(HeadlessLoop, PointerIsOutsideUntilAScriptPlacesIt) {
+    MorvaneLibrary& e = Engine();
+    e.RegProcedure(MORVANE_PROC_PROCESS, PointerProcess);
+    ASSERT_EQ(e.MorvaneSetOption("until", "1"), 1);
+    const struct {
+        const char* Script;
+        MorvanePoint Last;
+    } runs[] = {{"0.5 mouse 30 40\n", {30, 40}}, {"", {-1, -1}}};
+    for (const auto& run : runs) {
+        ASSERT_EQ(e.MorvaneSetOption("input", WriteScript("pointer.txt", run.Script).c_str()), 1);
+        Pointers.clear();
+        e.StartEngine();
+        ASSERT_EQ(Pointers.size(), 40u) << run.Script;
+        EXPECT_EQ(Pointers.front().X, -1) << run.Script;
+        EXPECT_EQ(Pointers.front().Y, -1) << run.Script;
+        EXPECT_EQ(Pointers.back().X, run.Last.X) << run.Script;
+        EXPECT_EQ(Pointers.back().Y, run.Last.Y) << run.Script;
+    }
+}
+
 TEST_F(HeadlessLoop, QuitEngineFromTheProcessCallback) {
     MorvaneLibrary& e = Engine();
     ASSERT_EQ(e.MorvaneSetOption("until", "100"), 1);

@@ -246,11 +246,31 @@ TEST_F(SchemeDraw, NumberThatWouldCoverAnotherMovesAlongItsRow) {
                                                     "3005@300", "Силовая цепь@10"}));
 }
 
+// A number touching the unit's text over the sheet by a pixel meets it; one touching the
+// caption, another number or a text of the screen's own by a pixel shares the edge of
+// their leading.
+TEST_F(SchemeDraw, ATextOverTheSheetIsMetAtATouch) {
+    AddWire(3001, 1, 10, 30, 30, 30, kWireConductor);     // (20, 30): on the caption's foot
+    AddWire(3002, 1, 290, 100, 310, 100, kWireConductor); // (300, 100): its right edge on the text
+    AddWire(3003, 1, 290, 115, 310, 115, kWireConductor); // (300, 115): on moved 3002's foot,
+                                                          // and on the screen's text at 130
+    TSchemeFrame frame{.Page = 1};
+    frame.TextWidth = TestTextWidth;
+    frame.TextHeight = TestTextHeight;
+    frame.Over = {{331, 90, 60, 13, true}, {200, 130, 175, 13}};
+    std::vector<std::string> written;
+    for (const TDrawOp& op : Of(BuildSchemeDrawList(frame), TDrawKind::Text))
+        written.push_back(op.Text + "@" + std::to_string(op.X) + "," + std::to_string(op.Y));
+    EXPECT_EQ(written, (std::vector<std::string>{"3001@20,30", "3002@288,100", "3003@300,115",
+                                                 "Силовая цепь@10,10"}));
+}
+
 struct TTestBox {
     int32_t X, Y, W, H;
-    bool Covers(const TTestBox& b) const { // a shared edge pixel is no cover
-        return std::min(X + W, b.X + b.W) - std::max(X, b.X) > 1 &&
-               std::min(Y + H, b.Y + b.H) - std::max(Y, b.Y) > 1;
+    int32_t Shared = 1; // how far another box may reach into it: 0 for one met at a touch
+    bool Covers(const TTestBox& b) const {
+        return std::min(X + W, b.X + b.W) - std::max(X, b.X) > b.Shared &&
+               std::min(Y + H, b.Y + b.H) - std::max(Y, b.Y) > b.Shared;
     }
     bool Within(const TTestBox& b) const {
         return X >= b.X && Y >= b.Y && X + W <= b.X + b.W && Y + H <= b.Y + b.H;
@@ -278,6 +298,7 @@ TEST_F(SchemeDraw, CrowdedNumbersStayNearTheirPlaces) {
         {"by the screen's right edge", 1.0f, 0, 0, 280, 100, {}},
         {"by the screen's bottom, zoomed", 1.2f, -40, 0, 100, 175, {}},
         {"under a text over the sheet", 1.0f, 0, 0, 200, 150, {{150, 120, 140, 60}}},
+        {"under the unit's text", 1.0f, 0, 0, 200, 150, {{150, 120, 140, 60, true}}},
     };
     const TTestBox screen{0, 0, 320, 240};
     for (const Case& c : cases) {
@@ -306,7 +327,8 @@ TEST_F(SchemeDraw, CrowdedNumbersStayNearTheirPlaces) {
         const TTestBox sheet{c.x, c.y, static_cast<int32_t>(std::lround(400 * c.zoom)),
                              static_cast<int32_t>(std::lround(300 * c.zoom))};
         std::vector<TTestBox> written{{10, 10, TestTextWidth("Силовая цепь", 1.0), 21}};
-        for (const TSchemeTextBox& b : c.over) written.push_back({b.X, b.Y, b.W, b.H});
+        for (const TSchemeTextBox& b : c.over)
+            written.push_back({b.X, b.Y, b.W, b.H, b.Touch ? 0 : 1});
         for (size_t n = 0; n + 1 < placed.size(); ++n) {
             const std::string what = std::string(c.what) + ", " + placed[n].Text;
             ASSERT_EQ(placed[n].Text, own[n].Text) << what;

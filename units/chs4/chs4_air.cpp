@@ -1,6 +1,7 @@
 // Air system of the ChS4 family: cocks, volumes, valves and gauges registered at load,
 // and the air step of worker job B.
 #include "units/chs4/chs4_data.h"
+#include "units/chs4/chs4_drive.h"
 
 #include "base/driver_input.h"
 #include "base/lpt_inputs.h"
@@ -231,6 +232,11 @@ void Chs4_SetupPneumatics() {
 }
 
 void Chs4_AirStep() {
+    // After the first logic step and solve: the hint the once-a-second step left for them.
+    if (!Chs4.Stepped) {
+        Chs4.Stepped = true;
+        if (Professional == 0) Chs4_BuildHint();
+    }
     if (LocoSectionCount < 1) return;
     TLocoSection& section = LocoSections[0];
     TCarBrakeUnit& unit = section.BrakeUnit;

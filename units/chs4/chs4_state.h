@@ -18,7 +18,11 @@ struct TChs4State {
     double Ammeter = 0.0;           // CircuitLoad smoothed for the cab ammeter
     float LineVoltmeter = 0.0f;     // kV shown by the cab line voltmeter
     double PositionNeedle = 0.0;    // drawn position indicator, controller positions
-    TChs4CabHandles Cab;            // filled by the load
+    // The first logic step, its solve and the air step after them have run since the
+    // load. At the start the once-a-second step comes first, with the servo still at the
+    // angle the load gave it: the first hint waits for the state they leave.
+    bool Stepped = false;
+    TChs4CabHandles Cab; // filled by the load
 };
 
 extern TChs4State Chs4;

@@ -114,7 +114,7 @@ void Chs4_Update() {
     SetClosed(31256, BogieCount >= 1 && Bogies[1].Direction == -1);
     if (BogieCount >= 2)
         LineVoltageFactor = 1.0f - (Bogies[1].MotorVoltage + Bogies[2].MotorVoltage) / 15000.0f;
-    if (Professional == 0) Chs4_BuildHint();
+    if (Professional == 0 && Chs4.Stepped) Chs4_BuildHint();
 }
 
 void Chs4_BuildHint() {

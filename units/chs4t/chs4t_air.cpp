@@ -79,6 +79,11 @@ void Drums() {
 } // namespace
 
 void Chs4t_AirStep() {
+    // After the first logic step and solve: the hint the once-a-second step left for them.
+    if (!Chs4t.Stepped) {
+        Chs4t.Stepped = true;
+        if (Professional == 0) Chs4t_BuildHint();
+    }
     if (LocoSectionCount < 1) return;
     TLocoSection& section = LocoSections[0];
     TCarBrakeUnit& unit = section.BrakeUnit;

@@ -15,6 +15,10 @@ struct TChs4tState {
     int32_t ServoPosition = 15;
     int32_t ServoLastPosition = 15;
     uint8_t LouvresOpen = 0;
+    // The first logic step, its solve and the air step after them have run since the
+    // load. At the start the once-a-second step comes first, with the servo still at the
+    // angle the load gave it: the first hint waits for the state they leave.
+    bool Stepped = false;
     // Sources of two electric gauges, written every tick by the auxiliary step.
     float LineVoltmeter = 0.0f;
     float ChargeAmmeter = 0.0f;

@@ -169,7 +169,7 @@ void Chs4t_Update() {
     const bool knives = held(2980) * held(2990) == 1;
     SetClosed(211, knives);
     SetClosed(212, knives);
-    if (Professional == 0) Chs4t_BuildHint();
+    if (Professional == 0 && Chs4t.Stepped) Chs4t_BuildHint();
 }
 
 void Chs4t_BuildHint() {

@@ -42,6 +42,7 @@ protected:
         Node(2).Closed = 0;
         Node(6).Closed = 1;
         Node(85234).Closed = 0;
+        Chs4.Stepped = true; // its logic has stepped
     }
     void TearDown() override {
         ResetLanguage();

@@ -45,6 +45,8 @@ TEST_P(Chs4tDriveTest, FromResetToTheFirstStation) {
         "Локомотив готов к движению",
     };
     EXPECT_EQ(FirstHintMissing(trace, hints), "");
+    // From the first second: the controller stands at 0, so the main switch is asked for.
+    EXPECT_EQ(trace.front().at("hint"), hints.front());
 
     // Ready at the platform on the closed exit signal; the KLUB shows a permitted speed,
     // the plain ALSN none.

@@ -6,15 +6,19 @@
 #include "units/kit/tests/unit_load_fixture.h"
 
 #include "base/driver_input.h"
+#include "base/language.h"
 #include "base/lpt_inputs.h"
 #include "base/morvane_header.h"
 #include "base/settings.h"
+#include "base/sim_state.h"
 #include "equipment/panel_registries.h"
+#include "equipment/score.h"
 #include "units/chs4t/chs4t_panel.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -245,6 +249,34 @@ TEST_F(Chs4tUnitTest, CamsFollowTheControllerAndTheBrakeLevelTheValve) {
     Chs4t_Logic();
     EXPECT_EQ(Bogies[1].BrakeSetting, 0.5f);
     EXPECT_EQ(Bogies[2].BrakeSetting, 0.5f);
+}
+
+// At the start the worker's first round runs the once-a-second step before the first
+// logic step, while the servo still stands at the angle the load gave it (the controller a
+// quarter up): the first hint is the row the state after that step meets, the main switch
+// with the controller at 0; the next seconds build it as before.
+TEST_F(Chs4tUnitTest, FirstHintIsTheRowTheStateAfterTheFirstStepMeets) {
+    LoadUnit();
+    Chs4t_Reset();
+    LocomotiveType = 621;
+    for (int n = 146; n <= 182; ++n) LangStrings[static_cast<size_t>(n)] = "t" + std::to_string(n);
+    LangStringCount = 182;
+    Professional = 0;
+    LineVoltage = 27.5;
+    HintText.clear();
+    ASSERT_EQ(Section().ControllerPosition, 0.25f);
+    Chs4t_Update(); // job A
+    CircuitStep();  // job B: the logic turns the servo back to its rest, then the solve
+    Chs4t_AirStep();
+    EXPECT_EQ(Section().ControllerPosition, 0.0f);
+    EXPECT_EQ(CircuitNodeById(6).Closed, 0);
+    EXPECT_EQ(HintText, "t172 Shift+P");
+    Section().ControllerPosition = 1.0f;
+    Chs4t_Update();
+    EXPECT_EQ(HintText, "t175 E");
+    ResetLanguage();
+    ResetDriverScore();
+    LineVoltage = 0.0;
 }
 
 // The pneumatic drums set the bogies (equal pressures keep them); the update turns
