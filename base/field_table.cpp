@@ -520,20 +520,29 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     // cannot be used as read and goes by the row's Outside.
     std::string words;
     bool fault = false;
-    bool unread = false; // the text is no number of the row's type
+    bool unread = false;     // the text is no number of the row's type
+    bool readAsZero = false; // ... which the integer reading takes as 0
     std::optional<double> used = written.Value;
     const auto faultOf = [&](std::string_view word) {
         AddReason(words, word);
         fault = true;
     };
-    if (field.empty()) {
-        faultOf("пусто");
-        used.reset();
-        unread = true;
-    } else if (!written.Number) {
-        faultOf(integer ? "не целое число" : "не число");
-        used.reset();
-        unread = true;
+    // The integer reading gives 0 for a text with no number at its start; a row that
+    // leaves lines out or refuses them keeps its word for it (a speed of 0 is no limit).
+    const bool noNumberIsZero =
+        integer && !row.Strict && (row.Outside == Nearest || row.Outside == Fallback);
+    if (field.empty() || !written.Number) {
+        const std::string_view word =
+            field.empty() ? "пусто" : (integer ? "не целое число" : "не число");
+        if (noNumberIsZero) {
+            AddReason(words, word);
+            used = 0.0;
+            readAsZero = true;
+        } else {
+            faultOf(word);
+            used.reset();
+            unread = true;
+        }
     } else if (!written.Finite) {
         faultOf("не конечное число");
         used.reset();
@@ -556,7 +565,12 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
         if (kept != *used) AddReason(words, "взяты младшие " + std::to_string(row.Bits) + " бит");
         used = kept;
     }
-    if (used && (*used < low || *used > top)) faultOf("вне " + RangeText(row, low, top));
+    if (used && (*used < low || *used > top)) {
+        if (readAsZero)
+            fault = true; // named as no number, and taken by Outside as before
+        else
+            faultOf("вне " + RangeText(row, low, top));
+    }
     if (words.empty()) return used;
 
     std::string message(where);

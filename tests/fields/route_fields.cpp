@@ -454,6 +454,8 @@ const TAddStatedReadings kRouteReadings{
     {.File = "route*.map", .Field = "light range", .Written = "", .Expected = 100},
     {.File = "route*.map", .Field = "light range", .Written = "250", .Expected = 250},
     {.File = "route*.map", .Field = "light range", .Written = "123456", .Expected = 12345},
+    // The integer reading of a label with no number.
+    {.File = "route*.map", .Field = "light range", .Written = "abc", .Expected = 0},
     {.File = "route*.map", .Field = "an_p arms", .Written = "3", .Expected = 3},
     {.File = "route*.map",
      .Field = "an_p arms",
