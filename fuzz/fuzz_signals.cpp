@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzRoute();
     const std::vector<std::string> lines = FuzzLines(data, size);
     // Track 2 is met in falling order: its file is the input's lines reversed, so an
-    // input in order loads on both. Signals out of order end the start; the block logic
-    // then runs on what was read.
+    // input in order loads on both. Signals out of order get an empty block, so the
+    // block logic runs on every line read.
     const std::vector<std::string> reversed(lines.rbegin(), lines.rend());
     try {
         ReadSvetoforLines(lines, 1, "svetofor1.dat");
