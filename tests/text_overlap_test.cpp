@@ -186,13 +186,17 @@ void ExpectProfileLabels(const std::vector<TTextBox>& texts, const std::vector<T
         for (const TStop& stop : stops)
             if (stop.Segment == s) want.emplace_back(stop.Name, x);
     }
-    for (const auto& [text, x] : want)
+    // Named copies: clang does not let a lambda capture a structured binding.
+    for (const auto& label : want) {
+        const std::string& text = label.first;
+        const int x = label.second;
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                 [&](const TTextBox& t) {
                                     return t.Text == text &&
                                            (t.X == x || (t.X < x && t.X + t.W == screen.Width));
                                 }))
             << what << ": the profile's \"" << text << "\" at x " << x << " is missing";
+    }
 }
 
 class TextOverlapTest : public UnitDriveTest,
