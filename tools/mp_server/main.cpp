@@ -2,7 +2,7 @@
 //   mp_server [--bind ADDR] [--port N] [--route DIR] [--time HH:MM]
 //             [--reply N|silent|close] [--noise BYTES] [--split-ms N]
 // Prints "listening on port N" once ready; runs until SIGINT or SIGTERM. A refused
-// hello and a dropped player are named on stderr.
+// hello, a dropped player and a closed or refused connection are named on stderr.
 #include "tools/mp_server/mp_server.h"
 #include "tools/mp_server/mp_server_args.h"
 

@@ -35,6 +35,15 @@ struct TMpServerOptions {
     int SplitMs = 0;
     int ByteMs = 0;
     int StrayAfter = 0;
+    // What keeps one connection from holding the others: a player whose unsent replies
+    // pass OutputBytes, or whose oldest reply has waited StallMs, is dropped; a connection
+    // with no hello after HelloTimeoutMs is closed; beyond MaxPlayers connections a new
+    // one is closed at once; out of descriptors, the listener rests AcceptPauseMs.
+    size_t OutputBytes = 64 * 1024;
+    int StallMs = 5000;
+    int HelloTimeoutMs = 10000;
+    int MaxPlayers = 64;
+    int AcceptPauseMs = 1000;
 };
 
 // One player's train on its own route's track: front and tail segment.
@@ -58,9 +67,10 @@ std::vector<uint8_t> BlockAspects(const TMpServerOptions& options,
 // reason in `error`.
 int MpServerListen(const TMpServerOptions& options, std::string& error);
 uint16_t MpServerPort(int listenSocket);
-// Serves until `stop` is set (seen within 100 ms); closes every client, not the
-// listening socket. A player is held to what the other player's client takes (the
-// hello's route, unit, freight flag and counts; a position's train number, segments and
-// speed): a hello that fails is refused (3, or 2 for its signals), a position that fails
-// drops the player, and either is named through the options' Log.
+// Serves until `stop` is set (seen within 100 ms) on one thread that never waits on one
+// connection; closes every client, not the listening socket (which it makes
+// non-blocking). A player is held to what the other player's client takes (the hello's
+// route, unit, freight flag and counts; a position's train number, segments and speed):
+// a hello that fails is refused (3, or 2 for its signals), a position that fails drops
+// the player, and either is named through the options' Log, as are the limits above.
 void MpServerRun(int listenSocket, const TMpServerOptions& options, const std::atomic<bool>& stop);
