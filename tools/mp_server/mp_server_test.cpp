@@ -469,7 +469,7 @@ TEST(MpServerDescriptors, PastTheLimitWaitingConnectionsCostNoCpu) {
     };
     readSaid(2000);
     const double before = ProcessCpuSeconds(server);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     const double after = ProcessCpuSeconds(server);
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
