@@ -2,9 +2,9 @@
 
 #include "base/clock.h"
 #include "base/load_errors.h"
+#include "base/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -426,13 +426,8 @@ const std::unordered_map<std::string, const TFieldRow*>& RowIndex() {
     return index;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// What a field's text holds: a number (and whether more text follows it), or none.
+// What a field's text holds by the files' readings: a number (and whether more text
+// follows it), or none.
 struct TWritten {
     bool Number = false;
     bool Trailing = false;
@@ -440,47 +435,16 @@ struct TWritten {
     double Value = 0.0; // beyond the 32 bits of an integer it keeps its sign and size
 };
 
-TWritten ReadWrittenInt(std::string_view text) {
-    TWritten written;
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    bool negative = false;
-    if (!text.empty() && text.front() == '-') {
-        negative = true;
-        text.remove_prefix(1);
+TWritten ReadWritten(std::string_view text, TFieldType type) {
+    if (type == TFieldType::Int) {
+        const TIntReading reading = ReadIntChecked(text);
+        return {.Number = reading.Number, .Trailing = reading.Trailing, .Value = reading.Written};
     }
-    // Hexadecimal after "$", "x" or "0x", as the files' integers have always been read.
-    int base = 10;
-    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.starts_with("0x") || text.starts_with("0X")) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (end == text.data()) return written;
-    written.Number = true;
-    written.Trailing = end != text.data() + text.size();
-    // Any magnitude past 2^63 is far outside every row: keep it outside.
-    const double size =
-        ec == std::errc::result_out_of_range ? 1e300 : static_cast<double>(magnitude);
-    written.Value = negative ? -size : size;
-    return written;
-}
-
-TWritten ReadWrittenReal(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    TWritten written;
-    double value = 0.0;
-    const char* const last = text.data() + text.size();
-    const auto [end, ec] = std::from_chars(text.data(), last, value, std::chars_format::general);
-    if (end == text.data()) return written;
-    written.Number = true;
-    written.Trailing = end != last;
-    written.Finite = std::isfinite(value) && ec != std::errc::result_out_of_range;
-    written.Value = written.Finite ? value : 0.0;
-    return written;
+    const TRealReading reading = ReadRealChecked(text);
+    return {.Number = reading.Number,
+            .Trailing = reading.Trailing,
+            .Finite = reading.Finite,
+            .Value = reading.Value};
 }
 
 std::string RangeText(const TFieldRow& row, double low, double high) {
@@ -515,7 +479,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     const std::string_view field = Trimmed(text);
     if (field.empty() && row.EmptyIsFallback) return row.Fallback;
     const bool integer = row.Type == TFieldType::Int;
-    const TWritten written = integer ? ReadWrittenInt(field) : ReadWrittenReal(field);
+    const TWritten written = ReadWritten(field, row.Type);
     // `words` names every way the value differs from the text; `fault` says the value
     // cannot be used as read and goes by the row's Outside.
     std::string words;

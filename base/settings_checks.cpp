@@ -22,11 +22,6 @@ void Report(const std::string& where, const std::string& key, const std::string&
     AddLoadError(where + ": " + key + "=" + written + " " + reasons + ", взято " + used);
 }
 
-void Add(std::string& reasons, const std::string& reason) {
-    if (!reasons.empty()) reasons += ", ";
-    reasons += reason;
-}
-
 // Every key some part of the program reads, including those only one unit, the
 // multiplayer client or the cab desk reads.
 constexpr const char* kSettingKeys[] = {"WagonsAmount",
@@ -136,6 +131,8 @@ bool WasKept(const std::string& key) {
 double CheckedSetting(const std::string& key, std::optional<double> high) {
     const TFieldRow& row = SettingRow(key);
     const TSettingEntry entry = GetSetting(key);
+    // A later reader (the network's port) takes the value used then, without a second word.
+    if (!entry.Key.empty() && WasKept(key)) return entry.RealValue;
     const double used = !entry.Key.empty() ? FieldRealValue(row, "Settings.ini", entry.Value, high)
                                            : StartValue(row, high);
     KeepSettingValue(key, used);
@@ -169,25 +166,6 @@ void KeepSettingValue(const std::string& key, double used) {
 void ForgetKeptSettingValues() {
     const std::lock_guard guard(keptLock);
     keptKeys.clear();
-}
-
-int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule) {
-    if (WasKept(key)) return GetSetting(key).IntValue;
-    const std::string written = GetSetting(key).Value;
-    if (written.empty()) return rule.Fallback;
-    const TIntReading reading = ReadIntChecked(written);
-    int64_t value = reading.Value;
-    std::string reasons;
-    if (!reading.Clean) Add(reasons, "не целое число");
-    if (value <= 0 && rule.Fallback != 0) {
-        Add(reasons, "не больше 0");
-        value = rule.Fallback;
-    } else if (value < rule.SaneLow || value > rule.SaneHigh) {
-        Add(reasons, rule.SaneWhy);
-        if (rule.FallbackOutside) value = rule.Fallback;
-    }
-    if (!reasons.empty()) Report("Settings.ini", key, written, reasons, std::to_string(value));
-    return static_cast<int32_t>(value);
 }
 
 void CheckSettingLineBlanks(const std::string& line) {

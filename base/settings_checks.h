@@ -21,7 +21,8 @@ double StartValue(const TFieldRow& row, std::optional<double> high);
 // The value of a numeric key (its last line) by its row; `high` narrows the row's range.
 // A key the file does not give takes the row's fallback, its start value, without a
 // word; an empty value is named with what is used. The value used replaces the key's
-// readings in the table (KeepSettingValue), so a later GetSetting reads it too.
+// readings in the table (KeepSettingValue), so a later GetSetting reads it too, and a
+// later call gives it without a second word.
 int32_t CheckedIntSetting(const std::string& key, std::optional<double> high = {});
 double CheckedRealSetting(const std::string& key);
 // The key's IntValue and RealValue (its last line) become the value used; its text
@@ -29,18 +30,6 @@ double CheckedRealSetting(const std::string& key);
 void KeepSettingValue(const std::string& key, double used);
 // Forgets which keys ReadSettings has read by their rows (a new settings file).
 void ForgetKeptSettingValues();
-
-// The network's own check of its port, kept for its caller: a value outside
-// SaneLow..SaneHigh (or 0 and below) takes the Fallback, named with SaneWhy. A key
-// ReadSettings has already read by its row gives the value used then, without a word.
-struct TIntRule {
-    int32_t Fallback = 0;
-    int64_t SaneLow = INT64_MIN;
-    int64_t SaneHigh = INT64_MAX;
-    const char* SaneWhy = "";
-    bool FallbackOutside = false;
-};
-int32_t CheckedIntSetting(const std::string& key, const TIntRule& rule);
 
 // How a key that switches something on is read: on when its integer reading is not 0,
 // when its low byte is 1, or when it is exactly 1.

@@ -6,97 +6,90 @@
 #include <cstdio>
 #include <limits>
 
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 namespace {
 
-TIntReading ReadIntField(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int base = 10;
-    TIntReading reading;
-    if (i < text.size() && text[i] == '$') {
-        base = 16;
-        ++i;
-    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' &&
-               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        base = 16;
-        i += 2;
-    }
-    // Accumulate as negative-capable 64-bit and stop on the first digit that would overflow.
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
-    int64_t value = 0;
-    bool clean = true;
-    bool overflow = false;
-    size_t digits = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else {
-            clean = false;
-            break;
-        }
-        if (value * base + d > limit) {
-            clean = false;
-            overflow = true;
-            break;
-        }
-        value = value * base + d;
-        ++digits;
-    }
-    if (digits == 0) clean = false;
-    reading.Hex = base == 16;
-    reading.Overflow = overflow;
-    reading.Clean = clean;
-    // A text that stops early gives the digits read so far, without their sign.
-    reading.Value =
-        clean ? static_cast<int32_t>(negative ? -value : value)
-              : static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-    return reading;
+// The sign before a number: true for '-', and `text` left after it.
+bool TakeSign(std::string_view& text) {
+    if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+    const bool negative = text.front() == '-';
+    text.remove_prefix(1);
+    return negative;
+}
+
+int DigitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace
 
-int32_t ReadInt(std::string_view text) {
-    return ReadIntField(text).Value;
-}
-
-bool IntFieldOverflows(std::string_view text) {
-    return ReadIntField(text).Overflow;
-}
-
 TIntReading ReadIntChecked(std::string_view text) {
-    return ReadIntField(text);
+    text = Trimmed(text);
+    const bool negative = TakeSign(text);
+    int base = 10;
+    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    // Every digit counts towards the number written, so a range sees its true size.
+    constexpr uint64_t kSaturated = UINT64_MAX;
+    uint64_t magnitude = 0;
+    size_t digits = 0;
+    for (; digits < text.size(); ++digits) {
+        const int d = DigitValue(text[digits], base);
+        if (d < 0) break;
+        if (magnitude > (kSaturated - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
+            magnitude = kSaturated;
+        else
+            magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    }
+    TIntReading reading;
+    if (digits == 0) return reading;
+    reading.Number = true;
+    reading.Trailing = digits < text.size();
+    const double size = magnitude == kSaturated ? 1e300 : static_cast<double>(magnitude);
+    reading.Written = negative ? -size : size;
+    // Stopped early: the digits without their sign.
+    const double value = reading.Trailing ? size : reading.Written;
+    constexpr double kLow = std::numeric_limits<int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<int32_t>::max();
+    reading.Overflow = value < kLow || value > kHigh;
+    reading.Clean = !reading.Trailing && !reading.Overflow;
+    reading.Value = static_cast<int32_t>(std::clamp(value, kLow, kHigh));
+    return reading;
+}
+
+int32_t ReadInt(std::string_view text) {
+    return ReadIntChecked(text).Value;
 }
 
 TRealReading ReadRealChecked(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i < text.size() && text[i] == '+') ++i;
+    text = Trimmed(text);
+    const bool negative = TakeSign(text);
     TRealReading reading;
+    // One sign only: from_chars would take a second '-' itself.
+    if (text.starts_with('+') || text.starts_with('-')) return reading;
     double value = 0.0;
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
+    const char* const first = text.data();
+    const char* const last = text.data() + text.size();
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ptr == first) return reading; // no number at all
     reading.Number = true;
     reading.Trailing = result.ptr != last;
     reading.Finite = result.ec == std::errc() && std::isfinite(value);
     // A number beyond a double, NaN or an infinity never reaches the model.
-    if (reading.Finite) reading.Value = value;
+    if (reading.Finite) reading.Value = negative ? -value : value;
     return reading;
 }
 

@@ -7,35 +7,38 @@
 #include <string>
 #include <string_view>
 
-// Integer reading of a text field: leading blanks skipped, optional sign, decimal
-// digits or hexadecimal after "$", "x" or "0x". A clean integer gives its signed
-// value; a text that stops early (or overflows) gives the digits read so far
-// without their sign; an empty text gives 0.
-int32_t ReadInt(std::string_view text);
-// True when ReadInt stopped at a digit because the number would not fit in 32 bits.
-bool IntFieldOverflows(std::string_view text);
+// A field without its padding: the blanks before it, which the readings skip, and the
+// blanks and tabs after it, up to its separator. A tab before a field is not a blank.
+std::string_view Trimmed(std::string_view text);
 
-// What ReadInt made of a text, for readers that report what they could not use.
+// The files' integer reading of a text field: leading blanks skipped, an optional sign,
+// decimal digits or hexadecimal after "$", "x" or "0x", up to the first character that
+// does not fit. A clean integer gives its value with its sign; a text that stops early
+// gives the digits read so far without their sign; no digit (empty, "-", "+-3") gives 0.
+// Blanks and tabs after the number are padding, not text after it (Trimmed). A number
+// beyond 32 bits gives the nearest 32-bit value.
 struct TIntReading {
     int32_t Value = 0;
-    bool Clean = false;    // digits only (after blanks and a sign), every one read
-    bool Overflow = false; // a digit was left unread because the number would not fit
-    bool Hex = false;      // written after "$", "x" or "0x"
+    double Written = 0.0;  // the number with its sign, beyond 32 bits too (1e300 past 2^64)
+    bool Number = false;   // a digit begins the text (after blanks and a sign)
+    bool Trailing = false; // text follows the digits: the reading stopped early
+    bool Overflow = false; // the value read does not fit in 32 bits
+    bool Clean = false;    // one integer within 32 bits
 };
 TIntReading ReadIntChecked(std::string_view text);
+int32_t ReadInt(std::string_view text);
 
-// Real reading with '.' as the decimal separator, independent of the C locale.
-// The longest valid number at the start (after blanks) is taken; no number gives 0.
-double ReadReal(std::string_view text);
-
-// What ReadReal made of a text: its value, and whether the text was one number.
+// The real reading, '.' as the decimal separator whatever the C locale: leading blanks
+// skipped, an optional sign, the longest number that follows; padding as above. No
+// number, NaN, an infinity or a value beyond a double gives 0.
 struct TRealReading {
     double Value = 0.0;
-    bool Number = false;   // a number stands at the start (after blanks)
+    bool Number = false;   // a number stands at the start (after blanks and a sign)
     bool Finite = true;    // false for NaN, infinities and values beyond a double
     bool Trailing = false; // text follows the number
 };
 TRealReading ReadRealChecked(std::string_view text);
+double ReadReal(std::string_view text);
 
 // The field from `position` up to (not including) the next separator or the end of
 // the line; `position` is left just past the separator (line length + 2 at the end).

@@ -1,12 +1,17 @@
 // Many editors save a text file without a line end after its last line. Every line-based
 // file of the demo folder and of every unit, saved that way, must load what the intact
 // file loads: the same first seconds (trace, signal aspects, the information panel's
-// profile of limits and stations ahead) and the same errors.log but for one note a file.
+// profile of limits and stations ahead) and the same errors.log but for one note for each
+// such file the run reads.
 #include "base/field_table.h"
 #include "base/files.h"
 #include "unit_drive.h"
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
+#include <sys/inotify.h>
 
 namespace {
 
@@ -30,7 +35,63 @@ constexpr const char* kVariants[] = {
 bool IsLineBased(const std::filesystem::path& file) {
     static const std::set<std::string> kinds = {".ini", ".dat", ".txt", ".scn",
                                                 ".trk", ".ref", ".map", ".mvf"};
-    return kinds.contains(file.extension().string());
+    // The shader program goes to the engine whole, as one text, not line by line.
+    return kinds.contains(file.extension().string()) && file.filename() != "PixelShader.txt";
+}
+
+// The files a run reads in a folder tree, by inotify: a read of a file is reported to
+// the watch on its own folder, so the demo's links, read through to the build's folder,
+// are not seen; the files written anew in the run folder are.
+class TReadWatch {
+public:
+    explicit TReadWatch(const std::filesystem::path& root) : fd_(inotify_init1(IN_NONBLOCK)) {
+        EXPECT_GE(fd_, 0) << "inotify_init1";
+        Watch(root, "");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.is_directory() && !entry.is_symlink())
+                Watch(entry.path(), std::filesystem::relative(entry.path(), root));
+    }
+    ~TReadWatch() { close(fd_); }
+    TReadWatch(const TReadWatch&) = delete;
+    TReadWatch& operator=(const TReadWatch&) = delete;
+
+    // Every file read since the watch began, relative to the root ('/' separated).
+    std::set<std::string> FilesRead() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                EXPECT_EQ(event->mask & IN_Q_OVERFLOW, 0u) << "inotify's queue overflowed";
+                if (event->len > 0 && folders_.contains(event->wd))
+                    read_.insert((folders_[event->wd] / event->name).generic_string());
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return read_;
+    }
+
+private:
+    void Watch(const std::filesystem::path& folder, const std::filesystem::path& relative) {
+        const int wd = inotify_add_watch(fd_, folder.c_str(), IN_ACCESS);
+        EXPECT_GE(wd, 0) << folder;
+        folders_[wd] = relative;
+    }
+    int fd_;
+    std::map<int, std::filesystem::path> folders_;
+    std::set<std::string> read_;
+};
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The file a note names, as the program spells it ("data\chs4\circuit.txt", perhaps
+// after words that say what the file is), in lower case with '/'.
+std::string NotedFile(const std::string& line) {
+    std::string file = line.substr(0, line.find(": line "));
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return Lowered(file);
 }
 
 class UnendedFilesTest : public UnitDriveTest, public ::testing::WithParamInterface<const char*> {
@@ -47,8 +108,9 @@ protected:
                   {"--until", "4", "--signal-trace", (dir / "signals.csv").string()}, &dumps);
         return {Read("t.csv"), Read("signals.csv"), dumps, Read("errors.log")};
     }
-    // Each line-based file written anew without the line end of its last line; the names
-    // of those whose other lines end (the ones a note may name).
+    // Each line-based file written anew without the line end of its last line; those whose
+    // other lines end (the ones a note names when the run reads them), relative to the
+    // run folder.
     std::set<std::string> CutLastLineEnds() const {
         std::set<std::string> cut;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
@@ -67,7 +129,7 @@ protected:
             std::filesystem::remove(path); // the link, not the file it points to
             std::ofstream(path, std::ios::binary) << bytes;
             if (bytes.find_first_of("\r\n") != std::string::npos)
-                cut.insert(path.filename().string());
+                cut.insert(std::filesystem::relative(path, dir).generic_string());
         }
         return cut;
     }
@@ -81,24 +143,35 @@ TEST_P(UnendedFilesTest, AFileWithoutItsLastLineEndLoadsAsTheIntactOne) {
 
     const std::set<std::string> cut = CutLastLineEnds();
     ASSERT_TRUE(cut.contains("Settings.ini"));
+    TReadWatch watch(dir);
     const TSeen unended = Watch();
+    const std::set<std::string> readFiles = watch.FilesRead();
     EXPECT_EQ(unended.Trace, intact.Trace);
     EXPECT_EQ(unended.Signals, intact.Signals);
     EXPECT_EQ(unended.Dumps, intact.Dumps);
 
-    // errors.log: the intact run's lines, and a note for each file read without its end.
+    // errors.log: the intact run's lines, and one note for each cut file the run reads.
     std::vector<std::string> others;
-    std::set<std::string> noted;
+    std::map<std::string, int> notes;
     for (const std::string& line : TextLines(Cp1251ToUtf8(unended.Errors))) {
         if (line.find(kUnendedLastLine) == std::string::npos) {
             others.push_back(line);
             continue;
         }
-        for (const std::string& name : cut)
-            if (line.find(name) != std::string::npos) noted.insert(name);
+        const std::string noted = NotedFile(line);
+        const auto named = std::find_if(cut.begin(), cut.end(), [&](const std::string& file) {
+            return noted == Lowered(file) || noted.ends_with(" " + Lowered(file));
+        });
+        EXPECT_NE(named, cut.end()) << "a note for no file cut: " << line;
+        if (named != cut.end()) ++notes[*named];
     }
     EXPECT_EQ(others, TextLines(Cp1251ToUtf8(intact.Errors)));
-    EXPECT_TRUE(noted.contains("Settings.ini")) << Cp1251ToUtf8(unended.Errors);
+    for (const std::string& file : cut) {
+        EXPECT_EQ(notes[file], readFiles.contains(file) ? 1 : 0)
+            << file << (readFiles.contains(file) ? " is read" : " is not read") << "\n"
+            << Cp1251ToUtf8(unended.Errors);
+    }
+    EXPECT_TRUE(readFiles.contains("Settings.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, UnendedFilesTest, ::testing::ValuesIn(kVariants),

@@ -7,25 +7,12 @@
 
 #include "base/load_errors.h"
 #include "base/settings_checks.h"
-
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
+#include "base/text.h"
 
 bool ReadStrictInt(std::string_view text, int32_t& value) {
-    text = Trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    int32_t result = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    value = result;
+    const TIntReading reading = ReadIntChecked(text);
+    if (!reading.Clean) return false;
+    value = reading.Value;
     return true;
 }
 
@@ -65,15 +52,10 @@ bool ReadShortDecimal(std::string_view text, double& value) {
 
 bool ReadStrictReal(std::string_view text, double& value) {
     text = Trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    if (ReadShortDecimal(text, value)) return true;
-    double result = 0.0;
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), result, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(result))
-        return false;
-    value = result;
+    if (!text.empty() && ReadShortDecimal(text, value)) return true;
+    const TRealReading reading = ReadRealChecked(text);
+    if (!reading.Number || reading.Trailing || !reading.Finite) return false;
+    value = reading.Value;
     return true;
 }
 

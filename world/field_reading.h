@@ -13,9 +13,9 @@
 #include "base/field_table.h"
 #include "base/files.h"
 
-// Surrounding blanks are allowed; anything else must be a decimal integer that fits.
+// One integer within 32 bits by the files' integer reading (ReadIntChecked's Clean).
 bool ReadStrictInt(std::string_view text, int32_t& value);
-// Surrounding blanks are allowed; '.' decimals, optional exponent, finite.
+// One finite number by the real reading (ReadRealChecked), nothing after it.
 bool ReadStrictReal(std::string_view text, double& value);
 
 // "<file>: line <n>: <what>" for load failures and load errors.

@@ -315,9 +315,9 @@ TEST_F(SettingsTest, LaterReadersTakeTheValueUsed) {
     EXPECT_EQ(GetSetting("TrainNum").IntValue, 4464);
     EXPECT_EQ(GetSetting("WagonsWithCondition").IntValue, 4);
     EXPECT_EQ(GetSetting("TMPressure").Value, "1e300"); // the text stays as written
-    // The network's own check takes the port the reading used, without a second word.
+    // The network's later reading takes the port the start used, without a second word.
     const size_t named = LoadErrorsSnapshot().size();
-    EXPECT_EQ(CheckedIntSetting("NetPort", {.Fallback = kNetPort, .SaneLow = 1}), kNetPort);
+    EXPECT_EQ(CheckedIntSetting("NetPort"), kNetPort);
     EXPECT_EQ(LoadErrorsSnapshot().size(), named);
     // An absent key takes its start value without a word.
     ResetLoadErrors();

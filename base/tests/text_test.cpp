@@ -5,46 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-TEST(ReadInt, FollowsTheLenientRule) {
-    struct Case {
-        const char* text;
-        int32_t expected;
-    } cases[] = {
-        {"", 0},
-        {"42", 42},
-        {"-42", -42},
-        {"+7", 7},
-        {"   15", 15},
-        {"12.9", 12},
-        {"-40.5", 40},
-        {"-3.5", 3},
-        {"$FF", 255},
-        {"-$10", -16},
-        {"x1a", 26},
-        {"0x1A", 26},
-        {"0x", 0},
-        {"abc", 0},
-        {"-", 0},
-        {"12 ", 12},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"2147483648", 214748364},
-        {"99999999999", 999999999},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ReadInt(c.text), c.expected) << '"' << c.text << '"';
-}
-
-TEST(ReadReal, UsesDotDecimalsOnly) {
-    EXPECT_DOUBLE_EQ(ReadReal("5.2"), 5.2);
-    EXPECT_DOUBLE_EQ(ReadReal(" -0.75"), -0.75);
-    EXPECT_DOUBLE_EQ(ReadReal("+3"), 3.0);
-    EXPECT_DOUBLE_EQ(ReadReal("1e3"), 1000.0);
-    EXPECT_DOUBLE_EQ(ReadReal("5,5"), 5.0);
-    EXPECT_DOUBLE_EQ(ReadReal("abc"), 0.0);
-    EXPECT_DOUBLE_EQ(ReadReal(""), 0.0);
-    EXPECT_DOUBLE_EQ(ReadReal("nan"), 0.0);
-}
-
 TEST(NextToken, ReturnsEmptyFieldsBetweenAdjacentSeparators) {
     const std::string line = "a;;b";
     int position = 1;
