@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "equipment/circuit.h"
+#include "equipment/scenario_run.h"
 
 namespace {
 
@@ -93,6 +94,36 @@ TEST_F(ScenarioTest, HeaderLineTwoSetsDepartureAndRates) {
     EXPECT_EQ(EventState(kEventExitSignal), 1);
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], k);
     EXPECT_EQ(FaultResetLocked, 1);
+}
+
+// Rates, fault delays, speeds ahead and train numbers keep their low 16 bits as a signed
+// number, named: 40000 is -25536, which the scenario step takes as it takes any value below
+// 0. A rate below 1 never fires (40000 once fired every second), a train ahead waits
+// |speed| seconds, a fault of a delay below 1 is in effect at once.
+TEST_F(ScenarioTest, SixteenBitFieldsKeepTheirLowBits) {
+    Load({"[loc_troubles]", "1234\t1\t40000", "[removal traffic]", "120\t40000\twagon",
+          "[oncoming traffic]", "70001\t10\t30\t90\t3000\ter9"},
+         kHeader1,
+         "9\t30\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t0");
+    for (size_t k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], -25536) << k;
+    ASSERT_EQ(ElementFaultCount, 1);
+    EXPECT_EQ(ElementFaults[1].Delay, -25536);
+    EXPECT_EQ(RemovalTrafficSpeeds[1], -25536);
+    EXPECT_EQ(OncomingTraffic[1].TrainNumber, 4465);
+    for (const char* message : {"line 2: TroubleRate1=40000 взяты младшие 16 бит, взято -25536",
+                                "line 2: TroubleRate10=40000 взяты младшие 16 бит, взято -25536",
+                                "line 4: FaultDelay=40000 взяты младшие 16 бит, взято -25536",
+                                "line 6: RemovalSpeed=40000 взяты младшие 16 бит, взято -25536",
+                                "line 8: TrainNumber=70001 взяты младшие 16 бит, взято 4465"})
+        EXPECT_TRUE(HasErrorContaining(std::string("s.sc: ") + message)) << message;
+
+    AddFaultCandidate(77, 0);
+    TrainSpeed = 0.0; // trouble 9 would fire on a standing train
+    for (int second = 0; second < 100; ++second) RunScenarioStep();
+    EXPECT_EQ(ElementFaultCount, 1);
+    EXPECT_FALSE(EventOn(31));
+    EXPECT_EQ(RemovalTrafficSpeeds[1], -25436);
+    EXPECT_EQ(TrafficTrainSpeed, 0.0);
 }
 
 // Header line 1 with the given fields (0-based) and "*" elsewhere.
@@ -593,7 +624,7 @@ TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
 
 // Troubles are read leniently, as the number that begins each field, named where text
 // follows it. A place off the track or an event that does not exist leaves the trouble
-// out; a state beyond its byte or a delay beyond what the saved state keeps takes the
+// out; a state keeps its byte's bits; a delay beyond what the saved state keeps takes the
 // nearer end. Each is named with its line.
 TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
     struct TCase {
@@ -609,7 +640,8 @@ TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
         {"x\t47\t1\t20", -1, 0, 0, "TroubleSegment=x не целое число, строка пропущена"},
         {"40\t303\t1\t20", -1, 0, 0, "TroubleEvent=303 вне 1..255, строка пропущена"},
         {"40\t47\t5\t20", 40, 5, 20, ""},
-        {"40\t47\t257\t20", 40, 255, 20, "TroubleState=257 вне 0..255, взято 255"},
+        {"40\t47\t300\t20", 40, 44, 20, "TroubleState=300 взяты младшие 8 бит, взято 44"},
+        {"40\t47\t-1\t20", 40, 255, 20, "TroubleState=-1 взяты младшие 8 бит, взято 255"},
         {"40\t47\t1\t5x", 40, 1, 5, "TroubleDelay=5x лишнее после числа, взято 5"},
         {"40\t47\t1\t-5", 40, 1, -5, ""}, // fires as soon as the place is reached
         {"40\t47\t1\t-2147483648", 40, 1, -1000000000,
