@@ -20,6 +20,8 @@ constexpr double kIntMin = std::numeric_limits<int32_t>::min();
 constexpr double kIntMax = std::numeric_limits<int32_t>::max();
 constexpr double kI16Min = std::numeric_limits<int16_t>::min();
 constexpr double kI16Max = std::numeric_limits<int16_t>::max();
+constexpr double kRealMin = std::numeric_limits<double>::lowest();
+constexpr double kRealMax = std::numeric_limits<double>::max();
 
 // Rows are grouped by file; a file's rows keep the order of its fields.
 constexpr TFieldRow kRows[] = {
@@ -166,10 +168,10 @@ constexpr TFieldRow kRows[] = {
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = kI16Min, .High = kI16Max,
      .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
-    // [static]: metres along the track from the train (no farther than the eye reaches),
-    // to its right and up.
-    {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = -10000, .High = 10000,
-     .Outside = Nearest},
+    // [static]: metres along the track from the train (any finite distance: the walk stops
+    // at the track's end, which the reader names), to its right and up.
+    {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = kRealMin,
+     .High = kRealMax, .Outside = Nearest},
     {.File = "scenario", .Field = "StaticLateral", .Type = kReal, .Low = -1000, .High = 1000,
      .Outside = Nearest},
     {.File = "scenario", .Field = "StaticHeight", .Type = kReal, .Low = -1000, .High = 1000,

@@ -347,8 +347,13 @@ const TAddStatedReadings kScenarioReadings{
      .Written = "7",
      .Outcome = Refused,
      .Departure = "the mode picks one of four faults and its text in the trip record"},
-    // [static] with a height: read leniently as reals.
+    // [static] with a height: read leniently as reals. The object is walked along the
+    // track, 19500 m to the first point of its last segment and 20500 m to its end: a walk
+    // past the end stops on that first point.
     {.File = "scenario", .Field = "StaticDistance", .Written = "30m", .Expected = 30},
+    {.File = "scenario", .Field = "StaticDistance", .Written = "20000", .Expected = 20000},
+    {.File = "scenario", .Field = "StaticDistance", .Written = "-15000", .Expected = -15000},
+    {.File = "scenario", .Field = "StaticDistance", .Written = "25000", .Expected = 19500},
     // [removal traffic] and [oncoming traffic]: strict integers, an empty spacing is 0;
     // speeds ahead and train numbers keep their low 16 bits as a signed number.
     {.File = "scenario", .Field = "RemovalSpeed", .Written = "500", .Expected = 500},

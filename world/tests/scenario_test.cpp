@@ -534,8 +534,8 @@ TEST_F(ScenarioTest, RestrictionsReachingPastTheTrackLimitWhatItHas) {
 
 TEST_F(ScenarioTest, StaticScenery) {
     Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1", "tree\t1e300\t-1e300",
-          "bush\t5\t1\t"});
-    ASSERT_EQ(SceneryObjectCount, 5);
+          "bush\t5\t1\t", "post\t2000\t0", "pole\t-5\t0", "rock\t-3000\t0"});
+    ASSERT_EQ(SceneryObjectCount, 8);
     // The leading section was at x 195 on segment 20 when the section was read.
     EXPECT_NEAR(SceneryObjects[1].X, 225, 1e-3);
     EXPECT_NEAR(SceneryObjects[1].Y, -4, 1e-3);
@@ -548,10 +548,22 @@ TEST_F(ScenarioTest, StaticScenery) {
     EXPECT_NEAR(SceneryObjects[4].Y, 1000, 1e-3);
     EXPECT_TRUE(
         HasErrorContaining("s.sc: line 7: StaticLateral=-1e300 вне -1000..1000, взято -1000"));
-    EXPECT_TRUE(
-        HasErrorContaining("s.sc: line 7: StaticDistance=1e300 вне -10000..10000, взято 10000"));
     EXPECT_NEAR(SceneryObjects[5].Z, 0, 1e-3); // no height: on the ground, without a word
     EXPECT_FALSE(HasErrorContaining("s.sc: line 8"));
+    // Any distance is walked along the track; a walk past its end stops where the track
+    // walk stops, on the first point of the last segment (the last point of the first
+    // going back), named with the metres the object stands from the train.
+    EXPECT_NEAR(SceneryObjects[6].X, 2195, 1e-3);
+    EXPECT_NEAR(SceneryObjects[7].X, 190, 1e-3);
+    EXPECT_FALSE(HasErrorContaining("s.sc: line 9"));
+    EXPECT_FALSE(HasErrorContaining("s.sc: line 10"));
+    EXPECT_NEAR(SceneryObjects[4].X, 2990, 1e-3);
+    EXPECT_TRUE(HasErrorContaining(
+        "s.sc: line 7: StaticDistance=1e300 за концом пути, объект поставлен у конца пути, "
+        "взято 2795"));
+    EXPECT_NEAR(SceneryObjects[8].X, 10, 1e-3);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 11: StaticDistance=-3000 за концом пути, объект "
+                                   "поставлен у конца пути, взято -185"));
 }
 
 TEST_F(ScenarioTest, TrafficEntries) {
