@@ -152,7 +152,8 @@ constexpr TFieldRow kRows[] = {
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [restrictions]: segments (those off the track are passed over) and km/h kept in 16
     // bits; the speed readers take a limit below 1 as none, so a negative one, or one
-    // that 16 bits turn negative, would lift the limit it sets.
+    // that 16 bits turn negative, would lift the limit it sets. A 0 written means no
+    // limit there (the reader names it).
     {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = kIntMin,
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = kI16Max,

@@ -267,6 +267,11 @@ void ReadRestriction(const LineContext& at, const std::string& line,
         at.Report("ограничение " + FormatInt(first) + ".." + FormatInt(last) + " вне пути 1.." +
                   FormatInt(count) + " пропущено");
     } else {
+        // 0 is no limit to the speed readers: the line lifts the speed file's limit.
+        if (limit == 0)
+            at.Report("RestrictionLimit=" + CutChars(Field(f, 1), 40) +
+                      " снимает ограничение скорости на сегментах " + FormatInt(from) + ".." +
+                      FormatInt(to) + ", взято 0");
         // An end off the track: the limit runs to the track's end. Segment 0 is the
         // files' "from the start".
         const std::pair<const char*, int32_t> ends[] = {{"RestrictionFirst", first},

@@ -532,6 +532,19 @@ TEST_F(ScenarioTest, RestrictionsReachingPastTheTrackLimitWhatItHas) {
     EXPECT_TRUE(HasErrorContaining("s.sc: line 6: ограничение 500..500 вне пути 1..300 пропущено"));
 }
 
+// A limit of 0 is no limit to the speed readers: the line lifts the speed file's limit on
+// its segments, and says so.
+TEST_F(ScenarioTest, ARestrictionOfZeroLiftsTheLimitAndIsNamed) {
+    WriteLines("routes/r/speeds1.dat", {"1\t299\t60"});
+    LoadStraightRoute(300, 10.0);
+    Load({"[restrictions]", "5\t0\t8"});
+    EXPECT_EQ(Tracks[1][4].SpeedLimit, 60);
+    for (size_t i = 5; i <= 8; ++i) EXPECT_EQ(Tracks[1][i].SpeedLimit, 0) << i;
+    EXPECT_EQ(Tracks[1][9].SpeedLimit, 60);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 4: RestrictionLimit=0 снимает ограничение скорости "
+                                   "на сегментах 5..8, взято 0"));
+}
+
 TEST_F(ScenarioTest, StaticScenery) {
     Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1", "tree\t1e300\t-1e300",
           "bush\t5\t1\t", "post\t2000\t0", "pole\t-5\t0", "rock\t-3000\t0"});
