@@ -20,6 +20,8 @@ constexpr double kIntMin = std::numeric_limits<int32_t>::min();
 constexpr double kIntMax = std::numeric_limits<int32_t>::max();
 constexpr double kI16Min = std::numeric_limits<int16_t>::min();
 constexpr double kI16Max = std::numeric_limits<int16_t>::max();
+constexpr double kRealMin = std::numeric_limits<double>::lowest();
+constexpr double kRealMax = std::numeric_limits<double>::max();
 
 // Rows are grouped by file; a file's rows keep the order of its fields.
 constexpr TFieldRow kRows[] = {
@@ -102,32 +104,32 @@ constexpr TFieldRow kRows[] = {
     // clang-format off
 
     // Header line 2: the exit signal's time (hours past 23 lie past midnight) and the
-    // random faults' chances in 10000 a second, kept in 16 bits (below 1 never, from
-    // 10000 every second).
+    // random faults' chances in 10000 a second, their low 16 bits kept as a signed number
+    // (below 1 never, from 10000 every second).
     {.File = "scenario", .Field = "ExitHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "ExitMinute", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "TroubleRate1", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate2", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate3", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate4", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate5", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate6", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate7", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate8", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate9", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "TroubleRate10", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     // A switch, read leniently: any number but 0 forbids clearing faults (the reader names
     // a whole number other than 0 and 1); none is 0.
     {.File = "scenario", .Field = "FaultResetLocked", .Type = kInt, .Low = 0, .High = 1,
@@ -150,7 +152,8 @@ constexpr TFieldRow kRows[] = {
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [restrictions]: segments (those off the track are passed over) and km/h kept in 16
     // bits; the speed readers take a limit below 1 as none, so a negative one, or one
-    // that 16 bits turn negative, would lift the limit it sets.
+    // that 16 bits turn negative, would lift the limit it sets. A 0 written means no
+    // limit there (the reader names it).
     {.File = "scenario", .Field = "RestrictionFirst", .Type = kInt, .Low = kIntMin,
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RestrictionLimit", .Type = kInt, .Low = 0, .High = kI16Max,
@@ -159,35 +162,36 @@ constexpr TFieldRow kRows[] = {
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [loc_troubles]: a circuit node or air volume, the fault's mode (open, closed, no
     // minus, vented: each names its own text in the trip record) and its delay in
-    // seconds, kept in 16 bits (0 or less: in effect at once).
+    // seconds, its low 16 bits kept as a signed number (0 or less: in effect at once).
     {.File = "scenario", .Field = "FaultElement", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultMode", .Type = kInt, .Low = 0, .High = 3,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "FaultDelay", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
-    // [static]: metres along the track from the train (no farther than the eye reaches),
-    // to its right and up.
-    {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = -10000, .High = 10000,
-     .Outside = Nearest},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
+    // [static]: metres along the track from the train (any finite distance: the walk stops
+    // at the track's end, which the reader names), to its right and up.
+    {.File = "scenario", .Field = "StaticDistance", .Type = kReal, .Low = kRealMin,
+     .High = kRealMax, .Outside = Nearest},
     {.File = "scenario", .Field = "StaticLateral", .Type = kReal, .Low = -1000, .High = 1000,
      .Outside = Nearest},
     {.File = "scenario", .Field = "StaticHeight", .Type = kReal, .Low = -1000, .High = 1000,
      .Outside = Nearest, .EmptyIsFallback = true},
     // [removal traffic]: a segment in 16 bits (below 0: behind the own train; narrowed to
-    // the track), km/h or below 0 seconds to wait, in 16 bits; metres between vehicles,
-    // also in [oncoming traffic], walked along the track every frame: no train is 10 km
-    // between two of its vehicles.
+    // the track), km/h or below 0 seconds to wait, its low 16 bits kept as a signed number
+    // (40000 waits 25536 s); metres between vehicles, also in [oncoming traffic], walked
+    // along the track every frame: no train is 10 km between two of its vehicles.
     {.File = "scenario", .Field = "RemovalSegment", .Type = kInt, .Low = -32767, .High = 32767,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "RemovalSpeed", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "VehicleSpacing", .Type = kReal, .Low = -10000, .High = 10000,
      .Outside = Nearest, .EmptyIsFallback = true, .Strict = true},
-    // [oncoming traffic]: the number shown, in 16 bits, the time it sets off (past 23
-    // hours: after midnight), km/h, and the metres the own train has come when it appears.
+    // [oncoming traffic]: the number shown, its low 16 bits as a signed number, the time
+    // it sets off (past 23 hours: after midnight), km/h, and the metres the own train has
+    // come when it appears.
     {.File = "scenario", .Field = "TrainNumber", .Type = kInt, .Low = kI16Min, .High = kI16Max,
-     .Outside = Nearest, .Strict = true},
+     .Outside = Nearest, .Strict = true, .Bits = 16, .SignedBits = true},
     {.File = "scenario", .Field = "OncomingHour", .Type = kInt, .Low = kIntMin, .High = kIntMax,
      .Outside = Refuse, .Strict = true},
     {.File = "scenario", .Field = "OncomingMinute", .Type = kInt, .Low = kIntMin,
@@ -197,13 +201,13 @@ constexpr TFieldRow kRows[] = {
     {.File = "scenario", .Field = "TriggerDistance", .Type = kInt, .Low = kIntMin,
      .High = kIntMax, .Outside = Refuse, .Strict = true},
     // [troubles], read leniently: a trouble at a place off the track or an event that
-    // does not exist is left out; a state kept in 8 bits; a delay the saved state keeps.
+    // does not exist is left out; a state's low 8 bits; a delay the saved state keeps.
     {.File = "scenario", .Field = "TroubleSegment", .Type = kInt, .Low = 1, .High = 32767,
      .Outside = SkipLine},
     {.File = "scenario", .Field = "TroubleEvent", .Type = kInt, .Low = 1, .High = 255,
      .Outside = SkipLine},
     {.File = "scenario", .Field = "TroubleState", .Type = kInt, .Low = 0, .High = 255,
-     .Outside = Nearest},
+     .Outside = Nearest, .Bits = 8},
     {.File = "scenario", .Field = "TroubleDelay", .Type = kInt, .Low = -1e9, .High = 1e9,
      .Outside = Nearest},
     // [branch_tracks], read leniently: the stretch's end segment (0 opens a new first
@@ -463,12 +467,17 @@ std::string_view CutAtCharacter(std::string_view text, size_t bytes) {
     return text.substr(0, bytes);
 }
 
-// The low `bits` of an integer value as an unsigned number; values beyond 32 bits are
-// left for the range to take (no integer reading gives them).
-double LowBits(double value, uint8_t bits) {
+// The low bits of an integer value as the row keeps them; values beyond 32 bits are left
+// for the range to take (no integer reading gives them).
+double LowBits(double value, const TFieldRow& row) {
+    const uint8_t bits = row.Bits;
     if (bits == 0 || bits >= 32 || std::fabs(value) > kIntMax + 1.0) return value;
     const auto whole = static_cast<int64_t>(value);
-    return static_cast<double>(static_cast<uint64_t>(whole) & ((uint64_t{1} << bits) - 1));
+    const uint64_t span = uint64_t{1} << bits;
+    const uint64_t kept = static_cast<uint64_t>(whole) & (span - 1);
+    if (row.SignedBits && kept >= span / 2)
+        return static_cast<double>(static_cast<int64_t>(kept) - static_cast<int64_t>(span));
+    return static_cast<double>(kept);
 }
 
 // The value to use, or nullopt for a line left out; names what is not used as written.
@@ -525,7 +534,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
         }
     }
     if (used && integer && row.Bits != 0) {
-        const double kept = LowBits(*used, row.Bits);
+        const double kept = LowBits(*used, row);
         if (kept != *used) AddReason(words, "взяты младшие " + std::to_string(row.Bits) + " бит");
         used = kept;
     }

@@ -43,6 +43,8 @@ struct TFieldRow {
     // 8 or 16: only the value's low bits are kept, as an unsigned number ("70000" in 16
     // bits 4464, "-1" in 8 bits 255); a value they change is named.
     uint8_t Bits = 0;
+    // The low bits are a signed number ("40000" in 16 bits -25536).
+    bool SignedBits = false;
 };
 
 // The whole table, file by file.

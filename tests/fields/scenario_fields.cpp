@@ -291,7 +291,8 @@ bool Tagged(size_t segment) {
 // The template's track has 40 segments; its restriction runs 5..8, its branch lines end
 // at 3, the field's end and 18.
 const TAddStatedReadings kScenarioReadings{
-    // Header line 2: strict integers; the rates are kept in 16 bits, field 13 is lenient.
+    // Header line 2: strict integers; the rates keep their low 16 bits as a signed number
+    // (40000 is below 1: never), field 13 is lenient.
     {.File = "scenario", .Field = "ExitHour", .Written = "25", .Expected = 25},
     {.File = "scenario",
      .Field = "ExitMinute",
@@ -303,11 +304,8 @@ const TAddStatedReadings kScenarioReadings{
     {.File = "scenario", .Field = "TroubleRate1", .Written = "-1", .Expected = -1},
     {.File = "scenario", .Field = "TroubleRate2", .Written = "20000", .Expected = 20000},
     {.File = "scenario", .Field = "TroubleRate4", .Written = "12.7", .Outcome = Refused},
-    {.File = "scenario",
-     .Field = "TroubleRate3",
-     .Written = "40000",
-     .Expected = 32767,
-     .Departure = "kept in 16 bits: a rate beyond them overflows, the nearer end is used"},
+    {.File = "scenario", .Field = "TroubleRate3", .Written = "40000", .Expected = -25536},
+    {.File = "scenario", .Field = "TroubleRate5", .Written = "70001", .Expected = 4465},
     {.File = "scenario", .Field = "FaultResetLocked", .Written = "-1", .Expected = 1},
     {.File = "scenario", .Field = "FaultResetLocked", .Written = "0", .Expected = 0},
     {.File = "scenario", .Field = "FaultResetLocked", .Written = "x", .Expected = 0},
@@ -341,23 +339,26 @@ const TAddStatedReadings kScenarioReadings{
      .Written = "40000",
      .Outcome = Refused,
      .Departure = "16 bits turn it negative, which lifts the limit"},
-    // [loc_troubles]: a delay of 0 or less is in effect at once; 16 bits.
+    // [loc_troubles]: a delay of 0 or less is in effect at once; its low 16 bits, signed.
     {.File = "scenario", .Field = "FaultDelay", .Written = "-5", .Expected = -5},
-    {.File = "scenario",
-     .Field = "FaultDelay",
-     .Written = "40000",
-     .Expected = 32767,
-     .Departure = "kept in 16 bits: a delay beyond them overflows, the nearer end is used"},
+    {.File = "scenario", .Field = "FaultDelay", .Written = "40000", .Expected = -25536},
     {.File = "scenario",
      .Field = "FaultMode",
      .Written = "7",
      .Outcome = Refused,
      .Departure = "the mode picks one of four faults and its text in the trip record"},
-    // [static] with a height: read leniently as reals.
+    // [static] with a height: read leniently as reals. The object is walked along the
+    // track, 19500 m to the first point of its last segment and 20500 m to its end: a walk
+    // past the end stops on that first point.
     {.File = "scenario", .Field = "StaticDistance", .Written = "30m", .Expected = 30},
-    // [removal traffic] and [oncoming traffic]: strict integers, an empty spacing is 0.
+    {.File = "scenario", .Field = "StaticDistance", .Written = "20000", .Expected = 20000},
+    {.File = "scenario", .Field = "StaticDistance", .Written = "-15000", .Expected = -15000},
+    {.File = "scenario", .Field = "StaticDistance", .Written = "25000", .Expected = 19500},
+    // [removal traffic] and [oncoming traffic]: strict integers, an empty spacing is 0;
+    // speeds ahead and train numbers keep their low 16 bits as a signed number.
     {.File = "scenario", .Field = "RemovalSpeed", .Written = "500", .Expected = 500},
     {.File = "scenario", .Field = "RemovalSpeed", .Written = "-30", .Expected = -30},
+    {.File = "scenario", .Field = "RemovalSpeed", .Written = "40000", .Expected = -25536},
     {.File = "scenario", .Field = "VehicleSpacing", .Written = "150", .Expected = 150},
     {.File = "scenario", .Field = "VehicleSpacing", .Written = "", .Expected = 0},
     {.File = "scenario", .Field = "VehicleSpacing", .Written = "wide", .Outcome = Refused},
@@ -369,15 +370,14 @@ const TAddStatedReadings kScenarioReadings{
     {.File = "scenario", .Field = "OncomingHour", .Written = "25", .Expected = 25},
     {.File = "scenario", .Field = "OncomingSpeed", .Written = "500", .Expected = 500},
     {.File = "scenario", .Field = "TrainNumber", .Written = "-5", .Expected = -5},
-    {.File = "scenario",
-     .Field = "TrainNumber",
-     .Written = "70000",
-     .Expected = 32767,
-     .Departure = "kept in 16 bits: a number beyond them overflows, the nearer end is used"},
-    // [troubles]: lenient integers.
+    {.File = "scenario", .Field = "TrainNumber", .Written = "70001", .Expected = 4465},
+    {.File = "scenario", .Field = "TrainNumber", .Written = "40000", .Expected = -25536},
+    // [troubles]: lenient integers; a state keeps its low 8 bits.
     {.File = "scenario", .Field = "TroubleSegment", .Written = "38.7", .Expected = 38},
     {.File = "scenario", .Field = "TroubleDelay", .Written = "-5", .Expected = -5},
     {.File = "scenario", .Field = "TroubleState", .Written = "5", .Expected = 5},
+    {.File = "scenario", .Field = "TroubleState", .Written = "300", .Expected = 44},
+    {.File = "scenario", .Field = "TroubleState", .Written = "-1", .Expected = 255},
     {.File = "scenario",
      .Field = "TroubleSegment",
      .Written = "x",

@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "base/settings.h"
 #include "equipment/circuit.h"
+#include "equipment/scenario_run.h"
 
 namespace {
 
@@ -93,6 +94,36 @@ TEST_F(ScenarioTest, HeaderLineTwoSetsDepartureAndRates) {
     EXPECT_EQ(EventState(kEventExitSignal), 1);
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], k);
     EXPECT_EQ(FaultResetLocked, 1);
+}
+
+// Rates, fault delays, speeds ahead and train numbers keep their low 16 bits as a signed
+// number, named: 40000 is -25536, which the scenario step takes as it takes any value below
+// 0. A rate below 1 never fires (40000 once fired every second), a train ahead waits
+// |speed| seconds, a fault of a delay below 1 is in effect at once.
+TEST_F(ScenarioTest, SixteenBitFieldsKeepTheirLowBits) {
+    Load({"[loc_troubles]", "1234\t1\t40000", "[removal traffic]", "120\t40000\twagon",
+          "[oncoming traffic]", "70001\t10\t30\t90\t3000\ter9"},
+         kHeader1,
+         "9\t30\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t40000\t0");
+    for (size_t k = 1; k <= 10; ++k) EXPECT_EQ(TroubleRates[k], -25536) << k;
+    ASSERT_EQ(ElementFaultCount, 1);
+    EXPECT_EQ(ElementFaults[1].Delay, -25536);
+    EXPECT_EQ(RemovalTrafficSpeeds[1], -25536);
+    EXPECT_EQ(OncomingTraffic[1].TrainNumber, 4465);
+    for (const char* message : {"line 2: TroubleRate1=40000 взяты младшие 16 бит, взято -25536",
+                                "line 2: TroubleRate10=40000 взяты младшие 16 бит, взято -25536",
+                                "line 4: FaultDelay=40000 взяты младшие 16 бит, взято -25536",
+                                "line 6: RemovalSpeed=40000 взяты младшие 16 бит, взято -25536",
+                                "line 8: TrainNumber=70001 взяты младшие 16 бит, взято 4465"})
+        EXPECT_TRUE(HasErrorContaining(std::string("s.sc: ") + message)) << message;
+
+    AddFaultCandidate(77, 0);
+    TrainSpeed = 0.0; // trouble 9 would fire on a standing train
+    for (int second = 0; second < 100; ++second) RunScenarioStep();
+    EXPECT_EQ(ElementFaultCount, 1);
+    EXPECT_FALSE(EventOn(31));
+    EXPECT_EQ(RemovalTrafficSpeeds[1], -25436);
+    EXPECT_EQ(TrafficTrainSpeed, 0.0);
 }
 
 // Header line 1 with the given fields (0-based) and "*" elsewhere.
@@ -501,10 +532,23 @@ TEST_F(ScenarioTest, RestrictionsReachingPastTheTrackLimitWhatItHas) {
     EXPECT_TRUE(HasErrorContaining("s.sc: line 6: ограничение 500..500 вне пути 1..300 пропущено"));
 }
 
+// A limit of 0 is no limit to the speed readers: the line lifts the speed file's limit on
+// its segments, and says so.
+TEST_F(ScenarioTest, ARestrictionOfZeroLiftsTheLimitAndIsNamed) {
+    WriteLines("routes/r/speeds1.dat", {"1\t299\t60"});
+    LoadStraightRoute(300, 10.0);
+    Load({"[restrictions]", "5\t0\t8"});
+    EXPECT_EQ(Tracks[1][4].SpeedLimit, 60);
+    for (size_t i = 5; i <= 8; ++i) EXPECT_EQ(Tracks[1][i].SpeedLimit, 0) << i;
+    EXPECT_EQ(Tracks[1][9].SpeedLimit, 60);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 4: RestrictionLimit=0 снимает ограничение скорости "
+                                   "на сегментах 5..8, взято 0"));
+}
+
 TEST_F(ScenarioTest, StaticScenery) {
     Load({"[static]", "hut\t30\t4", "mast\t20\t-3\t2.5", "tank\tx\t1\t1", "tree\t1e300\t-1e300",
-          "bush\t5\t1\t"});
-    ASSERT_EQ(SceneryObjectCount, 5);
+          "bush\t5\t1\t", "post\t2000\t0", "pole\t-5\t0", "rock\t-3000\t0"});
+    ASSERT_EQ(SceneryObjectCount, 8);
     // The leading section was at x 195 on segment 20 when the section was read.
     EXPECT_NEAR(SceneryObjects[1].X, 225, 1e-3);
     EXPECT_NEAR(SceneryObjects[1].Y, -4, 1e-3);
@@ -517,10 +561,22 @@ TEST_F(ScenarioTest, StaticScenery) {
     EXPECT_NEAR(SceneryObjects[4].Y, 1000, 1e-3);
     EXPECT_TRUE(
         HasErrorContaining("s.sc: line 7: StaticLateral=-1e300 вне -1000..1000, взято -1000"));
-    EXPECT_TRUE(
-        HasErrorContaining("s.sc: line 7: StaticDistance=1e300 вне -10000..10000, взято 10000"));
     EXPECT_NEAR(SceneryObjects[5].Z, 0, 1e-3); // no height: on the ground, without a word
     EXPECT_FALSE(HasErrorContaining("s.sc: line 8"));
+    // Any distance is walked along the track; a walk past its end stops where the track
+    // walk stops, on the first point of the last segment (the last point of the first
+    // going back), named with the metres the object stands from the train.
+    EXPECT_NEAR(SceneryObjects[6].X, 2195, 1e-3);
+    EXPECT_NEAR(SceneryObjects[7].X, 190, 1e-3);
+    EXPECT_FALSE(HasErrorContaining("s.sc: line 9"));
+    EXPECT_FALSE(HasErrorContaining("s.sc: line 10"));
+    EXPECT_NEAR(SceneryObjects[4].X, 2990, 1e-3);
+    EXPECT_TRUE(HasErrorContaining(
+        "s.sc: line 7: StaticDistance=1e300 за концом пути, объект поставлен у конца пути, "
+        "взято 2795"));
+    EXPECT_NEAR(SceneryObjects[8].X, 10, 1e-3);
+    EXPECT_TRUE(HasErrorContaining("s.sc: line 11: StaticDistance=-3000 за концом пути, объект "
+                                   "поставлен у конца пути, взято -185"));
 }
 
 TEST_F(ScenarioTest, TrafficEntries) {
@@ -593,7 +649,7 @@ TEST_F(ScenarioTest, CatalogueEntriesAndTroubles) {
 
 // Troubles are read leniently, as the number that begins each field, named where text
 // follows it. A place off the track or an event that does not exist leaves the trouble
-// out; a state beyond its byte or a delay beyond what the saved state keeps takes the
+// out; a state keeps its byte's bits; a delay beyond what the saved state keeps takes the
 // nearer end. Each is named with its line.
 TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
     struct TCase {
@@ -609,7 +665,8 @@ TEST_F(ScenarioTest, TroubleFieldsAreNamedWithWhatIsUsed) {
         {"x\t47\t1\t20", -1, 0, 0, "TroubleSegment=x не целое число, строка пропущена"},
         {"40\t303\t1\t20", -1, 0, 0, "TroubleEvent=303 вне 1..255, строка пропущена"},
         {"40\t47\t5\t20", 40, 5, 20, ""},
-        {"40\t47\t257\t20", 40, 255, 20, "TroubleState=257 вне 0..255, взято 255"},
+        {"40\t47\t300\t20", 40, 44, 20, "TroubleState=300 взяты младшие 8 бит, взято 44"},
+        {"40\t47\t-1\t20", 40, 255, 20, "TroubleState=-1 взяты младшие 8 бит, взято 255"},
         {"40\t47\t1\t5x", 40, 1, 5, "TroubleDelay=5x лишнее после числа, взято 5"},
         {"40\t47\t1\t-5", 40, 1, -5, ""}, // fires as soon as the place is reached
         {"40\t47\t1\t-2147483648", 40, 1, -1000000000,
