@@ -159,7 +159,7 @@ void DrawTextPlates(const TSceneryObject& o) {
         EndObj3D();
     } else if (name == "stolbik" || name == "piket") {
         const bool post = name == "stolbik";
-        const std::string next = std::to_string(ReadInt(o.Label) + 1);
+        const std::string next = std::to_string(int64_t{ReadInt(o.Label)} + 1);
         if (post) {
             DrawPostFace(o.Label, -0.4f, -0.2f, 1.55f, false);
             DrawPostFace(next, 0.4f, 0.2f, 1.55f, true);
