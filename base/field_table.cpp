@@ -51,7 +51,8 @@ constexpr TFieldRow kRows[] = {
     {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Type = kInt, .Low = 1,
      .High = 150, .Outside = Nearest, .Fallback = 1},
     // No wrap at reading: 25 h runs to the first step past midnight, a minute of -5 is
-    // five before the hour. The seconds of each (3600 h, 60 min) stay within 32 bits.
+    // five before the hour. The seconds of each (3600 h, 60 min) stay within 32 bits, and
+    // the minute is narrowed so that their sum does too.
     {.File = "Settings.ini", .Field = "Hour", .Type = kInt, .Low = -kClockHourLimit,
      .High = kClockHourLimit, .Outside = Nearest},
     {.File = "Settings.ini", .Field = "Minute", .Type = kInt, .Low = -kClockMinuteLimit,
@@ -324,8 +325,8 @@ constexpr TFieldRow kRows[] = {
     // before the first step) or before it, as the settings may start it.
     {.File = "saved.sc*",
      .Field = "час",
-     .Low = -kClockShownHourLimit,
-     .High = kClockShownHourLimit,
+     .Low = -kClockHourLimit,
+     .High = kClockHourLimit,
      .Strict = true},
     {.File = "saved.sc*",
      .Field = "минута",

@@ -259,7 +259,7 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         {"missing scenario", 1, "absent.scn", "absent.scn"},
         {"clock with text", 2, "8.10.30",
          "line 2: сохранённое состояние не принято: час=8.10.30 не целое число"},
-        {"hour past any the clock shows", 2, "1193047\t0\t0", "час=1193047 вне -1193046..1193046"},
+        {"hour past any the clock shows", 2, "596524\t0\t0", "час=596524 вне -596523..596523"},
         {"minute past 32 bits of seconds", 2, "8\t35791395\t0",
          "минута=35791395 вне -35791394..35791394"},
         {"second past 32 bits", 2, "8\t0\t2147483648", "секунда=2147483648 вне"},
