@@ -322,7 +322,8 @@ constexpr TFieldRow kRows[] = {
     // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
     // the start. The counts are narrowed to the route and scenario the file continues.
     // Any time the clock can hold: past midnight (24 in the step that passes it, more
-    // before the first step) or before it, as the settings may start it.
+    // before the first step) or before it, as the settings may start it. The minute and
+    // the second then give way to keep the clock's seconds within 32 bits, named.
     {.File = "saved.sc*",
      .Field = "час",
      .Low = -kClockHourLimit,
