@@ -1,7 +1,9 @@
 #include "base/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 double ClockSeconds = 0.0;
 int32_t ClockHour = 0;
@@ -56,6 +58,13 @@ void PublishClock() {
     ClockStamp.store(static_cast<uint64_t>(static_cast<uint32_t>(ClockHour)) << 32 |
                          static_cast<uint32_t>(ClockMinute),
                      std::memory_order_relaxed);
+}
+
+TClockFieldRange ClockFieldRange(double before, int32_t unitSeconds, double low, double high) {
+    constexpr double kLowest = std::numeric_limits<int32_t>::min();
+    constexpr double kHighest = std::numeric_limits<int32_t>::max();
+    return {.Low = std::max(low, std::ceil((kLowest - before) / unitSeconds)),
+            .High = std::min(high, std::floor((kHighest - before) / unitSeconds))};
 }
 
 std::string TimeToText(double dayFraction) {

@@ -18,12 +18,20 @@ extern std::atomic<uint64_t> ClockStamp;
 void PublishClock();
 
 // The settings' clock is read without a wrap: an hour past 23 runs on to the step that
-// passes midnight, a negative minute counts back from its hour. Only 3600 times the hour
-// and 60 times the minute must stay within 32 bits.
+// passes midnight, a negative minute counts back from its hour. The clock's seconds stay
+// within 32 bits, as the trip record writes them: 3600 times the hour, 60 times the
+// minute, and their sum (ClockFieldRange).
 inline constexpr int32_t kClockHourLimit = 596523;     // 3600 x 596523 < 2^31
 inline constexpr int32_t kClockMinuteLimit = 35791394; // 60 x 35791394 < 2^31
-// The hours the clock can show: the settings' hour and minute at their limits together.
-inline constexpr int32_t kClockShownHourLimit = kClockHourLimit + kClockMinuteLimit / 60;
+
+// The values a clock field of `unitSeconds` (60 for the minute) may take after the
+// `before` seconds of the fields before it, so that their sum stays within 32 bits; within
+// the field's own `low`..`high`, which hold 0.
+struct TClockFieldRange {
+    double Low = 0.0;
+    double High = 0.0;
+};
+TClockFieldRange ClockFieldRange(double before, int32_t unitSeconds, double low, double high);
 
 // The clock's part of the 0.1 s step: +0.1 s (or the console hour), the hour, minute
 // and second, the wrap after midnight and the two texts.

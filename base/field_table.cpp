@@ -53,7 +53,8 @@ constexpr TFieldRow kRows[] = {
     {.File = "Settings.ini", .Field = "SpeedometerWearFactor", .Type = kInt, .Low = 1,
      .High = 150, .Outside = Nearest, .Fallback = 1},
     // No wrap at reading: 25 h runs to the first step past midnight, a minute of -5 is
-    // five before the hour. The seconds of each (3600 h, 60 min) stay within 32 bits.
+    // five before the hour. The seconds of each (3600 h, 60 min) stay within 32 bits, and
+    // the minute is narrowed so that their sum does too.
     {.File = "Settings.ini", .Field = "Hour", .Type = kInt, .Low = -kClockHourLimit,
      .High = kClockHourLimit, .Outside = Nearest},
     {.File = "Settings.ini", .Field = "Minute", .Type = kInt, .Low = -kClockMinuteLimit,
@@ -325,11 +326,12 @@ constexpr TFieldRow kRows[] = {
     // saved.sc1 and saved.sc2 are taken whole or not at all: any field off its range ends
     // the start. The counts are narrowed to the route and scenario the file continues.
     // Any time the clock can hold: past midnight (24 in the step that passes it, more
-    // before the first step) or before it, as the settings may start it.
+    // before the first step) or before it, as the settings may start it. The minute and
+    // the second then give way to keep the clock's seconds within 32 bits, named.
     {.File = "saved.sc*",
      .Field = "час",
-     .Low = -kClockShownHourLimit,
-     .High = kClockShownHourLimit,
+     .Low = -kClockHourLimit,
+     .High = kClockHourLimit,
      .Strict = true},
     {.File = "saved.sc*",
      .Field = "минута",

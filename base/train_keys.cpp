@@ -54,8 +54,16 @@ void ReadTrainKeys(const TTrainKeySource& source) {
     read("CompoundPercent", CompoundPercent);
     read("WheelDiametr", WheelDiametr);
     read("SpeedometerWearFactor", SpeedometerWearFactor);
-    read("Hour", ClockHour);
-    read("Minute", ClockMinute);
+    // The minute gives way to the hour so that the clock's seconds stay within 32 bits,
+    // also where this source gives the hour alone.
+    const bool hour = read("Hour", ClockHour);
+    TFieldRow minuteRow = SettingRow("Minute");
+    const TClockFieldRange minutes =
+        ClockFieldRange(3600.0 * ClockHour, 60, minuteRow.Low, minuteRow.High);
+    if (!read("Minute", ClockMinute, minutes.Low, minutes.High) && hour) {
+        minuteRow.Low = minutes.Low;
+        ClockMinute = FieldIntValue(minuteRow, where, std::to_string(ClockMinute), minutes.High);
+    }
     // The clock restarts at the whole minute of the hour and minute now in force.
     ClockSeconds = 3600.0 * ClockHour + 60.0 * ClockMinute;
     PublishClock();

@@ -23,8 +23,10 @@ void SaveState();
 // errors): a missing or oversized file, one saved on the other track, fewer than its
 // nine fixed lines, a scenario line that is not a plain file name, and any number off
 // its row of the field table ("saved.sc*": not a number, text after it, or outside what
-// the route and scenario hold). Nothing is taken over from a refused file. A last line
-// cut inside is named and left out.
+// the route and scenario hold). Nothing is taken over from a refused file. A value taken
+// other than written (an oncoming entry's low 8 bits, a clock bounded to 32 bits of
+// seconds) is named once, without the refusal's words. A last line without its end is
+// read and named.
 void LoadSavedState();
 // Before the train is built (init callback): the first header line of the scenario the
 // file named by SceneryName continues, so the train is the one that scenario gives. A

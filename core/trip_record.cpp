@@ -15,10 +15,10 @@
 #include "equipment/vehicle_registries.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 TTripValues TripLast;
@@ -28,8 +28,11 @@ int32_t TripDistanceOffset = 0;
 namespace {
 
 std::FILE* tripFile = nullptr;
-std::string tripPath;       // the open record's file
+std::string tripName;       // the open record's file, as messages name it
+std::string tripPath;       // ... and resolved
 std::string tripFolderMade; // "strips" when this run made it, else empty
+// A speed or a limit the record could not hold is named once a run.
+bool speedCut = false, limitCut = false;
 
 void Put(const std::string& utf8) {
     if (!tripFile) return;
@@ -49,13 +52,28 @@ int32_t TerminalNode(int32_t index) {
     return Terminals[static_cast<size_t>(index)].NodeId;
 }
 
+// The record keeps a speed in 16 bits: a value beyond them (a limit of 21845 km/h or more
+// on a unit whose speedometer reads 1.5 times) keeps the nearest they hold, named once.
+int16_t Recorded16(double value, const char* field, bool& named) {
+    constexpr int64_t kLow = std::numeric_limits<int16_t>::min();
+    constexpr int64_t kHigh = std::numeric_limits<int16_t>::max();
+    const int64_t rounded = RoundHalfEven(value);
+    const int64_t kept = std::clamp(rounded, kLow, kHigh);
+    if (kept != rounded && !named) {
+        named = true;
+        AddLoadError(tripName + ": " + field + "=" + FormatInt(rounded) + " вне " +
+                     FormatInt(kLow) + ".." + FormatInt(kHigh) + ", взято " + FormatInt(kept));
+    }
+    return static_cast<int16_t>(kept);
+}
+
 TTripValues CurrentValues() {
     TTrainReadings r;
     GatherTrainReadings(r);
     TTripValues v;
     v.Distance = Odometer + TripDistanceOffset;
-    v.Speed = static_cast<int16_t>(RoundHalfEven(r.WheelSpeedKmh.value_or(0.0) * SpeedFactor()));
-    v.Limit = static_cast<int16_t>(RoundHalfEven(r.SpeedLimit.value_or(0.0) * SpeedFactor()));
+    v.Speed = Recorded16(r.WheelSpeedKmh.value_or(0.0) * SpeedFactor(), "скорость", speedCut);
+    v.Limit = Recorded16(r.SpeedLimit.value_or(0.0) * SpeedFactor(), "ограничение", limitCut);
     v.Epk = static_cast<uint8_t>(r.EpkArmed.value_or(0));
     v.Signal = static_cast<uint8_t>(r.CabSignal.value_or(0));
     v.Pressure = static_cast<float>(r.BrakePipe.value_or(0.0));
@@ -118,11 +136,11 @@ void OpenTripRecord() {
     std::error_code ec;
     const std::string folder = ResolvePath("strips");
     if (std::filesystem::create_directories(folder, ec)) tripFolderMade = folder;
-    const std::string name = "strips\\" + ShortDateText() + "_" + LongTimeText() + ".dat";
-    tripPath = ResolvePath(name);
+    tripName = "strips\\" + ShortDateText() + "_" + LongTimeText() + ".dat";
+    tripPath = ResolvePath(tripName);
     tripFile = std::fopen(tripPath.c_str(), "wb");
     if (!tripFile) {
-        AddLoadError("не удалось создать файл поездки " + name);
+        AddLoadError("не удалось создать файл поездки " + tripName);
         return;
     }
     Put(TripHeaderText(ShortDateText(), LongTimeText()));
@@ -133,7 +151,8 @@ void WriteTripLine() {
     TTripValues now = CurrentValues();
     if (!TripLineDue(now, TripLast, TripLinePending == 1, WheelFactor, ClockMinute)) return;
     TripLinePending = 0;
-    now.Clock = static_cast<int32_t>(RoundHalfEven(ClockSeconds));
+    // The clock's seconds are kept within 32 bits where they are set.
+    now.Clock = RoundToInt(ClockSeconds);
     TripLast = now;
     Put(TripLineText(now) + "\r\n");
 }
@@ -162,6 +181,7 @@ void ResetTripRecord() {
     if (tripFile) std::fclose(tripFile);
     tripFile = nullptr;
     tripFolderMade.clear();
+    speedCut = limitCut = false;
     TripLast = {};
     TripLinePending = 0;
     TripDistanceOffset = 0;

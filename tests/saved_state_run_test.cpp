@@ -1,5 +1,6 @@
 // A scenario run on the demo route saved from the Esc dialog and continued from its
 // saved state, and saved states that end the start.
+#include "base/files.h"
 #include "run_program.h"
 
 #include <algorithm>
@@ -135,5 +136,64 @@ TEST_F(SavedStateRunTest, BrokenSavedStatesEndTheStartWithTheReason) {
                                           : std::vector<std::string>{})
             << c.What;
         EXPECT_EQ(Exists("strips"), earlierRecords) << c.What;
+    }
+}
+
+// What errors.log says of a saved state's values: a value taken other than written is
+// named once, as other files name it, and the run goes on; a file refused says the state
+// is not taken, names its refusal alone and ends the start. The clock taken is the one
+// the trip record writes.
+TEST_F(SavedStateRunTest, ErrorsLogNamesEachValueOnceAndOnlyARefusalSaysNotTaken) {
+    struct Case {
+        const char* What;
+        const char* Clock;    // line 2
+        const char* Progress; // line 6
+        std::vector<std::string> Named;
+        int ExitCode;
+        const char* Recorded; // the trip record's clock, "" none
+    };
+    const std::string file = "routes\\demo\\scenaries\\saved.sc1: ";
+    const Case cases[] = {
+        {"an oncoming entry by its low 8 bits",
+         "8\t10\t0",
+         "257\t0.00",
+         {file + "line 6: встречный поезд=257 взяты младшие 8 бит, взято 1"},
+         0,
+         "29400"},
+        {"low 8 bits past the scenario's trains",
+         "8\t10\t0",
+         "300\t0.00",
+         {file + "line 6: сохранённое состояние не принято: встречный поезд=300 взяты младшие 8 "
+                 "бит, вне 0..1"},
+         1,
+         ""},
+        {"a clock past 32 bits of seconds",
+         "-596523\t-35791394\t-2147483648",
+         "1\t0.00",
+         {file + "line 2: минута=-35791394 вне -14..35791394, взято -14",
+          file + "line 2: секунда=-2147483648 вне -8..2147483647, взято -8"},
+         0,
+         "-2147483648"},
+        {"a good file", "8\t10\t0", "1\t0.00", {}, 0, "29400"},
+    };
+    AddSettings("Route=1\r\nIsWriteStrip=1\r\nSceneryName=saved.sc1\r\n");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "strips");
+        std::filesystem::remove(dir / "errors.log");
+        WriteSaved("saved.sc1", std::string("passenger.scn\r\n") + c.Clock +
+                                    "\r\n20\r\n1\r\n0\r\n" + c.Progress + "\r\n0\r\n0.00\r\n0\r\n");
+        const TRunResult run = Run({"--headless", "--until", "1"});
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        std::vector<std::string> named;
+        for (const std::string& line : TextLines(Cp1251ToUtf8(Read("errors.log"))))
+            if (line.find("saved.sc1") != std::string::npos) named.push_back(line);
+        EXPECT_EQ(named, c.Named) << c.What;
+        if (*c.Recorded == '\0') continue;
+        std::string record;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "strips"))
+            record = Read(std::filesystem::relative(e.path(), dir).string());
+        const std::vector<std::string> lines = TextLines(record);
+        ASSERT_GT(lines.size(), 6u) << c.What << ": " << record;
+        EXPECT_EQ(SplitFields(lines[6], ';').at(4), c.Recorded) << c.What << ": " << lines[6];
     }
 }

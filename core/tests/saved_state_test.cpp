@@ -259,7 +259,7 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         {"missing scenario", 1, "absent.scn", "absent.scn"},
         {"clock with text", 2, "8.10.30",
          "line 2: сохранённое состояние не принято: час=8.10.30 не целое число"},
-        {"hour past any the clock shows", 2, "1193047\t0\t0", "час=1193047 вне -1193046..1193046"},
+        {"hour past any the clock shows", 2, "596524\t0\t0", "час=596524 вне -596523..596523"},
         {"minute past 32 bits of seconds", 2, "8\t35791395\t0",
          "минута=35791395 вне -35791394..35791394"},
         {"second past 32 bits", 2, "8\t0\t2147483648", "секунда=2147483648 вне"},
@@ -307,6 +307,67 @@ TEST_F(SavedStateTest, CorruptShortAndForeignFilesAreRefusedWithTheReason) {
         EXPECT_EQ(Odometer, 7.0) << c.What;
         EXPECT_FALSE(LoadErrorsSnapshot().empty()) << c.What;
     }
+}
+
+// A value taken other than written is named once, as other files name it; only a file
+// refused says the state is not taken, and then names its refusal alone.
+TEST_F(SavedStateTest, ValuesTakenAreNamedOnceAndOnlyARefusalSaysTheStateIsNotTaken) {
+    const std::string refused = "сохранённое состояние не принято: ";
+    struct Case {
+        const char* What;
+        std::vector<std::pair<int, const char*>> Lines; // 1-based line, its text
+        std::vector<std::string> Log;                   // errors.log, in order
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"an oncoming entry by its low 8 bits",
+         {{6, "257\t1234.56"}},
+         {"saved.sc1: line 6: встречный поезд=257 взяты младшие 8 бит, взято 1"},
+         false},
+        {"low 8 bits past the scenario's trains",
+         {{6, "300\t1234.56"}},
+         {"saved.sc1: line 6: " + refused + "встречный поезд=300 взяты младшие 8 бит, вне 0..2"},
+         true},
+        {"an oncoming entry that is no number",
+         {{6, "x\t1234.56"}},
+         {"saved.sc1: line 6: " + refused + "встречный поезд=x не целое число"},
+         true},
+        // The clock's seconds stay within 32 bits: the minute gives way to the hour, the
+        // second to both.
+        {"a clock past 32 bits of seconds",
+         {{2, "596523\t35791394\t2147483647"}},
+         {"saved.sc1: line 2: минута=35791394 вне -35791394..14, взято 14",
+          "saved.sc1: line 2: секунда=2147483647 вне -2147483648..7, взято 7"},
+         false},
+        {"a clock before 32 bits of seconds",
+         {{2, "-596523\t-35791394\t-2147483648"}},
+         {"saved.sc1: line 2: минута=-35791394 вне -14..35791394, взято -14",
+          "saved.sc1: line 2: секунда=-2147483648 вне -8..2147483647, взято -8"},
+         false},
+        // Refused after the scenario is read: what would have been taken is not named.
+        {"a refusal after values that would be taken",
+         {{2, "596523\t35791394\t0"}, {4, "5"}, {6, "257\t1234.56"}},
+         {"saved.sc1: line 4: " + refused + "пункт расписания=5 вне 1..4"},
+         true},
+        {"a trouble line refused after them",
+         {{6, "257\t1234.56"}, {10, "soon"}},
+         {"saved.sc1: line 10: " + refused + "задержка=soon не целое число"},
+         true},
+    };
+    for (const Case& c : cases) {
+        FreshStart();
+        std::vector<std::string> lines = Good();
+        for (const auto& [line, text] : c.Lines) lines[static_cast<size_t>(line - 1)] = text;
+        EXPECT_EQ(Refusal(lines) != "", c.Refused) << c.What;
+        EXPECT_EQ(LoadErrorsSnapshot(), c.Log) << c.What;
+    }
+    // The clock taken is the one the run shows and records.
+    FreshStart();
+    std::vector<std::string> lines = Good();
+    lines[1] = "-596523\t-35791394\t-2147483648";
+    LoadSavedStateLines(lines, "saved.sc1");
+    EXPECT_EQ(ClockSeconds, -2147483648.0);
+    EXPECT_EQ(ClockHour * 3600.0 + ClockMinute * 60.0 + ClockSecond, ClockSeconds);
 }
 
 // A last line without its line end is read like the others and named (a file cut there

@@ -1,8 +1,10 @@
 #include "base/clock.h"
 #include "base/language.h"
+#include "base/load_errors.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "base/train_keys.h"
 #include "base/unit_facts.h"
 #include "core/trace.h"
 #include "core/trip_record.h"
@@ -19,7 +21,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -103,34 +109,70 @@ TEST(TripRecord, LineHasEightFieldsEachClosedBySemicolon) {
     EXPECT_EQ(TripLineText(v), "12345.67;54;1;5;36000;5.00;0;60;");
 }
 
+// A record opened in a run folder of its own, on a track of three segments with the
+// train on segment 2, limited to 80.
+class TripRecordFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = std::filesystem::current_path();
+        folder =
+            std::filesystem::temp_directory_path() / ("magistral_trip_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        FreshRun();
+    }
+    void TearDown() override {
+        CloseTripRecord();
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+        ResetAll();
+    }
+    // The train standing on segment 2, and no record yet.
+    void FreshRun() const {
+        CloseTripRecord();
+        std::filesystem::remove_all(folder / "strips");
+        ResetAll();
+        Route = 1;
+        std::vector<std::string> track;
+        for (int i = 1; i <= 3; ++i)
+            track.push_back(FormatInt(10 * (i - 1)) + ",0,0," + FormatInt(10 * i) + ",0,0," +
+                            FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 3 ? -2 : i + 1) +
+                            ",0,1;");
+        ReadTrackLines(track, 1, true, "route1.trk");
+        TrackSegmentCount = TrackSegmentCounts[1];
+        Tracks[1][2].SpeedLimit = 80;
+        CurrentSegment = 2;
+        LocomotiveType = kVl80t;
+        WheelsetCount = 1;
+        Wheelsets[1].WheelSpeed = 0.0;
+    }
+    static void ResetAll() {
+        ResetSettings();
+        ResetSimState();
+        ResetLanguage();
+        ResetTrack();
+        ResetVehicleRegistries();
+        ResetTripRecord();
+        ResetClock();
+        ResetLoadErrors();
+    }
+    // The record's text so far, closed.
+    std::string Closed() const {
+        CloseTripRecord();
+        std::string text;
+        for (const auto& e : std::filesystem::directory_iterator(folder / "strips")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return text;
+    }
+    std::filesystem::path previous, folder;
+};
+
 // A VL80T's speedometer and its limit read 1.5 times the wheel speed and the track's
 // limit; a standing train writes its first line and then nothing until minute 29.
-TEST(TripRecord, FileGainsALineOnlyWhenDue) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("magistral_trip_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    ResetSettings();
-    ResetSimState();
-    ResetLanguage();
-    ResetTrack();
-    ResetVehicleRegistries();
-    ResetTripRecord();
-    Route = 1;
-    std::vector<std::string> track;
-    for (int i = 1; i <= 3; ++i)
-        track.push_back(FormatInt(10 * (i - 1)) + ",0,0," + FormatInt(10 * i) + ",0,0," +
-                        FormatInt(i == 1 ? -1 : i - 1) + "," + FormatInt(i == 3 ? -2 : i + 1) +
-                        ",0,1;");
-    ReadTrackLines(track, 1, true, "route1.trk");
-    TrackSegmentCount = TrackSegmentCounts[1];
-    Tracks[1][2].SpeedLimit = 80;
-    CurrentSegment = 2;
-    LocomotiveType = kVl80t;
-    WheelsetCount = 1;
-    Wheelsets[1].WheelSpeed = 0.0;
+TEST_F(TripRecordFile, GainsALineOnlyWhenDue) {
     Odometer = 12345.674;
     ClockSeconds = 36000.0;
     ClockMinute = 0;
@@ -144,15 +186,8 @@ TEST(TripRecord, FileGainsALineOnlyWhenDue) {
     ClockMinute = 30;
     Wheelsets[1].WheelSpeed = 10.0; // 36 km/h at the wheels reads 54
     WriteTripLine();
-    CloseTripRecord();
 
-    std::string text;
-    for (const auto& e : std::filesystem::directory_iterator(folder / "strips")) {
-        std::ifstream in(e.path(), std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
+    const std::string text = Closed();
     const size_t first = text.find("12345.67;");
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.substr(first, text.find("\r\n", first) - first),
@@ -161,10 +196,104 @@ TEST(TripRecord, FileGainsALineOnlyWhenDue) {
     for (size_t at = first; (at = text.find("12345.67;", at)) != std::string::npos; ++at) ++lines;
     EXPECT_EQ(lines, 4u) << text; // the first, two in minute 29, the speed change
     EXPECT_NE(text.find("12345.67;54;0;0;37740;0.00;0;120;"), std::string::npos) << text;
-    ResetTrack();
-    ResetVehicleRegistries();
-    ResetSettings();
-    ResetSimState();
+}
+
+// Each field at its extreme: the record holds the nearest value its field holds (named
+// once in errors.log), and the clock it writes is the one the run shows.
+TEST_F(TripRecordFile, FieldsAtTheirExtremesNeverWrap) {
+    // The clock as the settings start it, then as a scenario's header gives the hour alone.
+    const auto startClock = [](const std::string& where, std::map<std::string, std::string> keys) {
+        ReadTrainKeys({.Where = where,
+                       .Unit = kChs4,
+                       .Value = [keys](const std::string& key) -> std::optional<std::string> {
+                           const auto found = keys.find(key);
+                           if (found == keys.end()) return std::nullopt;
+                           return found->second;
+                       }});
+    };
+    struct Case {
+        const char* What;
+        std::function<void()> Set;
+        size_t Field; // 0 distance, 1 speed, 4 clock, 7 limit
+        std::string Recorded;
+        std::string Named; // the errors.log line's end, "" none
+    };
+    const Case cases[] = {
+        {"a limit a VL80T reads past 16 bits", [] { Tracks[1][2].SpeedLimit = 32767; }, 7, "32767",
+         "ограничение=49150 вне -32768..32767, взято 32767"},
+        {"the first limit it reads so", [] { Tracks[1][2].SpeedLimit = 21845; }, 7, "32767",
+         "ограничение=32768 вне -32768..32767, взято 32767"},
+        {"the highest limit it holds", [] { Tracks[1][2].SpeedLimit = 21844; }, 7, "32766", ""},
+        {"the same limit on a unit that reads it as it is",
+         [] {
+             LocomotiveType = kChs4;
+             Tracks[1][2].SpeedLimit = 32767;
+         },
+         7, "32767", ""},
+        {"a runaway speed", [] { Wheelsets[1].WheelSpeed = 30000 / 3.6; }, 1, "32767",
+         "скорость=45000 вне -32768..32767, взято 32767"},
+        {"a runaway speed backwards", [] { Wheelsets[1].WheelSpeed = -30000 / 3.6; }, 1, "-32768",
+         "скорость=-45000 вне -32768..32767, взято -32768"},
+        {"the settings' hour and minute at their ends",
+         [&] {
+             startClock("Settings.ini", {{"Hour", "-596523"}, {"Minute", "-35791394"}});
+         },
+         4, "-2147483640", "Settings.ini: Minute=-35791394 вне -14..35791394, взято -14"},
+        {"at their other ends",
+         [&] {
+             startClock("Settings.ini", {{"Hour", "596523"}, {"Minute", "35791394"}});
+         },
+         4, "2147483640", "Settings.ini: Minute=35791394 вне -35791394..14, взято 14"},
+        {"a scenario's hour after the settings' minute",
+         [&] {
+             startClock("Settings.ini", {{"Minute", "-35791394"}});
+             startClock("s.scn: line 1", {{"Hour", "-596523"}});
+         },
+         4, "-2147483640", "s.scn: line 1: Minute=-35791394 вне -14..35791394, взято -14"},
+        {"the distance at its ends",
+         [] {
+             Odometer = 2e9;
+             TripDistanceOffset = std::numeric_limits<int32_t>::max();
+         },
+         0, "4147483647.00", ""},
+    };
+    for (const Case& c : cases) {
+        FreshRun();
+        c.Set();
+        OpenTripRecord();
+        for (int step = 0; step < 3; ++step) {
+            WriteTripLine();
+            TripLinePending = 1;
+        }
+        const std::string text = Closed();
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(';') != std::string::npos) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 3u) << c.What << ": " << text;
+        // The clock the run shows, from the hour and minute it holds.
+        const std::string shown =
+            FormatInt(int64_t{ClockHour} * 3600 + int64_t{ClockMinute} * 60 + ClockSecond);
+        for (const std::string& line : lines) {
+            std::vector<std::string> fields;
+            std::istringstream fieldsIn(line);
+            for (std::string field; std::getline(fieldsIn, field, ';');) fields.push_back(field);
+            ASSERT_EQ(fields.size(), 9u) << line; // the line end after the last ';'
+            EXPECT_EQ(fields[c.Field], c.Recorded) << c.What;
+            if (c.Field == 4) {
+                EXPECT_EQ(fields[4], shown) << c.What;
+            }
+        }
+        std::vector<std::string> named;
+        for (const std::string& line : LoadErrorsSnapshot())
+            if (line.find("взято") != std::string::npos) named.push_back(line);
+        if (c.Named.empty()) {
+            EXPECT_TRUE(named.empty()) << c.What << ": " << named.front();
+        } else {
+            ASSERT_EQ(named.size(), 1u) << c.What;
+            EXPECT_TRUE(named[0].ends_with(c.Named)) << c.What << ": " << named[0];
+        }
+    }
 }
 
 TEST(TripRecord, TrailerEndsWithoutLineEnd) {
