@@ -217,28 +217,41 @@ struct TChild {
 };
 
 // An X server of the test's own, to take away, with a black root (-br), so the window
-// is black until its first picture; its display's number, or "" when none starts.
-std::string StartXvfb(TChild& server) {
-    int ready[2];
-    if (pipe(ready) != 0) return "";
-    server.Pid = fork();
-    if (server.Pid == 0) {
+// is black until its first picture: its display's number, or "" when none started
+// (what it said is in `log`). A busy machine's servers can take a display number from
+// under a starting one: it is tried three times.
+std::string StartXvfb(TChild& server, const std::filesystem::path& log) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int ready[2];
+        if (pipe(ready) != 0) return "";
+        server.Pid = fork();
+        if (server.Pid == 0) {
+            close(ready[0]);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) dup2(out, 2);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        for (char c = 0; c != '\n' && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1;)
+            if (c >= '0' && c <= '9') number += c;
         close(ready[0]);
-        // Its notes on the display numbers it tried go nowhere.
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
+        if (!number.empty()) return number;
+        server.Stop(SIGKILL);
     }
-    close(ready[1]);
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    for (char c = 0; c != '\n' && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1;)
-        if (c >= '0' && c <= '9') number += c;
-    close(ready[0]);
-    return number;
+    return "";
+}
+
+bool XvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+    return false;
 }
 
 // True once a row across the window's top, middle or bottom quarter is no longer black.
@@ -312,6 +325,7 @@ struct TLossRound {
 // can report the broken connection as a refused swap before Xlib sees the break: the
 // rounds take the server away at several moments of the first frames, side by side.
 TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
+    if (!XvfbInstalled()) GTEST_SKIP() << "no Xvfb to start";
     CopyDemo();
     AddSettings("IsWriteStrip=1\r\n");
     // The first swap is where the driver finds the broken connection most often.
@@ -328,8 +342,13 @@ TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
             if (e.path().filename() != "strips" &&
                 !e.path().filename().string().starts_with("round"))
                 std::filesystem::create_symlink(e.path(), round.Folder / e.path().filename());
-        round.Number = StartXvfb(round.Server);
-        if (round.Number.empty()) GTEST_SKIP() << "no Xvfb to start";
+        const std::filesystem::path log = round.Folder.string() + ".xvfb";
+        round.Number = StartXvfb(round.Server, log);
+        {
+            std::ifstream in(log);
+            ASSERT_FALSE(round.Number.empty())
+                << "Xvfb did not start: " << std::string(std::istreambuf_iterator<char>(in), {});
+        }
         round.Program.Pid = Start(round.Folder, {"--until", "600"},
                                   {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null"});
     }
