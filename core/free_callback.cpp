@@ -27,11 +27,12 @@ void FreeCommonTextures() {
 }
 
 void FreeProc() {
+    // No new job starts, and one that runs ends before the record's trailer reads the
+    // state and the state is freed: a window run can end while the worker steps.
+    ParkWorker();
     if (IsWriteStrip == 1) CloseTripRecord();
     if (!WriteErrorsLog()) std::fprintf(stderr, "errors.log could not be written\n");
     if (MultiPlayer) NetSendBye();
-    // No new job starts, and one that runs ends before its state is freed.
-    ParkWorker();
     std::lock_guard lock(SimMutex);
     SoundFree();
     if (LptCabMode == 1) FreeLpt();

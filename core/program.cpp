@@ -55,6 +55,14 @@ std::string WithRunFolder(const std::string& message) {
     return ec ? message : message + " (folder " + folder.string() + ")";
 }
 
+// The engine opens the window before the start: an engine error after the start began
+// is the X server gone under way, with no screen left for a box.
+bool StartBegan = false;
+void StartInWindow() {
+    StartBegan = true;
+    InitProc();
+}
+
 } // namespace
 
 const char* const kHelpText =
@@ -240,17 +248,18 @@ int ProgramMain(int argc, char** argv) {
     SetGameProcessInterval(25);
     RegProcedure(MORVANE_PROC_DRAW, DrawProc);
     RegProcedure(MORVANE_PROC_PROCESS, ProcessProc);
-    RegProcedure(MORVANE_PROC_INIT, InitProc);
+    RegProcedure(MORVANE_PROC_INIT, StartInWindow);
     RegProcedure(MORVANE_PROC_FREE, FreeProc);
     const int32_t vsync = GetSetting("Vsync").IntValue != 0 ? 1 : 0;
     SetEngineInitParametrs(ScreenWidth, ScreenHeight, 16, ScreenFrequency, FullScreen == 1 ? 1 : 0,
                            vsync, 0, 1);
     StartEngine();
     // A window that could not be opened ends the run before any callback. One whose X
-    // server went away under way ended in order, and there is no screen to show a box on.
+    // server went away under way (before the first tick too) ended in order, and there is
+    // no screen to show a box on: trying could leave the program waiting on the box.
     const std::string engineError = MorvaneLastError();
     if (!engineError.empty()) {
-        if (MorvaneTickCount() > 0)
+        if (StartBegan)
             std::fprintf(stderr, "magistral: %s\n", engineError.c_str());
         else
             ShowErrorBox(kMorvaneCaption, engineError);

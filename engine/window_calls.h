@@ -48,6 +48,8 @@ bool OpenWindowLibraries(std::string& error);
 // process from inside whichever call found it, with the engine's threads still running
 // and the run's files left open. Watched, the window's connection fails its calls from
 // then on instead, and DisplayLost() turns true for the frame loop to end the run as a
-// quit does. False when the window is not on X or this Xlib cannot keep the process.
+// quit does; so does a request the server refuses on that connection (named once on
+// stderr), which is how the GL driver reports a swap whose connection broke. False when
+// the window is not on X or this Xlib cannot keep the process.
 bool WatchForLostDisplay(SDL_Window* window);
 bool DisplayLost();

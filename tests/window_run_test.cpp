@@ -3,13 +3,17 @@
 #include "run_program.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <regex>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -194,70 +198,202 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     EXPECT_LT(std::stod(last.at(6)), 5.6) << trace.back();
 }
 
+namespace {
+
+// A process the test started: killed and reaped however the test ends, so a failed
+// assertion leaves no program or X server behind.
+struct TChild {
+    pid_t Pid = -1;
+    TChild() = default;
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+    ~TChild() { Stop(SIGKILL); }
+    void Stop(int signal) {
+        if (Pid <= 0) return;
+        kill(Pid, signal);
+        waitpid(Pid, nullptr, 0);
+        Pid = -1;
+    }
+};
+
+// An X server of the test's own, to take away, with a black root (-br), so the window
+// is black until its first picture: its display's number, or "" when none started
+// (what it said is in `log`). A busy machine's servers can take a display number from
+// under a starting one: it is tried three times.
+std::string StartXvfb(TChild& server, const std::filesystem::path& log) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int ready[2];
+        if (pipe(ready) != 0) return "";
+        server.Pid = fork();
+        if (server.Pid == 0) {
+            close(ready[0]);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (out >= 0) dup2(out, 2);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        pollfd wait{ready[0], POLLIN, 0};
+        for (char c = 0; c != '\n' && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1;)
+            if (c >= '0' && c <= '9') number += c;
+        close(ready[0]);
+        if (!number.empty()) return number;
+        server.Stop(SIGKILL);
+    }
+    return "";
+}
+
+bool XvfbInstalled() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// True once a row across the window's top, middle or bottom quarter is no longer black.
+bool ShowsAPicture(Display* d, Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return false;
+    for (const int y : {a.height / 4, a.height / 2, 3 * a.height / 4}) {
+        XImage* image = XGetImage(d, w, 0, y, a.width, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) continue;
+        bool lit = false;
+        for (int x = 0; x < a.width && !lit; ++x) lit = XGetPixel(image, x, 0) != 0;
+        XDestroyImage(image);
+        if (lit) return true;
+    }
+    return false;
+}
+
+// One run whose server is killed at a chosen moment: some milliseconds after the start
+// ends (the record opens and the first frame, the longest, is being drawn), or after the
+// window shows its first picture.
+struct TLossRound {
+    bool AfterPicture = false;
+    int Ms = 0;
+    std::filesystem::path Folder;
+    std::string Number; // its server's display
+    TChild Server, Program;
+    Display* Watch = nullptr; // the test's own connection, to see the first picture
+    Window Shown = 0;
+    std::filesystem::path Record;
+    Clock::time_point From{};
+    bool Killed = false;
+
+    std::string Moment() const {
+        return "killed " + std::to_string(Ms) + " ms after " +
+               (AfterPicture ? "the first picture" : "the start");
+    }
+    // Advances the round one look; true once its server is killed.
+    bool Look() {
+        if (Killed) return true;
+        if (Record.empty()) {
+            std::error_code ec;
+            for (const auto& e : std::filesystem::directory_iterator(Folder / "strips", ec))
+                Record = e.path();
+            if (Record.empty()) return false;
+            From = Clock::now();
+        }
+        if (AfterPicture && Shown == 0) {
+            if (Watch == nullptr) Watch = XOpenDisplay((":" + Number).c_str());
+            if (Watch == nullptr) return false;
+            const Window window = FindTitled(Watch, "Magistral");
+            if (window == 0 || !ShowsAPicture(Watch, window)) return false;
+            Shown = window;
+            From = Clock::now();
+        }
+        if (Clock::now() < From + std::chrono::milliseconds(Ms)) return false;
+        // Our own connection goes first, or the loss would be this process's.
+        if (Watch != nullptr) XCloseDisplay(Watch);
+        Watch = nullptr;
+        Server.Stop(SIGTERM);
+        Killed = true;
+        return true;
+    }
+};
+
+} // namespace
+
 // The X server going away under a running window (killed, or the session cut) ends the
 // run as a quit ends it: the trip record closed and the errors file written, with an exit
 // code that says the run did not end well and why; not Xlib's own exit from inside the
-// call that found it, with the threads still running ("terminate called").
+// call that found it, with the threads still running ("terminate called"). The GL driver
+// can report the broken connection as a refused swap before Xlib sees the break: the
+// rounds take the server away at several moments of the first frames, side by side.
 TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
+    if (!XvfbInstalled()) GTEST_SKIP() << "no Xvfb to start";
     CopyDemo();
     AddSettings("IsWriteStrip=1\r\n");
-    // A server of its own to take away: it writes its display's number once it is ready.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t server = fork();
-    if (server == 0) {
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
+    // The first swap is where the driver finds the broken connection most often.
+    const std::pair<bool, int> moments[] = {
+        {false, 0}, {false, 40}, {false, 120}, {true, 0}, {true, 150}};
+    std::vector<TLossRound> rounds(std::size(moments));
+    for (size_t k = 0; k < rounds.size(); ++k) {
+        TLossRound& round = rounds[k];
+        std::tie(round.AfterPicture, round.Ms) = moments[k];
+        // Each round a folder of its own beside the copied one, its outputs its own.
+        round.Folder = dir / ("round" + std::to_string(k));
+        std::filesystem::create_directories(round.Folder);
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename() != "strips" &&
+                !e.path().filename().string().starts_with("round"))
+                std::filesystem::create_symlink(e.path(), round.Folder / e.path().filename());
+        const std::filesystem::path log = round.Folder.string() + ".xvfb";
+        round.Number = StartXvfb(round.Server, log);
+        {
+            std::ifstream in(log);
+            ASSERT_FALSE(round.Number.empty())
+                << "Xvfb did not start: " << std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        round.Program.Pid = Start(round.Folder, {"--until", "600"},
+                                  {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null"});
     }
-    close(ready[1]);
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    for (char c = 0; c != '\n' && poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1;)
-        if (c >= '0' && c <= '9') number += c;
-    close(ready[0]);
-    if (number.empty()) {
-        kill(server, SIGKILL);
-        waitpid(server, nullptr, 0);
-        GTEST_SKIP() << "no Xvfb to start";
+    const auto until = Clock::now() + std::chrono::seconds(120);
+    for (bool all = false; !all && Clock::now() < until;) {
+        all = true;
+        for (TLossRound& round : rounds) all = round.Look() && all;
+        if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const pid_t pid = Start(dir, {"--until", "600"}, {"DISPLAY=:" + number, "ALSOFT_DRIVERS=null"});
-    // The record opens as the start ends, in the window; then a few frames go by.
-    const auto until = Clock::now() + std::chrono::seconds(90);
-    std::filesystem::path record;
-    while (record.empty() && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(dir / "strips", ec))
-            record = e.path();
+    for (TLossRound& round : rounds) {
+        SCOPED_TRACE(round.Moment());
+        if (round.Watch != nullptr) XCloseDisplay(round.Watch);
+        round.Server.Stop(SIGTERM);
+        int status = 0;
+        const bool ended = EndsWithin(round.Program.Pid, 60.0, status);
+        round.Program.Pid = -1;
+        const std::filesystem::path errPath = round.Folder.string() + ".stderr";
+        std::string err;
+        {
+            std::ifstream in(errPath);
+            err.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::filesystem::remove(errPath);
+        EXPECT_TRUE(round.Killed) << "the run never came so far: " << err;
+        if (round.Record.empty()) {
+            ADD_FAILURE() << "no trip record: " << err;
+            continue;
+        }
+        EXPECT_TRUE(ended) << "the run went on without its server: " << err;
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << err;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+        EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
+        EXPECT_NE(err.find("X server was lost"), std::string::npos) << err;
+        // Closed: the header's six lines, the lines of the steps run (none when the server
+        // went before the first frame), and the trailer's two lines without a line end.
+        std::ifstream in(round.Record, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::vector<std::string> lines = TextLines(text);
+        if (lines.size() < 8) {
+            ADD_FAILURE() << "the record is not closed: " << text;
+            continue;
+        }
+        EXPECT_FALSE(text.ends_with("\n"));
+        const std::regex form(R"(-?\d+\.\d\d;-?\d+;\d+;\d+;\d+;-?\d+\.\d\d;\d;-?\d+;)");
+        EXPECT_FALSE(std::regex_match(lines.back(), form)) << lines.back();
+        EXPECT_TRUE(std::filesystem::exists(round.Folder / "errors.log"));
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    int status = 0;
-    const bool ended = EndsWithin(pid, 60.0, status);
-    const std::filesystem::path errPath = dir.string() + ".stderr";
-    TRunResult run;
-    {
-        std::ifstream in(errPath);
-        run.Stderr.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::remove(errPath);
-    ASSERT_FALSE(record.empty()) << "no trip record: " << run.Stderr;
-    ASSERT_TRUE(ended) << "the run went on without its server: " << run.Stderr;
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << run.Stderr;
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(run.Stderr.find("terminate called"), std::string::npos) << run.Stderr;
-    EXPECT_NE(run.Stderr.find("X server was lost"), std::string::npos) << run.Stderr;
-    // Closed: the header's six lines, the lines of the steps run (none when the server went
-    // before the first frame), and the trailer's two lines without a line end.
-    const std::string text = Read(std::filesystem::relative(record, dir).string());
-    const std::vector<std::string> lines = TextLines(text);
-    ASSERT_GE(lines.size(), 8u) << text;
-    EXPECT_FALSE(text.ends_with("\n"));
-    const std::regex form(R"(-?\d+\.\d\d;-?\d+;\d+;\d+;\d+;-?\d+\.\d\d;\d;-?\d+;)");
-    EXPECT_FALSE(std::regex_match(lines.back(), form)) << lines.back();
-    EXPECT_TRUE(Exists("errors.log"));
 }

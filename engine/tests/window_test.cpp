@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -250,13 +251,16 @@ namespace {
 
 // Per tick: F1, the quote key and the left button held.
 std::vector<std::array<bool, 3>> HeldByTick;
+// A tick has seen the left button: the user may quit.
+std::atomic<bool> ClickTicked{false};
 void RecordHeld() {
     MorvaneLibrary& e = Engine();
     HeldByTick.push_back(
         {e.IsKeyPressed(VK_F1), e.IsKeyPressed(VK_OEM_7), e.IsLeftMouseButtonPressed()});
+    if (HeldByTick.back()[2]) ClickTicked.store(true);
 }
 void SlowFrame() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(140));
+    std::this_thread::sleep_for(std::chrono::milliseconds(420));
 }
 
 // The lengths, in ticks, of the runs of ticks that saw input k held.
@@ -298,20 +302,23 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
     MorvaneLibrary& e = Engine();
     ASSERT_TRUE(e.Handle) << e.Missing;
     HeldByTick.clear();
+    ClickTicked.store(false);
     ASSERT_NO_FATAL_FAILURE(SetUpBareWindowRun(e, RecordHeld, SlowFrame));
-    // How long each quote press lasted by the clock: on a busy machine a sleep of 0.1 s
-    // can last longer, and the press with it.
+    // How long each quote press lasted by its events' times: on a busy machine a sleep of
+    // 0.1 s can last longer, and the press with it.
     std::vector<double> pressMs;
     std::thread user([&e, &pressMs] {
         while (e.MorvaneTickCount() < 10) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
         auto push =
             reinterpret_cast<int (*)(SDL_Event*)>(sdl ? dlsym(sdl, "SDL_PushEvent") : nullptr);
+        // The time SDL gives the event as it is pushed, which the run takes it at.
         auto key = [push](SDL_Scancode code, bool down) {
             SDL_Event ev{};
             ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             ev.key.keysym.scancode = code;
             push(&ev);
+            return ev.common.timestamp;
         };
         auto button = [push](bool down) {
             SDL_Event ev{};
@@ -325,18 +332,17 @@ TEST(WindowBackend, InputBetweenSlowFramesReachesTheTicksItBelongsTo) {
             key(SDL_SCANCODE_F1, false);
             wait(300);
             for (int tap = 0; tap < 3; ++tap) {
-                const auto down = std::chrono::steady_clock::now();
-                key(SDL_SCANCODE_APOSTROPHE, true);
+                const uint32_t down = key(SDL_SCANCODE_APOSTROPHE, true);
                 wait(100);
-                key(SDL_SCANCODE_APOSTROPHE, false);
-                pressMs.push_back(std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - down)
-                                      .count());
+                pressMs.push_back(key(SDL_SCANCODE_APOSTROPHE, false) - down);
                 wait(200);
             }
             button(true); // a click of no length
             button(false);
-            wait(300);
+            // A quit in the click's frame would end the run before its ticks: a slow
+            // frame collects both. Quit once a tick saw it (or never will).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!ClickTicked.load() && std::chrono::steady_clock::now() < until) wait(5);
         }
         SDL_Event quit{};
         quit.type = SDL_QUIT;

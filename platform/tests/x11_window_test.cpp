@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <string>
 
 TEST(X11Window, FoundByItsExactTitleWhileItExists) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
@@ -22,5 +23,24 @@ TEST(X11Window, FoundByItsExactTitleWhileItExists) {
     XDestroyWindow(d, w);
     XSync(d, False);
     EXPECT_FALSE(FindWindowByTitle("OstrelReceiver"));
+    XCloseDisplay(d);
+}
+
+// A window manager's title in UTF-8 (_NET_WM_NAME), with no WM_NAME beside it.
+TEST(X11Window, FoundByItsUtf8Title) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const std::string title = "Приёмник";
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False),
+                    XInternAtom(d, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XMapWindow(d, w);
+    XSync(d, False);
+    EXPECT_TRUE(FindWindowByTitle(title));
+    EXPECT_FALSE(FindWindowByTitle("Приём"));
+    XDestroyWindow(d, w);
     XCloseDisplay(d);
 }
