@@ -218,8 +218,8 @@ struct TChild {
 
 // An X server of the test's own, to take away, with a black root (-br), so the window
 // is black until its first picture: its display's number, or "" when none started
-// (what it said is in `log`). A busy machine's servers can take a display number from
-// under a starting one: it is tried three times.
+// (what it said is in `log`). It once failed to start beside a full load: it is tried
+// three times.
 std::string StartXvfb(TChild& server, const std::filesystem::path& log) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int ready[2];
