@@ -125,7 +125,11 @@ int MpServerListen(const TMpServerOptions& options, std::string& error) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     if (s >= 0) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 8) != 0) {
+    // Room in the queue for a whole cap of players connecting at once: beyond the cap the
+    // server refuses them itself, and names it.
+    const int backlog = std::clamp(options.MaxPlayers, 1, SOMAXCONN);
+    if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        listen(s, backlog) != 0) {
         error = std::strerror(errno);
         if (s >= 0) close(s);
         return -1;

@@ -37,11 +37,15 @@ struct TMpServerOptions {
     int StrayAfter = 0;
     // What keeps one connection from holding the others: a player whose unsent replies
     // pass OutputBytes, or whose oldest reply has waited StallMs, is dropped; a connection
-    // with no hello after HelloTimeoutMs is closed; beyond MaxPlayers connections a new
-    // one is closed at once; out of descriptors, the listener rests AcceptPauseMs.
+    // with no hello after HelloTimeoutMs is closed; a greeted player with no whole message
+    // for SilentMs is dropped (a client reports its place every simulated second: 2 s
+    // apart at 1 frame a second, its first report up to 8 s after its hello on a loaded
+    // machine); beyond MaxPlayers connections a new one is closed at once (and the
+    // listener queues that many); out of descriptors, the listener rests AcceptPauseMs.
     size_t OutputBytes = 64 * 1024;
     int StallMs = 5000;
     int HelloTimeoutMs = 10000;
+    int SilentMs = 30000;
     int MaxPlayers = 64;
     int AcceptPauseMs = 1000;
 };

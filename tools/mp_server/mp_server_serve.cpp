@@ -42,6 +42,7 @@ struct TPlayer {
     int Socket = -1;
     std::string Peer; // address:port, to name the player by
     TServeTime Connected;
+    TServeTime Heard; // the last whole message taken
     std::vector<uint8_t> Input;
     size_t InputUsed = 0; // bytes of Input handled
     bool Backlog = false; // whole messages left over for the next round
@@ -198,6 +199,11 @@ private:
         return "player " + p.Peer + " (train " + std::to_string(p.Hello.TrainNumber) + ")";
     }
 
+    // Before its hello is taken a connection has no train to name it by.
+    static std::string PlayerOrConnection(const TPlayer& p) {
+        return p.Greeted ? Named(p) : "connection " + p.Peer;
+    }
+
     void Read(TPlayer& p) {
         p.Input.erase(p.Input.begin(), p.Input.begin() + static_cast<long>(p.InputUsed));
         p.InputUsed = 0;
@@ -222,7 +228,7 @@ private:
             const uint8_t type = p.Input[p.InputUsed];
             const size_t body = MessageBody(type);
             if (body == 0) { // not our protocol
-                Say("player " + p.Peer + " dropped: message type " + std::to_string(type) +
+                Say(PlayerOrConnection(p) + " dropped: message type " + std::to_string(type) +
                     " is none of ours");
                 Leave(p, now);
                 return;
@@ -230,6 +236,7 @@ private:
             if (p.Input.size() - p.InputUsed < 1 + body) return;
             const uint8_t* message = &p.Input[p.InputUsed + 1];
             p.InputUsed += 1 + body;
+            p.Heard = now;
             if (type == kNetHelloType)
                 Hello(p, DecodeHello(message), now);
             else if (type == kNetPositionType && p.Greeted)
@@ -276,6 +283,11 @@ private:
         if (!p.HelloSeen && now - p.Connected >= ms(options_.HelloTimeoutMs)) {
             Say("connection " + p.Peer + " closed: no hello within " +
                 SecondsText(options_.HelloTimeoutMs));
+            Drop(p);
+        } else if (p.Greeted && now - p.Heard >= ms(options_.SilentMs)) {
+            // Frozen or cut off without a close: its train would stand in the others' view
+            // and its place stay taken for ever.
+            Say(Named(p) + " dropped: nothing from it for " + SecondsText(options_.SilentMs));
             Drop(p);
         } else if (p.Unsent > options_.OutputBytes) {
             Say(Named(p) + " dropped: it leaves its replies unread (" + std::to_string(p.Unsent) +

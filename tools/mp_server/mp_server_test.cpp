@@ -215,12 +215,21 @@ TEST_F(MpServerTest, APlayerIsHeldToWhatTheOtherClientTakes) {
             << line;
     }
 
-    bool closed = false;
-    EXPECT_TRUE(Exchange({0x7F, 1, 2}, 1, closed).empty());
-    EXPECT_TRUE(closed);
-    ASSERT_FALSE(Lines().empty());
-    EXPECT_TRUE(Lines().back().ends_with(" dropped: message type 127 is none of ours"))
-        << Lines().back();
+    // A message none of ours: before a hello the connection is named, after it the train.
+    for (const bool greeted : {false, true}) {
+        std::vector<uint8_t> bytes = greeted ? Bytes(good) : std::vector<uint8_t>{};
+        bytes.insert(bytes.end(), {0x7F, 1, 2});
+        bool closed = false;
+        EXPECT_EQ(Exchange(bytes, 4, closed).size(), greeted ? 3u : 0u);
+        EXPECT_TRUE(closed);
+        ASSERT_FALSE(Lines().empty());
+        const std::string line = Lines().back();
+        EXPECT_TRUE(line.starts_with(greeted ? "player 127.0.0.1:" : "connection 127.0.0.1:"))
+            << line;
+        EXPECT_TRUE(line.ends_with(std::string(greeted ? " (train 31)" : "") +
+                                   " dropped: message type 127 is none of ours"))
+            << line;
+    }
 }
 
 namespace {
@@ -257,12 +266,16 @@ bool SendBefore(int s, const std::vector<uint8_t>& bytes, TTestClock::time_point
     return true;
 }
 
-// Sends a position; true when the whole state message of `size` bytes came within 1 s.
-bool Answered(int s, const TNetPosition& place, size_t size) {
+// Sends a position; true when the whole state message of `size` bytes came within 1 s
+// (then kept in `state` when given).
+bool Answered(int s, const TNetPosition& place, size_t size,
+              std::vector<uint8_t>* state = nullptr) {
     const auto p = EncodePosition(place);
     std::vector<uint8_t> message(size);
-    return TcpSendAll(s, p.data(), p.size()) &&
-           TcpReceiveExact(s, message.data(), message.size(), 1000);
+    const bool whole = TcpSendAll(s, p.data(), p.size()) &&
+                       TcpReceiveExact(s, message.data(), message.size(), 1000);
+    if (whole && state) *state = std::move(message);
+    return whole;
 }
 
 } // namespace
@@ -394,6 +407,89 @@ TEST_F(MpServerTest, ConnectionsBeyondTheCapAreClosed) {
     EXPECT_TRUE(Answered(player, {31, 60, 62, -8.0f}, 3 + kNetRemoteTrainSize));
     if (next >= 0) close(next);
     close(player);
+}
+
+// A greeted player that falls silent (a frozen simulator, a line cut without a close) is
+// dropped and named once its time is up, and its train leaves the other's state messages;
+// the other, reporting at a third of the time-out (about as the slowest honest client
+// stands to the default: 8 s from its hello to its first position on a loaded machine, 2 s
+// between positions at 1 frame a second), stays.
+TEST_F(MpServerTest, ASilentPlayerIsDroppedAndLeavesTheOthersView) {
+    Stop();
+    options.SilentMs = 2000;
+    Start();
+    const std::chrono::milliseconds timeOut(options.SilentMs), every(options.SilentMs / 3);
+    const int honest = Greeted({31, 2, 3, kChs8, 0, 10});
+    const int silent = Greeted({32, 1, 3, kChs8, 0, 10});
+    ASSERT_GE(honest, 0);
+    ASSERT_GE(silent, 0);
+    const size_t stateSize = 3 + kNetRemoteTrainSize;
+    const auto quiet = TTestClock::now(); // no later than its last message reaches the server
+    EXPECT_TRUE(Answered(silent, {32, 40, 38, 5.0f}, stateSize));
+    // The other train in each of the honest player's state messages, and whether the
+    // silent one's drop was named before the message was asked for.
+    struct TSeen {
+        uint16_t Train;
+        bool AfterTheDrop;
+    };
+    std::vector<TSeen> seen;
+    std::string dropped;
+    TTestClock::duration droppedAfter{};
+    bool answered = true;
+    while (answered && TTestClock::now() - quiet < 2 * timeOut) {
+        std::this_thread::sleep_for(every);
+        if (dropped.empty()) {
+            dropped = WaitForLine("(train 32)", 0);
+            droppedAfter = TTestClock::now() - quiet;
+        }
+        std::vector<uint8_t> state;
+        answered = Answered(honest, {31, 60, 62, -8.0f}, stateSize, &state);
+        TNetRemoteTrain train;
+        if (answered) {
+            EXPECT_TRUE(DecodeRemoteTrain(state.data() + 3, 100, train));
+            seen.push_back({train.Id, !dropped.empty()});
+        }
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(WaitForLine("(train 31)", 0), "");
+    EXPECT_TRUE(dropped.starts_with("player 127.0.0.1:")) << dropped;
+    EXPECT_TRUE(dropped.ends_with("(train 32) dropped: nothing from it for 2 s")) << dropped;
+    // Within the time-out and the round it is noticed in, seen by the next report after.
+    EXPECT_GE(droppedAfter, timeOut);
+    EXPECT_LT(droppedAfter, timeOut + every + std::chrono::milliseconds(1000));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().Train, 32);
+    EXPECT_TRUE(seen.back().AfterTheDrop);
+    for (const TSeen& s : seen) {
+        if (s.AfterTheDrop) {
+            EXPECT_EQ(s.Train, 0);
+        }
+    }
+    uint8_t byte = 0;
+    EXPECT_EQ(TcpReceiveWithin(silent, &byte, 1, 1000).End, TTcpWait::Closed);
+    close(silent);
+    close(honest);
+}
+
+// The listener queues a whole cap of players connecting at once, before the server takes
+// any: the cap it names is the only limit on them.
+TEST(MpServerListener, QueuesAWholeCapOfPlayers) {
+    TMpServerOptions options;
+    options.BindAddress = "127.0.0.1";
+    options.Port = 0;
+    options.MaxPlayers = 40;
+    std::string error;
+    const int listener = MpServerListen(options, error);
+    ASSERT_GE(listener, 0) << error;
+    std::vector<int> waiting;
+    for (int k = 0; k < options.MaxPlayers; ++k) {
+        waiting.push_back(TcpConnect("127.0.0.1", MpServerPort(listener), 1000, error));
+        EXPECT_GE(waiting.back(), 0) << "connection " << k + 1 << ": " << error;
+        if (waiting.back() < 0) break;
+    }
+    for (const int s : waiting)
+        if (s >= 0) close(s);
+    close(listener);
 }
 
 namespace {
