@@ -117,11 +117,11 @@ int32_t SegmentsOf(size_t track) {
     return std::min(TrackSegmentCounts[track], stored);
 }
 
-// The fields of lines 2 to 9 that the route bounds, read before the scenario: a file that
-// is no saved state is named by its first field before its scenario is looked for. The
-// hour is read and the minute and second checked here; the timetable entry, the oncoming
-// train and the clock's minute and second are read once the scenario is loaded. The valve
-// may read -1 while its release key is held.
+// The fields of lines 2 to 9 that need no scenario, read before it: a file that is no
+// saved state is named by its first field before its scenario is looked for. The hour is
+// read here and the minute and second only checked (they are read last, where they may
+// give way with a note); the timetable entry and the oncoming train are read within the
+// scenario once it is loaded. The valve may read -1 while its release key is held.
 TSavedFixed ReadFixed(const std::vector<std::string>& lines, const std::string& fileName) {
     const size_t active = Route == 1 || Route == 2 ? static_cast<size_t>(Route) : 0;
     TSavedFixed f;

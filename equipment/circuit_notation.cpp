@@ -455,8 +455,10 @@ struct Loader final : TCircuitSink {
     void Line(std::string_view text, size_t line) {
         const size_t hash = text.find('#');
         if (hash != std::string_view::npos) text = text.substr(0, hash);
-        if (Words(text).empty()) return; // a blank line
-        text = Trim(text);
+        // A line may be indented by blanks and tabs; a blank line is passed over.
+        const size_t indent = text.find_first_not_of(" \t");
+        if (indent == std::string_view::npos) return;
+        text = Trim(text.substr(indent));
         Place.assign(Source);
         Place += ':';
         Place += FormatInt(static_cast<int64_t>(line));
