@@ -37,8 +37,9 @@ void ClockStep() {
         ClockSeconds = ConsoleHour * 3600.0;
         ConsoleHour = 0;
     }
-    // In 64 bits: a clock started far from the day (or restored so) holds more seconds
-    // than 32 bits do; the hour, minute and second it shows fit them.
+    // In 64 bits: the readers start the clock within 32 bits of seconds, up to their end,
+    // and this step or Ctrl+Up's 10 s may pass it before the wrap below; the hour, minute
+    // and second it shows still fit 32 bits.
     const auto hours = static_cast<int64_t>(std::trunc(ClockSeconds / 3600.0));
     const auto minutes = static_cast<int64_t>(std::trunc(ClockSeconds / 60.0)) - 60 * hours;
     const int64_t seconds =

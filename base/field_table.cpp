@@ -214,13 +214,14 @@ constexpr TFieldRow kRows[] = {
     // [branch_tracks], read leniently: the stretch's end segment (0 opens a new first
     // stretch; segments off the track are neither shifted nor tagged, so any end before
     // it acts as -1 and any past it as the count + 1, narrowed so), the sideways shift of
-    // the track's points in metres, and the segment of an exit signal written "-N".
+    // the track's points in metres, and the segment of an exit signal: the field "-N"
+    // read whole, its sign only marking it.
     {.File = "scenario", .Field = "BranchEnd", .Type = kInt, .Low = -1, .High = kIntMax,
      .Outside = Nearest},
     {.File = "scenario", .Field = "BranchShift", .Type = kReal, .Low = -1e7, .High = 1e7,
      .Outside = Nearest},
     {.File = "scenario", .Field = "BranchSignal", .Type = kInt, .Low = 1, .High = kIntMax,
-     .Outside = Nearest, .Fallback = 1},
+     .Outside = Nearest, .Fallback = 1, .SizeOnly = true},
     // clang-format on
 
     // ---- The route: route*.trk, svetofor*.dat, speeds*.dat, objects.ref, traffic.ref,
@@ -444,7 +445,7 @@ struct TWritten {
 TWritten ReadWritten(std::string_view text, TFieldType type) {
     if (type == TFieldType::Int) {
         const TIntReading reading = ReadIntChecked(text);
-        return {.Number = reading.Number, .Trailing = reading.Trailing, .Value = reading.Written};
+        return {.Number = reading.Number, .Trailing = reading.Trailing, .Value = reading.Whole};
     }
     const TRealReading reading = ReadRealChecked(text);
     return {.Number = reading.Number,
@@ -469,12 +470,12 @@ std::string_view CutAtCharacter(std::string_view text, size_t bytes) {
     return text.substr(0, bytes);
 }
 
-// The low bits of an integer value as the row keeps them; values beyond 32 bits are left
-// for the range to take (no integer reading gives them).
+// The low bits of an integer value as the row keeps them, of the nearest 32-bit value to
+// one beyond 32 bits (2147483648 keeps the bits of 2147483647).
 double LowBits(double value, const TFieldRow& row) {
     const uint8_t bits = row.Bits;
-    if (bits == 0 || bits >= 32 || std::fabs(value) > kIntMax + 1.0) return value;
-    const auto whole = static_cast<int64_t>(value);
+    if (bits == 0 || bits >= 32) return value;
+    const auto whole = static_cast<int64_t>(std::clamp(value, kIntMin, kIntMax));
     const uint64_t span = uint64_t{1} << bits;
     const uint64_t kept = static_cast<uint64_t>(whole) & (span - 1);
     if (row.SignedBits && kept >= span / 2)
@@ -483,7 +484,7 @@ double LowBits(double value, const TFieldRow& row) {
 }
 
 // The value to use, or nullopt for a line left out; names what is not used as written.
-std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
+std::optional<double> FieldValue(const TFieldRow& row, const TFieldPlace& place,
                                  std::string_view text, std::optional<double> high) {
     const double low = row.Low;
     const double top = high ? std::min(row.High, *high) : row.High;
@@ -497,7 +498,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     bool fault = false;
     bool unread = false;     // the text is no number of the row's type
     bool readAsZero = false; // ... which the integer reading takes as 0
-    std::optional<double> used = written.Value;
+    std::optional<double> used = row.SizeOnly ? std::fabs(written.Value) : written.Value;
     const auto faultOf = [&](std::string_view word) {
         AddReason(words, word);
         fault = true;
@@ -526,10 +527,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
         const std::string_view word =
             integer && field.find('.') != field.npos ? "не целое число" : "лишнее после числа";
         if (integer && !row.Strict) {
-            // The integer reading stops at the first character that does not fit and
-            // gives the digits read so far without their sign.
-            AddReason(words, word);
-            used = std::fabs(*used);
+            AddReason(words, word); // the value the integer reading gives is used
         } else {
             faultOf(word);
             unread = true;
@@ -548,8 +546,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     }
     if (words.empty()) return used;
 
-    std::string message(where);
-    message += ": ";
+    std::string message = ": ";
     message += row.Field;
     message += '=';
     message += CutAtCharacter(text, 40);
@@ -558,10 +555,12 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     if (fault) {
         switch (row.Strict && unread ? Refuse : row.Outside) {
         case Refuse:
+            message.insert(0, place.Refused);
             AddLoadError(message);
             throw std::runtime_error(message);
         case SkipLine:
-            AddLoadError(message + ", " + std::string(kFieldLineLeftOut));
+            AddLoadError(std::string(place.Taken) + message + ", " +
+                         std::string(kFieldLineLeftOut));
             return std::nullopt;
         case Nearest:
             used = used ? std::clamp(*used, low, std::max(low, top)) : row.Fallback;
@@ -573,7 +572,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
         // A fallback is in range by the table's own test; a narrowed range may still cut it.
         used = std::clamp(*used, low, std::max(low, top));
     }
-    AddLoadError(message + ", взято " + FieldUsedText(*used, row.Type));
+    AddLoadError(std::string(place.Taken) + message + ", взято " + FieldUsedText(*used, row.Type));
     return used;
 }
 
@@ -597,7 +596,12 @@ const TFieldRow& FieldRow(std::string_view file, std::string_view field) {
 
 std::optional<int32_t> FieldInt(const TFieldRow& row, std::string_view where,
                                 std::string_view written, std::optional<double> high) {
-    const std::optional<double> value = FieldValue(row, where, written, high);
+    return FieldInt(row, TFieldPlace{where, where}, written, high);
+}
+
+std::optional<int32_t> FieldInt(const TFieldRow& row, const TFieldPlace& place,
+                                std::string_view written, std::optional<double> high) {
+    const std::optional<double> value = FieldValue(row, place, written, high);
     if (!value) return std::nullopt;
     // The table's integer ranges lie within 32 bits, so the value used does too.
     return static_cast<int32_t>(std::clamp(*value, kIntMin, kIntMax));
@@ -605,21 +609,36 @@ std::optional<int32_t> FieldInt(const TFieldRow& row, std::string_view where,
 
 std::optional<double> FieldReal(const TFieldRow& row, std::string_view where,
                                 std::string_view written, std::optional<double> high) {
-    return FieldValue(row, where, written, high);
+    return FieldValue(row, TFieldPlace{where, where}, written, high);
+}
+
+std::optional<double> FieldReal(const TFieldRow& row, const TFieldPlace& place,
+                                std::string_view written, std::optional<double> high) {
+    return FieldValue(row, place, written, high);
 }
 
 int32_t FieldIntValue(const TFieldRow& row, std::string_view where, std::string_view written,
                       std::optional<double> high) {
+    return FieldIntValue(row, TFieldPlace{where, where}, written, high);
+}
+
+int32_t FieldIntValue(const TFieldRow& row, const TFieldPlace& place, std::string_view written,
+                      std::optional<double> high) {
     if (row.Outside == SkipLine)
         throw std::logic_error("field table: " + std::string(row.Field) + " leaves lines out");
-    return *FieldInt(row, where, written, high);
+    return *FieldInt(row, place, written, high);
 }
 
 double FieldRealValue(const TFieldRow& row, std::string_view where, std::string_view written,
                       std::optional<double> high) {
+    return FieldRealValue(row, TFieldPlace{where, where}, written, high);
+}
+
+double FieldRealValue(const TFieldRow& row, const TFieldPlace& place, std::string_view written,
+                      std::optional<double> high) {
     if (row.Outside == SkipLine)
         throw std::logic_error("field table: " + std::string(row.Field) + " leaves lines out");
-    return *FieldReal(row, where, written, high);
+    return *FieldReal(row, place, written, high);
 }
 
 std::string FieldUsedText(double value, TFieldType type) {

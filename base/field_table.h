@@ -41,10 +41,13 @@ struct TFieldRow {
     // only a number outside the range.
     bool Strict = false;
     // 8 or 16: only the value's low bits are kept, as an unsigned number ("70000" in 16
-    // bits 4464, "-1" in 8 bits 255); a value they change is named.
+    // bits 4464, "-1" in 8 bits 255), of the nearest 32-bit value to one beyond 32 bits
+    // ("2147483648" in 16 bits 65535); a value they change is named.
     uint8_t Bits = 0;
     // The low bits are a signed number ("40000" in 16 bits -25536).
     bool SignedBits = false;
+    // The value's size is used, its sign only marks the field ("-37" names segment 37).
+    bool SizeOnly = false;
 };
 
 // The whole table, file by file.
@@ -66,6 +69,22 @@ std::optional<double> FieldReal(const TFieldRow& row, std::string_view where,
 int32_t FieldIntValue(const TFieldRow& row, std::string_view where, std::string_view written,
                       std::optional<double> high = {});
 double FieldRealValue(const TFieldRow& row, std::string_view where, std::string_view written,
+                      std::optional<double> high = {});
+
+// Where a field's messages open when a refusal says more than where the field stands (a
+// file taken whole or not at all says it is not taken): a value taken other than written
+// is named from `Taken`, as other files name it, a refusal from `Refused`.
+struct TFieldPlace {
+    std::string_view Taken;
+    std::string_view Refused;
+};
+std::optional<int32_t> FieldInt(const TFieldRow& row, const TFieldPlace& place,
+                                std::string_view written, std::optional<double> high = {});
+std::optional<double> FieldReal(const TFieldRow& row, const TFieldPlace& place,
+                                std::string_view written, std::optional<double> high = {});
+int32_t FieldIntValue(const TFieldRow& row, const TFieldPlace& place, std::string_view written,
+                      std::optional<double> high = {});
+double FieldRealValue(const TFieldRow& row, const TFieldPlace& place, std::string_view written,
                       std::optional<double> high = {});
 
 // The message words, for tests that read errors.log by the row.

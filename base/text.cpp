@@ -59,14 +59,13 @@ TIntReading ReadIntChecked(std::string_view text) {
     reading.Number = true;
     reading.Trailing = digits < text.size();
     const double size = magnitude == kSaturated ? 1e300 : static_cast<double>(magnitude);
-    reading.Written = negative ? -size : size;
     // Stopped early: the digits without their sign.
-    const double value = reading.Trailing ? size : reading.Written;
+    reading.Whole = negative && !reading.Trailing ? -size : size;
     constexpr double kLow = std::numeric_limits<int32_t>::min();
     constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    reading.Overflow = value < kLow || value > kHigh;
+    reading.Overflow = reading.Whole < kLow || reading.Whole > kHigh;
     reading.Clean = !reading.Trailing && !reading.Overflow;
-    reading.Value = static_cast<int32_t>(std::clamp(value, kLow, kHigh));
+    reading.Value = static_cast<int32_t>(std::clamp(reading.Whole, kLow, kHigh));
     return reading;
 }
 

@@ -19,7 +19,7 @@ std::string_view Trimmed(std::string_view text);
 // beyond 32 bits gives the nearest 32-bit value.
 struct TIntReading {
     int32_t Value = 0;
-    double Written = 0.0;  // the number with its sign, beyond 32 bits too (1e300 past 2^64)
+    double Whole = 0.0;    // the value before it is brought into 32 bits (1e300 past 2^64)
     bool Number = false;   // a digit begins the text (after blanks and a sign)
     bool Trailing = false; // text follows the digits: the reading stopped early
     bool Overflow = false; // the value read does not fit in 32 bits

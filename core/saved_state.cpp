@@ -67,51 +67,43 @@ size_t TroublesHeld() {
 
 // The fields of one line in order (split at TAB and blank), or the whole line as one
 // field, each read through its row of the field table. A saved row refuses whatever it
-// cannot take as written, so its messages say the state is not taken; the few values
+// cannot take as written, and its refusal says the state is not taken; the few values
 // taken otherwise (low bits, a clock bounded to 32 bits) are named as other files name
-// them, and only once nothing is left to refuse the file.
+// them, and are read last, once nothing is left to refuse the file.
 class TLineFields {
 public:
     TLineFields(const std::vector<std::string>& lines, int line, const std::string& fileName)
         : text_(lines[static_cast<size_t>(line - 1)]), refused_(Where(fileName, line)),
           taken_(LineWhere(fileName, line)) {}
     int32_t Int(std::string_view field, std::optional<double> high = {}) {
-        return FieldIntValue(FieldRow(kFile, field), refused_, Next(), high);
+        return FieldIntValue(FieldRow(kFile, field), Place(), Next(), high);
     }
     double Real(std::string_view field) {
-        return FieldRealValue(FieldRow(kFile, field), refused_, Next());
+        return FieldRealValue(FieldRow(kFile, field), Place(), Next());
     }
     int32_t WholeInt(std::string_view field, std::optional<double> high = {}) {
-        return FieldIntValue(FieldRow(kFile, field), refused_, text_, high);
+        return FieldIntValue(FieldRow(kFile, field), Place(), text_, high);
     }
     double WholeReal(std::string_view field) {
-        return FieldRealValue(FieldRow(kFile, field), refused_, text_);
+        return FieldRealValue(FieldRow(kFile, field), Place(), text_);
     }
     void Skip() { Next(); }
-    // A field whose row keeps the low bits of a clean integer: refused only where those
-    // bits name nothing up to `high`, else taken, named where they differ. Without `high`
-    // (before the scenario gives it) it only refuses what is no clean integer.
-    int32_t LowBits(std::string_view field, std::optional<double> high) {
-        const TFieldRow& row = FieldRow(kFile, field);
-        const std::string text = Next();
-        const TIntReading reading = ReadIntChecked(text);
-        if (!high) return reading.Clean ? 0 : FieldIntValue(row, refused_, text);
-        const uint32_t mask = (uint32_t{1} << row.Bits) - 1;
-        const bool taken = reading.Clean && (static_cast<uint32_t>(reading.Value) & mask) <= *high;
-        return FieldIntValue(row, taken ? taken_ : refused_, text, high);
-    }
-    // A clock field already read whole, of `unitSeconds`, after `before` seconds: it gives
-    // way so that their sum stays within 32 bits.
-    int32_t ClockPart(std::string_view field, double before, int32_t unitSeconds) {
+    // A clock field by its row, which refuses what no clock holds; the value it gives is
+    // left to Clock.
+    void Check(std::string_view field) { Int(field); }
+    // A clock field of `unitSeconds` after `before` seconds, checked by its row before: it
+    // gives way so that their sum stays within 32 bits.
+    int32_t Clock(std::string_view field, double before, int32_t unitSeconds) {
         TFieldRow row = FieldRow(kFile, field);
         const TClockFieldRange range = ClockFieldRange(before, unitSeconds, row.Low, row.High);
         row.Low = range.Low;
         row.High = range.High;
         row.Outside = TOutside::Nearest;
-        return FieldIntValue(row, taken_, Next());
+        return FieldIntValue(row, Place(), Next());
     }
 
 private:
+    TFieldPlace Place() const { return {.Taken = taken_, .Refused = refused_}; }
     std::string Next() { return NextToken2(text_, '\t', ' ', position_); }
     const std::string& text_;
     std::string refused_, taken_;
@@ -125,26 +117,25 @@ int32_t SegmentsOf(size_t track) {
     return std::min(TrackSegmentCounts[track], stored);
 }
 
-// Lines 2 to 9, within what the route holds, read before the scenario: a file that is no
-// saved state is named by its first field before its scenario is looked for. The
-// timetable entry and the oncoming train are only checked for a number here, and read
-// once the scenario is loaded, within it. The valve may read -1 while its release key is
-// held.
+// The fields of lines 2 to 9 that need no scenario, read before it: a file that is no
+// saved state is named by its first field before its scenario is looked for. The hour is
+// read here and the minute and second only checked (they are read last, where they may
+// give way with a note); the timetable entry and the oncoming train are read within the
+// scenario once it is loaded. The valve may read -1 while its release key is held.
 TSavedFixed ReadFixed(const std::vector<std::string>& lines, const std::string& fileName) {
     const size_t active = Route == 1 || Route == 2 ? static_cast<size_t>(Route) : 0;
     TSavedFixed f;
     TLineFields clock(lines, 2, fileName);
     f.Hour = clock.Int("час");
-    f.Minute = clock.Int("минута");
-    f.Second = clock.Int("секунда");
+    clock.Check("минута");
+    clock.Check("секунда");
     f.Segment = TLineFields(lines, 3, fileName)
                     .WholeInt("сегмент поезда",
                               active == 0 ? 0 : std::min(SegmentsOf(active), TrackSegmentCount));
-    TLineFields(lines, 4, fileName).WholeInt("пункт расписания");
     f.TrafficSegment =
         TLineFields(lines, 5, fileName).WholeInt("сегмент попутного поезда", SegmentsOf(3));
     TLineFields progress(lines, 6, fileName);
-    progress.LowBits("встречный поезд", std::nullopt);
+    progress.Skip(); // the oncoming train, within the scenario's
     f.Odometer = progress.Real("пробег");
     f.Valve = TLineFields(lines, 7, fileName).WholeInt("положение крана локомотива");
     f.Speed = TLineFields(lines, 8, fileName).WholeReal("скорость");
@@ -184,12 +175,12 @@ void RestoreTroubleDelays(const std::vector<std::optional<int32_t>>& delays) {
 
 // The clock's seconds stay within 32 bits, as every start keeps them: the minute gives
 // way to the hour, the second to both.
-void BoundClock(TSavedFixed& f, const std::vector<std::string>& lines,
-                const std::string& fileName) {
+void ReadMinuteAndSecond(TSavedFixed& f, const std::vector<std::string>& lines,
+                         const std::string& fileName) {
     TLineFields clock(lines, 2, fileName);
     clock.Skip();
-    f.Minute = clock.ClockPart("минута", 3600.0 * f.Hour, 60);
-    f.Second = clock.ClockPart("секунда", 3600.0 * f.Hour + 60.0 * f.Minute, 1);
+    f.Minute = clock.Clock("минута", 3600.0 * f.Hour, 60);
+    f.Second = clock.Clock("секунда", 3600.0 * f.Hour + 60.0 * f.Minute, 1);
 }
 
 void TakeOver(const TSavedFixed& f) {
@@ -292,14 +283,13 @@ void LoadSavedStateLines(std::vector<std::string> lines, const std::string& file
             Refuse(fileName, 1, std::string("сценарий не загружен: ") + e.what());
         }
     }
-    // Within the scenario's timetable and oncoming trains; what is taken with a note
+    // Within the scenario's timetable and oncoming trains; what may be taken with a note
     // comes last, so a refused file names its refusal alone.
     fixed.Timetable =
         TLineFields(lines, 4, fileName).WholeInt("пункт расписания", TimetableCount + 1);
     const std::vector<std::optional<int32_t>> delays = ReadTroubleDelays(lines, fileName);
-    fixed.Oncoming =
-        TLineFields(lines, 6, fileName).LowBits("встречный поезд", OncomingTrafficCount);
-    BoundClock(fixed, lines, fileName);
+    fixed.Oncoming = TLineFields(lines, 6, fileName).Int("встречный поезд", OncomingTrafficCount);
+    ReadMinuteAndSecond(fixed, lines, fileName);
 
     SceneryName = scenario;
     TakeOver(fixed);

@@ -455,8 +455,10 @@ struct Loader final : TCircuitSink {
     void Line(std::string_view text, size_t line) {
         const size_t hash = text.find('#');
         if (hash != std::string_view::npos) text = text.substr(0, hash);
-        text = Trim(text);
-        if (text.empty()) return;
+        // A line may be indented by blanks and tabs; a blank line is passed over.
+        const size_t indent = text.find_first_not_of(" \t");
+        if (indent == std::string_view::npos) return;
+        text = Trim(text.substr(indent));
         Place.assign(Source);
         Place += ':';
         Place += FormatInt(static_cast<int64_t>(line));
@@ -531,13 +533,9 @@ bool NodeEntry(std::string_view entry, TCircuitNotationNode& node, std::string& 
     }
     node.Id = Number(Columns().Node, head.substr(0, lt));
     node.Prev = Number(Columns().Parent, head.substr(lt + 1));
-    std::string_view rest =
-        blank == std::string_view::npos ? std::string_view{} : entry.substr(blank);
-    while (!(rest = Trim(rest)).empty()) {
-        const size_t next = rest.find_first_of(" \t");
-        if (!ParseAttribute(rest.substr(0, next), node, error)) return false;
-        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next);
-    }
+    if (blank == std::string_view::npos) return true;
+    for (const std::string_view attribute : Words(entry.substr(blank)))
+        if (!ParseAttribute(attribute, node, error)) return false;
     return true;
 }
 

@@ -13,12 +13,11 @@
 
 namespace circuit_notation {
 
+// A part of a line without its padding, as every file's reader takes a field (Trimmed):
+// blanks before it, blanks and tabs after it. A tab before a number is no blank; tabs
+// only separate words (Words).
 inline std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
+    return Trimmed(s);
 }
 
 // Where the numbers being read stand, "FILE:LINE": the loader names each line it reads,
@@ -82,12 +81,14 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The words of a text, separated by blanks and tabs.
 inline std::vector<std::string_view> Words(std::string_view text) {
     std::vector<std::string_view> words;
-    while (!(text = Trim(text)).empty()) {
-        const size_t blank = text.find_first_of(" \t");
-        words.push_back(text.substr(0, blank));
-        text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank);
+    for (size_t start = text.find_first_not_of(" \t"); start != std::string_view::npos;
+         start = text.find_first_not_of(" \t", start)) {
+        const size_t end = text.find_first_of(" \t", start);
+        words.push_back(text.substr(start, end - start));
+        start = end;
     }
     return words;
 }

@@ -167,6 +167,19 @@ TEST_F(SavedStateRunTest, ErrorsLogNamesEachValueOnceAndOnlyARefusalSaysNotTaken
                  "бит, вне 0..1"},
          1,
          ""},
+        {"an oncoming entry below 32 bits, by the nearest 32-bit value's low bits",
+         "8\t10\t0",
+         "-2147483649\t0.00",
+         {file + "line 6: встречный поезд=-2147483649 взяты младшие 8 бит, взято 0"},
+         0,
+         "29400"},
+        {"one past 32 bits",
+         "8\t10\t0",
+         "2147483648\t0.00",
+         {file + "line 6: сохранённое состояние не принято: встречный поезд=2147483648 взяты "
+                 "младшие 8 бит, вне 0..1"},
+         1,
+         ""},
         {"a clock past 32 bits of seconds",
          "-596523\t-35791394\t-2147483648",
          "1\t0.00",
@@ -178,22 +191,27 @@ TEST_F(SavedStateRunTest, ErrorsLogNamesEachValueOnceAndOnlyARefusalSaysNotTaken
     };
     AddSettings("Route=1\r\nIsWriteStrip=1\r\nSceneryName=saved.sc1\r\n");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
         std::filesystem::remove_all(dir / "strips");
         std::filesystem::remove(dir / "errors.log");
         WriteSaved("saved.sc1", std::string("passenger.scn\r\n") + c.Clock +
                                     "\r\n20\r\n1\r\n0\r\n" + c.Progress + "\r\n0\r\n0.00\r\n0\r\n");
         const TRunResult run = Run({"--headless", "--until", "1"});
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.What << ": " << run.Stderr;
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Stderr;
         std::vector<std::string> named;
         for (const std::string& line : TextLines(Cp1251ToUtf8(Read("errors.log"))))
             if (line.find("saved.sc1") != std::string::npos) named.push_back(line);
-        EXPECT_EQ(named, c.Named) << c.What;
+        EXPECT_EQ(named, c.Named);
         if (*c.Recorded == '\0') continue;
         std::string record;
-        for (const auto& e : std::filesystem::directory_iterator(dir / "strips"))
-            record = Read(std::filesystem::relative(e.path(), dir).string());
+        if (Exists("strips"))
+            for (const auto& e : std::filesystem::directory_iterator(dir / "strips"))
+                record = Read(std::filesystem::relative(e.path(), dir).string());
         const std::vector<std::string> lines = TextLines(record);
-        ASSERT_GT(lines.size(), 6u) << c.What << ": " << record;
-        EXPECT_EQ(SplitFields(lines[6], ';').at(4), c.Recorded) << c.What << ": " << lines[6];
+        EXPECT_GT(lines.size(), 6u) << record;
+        if (lines.size() <= 6u) continue;
+        const std::vector<std::string> fields = SplitFields(lines[6], ';');
+        EXPECT_GT(fields.size(), 4u) << lines[6];
+        if (fields.size() > 4u) EXPECT_EQ(fields[4], c.Recorded) << lines[6];
     }
 }

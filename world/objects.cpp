@@ -320,15 +320,18 @@ void AddSceneryObject(const std::string& typeName, double x, double y, double z,
     ++SceneryObjectCount;
 }
 
-void PlaceObjectAhead(const std::string& typeName, double distance, double lateral, float height) {
+TTrackWalk PlaceObjectAhead(const std::string& typeName, double distance, double lateral,
+                            float height) {
     const TLocoSection& lead = LeadSection();
     double x = lead.X, y = lead.Y, z = lead.Z, h = 0.0, pitch = 0.0;
     int32_t segment = CurrentSegment;
-    TrackMove(x, y, z, distance, h, pitch, segment, static_cast<uint8_t>(Route));
+    const TTrackWalk walk =
+        TrackMove(x, y, z, distance, h, pitch, segment, static_cast<uint8_t>(Route));
     LastPlacedSegment = segment;
     LastPlacedX = x;
     LastPlacedY = y;
     AppendPlaced(typeName, x, y, z, h, lateral, height);
+    return walk;
 }
 
 void PlaceObjectAtSegment(const std::string& typeName, int32_t segment, double lateral) {

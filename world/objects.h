@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "include/world_records.h"
+#include "world/track.h"
 
 // 1-based; element 0 unused.
 extern std::vector<TObjectType> ObjectTypes;
@@ -45,7 +46,10 @@ void BindSceneryObjects();
 
 void AddSceneryObject(const std::string& typeName, double x, double y, double z, double angleX,
                       double heading);
-void PlaceObjectAhead(const std::string& typeName, double distance, double lateral, float height);
+// Walks `distance` metres along the active track from the leading section: what the
+// walk did (TrackMove), a chain end stopping it short.
+TTrackWalk PlaceObjectAhead(const std::string& typeName, double distance, double lateral,
+                            float height);
 void PlaceObjectAtSegment(const std::string& typeName, int32_t segment, double lateral);
 
 // First-match lookups by catalogue name.

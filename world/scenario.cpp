@@ -298,34 +298,6 @@ void ReadRestriction(const LineContext& at, const std::string& line,
                                "         :  ДО ОТМ  :    " + FormatInt(limit));
 }
 
-// Where a walk from the train along the active track stops at the track's end, as
-// TrackMove stops: on the first point of the last segment it reaches (going back, the last
-// point of the first), and the metres to it; nullopt on a ring or links that leave the track.
-struct TWalkStop {
-    double Metres, X, Y;
-};
-std::optional<TWalkStop> WalkStop(bool ahead) {
-    if (Route != 1 && Route != 2) return std::nullopt;
-    const std::vector<TTrackSegment>& track = ActiveTrack();
-    const auto count = static_cast<int32_t>(track.size()) - 1;
-    int32_t segment = CurrentSegment;
-    if (segment < 1 || segment > count) return std::nullopt;
-    const TLocoSection& lead = LeadSection();
-    double x = lead.X, y = lead.Y, z = lead.Z, metres = 0.0;
-    for (int32_t steps = 0; steps <= count; ++steps) {
-        const TTrackSegment& s = track[static_cast<size_t>(segment)];
-        const int32_t next = ahead ? s.NextSegment : s.PrevSegment;
-        if (next == (ahead ? -2 : -1)) return TWalkStop{ahead ? metres : -metres, x, y};
-        if (next < 1 || next > count) return std::nullopt;
-        const double ex = ahead ? s.X2 : s.X1, ey = ahead ? s.Y2 : s.Y1, ez = ahead ? s.Z2 : s.Z1;
-        metres += std::sqrt((ex - x) * (ex - x) + (ey - y) * (ey - y) + (ez - z) * (ez - z));
-        const TTrackSegment& n = track[static_cast<size_t>(next)];
-        x = ahead ? n.X1 : n.X2, y = ahead ? n.Y1 : n.Y2, z = ahead ? n.Z1 : n.Z2;
-        segment = next;
-    }
-    return std::nullopt;
-}
-
 // With three fields the numbers must be numbers; with a height they are read leniently.
 // The object is walked along the track by its distance; a walk past the track's end stops
 // there, which is named with the metres the object stands from the train.
@@ -339,13 +311,12 @@ void ReadStatic(const LineContext& at, const std::vector<std::string>& f) {
     const double distance = number(1, "StaticDistance");
     const double lateral = number(2, "StaticLateral");
     const double height = lenient ? RealField(at, f, 3, "StaticHeight") : 0.0;
-    PlaceObjectAhead(Field(f, 0), distance, lateral, static_cast<float>(height));
-    const std::optional<TWalkStop> stop = WalkStop(distance > 0);
-    if (stop && LastPlacedX == stop->X && LastPlacedY == stop->Y &&
-        std::fabs(distance - stop->Metres) > 0.001)
+    const TTrackWalk walk =
+        PlaceObjectAhead(Field(f, 0), distance, lateral, static_cast<float>(height));
+    if (std::fabs(walk.Short) > 0.001)
         at.Report("StaticDistance=" + CutChars(Field(f, 1), 40) +
                   " за концом пути, объект поставлен у конца пути, взято " +
-                  FieldUsedText(stop->Metres, TFieldType::Real));
+                  FieldUsedText(walk.Walked, TFieldType::Real));
 }
 
 void ReadVehicles(const LineContext& at, const std::vector<std::string>& f, size_t from,
@@ -501,8 +472,7 @@ void ReadBranch(const LineContext& at, const std::string& line, BranchState& sta
     const std::string& signal = Field(f, 2);
     if (!signal.empty()) {
         if (signal[0] == '-') {
-            const int32_t n = FieldIntValue(ScenarioRow("BranchSignal"), at.Where(),
-                                            signal.substr(1), std::max(TrackSegmentCount, 1));
+            const int32_t n = IntField(at, f, 2, "BranchSignal", std::max(TrackSegmentCount, 1));
             const int32_t before = SceneryObjectCount;
             PlaceObjectAtSegment("signal_exit", n, 2.5);
             if (SceneryObjectCount > before) {

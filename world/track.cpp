@@ -276,12 +276,13 @@ double TrackSegmentHeading(const TTrackSegment& segment) {
     return 360.0 - a;
 }
 
-void TrackMove(double& x, double& y, double& z, double distance, double& heading, double& pitch,
-               int32_t& segment, uint8_t track) {
-    if (track < 1 || track > 3) return;
+TTrackWalk TrackMove(double& x, double& y, double& z, double distance, double& heading,
+                     double& pitch, int32_t& segment, uint8_t track) {
+    TTrackWalk walk;
+    if (track < 1 || track > 3) return walk;
     const std::vector<TTrackSegment>& table = Tracks[track];
     const int32_t count = static_cast<int32_t>(table.size()) - 1;
-    if (segment < 1 || segment > count) return;
+    if (segment < 1 || segment > count) return walk;
     double d = distance;
     // A ring of real segments is lapped as often as the distance asks; crossings that
     // cover no plan track (zero-length or vertical segments, turning back at a joint)
@@ -302,6 +303,7 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
                 x = cx;
                 y = cy;
                 z += d * dz / s.Length3D;
+                walk.Walked += d;
                 break;
             }
         } else if (d == 0.0) {
@@ -325,8 +327,11 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
             y = p.Y2;
             z = p.Z2;
         } else {
-            break; // chain end in the direction of motion: the point stays
+            // A chain end in the direction of motion: the point stays.
+            if ((d > 0 && s.NextSegment == -2) || (d < 0 && s.PrevSegment == -1)) walk.Short = d;
+            break;
         }
+        walk.Walked += r;
         --totalLeft;
         if (s.PlanLength <= 0.0f || std::fabs(r) < 0.001f) --crossingsLeft;
         if (std::fabs(d - r) <= 0.0001) break;
@@ -343,6 +348,7 @@ void TrackMove(double& x, double& y, double& z, double distance, double& heading
         heading = s.Heading;
         pitch = slope;
     }
+    return walk;
 }
 
 void TrackJointCurvePoint(int32_t segment, double& outX, double& outY, double x, double y,

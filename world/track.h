@@ -46,12 +46,21 @@ void ParseTrackLine(std::string_view line, TTrackSegment& segment, std::string_v
 void ApplySpeedLines(const std::vector<std::string>& lines, bool klubInstalled,
                      const std::string& fileName);
 
+// What a move along a track did: the metres it went, signed as the distance, and the
+// metres a chain end kept it from going (0 where it went the whole way or a bound on a
+// loop ended it).
+struct TTrackWalk {
+    double Walked = 0.0;
+    double Short = 0.0;
+};
+
 // Moves (x, y, z), which lies on `segment` of Tracks[track], by `distance` metres along
 // the chain; returns the heading (degrees) and pitch (radians) of the segment where it
 // ends. Track 2 answers heading + 180 and the negated pitch. A chain end stops the
-// move; a segment or track out of range leaves everything unchanged.
-void TrackMove(double& x, double& y, double& z, double distance, double& heading, double& pitch,
-               int32_t& segment, uint8_t track);
+// move, on the first point of the last segment it reaches (going back, the last point of
+// the first); a segment or track out of range leaves everything unchanged.
+TTrackWalk TrackMove(double& x, double& y, double& z, double distance, double& heading,
+                     double& pitch, int32_t& segment, uint8_t track);
 
 // Plan heading in degrees, [0, 360), from (X1, Y1) to (X2, Y2).
 double TrackSegmentHeading(const TTrackSegment& segment);

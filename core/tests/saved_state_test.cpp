@@ -328,6 +328,16 @@ TEST_F(SavedStateTest, ValuesTakenAreNamedOnceAndOnlyARefusalSaysTheStateIsNotTa
          {{6, "300\t1234.56"}},
          {"saved.sc1: line 6: " + refused + "встречный поезд=300 взяты младшие 8 бит, вне 0..2"},
          true},
+        // Beyond 32 bits, the low bits of the nearest 32-bit value.
+        {"an oncoming entry below 32 bits",
+         {{6, "-2147483649\t1234.56"}},
+         {"saved.sc1: line 6: встречный поезд=-2147483649 взяты младшие 8 бит, взято 0"},
+         false},
+        {"an oncoming entry past 32 bits",
+         {{6, "2147483648\t1234.56"}},
+         {"saved.sc1: line 6: " + refused +
+          "встречный поезд=2147483648 взяты младшие 8 бит, вне 0..2"},
+         true},
         {"an oncoming entry that is no number",
          {{6, "x\t1234.56"}},
          {"saved.sc1: line 6: " + refused + "встречный поезд=x не целое число"},

@@ -258,6 +258,7 @@ TEST_F(TripRecordFile, FieldsAtTheirExtremesNeverWrap) {
          0, "4147483647.00", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
         FreshRun();
         c.Set();
         OpenTripRecord();
@@ -270,7 +271,7 @@ TEST_F(TripRecordFile, FieldsAtTheirExtremesNeverWrap) {
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
             if (line.find(';') != std::string::npos) lines.push_back(line);
-        ASSERT_EQ(lines.size(), 3u) << c.What << ": " << text;
+        EXPECT_EQ(lines.size(), 3u) << text;
         // The clock the run shows, from the hour and minute it holds.
         const std::string shown =
             FormatInt(int64_t{ClockHour} * 3600 + int64_t{ClockMinute} * 60 + ClockSecond);
@@ -278,21 +279,18 @@ TEST_F(TripRecordFile, FieldsAtTheirExtremesNeverWrap) {
             std::vector<std::string> fields;
             std::istringstream fieldsIn(line);
             for (std::string field; std::getline(fieldsIn, field, ';');) fields.push_back(field);
-            ASSERT_EQ(fields.size(), 9u) << line; // the line end after the last ';'
-            EXPECT_EQ(fields[c.Field], c.Recorded) << c.What;
+            EXPECT_EQ(fields.size(), 9u) << line; // the line end after the last ';'
+            if (fields.size() != 9u) continue;
+            EXPECT_EQ(fields[c.Field], c.Recorded);
             if (c.Field == 4) {
-                EXPECT_EQ(fields[4], shown) << c.What;
+                EXPECT_EQ(fields[4], shown);
             }
         }
         std::vector<std::string> named;
         for (const std::string& line : LoadErrorsSnapshot())
             if (line.find("взято") != std::string::npos) named.push_back(line);
-        if (c.Named.empty()) {
-            EXPECT_TRUE(named.empty()) << c.What << ": " << named.front();
-        } else {
-            ASSERT_EQ(named.size(), 1u) << c.What;
-            EXPECT_TRUE(named[0].ends_with(c.Named)) << c.What << ": " << named[0];
-        }
+        EXPECT_EQ(named.size(), c.Named.empty() ? 0u : 1u) << testing::PrintToString(named);
+        for (const std::string& line : named) EXPECT_TRUE(line.ends_with(c.Named)) << line;
     }
 }
 

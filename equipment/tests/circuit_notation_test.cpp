@@ -270,6 +270,29 @@ TEST_F(CircuitNotationTest, ReportsMalformedLinesWithSourceAndLine) {
     }
 }
 
+// Tabs separate words and may indent a line, but a tab before a number is no blank, as
+// in every other file: the number is refused, named with its column.
+TEST_F(CircuitNotationTest, ATabBeforeANumberIsNoBlank) {
+    EXPECT_TRUE(LoadCircuitNotationLines({"\tnodes: 5<100 L3.", "\t", "rows:", "\t6\t5\tload\t4"},
+                                         "t.txt"));
+    EXPECT_EQ(ErrorLineCount, 0) << ErrorLines[std::min(ErrorLineCount, 1)];
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"chains:", "100: 5 >\t6"}, "t.txt:2: node="},
+        {{"chains:", "100:\t5 > 6"}, "t.txt:2: node="},
+        {{"runs:", "100: 5 >\t6"}, "t.txt:2: node="},
+    };
+    for (const auto& [lines, opening] : cases) {
+        SCOPED_TRACE(lines.back());
+        TearDown();
+        SetUp();
+        EXPECT_FALSE(LoadCircuitNotationLines(lines, "t.txt"));
+        EXPECT_GE(ErrorLineCount, 1);
+        if (ErrorLineCount < 1) continue;
+        EXPECT_TRUE(ErrorLines[1].starts_with(opening)) << ErrorLines[1];
+        EXPECT_NE(ErrorLines[1].find("не целое число"), std::string::npos) << ErrorLines[1];
+    }
+}
+
 // What only the whole table shows: each fault is reported with its file and line, and
 // the data's own quirks load once they are declared.
 TEST_F(CircuitNotationTest, ReportsFaultsOfTheWholeTable) {

@@ -120,6 +120,38 @@ TEST(FieldTable, ExtremesGiveTheValueTheMessageNames) {
     }
 }
 
+// What a file's reader makes of a field: the value taken, or that the line or the start
+// was refused.
+std::string Outcome(const TFieldFixture& fixture, const TFieldRow& row, std::string_view text) {
+    ResetLoadErrors();
+    try {
+        const std::optional<double> taken = fixture.Load(row.Field, text);
+        return taken ? std::to_string(*taken) : "line left out";
+    } catch (const std::runtime_error&) {
+        return "refused";
+    }
+}
+
+// A number beyond 32 bits is the nearest 32-bit value before any low bits are kept: it
+// reads as that value does, in every row that keeps 8 or 16 bits, signed or not.
+TEST(FieldTable, LowBitsOfANumberBeyond32BitsAreThoseOfTheNearest32BitValue) {
+    const std::pair<std::string_view, std::string_view> beyond[] = {
+        {"2147483648", "2147483647"},   {"2147483649", "2147483647"},
+        {"4294967296", "2147483647"},   {"99999999999999999999999", "2147483647"},
+        {"-2147483649", "-2147483648"}, {"-2147483650", "-2147483648"},
+        {"-4294967297", "-2147483648"}, {"-99999999999999999999999", "-2147483648"},
+    };
+    for (const TFieldRow& row : FieldTable()) {
+        const TFieldFixture* fixture = FixtureOf(row.File);
+        if (row.Bits == 0 || fixture == nullptr) continue;
+        for (const auto& [text, nearest] : beyond) {
+            SCOPED_TRACE(std::string(row.File) + " " + std::string(row.Field) + "=" +
+                         std::string(text));
+            EXPECT_EQ(Outcome(*fixture, row, text), Outcome(*fixture, row, nearest));
+        }
+    }
+}
+
 TEST(FieldTable, AFileCutInsideItsLastLineIsNamed) {
     for (const TFieldFixture& fixture : FieldFixtures()) {
         if (!fixture.LoadCut) continue;

@@ -762,6 +762,48 @@ TEST_F(ScenarioTest, BranchSignalFieldLabelsNearbySignals) {
     EXPECT_EQ(Svetofors[3].Label, "ЧМ"); // track 2's signal is near too
 }
 
+// The exit signal's field "-N" is read whole by the files' integer reading, and N's size
+// is the segment: a field that is no number, or a segment off the track, is named.
+TEST_F(ScenarioTest, AnExitSignalsFieldIsReadWholeByTheIntegerReading) {
+    struct Case {
+        const char* Field;
+        int32_t Segment;
+        const char* Named; // "" none
+    };
+    const Case cases[] = {
+        {"-37", 37, ""},
+        {"-0x25", 37, ""},
+        {"-+4", 1, "BranchSignal=-+4 не целое число, взято 1"},
+        {"--4", 1, "BranchSignal=--4 не целое число, взято 1"},
+        {"-", 1, "BranchSignal=- не целое число, взято 1"},
+        {"-37.9", 37, "BranchSignal=-37.9 не целое число, взято 37"},
+        {"-40x", 40, "BranchSignal=-40x лишнее после числа, взято 40"},
+        {"-0", 1, "BranchSignal=-0 вне 1..300, взято 1"},
+        {"-99999999999", 300, "BranchSignal=-99999999999 вне 1..300, взято 300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        ResetScenario();
+        ResetObjects();
+        ResetLoadErrors();
+        Load({"[branch_tracks]", "100\t0", std::string("250\t0\t") + c.Field});
+        const TSceneryObject& exit = SceneryObjects[SceneryObjectCount];
+        EXPECT_EQ(exit.TypeName, "signal_exit");
+        // Placed 1 m into its segment; segment k starts at 10 (k - 1).
+        EXPECT_NEAR(exit.X, 10.0 * (c.Segment - 1) + 1.0, 1e-3);
+        std::vector<std::string> named;
+        for (const std::string& line : LoadErrorsSnapshot())
+            if (line.find("BranchSignal") != std::string::npos) named.push_back(line);
+        if (*c.Named == '\0') {
+            EXPECT_EQ(named, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(named.size(), 1u) << testing::PrintToString(named);
+            for (const std::string& line : named)
+                EXPECT_TRUE(line.ends_with("s.sc: line 5: " + std::string(c.Named))) << line;
+        }
+    }
+}
+
 TEST_F(ScenarioTest, LeadingSectionEndsTenMetresBack) {
     Load({});
     EXPECT_NEAR(LeadSection().X, 185, 1e-6);
