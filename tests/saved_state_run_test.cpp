@@ -212,6 +212,8 @@ TEST_F(SavedStateRunTest, ErrorsLogNamesEachValueOnceAndOnlyARefusalSaysNotTaken
         if (lines.size() <= 6u) continue;
         const std::vector<std::string> fields = SplitFields(lines[6], ';');
         EXPECT_GT(fields.size(), 4u) << lines[6];
-        if (fields.size() > 4u) EXPECT_EQ(fields[4], c.Recorded) << lines[6];
+        if (fields.size() > 4u) {
+            EXPECT_EQ(fields[4], c.Recorded) << lines[6];
+        }
     }
 }
