@@ -552,7 +552,7 @@ std::optional<double> FieldValue(const TFieldRow& row, std::string_view where,
     message += ": ";
     message += row.Field;
     message += '=';
-    message += CutAtCharacter(text, 40);
+    message += VisibleControls(CutAtCharacter(text, 40));
     message += ' ';
     message += words;
     if (fault) {
