@@ -549,7 +549,7 @@ std::optional<double> FieldValue(const TFieldRow& row, const TFieldPlace& place,
     std::string message = ": ";
     message += row.Field;
     message += '=';
-    message += CutAtCharacter(text, 40);
+    message += VisibleControls(CutAtCharacter(text, 40));
     message += ' ';
     message += words;
     if (fault) {

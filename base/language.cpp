@@ -103,10 +103,11 @@ void LoadLanguageFile(const std::string& path) {
     constexpr size_t kMaxLanguageBytes = size_t(1) << 20; // 200 short texts
     std::string bytes;
     const TFileRead read = ReadFileBytesLimited(path, bytes, kMaxLanguageBytes);
-    if (read == TFileRead::Missing) throw std::runtime_error("File not found: " + path);
+    if (read == TFileRead::Missing)
+        throw std::runtime_error(VisibleControls("File not found: " + path));
     if (read != TFileRead::Ok)
-        throw std::runtime_error(path + ": " + FileReadReason(read, kMaxLanguageBytes) +
-                                 ", not a language file");
+        throw std::runtime_error(VisibleControls(
+            path + ": " + FileReadReason(read, kMaxLanguageBytes) + ", not a language file"));
     const std::string where = "языковой файл " + path;
     // The mark says UTF-8 beyond doubt; without it the file is code page 1251.
     const bool utf8 = bytes.starts_with(kUtf8Mark);
@@ -189,8 +190,8 @@ void CheckLangName(const std::string& lang) {
         lang != ".")
         return;
     throw std::runtime_error(
-        "Settings.ini: Lang=" + lang +
-        " is not a file name: Lang names a file of lang (without \\, / or ..).");
+        VisibleControls("Settings.ini: Lang=" + lang +
+                        " is not a file name: Lang names a file of lang (without \\, / or ..)."));
 }
 
 const std::string& LangText(int number) {

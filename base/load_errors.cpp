@@ -43,8 +43,41 @@ std::string Whole(const std::string& message) {
 
 } // namespace
 
+std::string VisibleControls(std::string_view message) {
+    std::string shown;
+    shown.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += c;
+            continue;
+        }
+        switch (c) {
+        case '\0':
+            shown += "\\0";
+            break;
+        case '\t':
+            shown += "\\t";
+            break;
+        case '\n':
+            shown += "\\n";
+            break;
+        case '\r':
+            shown += "\\r";
+            break;
+        default: {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0xF];
+        }
+        }
+    }
+    return shown;
+}
+
 void AddLoadError(const std::string& message) {
-    const std::string whole = Whole(message);
+    const std::string whole = Whole(VisibleControls(message));
     std::lock_guard lock(errorLinesMutex);
     if (ErrorLineCount > 0 && ErrorLines[ErrorLineCount] == whole) return;
     const std::string name = KindOf(whole);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // 1-based: element 0 is not used; ErrorLineCount entries follow it.
@@ -18,7 +19,14 @@ inline constexpr size_t kLoadErrorChars = 1000;
 inline constexpr int32_t kLoadErrorsPerKind = 50;
 inline constexpr int32_t kLoadErrorsTotal = 2000;
 
-// Appends the message, unless the last entry already equals it or its kind is full.
+// The message with its control bytes (below 0x20, and 0x7F) written out: "\0", "\t",
+// "\n", "\r", else "\x01" and the like. A field's text may hold any byte, and a raw one
+// would cut the line where it is shown (a NUL ends the text on a terminal and in a box).
+// Other bytes stay as they are: UTF-8 text, and backslashes, which the paths use.
+std::string VisibleControls(std::string_view message);
+
+// Appends the message (its control bytes made visible), unless the last entry already
+// equals it or its kind is full.
 void AddLoadError(const std::string& message);
 
 // A copy of the entries 1..ErrorLineCount, taken under the list's lock, followed by

@@ -1,6 +1,7 @@
 #include "base/message_log.h"
 
 #include "base/clock.h"
+#include "base/load_errors.h"
 
 #include <mutex>
 
@@ -13,7 +14,9 @@ std::mutex logMutex;
 TLogLines logLines;
 } // namespace
 
-void AddLogLine(const std::string& text) {
+void AddLogLine(const std::string& rawText) {
+    // A server's name or reason comes from outside: a control byte in it would cut the line.
+    const std::string text = VisibleControls(rawText);
     const uint64_t stamp = ClockStamp.load(std::memory_order_relaxed);
     const int32_t hour = static_cast<int32_t>(static_cast<uint32_t>(stamp >> 32));
     const int32_t minute = static_cast<int32_t>(static_cast<uint32_t>(stamp));

@@ -25,7 +25,7 @@ constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 // A setting's value as the file writes it, or the variable's value when the key is absent.
 std::string AsWritten(const std::string& key, int64_t value) {
     const std::string written = GetSetting(key).Value;
-    return written.empty() ? std::to_string(value) : written;
+    return written.empty() ? std::to_string(value) : VisibleControls(written);
 }
 
 // Lines of the file past the table's 65,535 and the number of the first of them.
@@ -36,7 +36,7 @@ constexpr size_t kFirstLinePastTable = kMaxSettingLines + 1;
 // why the file's line for it was not read where it has one.
 std::string MissingKeyMessage(const std::string& key, const std::string& otherwise) {
     const std::string why = UnreadSettingReason(key, linesPastTable, kFirstLinePastTable);
-    return "Settings.ini: " + (why.empty() ? otherwise : why + ".");
+    return VisibleControls("Settings.ini: " + (why.empty() ? otherwise : why + "."));
 }
 
 // A key whose row refuses the start: its row names the value in errors.log, the start
@@ -45,7 +45,7 @@ int32_t RequiredSetting(const std::string& key, const std::string& why) {
     try {
         return CheckedIntSetting(key);
     } catch (const std::runtime_error&) {
-        throw std::runtime_error(why);
+        throw std::runtime_error(VisibleControls(why));
     }
 }
 

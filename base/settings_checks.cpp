@@ -307,9 +307,9 @@ void CheckLocNum(const std::string& locNum, const std::string& unitFolder) {
     if (locNum.find_first_of("/\\") == std::string::npos &&
         locNum.find("..") == std::string::npos && locNum != ".")
         return;
-    throw std::runtime_error("Settings.ini: LocNum=" + locNum +
-                             " is not a folder name: LocNum names a folder of " + unitFolder +
-                             " (without \\, / or ..).");
+    throw std::runtime_error(VisibleControls("Settings.ini: LocNum=" + locNum +
+                                             " is not a folder name: LocNum names a folder of " +
+                                             unitFolder + " (without \\, / or ..)."));
 }
 
 void SkipByteOrderMark(std::vector<std::string>& lines) {

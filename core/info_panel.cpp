@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "base/text.h"
+#include "core/readings.h"
 #include "core/receiver.h"
 #include "core/screen_texts.h"
 #include "core/second_step_parts.h"
@@ -263,7 +264,9 @@ void LinesGiveWayToTexts(TDrawList& ops, const TDrawList& later, const TTextMeas
 }
 
 void LeftColumn(TDrawList& ops) {
-    const double pitch = LocoSectionCount >= 1 ? LocoSections[0].Pitch : 0.0;
+    // The grade of the track: a frame drawn between the sound step's bump and the next
+    // tick would show the bump as a grade several times the track's.
+    const double pitch = LocoSectionCount >= 1 ? TrackPitchUnder(LocoSections[0]) : 0.0;
     AddText(ops, 5, 85, LangText(106) + "= " + FormatReal(pitch * 1000.0, 1) + "‰", 0x00FF00, 0.75,
             200);
     AddText(ops, 5, 100,

@@ -166,7 +166,7 @@ void PlaceTrain() {
     // Written before the box waits: a signal may end the program there.
     WriteErrorsLog();
     CloseTrace();
-    ShowErrorBox("Magistral", why);
+    ShowErrorBox("Magistral", VisibleControls(why));
     TerminateProcessNow(1);
 }
 

@@ -215,7 +215,7 @@ int ProgramMain(int argc, char** argv) {
         // What the settings reader noted on the way often says why (a blank before '=').
         if (!LoadErrorsSnapshot().empty() && !WriteErrorsLog())
             std::fprintf(stderr, "errors.log could not be written\n");
-        ShowErrorBox("Magistral", WithRunFolder(e.what()));
+        ShowErrorBox("Magistral", VisibleControls(WithRunFolder(e.what())));
         return 1;
     }
     IsWriteStrip = GetSetting("IsWriteStrip").IntValue == 1 ? 1 : 0;
@@ -257,7 +257,7 @@ int ProgramMain(int argc, char** argv) {
     // A window that could not be opened ends the run before any callback. One whose X
     // server went away under way (before the first tick too) ended in order, and there is
     // no screen to show a box on: trying could leave the program waiting on the box.
-    const std::string engineError = MorvaneLastError();
+    const std::string engineError = VisibleControls(MorvaneLastError());
     if (!engineError.empty()) {
         if (StartBegan)
             std::fprintf(stderr, "magistral: %s\n", engineError.c_str());

@@ -32,8 +32,8 @@ std::optional<double> VolumePressure(int32_t id) {
     return std::nullopt;
 }
 
-// The grade pulls with the pitch of the track under the section: the rail joints, a
-// wheel flat and the instructor's jolts tilt the section's own pitch for the cab only.
+} // namespace
+
 double TrackPitchUnder(const TLocoSection& section) {
     double x = section.X, y = section.Y, z = section.Z, heading = 0.0, pitch = section.Pitch;
     int32_t segment = CurrentSegment;
@@ -41,8 +41,6 @@ double TrackPitchUnder(const TLocoSection& section) {
         TrackMove(x, y, z, 0.0, heading, pitch, segment, static_cast<uint8_t>(Route));
     return pitch;
 }
-
-} // namespace
 
 void GatherTrainReadings(TTrainReadings& r) {
     r = TTrainReadings{};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/motion.h"
+#include "include/vehicle_records.h"
 
 #include <optional>
 #include <string>
@@ -25,3 +26,8 @@ struct TTrainReadings {
 };
 
 void GatherTrainReadings(TTrainReadings& readings);
+
+// The pitch of the track under a section (radians): the grade pulls with it, and the
+// panel reads it as the grade. The rail joints, a wheel flat and the instructor's jolts
+// tilt the section's own pitch for the cab only.
+double TrackPitchUnder(const TLocoSection& section);

@@ -686,5 +686,5 @@ void LoadUnitCircuit(std::string_view fileName, const TCircuitNodeAdded& onNode,
     if (errors == 0) first = std::string(fileName) + ": the circuit tables are full";
     // The list caps one kind of fault: the note says how many of the rest it holds.
     first += MoreFaultsNote(errors - 1, LoadErrorsKept() - keptBefore - 1);
-    throw std::runtime_error(first);
+    throw std::runtime_error(VisibleControls(first));
 }

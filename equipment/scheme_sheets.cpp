@@ -491,7 +491,8 @@ bool LoadUnitSchemeSheets(std::string_view fileName, const TSchemeSheetTotals& t
     const TFaults faults = ParseLines(text.Lines, fileName, data, &totals);
     if (faults.Count == 0) return true;
     // Lines past an exceeded count and those past the file's listed faults are counted.
-    throw std::runtime_error(faults.First + MoreFaultsNote(faults.Count - 1, faults.Listed - 1));
+    throw std::runtime_error(
+        VisibleControls(faults.First + MoreFaultsNote(faults.Count - 1, faults.Listed - 1)));
 }
 
 void FinishUnitSchemeSheets(TSchemeSheetData& data) {

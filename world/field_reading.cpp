@@ -137,5 +137,6 @@ std::string LineMessage(std::string_view file, int line, std::string_view what) 
 
 void FailWorldLoad(const std::string& message) {
     AddLoadError(message);
-    throw std::runtime_error(message);
+    // An exception's text ends at a NUL: the bytes are written out before it is made.
+    throw std::runtime_error(VisibleControls(message));
 }

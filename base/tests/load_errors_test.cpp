@@ -1,4 +1,5 @@
 #include "base/load_errors.h"
+#include "base/message_log.h"
 #include "base/text.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,36 @@ TEST(LoadErrors, LongMessagesKeepTheirReason) {
     EXPECT_EQ(CharCount(lines[1]), kLoadErrorChars); // bounded, and marked as cut
     EXPECT_TRUE(lines[1].ends_with("…"));
     ResetLoadErrors();
+}
+
+// A control byte would cut or garble the line it is shown in; UTF-8 text and the paths'
+// backslashes stay as written.
+TEST(LoadErrors, ControlBytesAreWrittenOut) {
+    using namespace std::string_literals;
+    const struct {
+        std::string Message;
+        const char* Shown;
+    } cases[] = {
+        {"Hour=4\0"s, "Hour=4\\0"},
+        {"Hour=\0"s + "4", "Hour=\\04"},
+        {"a\x01"
+         "b\x1F"
+         "c\x7F",
+         "a\\x01b\\x1Fc\\x7F"},
+        {"1\t5 \r\n", "1\\t5 \\r\\n"},
+        {"routes\\demo\\Уклон ‰ \x7E", "routes\\demo\\Уклон ‰ ~"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VisibleControls(c.Message), c.Shown);
+        ResetLoadErrors();
+        AddLoadError(c.Message);
+        EXPECT_EQ(LoadErrorsSnapshot(), std::vector<std::string>{c.Shown});
+        ResetMessageLog();
+        for (int line = 0; line <= kLogLineCount; ++line) AddLogLine(c.Message);
+        EXPECT_EQ(LogLinesSnapshot()[kLogLineCount], c.Shown);
+    }
+    ResetLoadErrors();
+    ResetMessageLog();
 }
 
 // One broken file reports its first lines and counts the rest.

@@ -1,13 +1,16 @@
 // The information panel over the cab: the hint line, the frame-rate line, the profile
 // kept inside the panel, the force bars clear of the texts and no line across a text.
 #include "base/driver_input.h"
+#include "base/instructor_events.h"
 #include "base/language.h"
 #include "base/settings.h"
 #include "base/sim_state.h"
 #include "core/info_panel.h"
 #include "core/receiver.h"
 #include "equipment/score.h"
+#include "equipment/sound.h"
 #include "equipment/train_brake.h"
+#include "equipment/vehicle_registries.h"
 #include "world/lead_section.h"
 #include "world/scenario.h"
 #include "world/track.h"
@@ -131,6 +134,64 @@ TEST_F(InfoPanelTest, ValuesThatRoundToZeroShowNoMinus) {
         EXPECT_NE(FindText(ops, c.Grade), nullptr) << c.Grade;
         EXPECT_NE(FindText(ops, c.Rate), nullptr) << c.Rate;
     }
+}
+
+// The sound step tilts the leading section for the cab at a rail joint or a wheel flat's
+// knock, and the next tick puts the track's pitch back: a frame drawn in between read the
+// bump as the grade (46.0‰ on an 8‰ climb). The panel reads the track; the cab keeps
+// the bump.
+TEST_F(InfoPanelTest, TheGradeReadsTheTrackBetweenTheSoundStepAndTheNextTick) {
+    ResetVehicleRegistries();
+    ResetSound();
+    ResetInstructorEvents();
+    RegisterInstructorEvents();
+    InfoPanelShown = 1;
+    LangStrings[106] = "Уклон ";
+    // 0.8 m up in every 100 m: 8‰.
+    LayTrack(10, 100.0f, [](int s, TTrackSegment& seg) {
+        seg.Z1 = 0.8f * static_cast<float>(s - 1);
+        seg.Z2 = 0.8f * static_cast<float>(s);
+        seg.Length3D = std::hypot(100.0f, 0.8f);
+        seg.PlanLength = 100.0f;
+    });
+    LocoSectionCount = 1;
+    SectionMass = 120;
+    TrainMass = 2000;
+    BogieCount = 2;
+    Bogies[1].Axles = Bogies[2].Axles = 3;
+    TrackTagFlag = 1;
+    const struct {
+        const char* What;
+        double Odometer; // the joint's click comes 50 m on from the last one
+        bool Flat;       // a wheel flat knocks below 80 km/h
+    } cases[] = {{"rail joint", 60.0, false}, {"wheel flat", 0.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TLocoSection& lead = LocoSections[0];
+        lead.X = 0.0;
+        lead.Y = 250.0;
+        lead.Z = 2.0;
+        CurrentSegment = 3;
+        TrackMove(lead.X, lead.Y, lead.Z, 0.0, lead.Heading, lead.Pitch, CurrentSegment, 1);
+        const double track = lead.Pitch;
+        ASSERT_NEAR(track * 1000.0, 8.0, 0.01);
+        ASSERT_NE(FindText(Frame(), "Уклон = 8.0‰"), nullptr);
+        LastJointOdometer = 0.0;
+        Odometer = c.Odometer;
+        SetEventState(52, c.Flat ? 1 : 0);
+        KnockDistance = 4.0;
+        TrainSpeed = 40.0;
+        TrainSpeedAbsMs = 40.0 / 3.6;
+        SoundStep();
+        EXPECT_GT(std::fabs(lead.Pitch - track), 0.02); // the cab's bump stays
+        const TDrawList ops = Frame();
+        const TDrawOp* grade = FindText(ops, "Уклон = ");
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->Text, "Уклон = 8.0‰");
+    }
+    ResetSound();
+    ResetInstructorEvents();
+    ResetVehicleRegistries();
 }
 
 TEST_F(InfoPanelTest, HintLineHiddenForProfessionalsAReceiverOrWithoutThePanel) {
