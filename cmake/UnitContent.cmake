@@ -5,6 +5,14 @@
 # ${CMAKE_BINARY_DIR}/demo/Data/<unit>/ (bitmaps and sheets.dat), with the circuit table
 # the unit loads. The layout tool is tools/scheme_layout.
 add_custom_target(scheme_sheets ALL)
+# MAGISTRAL_SCHEME_TOOL: another tree's built layout tool; the ThreadSanitizer tree lays
+# its sheets out with the plain one (the tool has one thread: nothing there to check).
+set(MAGISTRAL_SCHEME_TOOL "" CACHE FILEPATH "A built scheme_layout to lay the sheets out with")
+if(MAGISTRAL_SCHEME_TOOL)
+  set(MAGISTRAL_SCHEME_LAYOUT ${MAGISTRAL_SCHEME_TOOL})
+else()
+  set(MAGISTRAL_SCHEME_LAYOUT scheme_layout)
+endif()
 
 # add_scheme_sheets(<unit> <bitmap>...): lays out units/<unit>/sheets.txt over
 # units/<unit>/circuit.txt; the bitmaps are the names the sheet description gives.
@@ -22,9 +30,10 @@ function(add_scheme_sheets unit)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
-    COMMAND scheme_layout --circuit ${src}/circuit.txt --sheets ${src}/sheets.txt --out ${out}
+    COMMAND ${MAGISTRAL_SCHEME_LAYOUT} --circuit ${src}/circuit.txt --sheets ${src}/sheets.txt
+            --out ${out}
     COMMAND ${CMAKE_COMMAND} -E copy ${src}/circuit.txt ${out}/circuit.txt
-    DEPENDS scheme_layout ${src}/circuit.txt ${src}/sheets.txt
+    DEPENDS ${MAGISTRAL_SCHEME_LAYOUT} ${src}/circuit.txt ${src}/sheets.txt
     COMMENT "Laying out the ${unit} schematic sheets"
     VERBATIM)
   add_custom_target(scheme_sheets_${unit} DEPENDS ${outputs})
