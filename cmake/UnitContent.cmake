@@ -5,14 +5,22 @@
 # ${CMAKE_BINARY_DIR}/demo/Data/<unit>/ (bitmaps and sheets.dat), with the circuit table
 # the unit loads. The layout tool is tools/scheme_layout.
 add_custom_target(scheme_sheets ALL)
-# MAGISTRAL_SCHEME_TOOL: another tree's built layout tool; the ThreadSanitizer tree lays
-# its sheets out with the plain one (the tool has one thread: nothing there to check).
-set(MAGISTRAL_SCHEME_TOOL "" CACHE FILEPATH "A built scheme_layout to lay the sheets out with")
-if(MAGISTRAL_SCHEME_TOOL)
-  set(MAGISTRAL_SCHEME_LAYOUT ${MAGISTRAL_SCHEME_TOOL})
-else()
-  set(MAGISTRAL_SCHEME_LAYOUT scheme_layout)
-endif()
+
+# magistral_build_tool(<out> <cache variable> <target> <doc>): in <out>, the tool a build
+# step runs: another tree's built one when the cache variable names it, else <target>.
+function(magistral_build_tool out variable target doc)
+  set(${variable} "" CACHE FILEPATH "${doc}")
+  if(${variable})
+    set(${out} ${${variable}} PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# MAGISTRAL_SCHEME_TOOL: the ThreadSanitizer tree lays its sheets out with the plain
+# tree's tool (the tool has one thread: nothing there to check).
+magistral_build_tool(MAGISTRAL_SCHEME_LAYOUT MAGISTRAL_SCHEME_TOOL scheme_layout
+  "A built scheme_layout to lay the sheets out with")
 
 # add_scheme_sheets(<unit> <bitmap>...): lays out units/<unit>/sheets.txt over
 # units/<unit>/circuit.txt; the bitmaps are the names the sheet description gives.
