@@ -6,6 +6,22 @@
 # the unit loads. The layout tool is tools/scheme_layout.
 add_custom_target(scheme_sheets ALL)
 
+# magistral_build_tool(<out> <cache variable> <target> <doc>): in <out>, the tool a build
+# step runs: another tree's built one when the cache variable names it, else <target>.
+function(magistral_build_tool out variable target doc)
+  set(${variable} "" CACHE FILEPATH "${doc}")
+  if(${variable})
+    set(${out} ${${variable}} PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# MAGISTRAL_SCHEME_TOOL: the ThreadSanitizer tree lays its sheets out with the plain
+# tree's tool (the tool has one thread: nothing there to check).
+magistral_build_tool(MAGISTRAL_SCHEME_LAYOUT MAGISTRAL_SCHEME_TOOL scheme_layout
+  "A built scheme_layout to lay the sheets out with")
+
 # add_scheme_sheets(<unit> <bitmap>...): lays out units/<unit>/sheets.txt over
 # units/<unit>/circuit.txt; the bitmaps are the names the sheet description gives.
 function(add_scheme_sheets unit)
@@ -22,9 +38,10 @@ function(add_scheme_sheets unit)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
-    COMMAND scheme_layout --circuit ${src}/circuit.txt --sheets ${src}/sheets.txt --out ${out}
+    COMMAND ${MAGISTRAL_SCHEME_LAYOUT} --circuit ${src}/circuit.txt --sheets ${src}/sheets.txt
+            --out ${out}
     COMMAND ${CMAKE_COMMAND} -E copy ${src}/circuit.txt ${out}/circuit.txt
-    DEPENDS scheme_layout ${src}/circuit.txt ${src}/sheets.txt
+    DEPENDS ${MAGISTRAL_SCHEME_LAYOUT} ${src}/circuit.txt ${src}/sheets.txt
     COMMENT "Laying out the ${unit} schematic sheets"
     VERBATIM)
   add_custom_target(scheme_sheets_${unit} DEPENDS ${outputs})
