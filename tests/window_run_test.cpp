@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <regex>
 #include <sys/stat.h>
@@ -193,7 +194,14 @@ TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
 // from I to II, so the equalising reservoir stops charging toward the main reservoir.
 TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     CopyDemo();
-    const pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
+    pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
+    // However the test ends, the program it started does not outlive it.
+    const auto endProgram = [](pid_t* p) {
+        if (*p <= 0) return;
+        kill(*p, SIGKILL);
+        waitpid(*p, nullptr, 0);
+    };
+    const std::unique_ptr<pid_t, decltype(endProgram)> program(&pid, endProgram);
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window window = 0;
@@ -218,10 +226,22 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
         XFlush(d);
     }
     XCloseDisplay(d);
-    int status = 0;
-    ASSERT_TRUE(EndsWithin(pid, 30.0, status));
-    std::filesystem::remove(dir.string() + ".stderr");
     ASSERT_NE(window, 0u) << "no window titled Magistral";
+    // The window shows before the start loads, which a busy machine makes long: the
+    // drive's time counts from its first second in the trace.
+    const auto loaded = Clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = false;
+    while (Read("t.csv").empty() && Clock::now() < loaded && !ended) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (ended) pid = -1;
+    ASSERT_FALSE(Read("t.csv").empty()) << "the drive never began";
+    if (!ended) ended = EndsWithin(pid, 30.0, status);
+    pid = -1;
+    ASSERT_TRUE(ended) << "8 s of the drive took longer than 30 s";
+    std::filesystem::remove(dir.string() + ".stderr");
     const std::vector<std::string> trace = TextLines(Read("t.csv"));
     ASSERT_GE(trace.size(), 8u);
     // Left in position I the reservoir would pass 6 by now.
