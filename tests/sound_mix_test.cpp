@@ -99,7 +99,10 @@ protected:
         Write("in.txt", script);
         Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
         int out[2];
-        EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe for the program's stdout";
+            return {};
+        }
         // The program's stdout is the pipe: the test's own, for as long as it starts.
         std::fflush(stdout);
         const int saved = dup(STDOUT_FILENO);
@@ -224,27 +227,29 @@ TEST_F(SoundMixTest, AHeadlessRunMixesItsSound) {
     EXPECT_GT(Loudness(mix, 2.0, 6.0), 100.0);
 }
 
-// The horn through the whole program: Space held from 3 s to 5 s in a headless run
+// The horn through the whole program: Space held from 3 s to 6 s in a headless run
 // opens the horn valve (the circuit, the air and the unit's sound step) and the mix is
 // loud while it blows, louder than before and after. The device opens before the clock
-// starts, and a busy machine stretches the load before it, the drive and the end after
-// it: the mix's device writes as the wall clock goes and ends with the run, so the
-// moments the run took the key down and up are placed in it by how long before the
-// run's end they came.
+// starts and writes as the wall clock goes, to the run's end; a busy machine stretches
+// the load, and a run that falls behind real time catches up later: the moments the run
+// took the key down and up are placed in the mix by how long before the run's end they
+// came.
 TEST_F(SoundMixTest, TheHornKeyIsHeardInTheProgramsMix) {
     std::map<std::string, double> beforeEnd;
     const TWavSound mix =
-        ProgramMix("3.0 key SPACE down\n3.0 dump\n5.0 key SPACE up\n5.0 dump\n", "7", &beforeEnd);
+        ProgramMix("3.0 key SPACE down\n3.0 dump\n6.0 key SPACE up\n6.0 dump\n", "9", &beforeEnd);
     const double seconds = static_cast<double>(mix.Samples.size()) / 4 / kMixRate;
     ASSERT_EQ(beforeEnd.count("3.000"), 1u) << "the run never reported the key down";
-    ASSERT_EQ(beforeEnd.count("5.000"), 1u) << "the run never reported the key up";
-    const double down = seconds - beforeEnd["3.000"], up = seconds - beforeEnd["5.000"];
+    ASSERT_EQ(beforeEnd.count("6.000"), 1u) << "the run never reported the key up";
+    const double down = seconds - beforeEnd["3.000"], up = seconds - beforeEnd["6.000"];
     // The mixer may lag the run by some tenths: half a second kept clear of each change.
+    const double end = std::min(up + 1.8, seconds);
     ASSERT_GE(down, 1.5) << seconds << " s of mix";
-    ASSERT_LE(up + 1.6, seconds) << seconds << " s of mix";
+    ASSERT_GE(up - down, 1.5) << "the run held the key for less than 1.5 s of real time";
+    ASSERT_GE(end - up, 1.2) << "the run ended less than 1.2 s after the key went up";
     const double before = Loudness(mix, down - 1.5, down - 0.5),
                  blowing = Loudness(mix, down + 0.5, up - 0.5),
-                 after = Loudness(mix, up + 0.8, up + 1.6);
+                 after = Loudness(mix, up + 0.8, end);
     EXPECT_GT(blowing, 1000.0);
     EXPECT_GT(blowing, 2 * before) << before;
     EXPECT_GT(blowing, 2 * after) << after;
