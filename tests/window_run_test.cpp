@@ -195,11 +195,13 @@ TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
 TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     CopyDemo();
     pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
-    // However the test ends, the program it started does not outlive it.
+    // However the test ends, the program it started does not outlive it: SIGTERM takes a
+    // start error's box with it, which SIGKILL would leave on the screen.
     const auto endProgram = [](pid_t* p) {
         if (*p <= 0) return;
-        kill(*p, SIGKILL);
-        waitpid(*p, nullptr, 0);
+        kill(*p, SIGTERM);
+        int status = 0;
+        EndsWithin(*p, 5.0, status);
     };
     const std::unique_ptr<pid_t, decltype(endProgram)> program(&pid, endProgram);
     Display* d = XOpenDisplay(nullptr);
@@ -232,12 +234,16 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     const auto loaded = Clock::now() + std::chrono::seconds(120);
     int status = 0;
     bool ended = false;
-    while (Read("t.csv").empty() && Clock::now() < loaded && !ended) {
+    const auto began = [this] { return TextLines(Read("t.csv")).size() >= 2; }; // the header too
+    while (!began() && Clock::now() < loaded && !ended) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (ended) pid = -1;
-    ASSERT_FALSE(Read("t.csv").empty()) << "the drive never began";
+    ASSERT_TRUE(began()) << "the drive never began: " << [this] {
+        std::ifstream in(dir.string() + ".stderr");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
     if (!ended) ended = EndsWithin(pid, 30.0, status);
     pid = -1;
     ASSERT_TRUE(ended) << "8 s of the drive took longer than 30 s";
