@@ -274,7 +274,8 @@ void CloseWindow() {
     WindowLib.SDL_Quit();
 }
 
-void PumpEvents() {
+// Takes the input that came up to now; its moment on SDL's clock.
+uint32_t PumpEvents() {
     const uint32_t pumpMs = WindowLib.SDL_GetTicks();
     BeginPumpedInput(pumpMs);
     // The server's time of the next input event, when the window system gave one.
@@ -321,6 +322,7 @@ void PumpEvents() {
             break;
         }
     }
+    return pumpMs;
 }
 
 // Draws a frame and puts it on the screen; true when the run ends with it.
@@ -347,11 +349,13 @@ void RunWindow() {
     auto last = clock::now();
     clock::duration pending{0};
     while (!stop) {
-        PumpEvents();
+        // The ticks run up to the moment the input was taken, not to a later one: what
+        // came after it (the thread held up after the pump) waits for the ticks it
+        // belongs to rather than reaching the next frame's first tick, late.
+        const auto now = clock::now();
+        const uint32_t nowMs = PumpEvents();
         // The X server gone: the run ends here as a quit ends it (StartEngine).
         if (DisplayLost()) break;
-        const auto now = clock::now();
-        const uint32_t nowMs = WindowLib.SDL_GetTicks();
         pending += now - last;
         last = now;
         // After a stall, catch up at most a second rather than spiral. A loaded machine's

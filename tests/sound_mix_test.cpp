@@ -15,11 +15,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
+#include <map>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int kMixRate = 22050;
 
@@ -86,15 +90,53 @@ protected:
         return mix;
     }
     // The demo run headless with the device asked for, `script` as its input, for
-    // `until` seconds in real time; the mix it wrote.
-    TWavSound ProgramMix(const std::string& script, const std::string& until) {
+    // `until` seconds in real time; the mix it wrote. Each of the script's dumps is seen
+    // on the program's stdout as its tick runs: `beforeEnd` has, by the dump's time
+    // ("3.000"), how many seconds before the program's end that came.
+    TWavSound ProgramMix(const std::string& script, const std::string& until,
+                         std::map<std::string, double>* beforeEnd = nullptr) {
         CopyDemo();
         Write("in.txt", script);
         Write("alsoft.conf", WaveConfig(dir / "mix.wav"));
-        const TRunResult run =
-            Run({"--headless", "--sound", "--realtime", "--until", until, "--seed", "3", "--input",
-                 (dir / "in.txt").string()},
-                {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe for the program's stdout";
+            return {};
+        }
+        // The program's stdout is the pipe: the test's own, for as long as it starts.
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        const pid_t pid =
+            Start(dir,
+                  {"--headless", "--sound", "--realtime", "--until", until, "--seed", "3",
+                   "--input", (dir / "in.txt").string()},
+                  {"ALSOFT_CONF=" + (dir / "alsoft.conf").string(), "ALSOFT_DRIVERS=wave"});
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        close(out[1]);
+        std::vector<std::pair<std::string, Clock::time_point>> dumps;
+        std::string pending;
+        char buffer[4096];
+        for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            const auto now = Clock::now();
+            pending.append(buffer, static_cast<size_t>(got));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                if (pending.starts_with("dump "))
+                    dumps.emplace_back(pending.substr(5, end - 5), now);
+                pending.erase(0, end + 1);
+            }
+        }
+        const auto ended = Clock::now(); // the pipe's end is the program's
+        close(out[0]);
+        if (beforeEnd)
+            for (const auto& [time, at] : dumps)
+                (*beforeEnd)[time] = std::chrono::duration<double>(ended - at).count();
+        const TRunResult run = Wait(pid, dir);
         EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
         TWavSound mix;
         std::string error;
@@ -185,18 +227,29 @@ TEST_F(SoundMixTest, AHeadlessRunMixesItsSound) {
     EXPECT_GT(Loudness(mix, 2.0, 6.0), 100.0);
 }
 
-// The horn through the whole program: Space held from 3 s to 5 s in a headless run
+// The horn through the whole program: Space held from 3 s to 6 s in a headless run
 // opens the horn valve (the circuit, the air and the unit's sound step) and the mix is
 // loud while it blows, louder than before and after. The device opens before the clock
-// starts, so the mix is placed against the run by its end, which is the run's end.
+// starts and writes as the wall clock goes, to the run's end; a busy machine stretches
+// the load, and a run that falls behind real time catches up later: the moments the run
+// took the key down and up are placed in the mix by how long before the run's end they
+// came.
 TEST_F(SoundMixTest, TheHornKeyIsHeardInTheProgramsMix) {
-    const TWavSound mix = ProgramMix("3.0 key SPACE down\n5.0 key SPACE up\n", "7");
+    std::map<std::string, double> beforeEnd;
+    const TWavSound mix =
+        ProgramMix("3.0 key SPACE down\n3.0 dump\n6.0 key SPACE up\n6.0 dump\n", "9", &beforeEnd);
     const double seconds = static_cast<double>(mix.Samples.size()) / 4 / kMixRate;
-    ASSERT_GT(seconds, 6.5);
-    const double shift = std::max(0.0, seconds - 7.0);
-    auto loudness = [&](double from, double to) { return Loudness(mix, from + shift, to + shift); };
-    const double before = loudness(1.8, 2.8), blowing = loudness(3.5, 4.6),
-                 after = loudness(5.8, 6.6);
+    ASSERT_EQ(beforeEnd.count("3.000"), 1u) << "the run never reported the key down";
+    ASSERT_EQ(beforeEnd.count("6.000"), 1u) << "the run never reported the key up";
+    const double down = seconds - beforeEnd["3.000"], up = seconds - beforeEnd["6.000"];
+    // The mixer may lag the run by some tenths: half a second kept clear of each change.
+    const double end = std::min(up + 1.8, seconds);
+    ASSERT_GE(down, 1.5) << seconds << " s of mix";
+    ASSERT_GE(up - down, 1.5) << "the run held the key for less than 1.5 s of real time";
+    ASSERT_GE(end - up, 1.2) << "the run ended less than 1.2 s after the key went up";
+    const double before = Loudness(mix, down - 1.5, down - 0.5),
+                 blowing = Loudness(mix, down + 0.5, up - 0.5),
+                 after = Loudness(mix, up + 0.8, end);
     EXPECT_GT(blowing, 1000.0);
     EXPECT_GT(blowing, 2 * before) << before;
     EXPECT_GT(blowing, 2 * after) << after;

@@ -9,8 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -116,36 +118,66 @@ TEST_F(WindowRunTest, TheWindowTakesTheInputFocusWhenItOpens) {
     EXPECT_TRUE(focused) << "the keyboard goes elsewhere";
 }
 
+namespace {
+
+// The moments after the start error's line that SIGTERM is sent at: the instant the line
+// is read, many times over (the signal can come before the box is set up), and once the
+// box is up.
+constexpr int kSigtermAfterLineMs[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 500};
+
+// Reads the program's stderr from `fd` until `text` is in it or `seconds` pass.
+bool ReadUntil(int fd, const std::string& text, double seconds, std::string& err) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (err.find(text) == std::string::npos && Clock::now() < until) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 50) != 1) continue;
+        char buffer[4096];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) err.append(buffer, static_cast<size_t>(got));
+    }
+    return err.find(text) != std::string::npos;
+}
+
+} // namespace
+
 // A start error waits in its box until the user closes it; SIGTERM ends the program
-// there too, and the errors file is already written.
+// there too, and the errors file is already written. The signal may come at any moment
+// of the error, the one its line is seen at as well: the program's stderr is a pipe
+// (a FIFO in place of the file the run's stderr goes to), read as the line comes.
 TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
     CopyDemo();
     const std::filesystem::path track = dir / "routes" / "demo" / "route1.trk";
     ASSERT_TRUE(std::filesystem::exists(track));
     std::filesystem::remove(track);
     Write("routes/demo/route1.trk", "");
-    const pid_t pid = Start(dir, {"--until", "60"}, env);
     const std::filesystem::path errPath = dir.string() + ".stderr";
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    std::string err;
-    while (err.find("Magistral: ") == std::string::npos && Clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(errPath);
-        err.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    ASSERT_NE(err.find("Magistral: "), std::string::npos) << "no start error: " << err;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
+    for (const int afterMs : kSigtermAfterLineMs) {
+        SCOPED_TRACE("SIGTERM " + std::to_string(afterMs) + " ms after the line");
         std::filesystem::remove(errPath);
-        GTEST_SKIP() << "the X server could not show a box (core fonts missing?)";
+        ASSERT_EQ(mkfifo(errPath.c_str(), 0600), 0);
+        // Read and written here too: never blocks the program's opening, never an end.
+        const int fd = open(errPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const pid_t pid = Start(dir, {"--until", "60"}, env);
+        std::string err;
+        const bool said = ReadUntil(fd, "Magistral: ", 60.0, err);
+        if (said && afterMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        int status = 0;
+        if (said && afterMs > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+            close(fd);
+            std::filesystem::remove(errPath);
+            GTEST_SKIP() << "the X server could not show a box (core fonts missing?)";
+        }
+        kill(pid, SIGTERM);
+        const bool ended = EndsWithin(pid, 5.0, status);
+        close(fd);
+        std::filesystem::remove(errPath);
+        ASSERT_TRUE(said) << "no start error: " << err;
+        EXPECT_TRUE(ended) << "SIGTERM did not end the program at its box";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << err;
+        EXPECT_TRUE(Exists("errors.log"));
     }
-    kill(pid, SIGTERM);
-    EXPECT_TRUE(EndsWithin(pid, 5.0, status)) << "SIGTERM did not end the program at its box";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-    std::filesystem::remove(errPath);
-    EXPECT_TRUE(Exists("errors.log"));
-    // The box went with the program.
+    // No box went on living without its program.
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window left = FindTitled(d, "Magistral");
@@ -162,7 +194,16 @@ TEST_F(WindowRunTest, SigtermEndsAProgramWaitingAtItsStartErrorBox) {
 // from I to II, so the equalising reservoir stops charging toward the main reservoir.
 TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
     CopyDemo();
-    const pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
+    pid_t pid = Start(dir, {"--until", "8", "--trace", (dir / "t.csv").string()}, env);
+    // However the test ends, the program it started does not outlive it: SIGTERM takes a
+    // start error's box with it, which SIGKILL would leave on the screen.
+    const auto endProgram = [](pid_t* p) {
+        if (*p <= 0) return;
+        kill(*p, SIGTERM);
+        int status = 0;
+        EndsWithin(*p, 5.0, status);
+    };
+    const std::unique_ptr<pid_t, decltype(endProgram)> program(&pid, endProgram);
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Window window = 0;
@@ -187,10 +228,26 @@ TEST_F(WindowRunTest, AnInstantTapReachesTheSimulation) {
         XFlush(d);
     }
     XCloseDisplay(d);
-    int status = 0;
-    ASSERT_TRUE(EndsWithin(pid, 30.0, status));
-    std::filesystem::remove(dir.string() + ".stderr");
     ASSERT_NE(window, 0u) << "no window titled Magistral";
+    // The window shows before the start loads, which a busy machine makes long: the
+    // drive's time counts from its first second in the trace.
+    const auto loaded = Clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = false;
+    const auto began = [this] { return TextLines(Read("t.csv")).size() >= 2; }; // the header too
+    while (!began() && Clock::now() < loaded && !ended) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (ended) pid = -1;
+    ASSERT_TRUE(began()) << "the drive never began: " << [this] {
+        std::ifstream in(dir.string() + ".stderr");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    if (!ended) ended = EndsWithin(pid, 30.0, status);
+    pid = -1;
+    ASSERT_TRUE(ended) << "8 s of the drive took longer than 30 s";
+    std::filesystem::remove(dir.string() + ".stderr");
     const std::vector<std::string> trace = TextLines(Read("t.csv"));
     ASSERT_GE(trace.size(), 8u);
     // Left in position I the reservoir would pass 6 by now.
