@@ -321,8 +321,11 @@ bool OpenWindow() {
     m.Width = Config.Width;
     m.Height = Config.Height;
     StartXWatch();
+    const bool whole = RunGuarded(MakeWindow, &m);
+    // A step that failed may have found the loss a moment before the server's end.
     // Nothing of SDL's is touched after a loss: the making may have been left halfway.
-    if (!RunGuarded(MakeWindow, &m) || XServerGone()) {
+    const bool failed = !m.Started || m.Failed[0] != 0;
+    if (!whole || XServerGone(failed ? 1000 : 0)) {
         NoScreen = MORVANE_SCREEN_LOST;
         LastError = kLostError;
         return false;

@@ -40,6 +40,9 @@ LazyLibrary XlibLibrary({"libX11.so.6"}, {WINDOW_XLIB_ENTRIES(LAZY_ENTRY, Xcalls
 std::atomic<bool> Lost{false};
 std::atomic<bool> ErrorNamed{false};
 std::atomic<Display*> Watched{nullptr};
+// How long a connection that found the loss waits for the probe's to close.
+constexpr int kCloseMs = 1000;
+
 // The engine's own connection, and its socket for the signal handler.
 std::atomic<Display*> Probe{nullptr};
 std::atomic<int> ProbeSocket{-1};
@@ -59,10 +62,11 @@ pid_t ThisThread() {
     return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
-// Async-signal-safe: a look at the socket, no request.
-bool ServerClosedTheProbe() {
+// Async-signal-safe: a look at the socket, no request. A server going away closes its
+// connections one by one: the probe's may close a moment after the one that found it.
+bool ServerClosedTheProbe(int waitMs) {
     pollfd look{ProbeSocket.load(), POLLRDHUP, 0};
-    return look.fd >= 0 && poll(&look, 1, 0) == 1 &&
+    return look.fd >= 0 && poll(&look, 1, waitMs) == 1 &&
            (look.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
@@ -83,8 +87,9 @@ int NoteLostDisplay(Display*) {
 // has seen the break: such an error ends the run as the loss does. Other connections'
 // errors go where they went before, until the server is gone.
 int NoteWindowError(Display* display, XErrorEvent* event) {
-    const bool gone = Lost.load() || ServerClosedTheProbe();
-    if (display != Watched.load() && !gone) {
+    const bool watched = display == Watched.load();
+    const bool gone = Lost.load() || ServerClosedTheProbe(watched ? kCloseMs : 0);
+    if (!watched && !gone) {
         const XErrorHandler earlier = Earlier.load();
         return earlier ? earlier(display, event) : 0;
     }
@@ -108,7 +113,7 @@ void KeepTheProcess(Display*, void*) {}
 // MIT-SHM query, after it loaded itself for tens of milliseconds). Such a fault inside
 // RunGuarded once the server is gone is the loss; any other is the fault it was.
 void OnFault(int, siginfo_t*, void*) {
-    if (MakingThread.load() == ThisThread() && ServerClosedTheProbe()) {
+    if (MakingThread.load() == ThisThread() && ServerClosedTheProbe(kCloseMs)) {
         Lost.store(true);
         siglongjmp(MakingJump, 1);
     }
@@ -145,7 +150,7 @@ void StartXWatch() {
     if (before != NoteWindowError) Earlier.store(before);
     Xcalls.XSetIOErrorHandler(NoteLostDisplay);
     // A connection the server of an earlier window closed tells nothing of this one's.
-    if (Display* old = Probe.load(); old != nullptr && ServerClosedTheProbe()) {
+    if (Display* old = Probe.load(); old != nullptr && ServerClosedTheProbe(0)) {
         Probe.store(nullptr);
         ProbeSocket.store(-1);
         Xcalls.XCloseDisplay(old);
@@ -188,8 +193,8 @@ void EndXWatch() {
     MaskKept = false;
 }
 
-bool XServerGone() {
-    return ServerClosedTheProbe();
+bool XServerGone(int waitMs) {
+    return ServerClosedTheProbe(waitMs);
 }
 
 void WatchForLostDisplay(SDL_Window* window) {

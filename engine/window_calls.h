@@ -63,8 +63,8 @@ void StartXWatch();
 bool RunGuarded(void (*calls)(void*), void* data);
 // After the window closed whole: the engine thread as it was before StartXWatch.
 void EndXWatch();
-// The engine's own connection closed by the server: it is gone.
-bool XServerGone();
+// The engine's own connection closed by the server (within `waitMs`): it is gone.
+bool XServerGone(int waitMs = 0);
 // Once the window is made: its connection fails its calls from then on instead of ending
 // the process, and DisplayLost() turns true for the frame loop to end the run as a quit
 // does; so does a request refused on that connection, which is how the GL driver reports
