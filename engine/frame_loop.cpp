@@ -254,6 +254,7 @@ void MakingFailed(TMaking& m, const char* what) {
 
 void MakeWindow(void* data) {
     TMaking& m = *static_cast<TMaking*>(data);
+    StartXWatch();
     if (m.Drivers) WindowLib.SDL_SetHint(SDL_HINT_VIDEODRIVER, m.Drivers);
     if (WindowLib.SDL_Init(SDL_INIT_VIDEO) != 0) {
         MakingFailed(m, "cannot start video: ");
@@ -320,7 +321,6 @@ bool OpenWindow() {
     if (Config.FullScreen == 1) m.Flags |= SDL_WINDOW_FULLSCREEN;
     m.Width = Config.Width;
     m.Height = Config.Height;
-    StartXWatch();
     const bool whole = RunGuarded(MakeWindow, &m);
     // A step that failed may have found the loss a moment before the server's end.
     // Nothing of SDL's is touched after a loss: the making may have been left halfway.
@@ -426,6 +426,8 @@ bool ShowFrame() {
         std::string error;
         if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
+    // A picture for a server that is gone would only meet the loss inside the GL driver.
+    if (DisplayLost()) return true;
     WindowLib.SDL_GL_SwapWindow(Window);
     return stop;
 }

@@ -3,6 +3,7 @@
 // Only here: the X headers define names (Window, Font, None) the engine uses for its own.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xext.h>
 
 #include <atomic>
 #include <csetjmp>
@@ -36,6 +37,12 @@ struct {
 } Xcalls;
 LazyLibrary SyswmLibrary({"libSDL2-2.0.so.0"}, {WINDOW_SYSWM_ENTRIES(LAZY_ENTRY, Xcalls)});
 LazyLibrary XlibLibrary({"libX11.so.6"}, {WINDOW_XLIB_ENTRIES(LAZY_ENTRY, Xcalls)});
+#define WINDOW_XEXT_ENTRIES(X, api) X(api, XSetExtensionErrorHandler)
+struct {
+    WINDOW_XEXT_ENTRIES(LAZY_CELL, )
+} Xext;
+LazyLibrary XextLibrary({"libXext.so.6"}, {WINDOW_XEXT_ENTRIES(LAZY_ENTRY, Xext)});
+std::atomic<XextErrorHandler> EarlierMissing{nullptr};
 
 std::atomic<bool> Lost{false};
 std::atomic<bool> ErrorNamed{false};
@@ -104,6 +111,17 @@ int NoteWindowError(Display* display, XErrorEvent* event) {
     return 0;
 }
 
+// The extension library names an extension it cannot find on the connection: on one the
+// server broke, that is the loss, which the program names once.
+int NoteMissingExtension(Display* display, const char* name, const char* reason) {
+    if (Lost.load() || ServerClosedTheProbe(kCloseMs)) {
+        Lost.store(true);
+        return 0;
+    }
+    const XextErrorHandler earlier = EarlierMissing.load();
+    return earlier ? earlier(display, name, reason) : 0;
+}
+
 // Instead of ending the process: the call that found the loss returns, and so does every
 // later one on that connection, failed.
 void KeepTheProcess(Display*, void*) {}
@@ -149,6 +167,10 @@ void StartXWatch() {
     const XErrorHandler before = Xcalls.XSetErrorHandler(NoteWindowError);
     if (before != NoteWindowError) Earlier.store(before);
     Xcalls.XSetIOErrorHandler(NoteLostDisplay);
+    if (XextLibrary.Open()) {
+        const XextErrorHandler missing = Xext.XSetExtensionErrorHandler(NoteMissingExtension);
+        if (missing != NoteMissingExtension) EarlierMissing.store(missing);
+    }
     // A connection the server of an earlier window closed tells nothing of this one's.
     if (Display* old = Probe.load(); old != nullptr && ServerClosedTheProbe(0)) {
         Probe.store(nullptr);
@@ -213,5 +235,5 @@ void WatchForLostDisplay(SDL_Window* window) {
 }
 
 bool DisplayLost() {
-    return Lost.load();
+    return Lost.load() || ServerClosedTheProbe(0);
 }

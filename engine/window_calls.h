@@ -51,9 +51,10 @@ bool OpenWindowLibraries(std::string& error);
 // to it to its end. Xlib's own handlers would end the process from inside whichever call
 // found it, with the engine's threads still running and the run's files left open.
 //
-// Before SDL's first connection: Xlib's error handlers are replaced process-wide, and a
-// connection of the engine's own (which makes no requests) tells whether the server is
-// still there: the server's end closes it.
+// Before SDL's first connection (inside RunGuarded: it is the first): Xlib's and the
+// extension library's error handlers are replaced process-wide, and a connection of the
+// engine's own (which makes no requests) tells whether the server is still there: the
+// server's end closes it.
 void StartXWatch();
 // Runs SDL's calls that make or close the window (`calls`, with only trivially
 // destructible locals: it may be left by a jump). A loss inside them, found by Xlib on a
@@ -71,4 +72,5 @@ bool XServerGone(int waitMs = 0);
 // a swap whose connection broke (named once on stderr while the server is still there).
 // Nothing to watch when the window is not on X.
 void WatchForLostDisplay(SDL_Window* window);
+// The loss found on a connection, or the engine's own closed by the server.
 bool DisplayLost();

@@ -403,15 +403,15 @@ TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
                     std::filesystem::create_symlink(e.path(), round.Folder / e.path().filename());
             round.ServerLog = round.Folder.string() + ".xvfb";
             round.Number = StartXvfb(round.Server, round.ServerLog);
-            {
-                std::ifstream in(round.ServerLog);
-                ASSERT_FALSE(round.Number.empty())
-                    << "Xvfb did not start: "
-                    << std::string(std::istreambuf_iterator<char>(in), {});
-            }
+            std::ifstream in(round.ServerLog);
+            ASSERT_FALSE(round.Number.empty())
+                << "Xvfb did not start: " << std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        // All at once once the servers are up, and watched from then on: a connection seen
+        // late would put the moments after it late.
+        for (TLossRound& round : rounds)
             round.Program.Pid = Start(round.Folder, {"--until", "600"},
                                       {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null"});
-        }
         const auto until = Clock::now() + std::chrono::seconds(120);
         for (bool all = false; !all && Clock::now() < until;) {
             all = true;
