@@ -369,7 +369,7 @@ bool CloseWindow() {
     return whole && !DisplayLost();
 }
 
-void PumpEvents() {
+void PumpSdlEvents(void*) {
     const uint32_t pumpMs = WindowLib.SDL_GetTicks();
     BeginPumpedInput(pumpMs);
     // The server's time of the next input event, when the window system gave one.
@@ -418,6 +418,17 @@ void PumpEvents() {
     }
 }
 
+// SDL reads what Xlib's calls answer on a connection the server broke without looking
+// (an atom's name: null), and Xlib's queue keeps the events that came before the break:
+// the window's calls run guarded as its making did, and not at all once the server is gone.
+void PumpEvents() {
+    if (!DisplayLost()) RunGuarded(PumpSdlEvents, nullptr);
+}
+
+void SwapSdlWindow(void*) {
+    WindowLib.SDL_GL_SwapWindow(Window);
+}
+
 // Draws a frame and puts it on the screen; true when the run ends with it.
 bool ShowFrame() {
     RunDraw();
@@ -427,8 +438,7 @@ bool ShowFrame() {
         if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
     // A picture for a server that is gone would only meet the loss inside the GL driver.
-    if (DisplayLost()) return true;
-    WindowLib.SDL_GL_SwapWindow(Window);
+    if (DisplayLost() || !RunGuarded(SwapSdlWindow, nullptr)) return true;
     return stop;
 }
 
