@@ -408,10 +408,12 @@ TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
                 << "Xvfb did not start: " << std::string(std::istreambuf_iterator<char>(in), {});
         }
         // All at once once the servers are up, and watched from then on: a connection seen
-        // late would put the moments after it late.
+        // late would put the moments after it late. One drawing thread each, so that a
+        // dozen first frames leave the tests beside them some of the machine.
         for (TLossRound& round : rounds)
-            round.Program.Pid = Start(round.Folder, {"--until", "600"},
-                                      {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null"});
+            round.Program.Pid =
+                Start(round.Folder, {"--until", "600"},
+                      {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null", "LP_NUM_THREADS=1"});
         const auto until = Clock::now() + std::chrono::seconds(120);
         for (bool all = false; !all && Clock::now() < until;) {
             all = true;
