@@ -254,15 +254,23 @@ int ProgramMain(int argc, char** argv) {
     SetEngineInitParametrs(ScreenWidth, ScreenHeight, 16, ScreenFrequency, FullScreen == 1 ? 1 : 0,
                            vsync, 0, 1);
     StartEngine();
-    // A window that could not be opened ends the run before any callback. One whose X
-    // server went away under way (before the first tick too) ended in order, and there is
-    // no screen to show a box on: trying could leave the program waiting on the box.
+    // A window that could not be opened ends the run before any callback. Without a
+    // display to open it on, or with its X server gone (while the window was made, or
+    // under way: that run ended in order), there is no screen to show a box on: trying
+    // could leave the program waiting on the box. The reason goes to stderr alone.
     const std::string engineError = VisibleControls(MorvaneLastError());
     if (!engineError.empty()) {
-        if (StartBegan)
-            std::fprintf(stderr, "magistral: %s\n", engineError.c_str());
-        else
+        const int32_t noScreen = MorvaneNoScreen();
+        if (noScreen == 0 && !StartBegan) {
             ShowErrorBox(kMorvaneCaption, engineError);
+        } else {
+            std::fprintf(stderr, "magistral: %s%s\n", engineError.c_str(),
+                         noScreen == MORVANE_SCREEN_UNREACHED ? "; --headless runs without a window"
+                                                              : "");
+            // The end of a run that began wrote it.
+            if (!StartBegan && !WriteErrorsLog())
+                std::fprintf(stderr, "errors.log could not be written\n");
+        }
         TerminateProcessNow(1);
     }
     FreeMorvane(true);

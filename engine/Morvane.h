@@ -64,6 +64,10 @@ inline constexpr int32_t MORVANE_OCCLUDE_HOLD = 0;
 inline constexpr int32_t MORVANE_OCCLUDE_FRONT = 1;
 inline constexpr int32_t MORVANE_OCCLUDE_DRAW = 2;
 
+// MorvaneNoScreen answers: why a window run has no screen.
+inline constexpr int32_t MORVANE_SCREEN_UNREACHED = 1; // no display could be reached
+inline constexpr int32_t MORVANE_SCREEN_LOST = 2;      // its X server went away
+
 // The interface version DLL_ver answers.
 inline constexpr uint8_t MORVANE_VERSION = 2;
 
@@ -270,6 +274,9 @@ inline constexpr uint8_t MORVANE_VERSION = 2;
     X(int64_t, MorvaneTickCount, (void), ())                                                            \
     /* 1 when the headless backend is chosen. */                                                        \
     X(int32_t, MorvaneIsHeadless, (void), ())                                                           \
+    /* After a failed or ended window run, MORVANE_SCREEN_*: no display could be reached for */         \
+    /* the window, or its X server went away (MorvaneLastError says which); 0 otherwise.     */         \
+    X(int32_t, MorvaneNoScreen, (void), ())                                                             \
     /* 1 when what the draw procedure draws now is looked at: a window, or a headless frame  */         \
     /* whose texts are dumped. Drawing work that changes nothing else may be skipped at 0.   */         \
     X(int32_t, MorvaneDrawingSeen, (void), ())

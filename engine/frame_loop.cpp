@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <thread>
 
@@ -33,6 +34,8 @@ bool Collecting = false;
 SDL_Window* Window = nullptr;
 SDL_GLContext Context = nullptr;
 bool ScanDown[SDL_NUM_SCANCODES] = {};
+int32_t NoScreen = 0; // MorvaneNoScreen
+constexpr const char* kLostError = "the connection to the X server was lost; the run ended there";
 
 bool ParseSeconds(const char* text, double& out) {
     // Locale-independent: digits, one '.', optional sign.
@@ -205,54 +208,139 @@ void KeepFreedMemory() {
     mallopt(M_TOP_PAD, 64 * 1024 * 1024);
 }
 
-bool OpenWindow() {
-    KeepFreedMemory();
-    std::string missing;
-    if (!OpenWindowLibraries(missing)) {
-        LastError = "cannot load the window's libraries: " + missing;
-        return false;
+// SDL's drivers that show a window, in SDL's order, as an SDL_VIDEODRIVER list; "" when
+// SDL_VIDEODRIVER asks for drivers itself (the engine's tests ask for offscreen). Left to
+// itself SDL settles on one without a display, and the run goes on unseen.
+std::string ShowingDrivers(bool& asked) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    asked = wanted != nullptr && *wanted != 0;
+    std::string list;
+    for (int k = 0; !asked && k < WindowLib.SDL_GetNumVideoDrivers(); ++k) {
+        const std::string name = WindowLib.SDL_GetVideoDriver(k);
+        if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+        // Without either the Wayland library cannot connect, and says so on stderr.
+        if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR"))
+            continue;
+        list += (list.empty() ? "" : ",") + name;
     }
+    return list;
+}
+
+// Why no display could be reached, for a start that found no driver to show a window.
+std::string NoDisplayError() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == 0)
+        return "no display to open the window on (DISPLAY is not set)";
+    return std::string("no display to open the window on (DISPLAY=") + display +
+           " cannot be reached)";
+}
+
+// The window's making, run by RunGuarded: only trivially destructible state, since a
+// loss inside a call leaves it by a jump. Each step is taken only while the server is
+// there, and one that failed because it went is the loss, not the step's error.
+struct TMaking {
+    const char* Drivers; // SDL_VIDEODRIVER's list, or nullptr for SDL_VIDEODRIVER itself
+    Uint32 Flags;
+    int Width, Height;
+    bool Started; // SDL_Init passed
+    SDL_Window* Window;
+    SDL_GLContext Context;
+    char Failed[256]; // what failed, "" when nothing did
+};
+
+void MakingFailed(TMaking& m, const char* what) {
+    std::snprintf(m.Failed, sizeof m.Failed, "%s%s", what, WindowLib.SDL_GetError());
+}
+
+void MakeWindow(void* data) {
+    TMaking& m = *static_cast<TMaking*>(data);
+    StartXWatch();
+    if (m.Drivers) WindowLib.SDL_SetHint(SDL_HINT_VIDEODRIVER, m.Drivers);
     if (WindowLib.SDL_Init(SDL_INIT_VIDEO) != 0) {
-        LastError = std::string("cannot start video: ") + WindowLib.SDL_GetError();
-        return false;
+        MakingFailed(m, "cannot start video: ");
+        return;
     }
+    m.Started = true;
+    if (XServerGone()) return;
     WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The occluder's mask (MorvaneOccluder); a window without one draws in order.
     WindowLib.SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     WindowLib.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (Config.FullScreen == 1) flags |= SDL_WINDOW_FULLSCREEN;
-    Window = WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        Config.Width, Config.Height, flags);
-    if (!Window && (flags & SDL_WINDOW_FULLSCREEN)) {
+    m.Window = WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, m.Width, m.Height, m.Flags);
+    if (!m.Window && (m.Flags & SDL_WINDOW_FULLSCREEN) && !XServerGone()) {
         // A mode the screen cannot show: run in a window rather than not at all.
-        flags &= ~Uint32(SDL_WINDOW_FULLSCREEN);
-        Window =
-            WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       Config.Width, Config.Height, flags);
+        m.Flags &= ~Uint32(SDL_WINDOW_FULLSCREEN);
+        m.Window = WindowLib.SDL_CreateWindow("Magistral", SDL_WINDOWPOS_CENTERED,
+                                              SDL_WINDOWPOS_CENTERED, m.Width, m.Height, m.Flags);
     }
-    if (!Window) {
-        LastError = std::string("cannot open the window: ") + WindowLib.SDL_GetError();
+    if (XServerGone()) return;
+    if (!m.Window) {
+        MakingFailed(m, "cannot open the window: ");
         WindowLib.SDL_Quit();
-        return false;
+        return;
     }
-    Context = WindowLib.SDL_GL_CreateContext(Window);
-    if (!Context) {
-        LastError = std::string("cannot create a GL context: ") + WindowLib.SDL_GetError();
-        WindowLib.SDL_DestroyWindow(Window);
-        Window = nullptr;
+    WatchForLostDisplay(m.Window);
+    m.Context = WindowLib.SDL_GL_CreateContext(m.Window);
+    if (XServerGone()) return;
+    if (!m.Context) {
+        MakingFailed(m, "cannot create a GL context: ");
+        WindowLib.SDL_DestroyWindow(m.Window);
+        m.Window = nullptr;
         WindowLib.SDL_Quit();
-        return false;
+        return;
     }
     // Without a window manager nobody hands the new window the keyboard: take it.
-    WindowLib.SDL_RaiseWindow(Window);
-    WindowLib.SDL_SetWindowInputFocus(Window);
+    WindowLib.SDL_RaiseWindow(m.Window);
+    WindowLib.SDL_SetWindowInputFocus(m.Window);
     WindowLib.SDL_GL_SetSwapInterval(Config.Vsync ? 1 : 0);
     // For the input events' own times (PumpEvents).
     WindowLib.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    WatchForLostDisplay(Window);
+}
+
+bool OpenWindow() {
+    KeepFreedMemory();
+    NoScreen = 0;
+    std::string missing;
+    if (!OpenWindowLibraries(missing)) {
+        LastError = "cannot load the window's libraries: " + missing;
+        return false;
+    }
+    bool asked = false;
+    const std::string drivers = ShowingDrivers(asked);
+    if (!asked && drivers.empty()) {
+        NoScreen = MORVANE_SCREEN_UNREACHED;
+        LastError = NoDisplayError();
+        return false;
+    }
+    TMaking m = {};
+    m.Drivers = asked ? nullptr : drivers.c_str();
+    m.Flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (Config.FullScreen == 1) m.Flags |= SDL_WINDOW_FULLSCREEN;
+    m.Width = Config.Width;
+    m.Height = Config.Height;
+    const bool whole = RunGuarded(MakeWindow, &m);
+    // A step that failed may have found the loss a moment before the server's end.
+    // Nothing of SDL's is touched after a loss: the making may have been left halfway.
+    const bool failed = !m.Started || m.Failed[0] != 0;
+    if (!whole || XServerGone(failed ? 1000 : 0)) {
+        NoScreen = MORVANE_SCREEN_LOST;
+        LastError = kLostError;
+        return false;
+    }
+    if (!m.Started) {
+        NoScreen = MORVANE_SCREEN_UNREACHED;
+        LastError = asked ? std::string(m.Failed) : NoDisplayError();
+        return false;
+    }
+    if (m.Failed[0] != 0) {
+        LastError = m.Failed;
+        return false;
+    }
+    Window = m.Window;
+    Context = m.Context;
     // Outside until SDL reports it in: the window opens under it or it moves in.
     Mouse.X.store(kPointerOutside);
     Mouse.Y.store(kPointerOutside);
@@ -264,19 +352,27 @@ bool OpenWindow() {
     return true;
 }
 
-void CloseWindow() {
-    GlFreeAll();
-    GlActive = false;
+void CloseSdl(void*) {
     if (Context) WindowLib.SDL_GL_DeleteContext(Context);
     if (Window) WindowLib.SDL_DestroyWindow(Window);
-    Context = nullptr;
-    Window = nullptr;
     WindowLib.SDL_Quit();
 }
 
-// Takes the input that came up to now; its moment on SDL's clock.
-uint32_t PumpEvents() {
+// False when the server went away as the window closed.
+bool CloseWindow() {
+    GlFreeAll();
+    GlActive = false;
+    const bool whole = RunGuarded(CloseSdl, nullptr);
+    Context = nullptr;
+    Window = nullptr;
+    if (whole) EndXWatch();
+    return whole && !DisplayLost();
+}
+
+// Takes the input that came up to now; its moment on SDL's clock goes to `pumpMs`.
+void PumpSdlEvents(void* pumpMsOut) {
     const uint32_t pumpMs = WindowLib.SDL_GetTicks();
+    *static_cast<uint32_t*>(pumpMsOut) = pumpMs;
     BeginPumpedInput(pumpMs);
     // The server's time of the next input event, when the window system gave one.
     uint32_t serverKind = 0, serverMs = 0;
@@ -322,7 +418,20 @@ uint32_t PumpEvents() {
             break;
         }
     }
+}
+
+// SDL reads what Xlib's calls answer on a connection the server broke without looking
+// (an atom's name: null), and Xlib's queue keeps the events that came before the break:
+// the window's calls run guarded as its making did, and not at all once the server is gone.
+// The moment the input was taken, on SDL's clock.
+uint32_t PumpEvents() {
+    uint32_t pumpMs = 0;
+    if (!DisplayLost()) RunGuarded(PumpSdlEvents, &pumpMs);
     return pumpMs;
+}
+
+void SwapSdlWindow(void*) {
+    WindowLib.SDL_GL_SwapWindow(Window);
 }
 
 // Draws a frame and puts it on the screen; true when the run ends with it.
@@ -333,7 +442,8 @@ bool ShowFrame() {
         std::string error;
         if (!SavePng(Config.Screenshot, error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
-    WindowLib.SDL_GL_SwapWindow(Window);
+    // A picture for a server that is gone would only meet the loss inside the GL driver.
+    if (DisplayLost() || !RunGuarded(SwapSdlWindow, nullptr)) return true;
     return stop;
 }
 
@@ -440,6 +550,7 @@ void SetEngineInitParametrs(int32_t width, int32_t height, int32_t bits, int32_t
 }
 
 void StartEngine() {
+    NoScreen = 0;
     QuitRequested.store(false);
     TickCount.store(0);
     FramesPerSecond.store(0);
@@ -453,10 +564,8 @@ void StartEngine() {
     // view and pans the sheets.
     Mouse.X.store(kPointerOutside);
     Mouse.Y.store(kPointerOutside);
-    if (!Config.Headless && !OpenWindow()) {
-        std::fprintf(stderr, "Morvane: %s\n", LastError.c_str());
-        return;
-    }
+    // The program says why (MorvaneLastError, MorvaneNoScreen).
+    if (!Config.Headless && !OpenWindow()) return;
     if (Config.Procs[MORVANE_PROC_INIT]) Config.Procs[MORVANE_PROC_INIT]();
     if (!QuitRequested.load()) {
         if (Config.Headless)
@@ -469,10 +578,14 @@ void StartEngine() {
     const bool lost = !Config.Headless && DisplayLost();
     if (lost) {
         GlActive = false;
-        LastError = "the connection to the X server was lost; the run ended there";
+        NoScreen = MORVANE_SCREEN_LOST;
+        LastError = kLostError;
     }
     if (Config.Procs[MORVANE_PROC_FREE]) Config.Procs[MORVANE_PROC_FREE]();
-    if (!Config.Headless && !lost) CloseWindow();
+    if (!Config.Headless && !lost && !CloseWindow()) {
+        NoScreen = MORVANE_SCREEN_LOST;
+        LastError = kLostError;
+    }
     ReleaseAllKeys();
 }
 
@@ -531,6 +644,9 @@ int64_t MorvaneTickCount() {
 }
 int32_t MorvaneIsHeadless() {
     return Config.Headless ? 1 : 0;
+}
+int32_t MorvaneNoScreen() {
+    return NoScreen;
 }
 int32_t MorvaneDrawingSeen() {
     return GlActive || Collecting ? 1 : 0;

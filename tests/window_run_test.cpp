@@ -79,6 +79,44 @@ protected:
 
 } // namespace
 
+// A window run that cannot show its window is refused at its start, with one line that
+// says why and how to run without a window, and the errors file; it never settles on a
+// driver without a display and runs on unseen. Asked for by name, such a driver is taken
+// (the engine's own tests ask for the off-screen one).
+TEST_F(RunFolderTest, AWindowRunWithoutADisplayIsRefused) {
+    CopyDemo();
+    const struct {
+        const char* Name;
+        std::vector<std::string> Env;
+        bool Refused;
+    } cases[] = {
+        {"no DISPLAY", {}, true},
+        {"a DISPLAY no server answers", {"DISPLAY=:65534"}, true},
+        {"SDL_VIDEODRIVER=x11 without a display", {"SDL_VIDEODRIVER=x11"}, true},
+        {"SDL_VIDEODRIVER=offscreen", {"SDL_VIDEODRIVER=offscreen"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(dir / "errors.log");
+        std::vector<std::string> env = c.Env;
+        env.push_back("ALSOFT_DRIVERS=null");
+        const TRunResult run = Run({"--until", "1", "--trace", (dir / "t.csv").string()}, env);
+        const std::vector<std::string> trace = TextLines(Read("t.csv"));
+        if (!c.Refused) {
+            EXPECT_TRUE(run.Exited && run.ExitCode == 0) << run.Stderr;
+            EXPECT_GE(trace.size(), 2u);
+            continue;
+        }
+        EXPECT_TRUE(run.Exited && run.ExitCode == 1) << run.Stderr;
+        const std::vector<std::string> lines = TextLines(run.Stderr);
+        EXPECT_EQ(lines.size(), 1u) << run.Stderr;
+        EXPECT_NE(run.Stderr.find("--headless"), std::string::npos) << run.Stderr;
+        // The header alone: no tick ran.
+        EXPECT_LE(trace.size(), 1u) << "the run went on unseen";
+        EXPECT_TRUE(Exists("errors.log"));
+    }
+}
+
 // Nobody hands a new window the keyboard on a bare X server: the program takes it.
 TEST_F(WindowRunTest, TheWindowTakesTheInputFocusWhenItOpens) {
     CopyDemo();
@@ -275,8 +313,8 @@ struct TChild {
 
 // An X server of the test's own, to take away, with a black root (-br), so the window
 // is black until its first picture: its display's number, or "" when none started
-// (what it said is in `log`). It once failed to start beside a full load: it is tried
-// three times.
+// (what it said, and the clients it took, are in `log`). It once failed to start beside a full
+// load: it is tried three times.
 std::string StartXvfb(TChild& server, const std::filesystem::path& log) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int ready[2];
@@ -287,8 +325,9 @@ std::string StartXvfb(TChild& server, const std::filesystem::path& log) {
             const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (out >= 0) dup2(out, 2);
             const std::string fd = std::to_string(ready[1]);
+            // -audit 4: each client's connection is logged with its process.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+                   "-nolisten", "tcp", "-audit", "4", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(ready[1]);
@@ -326,41 +365,54 @@ bool ShowsAPicture(Display* d, Window w) {
     return false;
 }
 
-// One run whose server is killed at a chosen moment: some milliseconds after the start
-// ends (the record opens and the first frame, the longest, is being drawn), or after the
-// window shows its first picture.
+// What a round waits for before its delay: the program's first connection to its server
+// (the server logs it), the window made, the start under way (the trip record opens), or
+// the window's first picture. Moments that follow the program, not the clock, stay spread
+// over its start however busy the machine is.
+enum class TAfter { Connection, Window, Record, Picture };
+
+// One run whose server is killed at a chosen moment.
 struct TLossRound {
-    bool AfterPicture = false;
+    TAfter After = TAfter::Connection;
     int Ms = 0;
     std::filesystem::path Folder;
+    std::filesystem::path ServerLog;
     std::string Number; // its server's display
     TChild Server, Program;
-    Display* Watch = nullptr; // the test's own connection, to see the first picture
-    Window Shown = 0;
-    std::filesystem::path Record;
+    Display* Watch = nullptr; // the test's own connection, to see the window
     Clock::time_point From{};
+    bool Seen = false; // what the round waits for happened, at From
     bool Killed = false;
 
     std::string Moment() const {
-        return "killed " + std::to_string(Ms) + " ms after " +
-               (AfterPicture ? "the first picture" : "the start");
+        static const char* const after[] = {"its first connection", "its window was made",
+                                            "its trip record opened", "its first picture"};
+        return "killed " + std::to_string(Ms) + " ms after " + after[static_cast<int>(After)];
+    }
+    std::filesystem::path Record() const {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(Folder / "strips", ec))
+            return e.path();
+        return {};
+    }
+    bool Happened() {
+        if (After == TAfter::Connection) {
+            std::ifstream in(ServerLog);
+            const std::string log(std::istreambuf_iterator<char>(in), {});
+            return log.find("pid=" + std::to_string(Program.Pid) + " ") != std::string::npos;
+        }
+        if (After == TAfter::Record) return !Record().empty();
+        if (Watch == nullptr) Watch = XOpenDisplay((":" + Number).c_str());
+        if (Watch == nullptr) return false;
+        const Window window = FindTitled(Watch, "Magistral");
+        return window != 0 && (After == TAfter::Window || ShowsAPicture(Watch, window));
     }
     // Advances the round one look; true once its server is killed.
     bool Look() {
         if (Killed) return true;
-        if (Record.empty()) {
-            std::error_code ec;
-            for (const auto& e : std::filesystem::directory_iterator(Folder / "strips", ec))
-                Record = e.path();
-            if (Record.empty()) return false;
-            From = Clock::now();
-        }
-        if (AfterPicture && Shown == 0) {
-            if (Watch == nullptr) Watch = XOpenDisplay((":" + Number).c_str());
-            if (Watch == nullptr) return false;
-            const Window window = FindTitled(Watch, "Magistral");
-            if (window == 0 || !ShowsAPicture(Watch, window)) return false;
-            Shown = window;
+        if (!Seen) {
+            if (!Happened()) return false;
+            Seen = true;
             From = Clock::now();
         }
         if (Clock::now() < From + std::chrono::milliseconds(Ms)) return false;
@@ -375,82 +427,94 @@ struct TLossRound {
 
 } // namespace
 
-// The X server going away under a running window (killed, or the session cut) ends the
-// run as a quit ends it: the trip record closed and the errors file written, with an exit
-// code that says the run did not end well and why; not Xlib's own exit from inside the
-// call that found it, with the threads still running ("terminate called"). The GL driver
-// can report the broken connection as a refused swap before Xlib sees the break: the
-// rounds take the server away at several moments of the first frames, side by side.
+// The X server going away, from the program's first connection to it to its first frame
+// and under a running window (killed, or the session cut), ends the run as a quit ends it:
+// the one line that says so, exit 1, the errors file written and a trip record that was
+// opened closed; not Xlib's own exit from inside the call that found it, with the threads
+// still running ("terminate called"), nor a crash in the GL driver (which reads a reply
+// the broken connection never gave while the window is made). The driver can also report
+// the broken connection as a refused swap before Xlib sees the break. The moments are
+// spread over the whole start, side by side, and the rounds repeated.
 TEST_F(WindowRunTest, LosingTheXServerEndsTheRunInOrder) {
     if (!XvfbInstalled()) GTEST_SKIP() << "no Xvfb to start";
     CopyDemo();
     AddSettings("IsWriteStrip=1\r\n");
-    // The first swap is where the driver finds the broken connection most often.
-    const std::pair<bool, int> moments[] = {
-        {false, 0}, {false, 40}, {false, 120}, {true, 0}, {true, 150}};
-    std::vector<TLossRound> rounds(std::size(moments));
-    for (size_t k = 0; k < rounds.size(); ++k) {
-        TLossRound& round = rounds[k];
-        std::tie(round.AfterPicture, round.Ms) = moments[k];
-        // Each round a folder of its own beside the copied one, its outputs its own.
-        round.Folder = dir / ("round" + std::to_string(k));
-        std::filesystem::create_directories(round.Folder);
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().filename() != "strips" &&
-                !e.path().filename().string().starts_with("round"))
-                std::filesystem::create_symlink(e.path(), round.Folder / e.path().filename());
-        const std::filesystem::path log = round.Folder.string() + ".xvfb";
-        round.Number = StartXvfb(round.Server, log);
-        {
-            std::ifstream in(log);
+    const std::pair<TAfter, int> moments[] = {
+        {TAfter::Connection, 0},  {TAfter::Connection, 15},  {TAfter::Connection, 40},
+        {TAfter::Connection, 80}, {TAfter::Connection, 150}, {TAfter::Connection, 300},
+        {TAfter::Window, 0},      {TAfter::Record, 0},       {TAfter::Record, 40},
+        {TAfter::Record, 120},    {TAfter::Picture, 0},      {TAfter::Picture, 150}};
+    const std::string lost =
+        "magistral: the connection to the X server was lost; the run ended there";
+    for (int pass = 0; pass < 3; ++pass) {
+        std::vector<TLossRound> rounds(std::size(moments));
+        for (size_t k = 0; k < rounds.size(); ++k) {
+            TLossRound& round = rounds[k];
+            std::tie(round.After, round.Ms) = moments[k];
+            // Each round a folder of its own beside the copied one, its outputs its own.
+            round.Folder = dir / ("round" + std::to_string(pass) + "_" + std::to_string(k));
+            std::filesystem::create_directories(round.Folder);
+            for (const auto& e : std::filesystem::directory_iterator(dir))
+                if (e.path().filename() != "strips" &&
+                    !e.path().filename().string().starts_with("round"))
+                    std::filesystem::create_symlink(e.path(), round.Folder / e.path().filename());
+            round.ServerLog = round.Folder.string() + ".xvfb";
+            round.Number = StartXvfb(round.Server, round.ServerLog);
+            std::ifstream in(round.ServerLog);
             ASSERT_FALSE(round.Number.empty())
                 << "Xvfb did not start: " << std::string(std::istreambuf_iterator<char>(in), {});
         }
-        round.Program.Pid = Start(round.Folder, {"--until", "600"},
-                                  {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null"});
-    }
-    const auto until = Clock::now() + std::chrono::seconds(120);
-    for (bool all = false; !all && Clock::now() < until;) {
-        all = true;
-        for (TLossRound& round : rounds) all = round.Look() && all;
-        if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    for (TLossRound& round : rounds) {
-        SCOPED_TRACE(round.Moment());
-        if (round.Watch != nullptr) XCloseDisplay(round.Watch);
-        round.Server.Stop(SIGTERM);
-        int status = 0;
-        const bool ended = EndsWithin(round.Program.Pid, 60.0, status);
-        round.Program.Pid = -1;
-        const std::filesystem::path errPath = round.Folder.string() + ".stderr";
-        std::string err;
-        {
-            std::ifstream in(errPath);
-            err.assign(std::istreambuf_iterator<char>(in), {});
+        // All at once once the servers are up, and watched from then on: a connection seen
+        // late would put the moments after it late. One drawing thread each, so that a
+        // dozen first frames leave the tests beside them some of the machine.
+        for (TLossRound& round : rounds)
+            round.Program.Pid =
+                Start(round.Folder, {"--until", "600"},
+                      {"DISPLAY=:" + round.Number, "ALSOFT_DRIVERS=null", "LP_NUM_THREADS=1"});
+        const auto until = Clock::now() + std::chrono::seconds(120);
+        for (bool all = false; !all && Clock::now() < until;) {
+            all = true;
+            for (TLossRound& round : rounds) all = round.Look() && all;
+            if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        std::filesystem::remove(errPath);
-        EXPECT_TRUE(round.Killed) << "the run never came so far: " << err;
-        if (round.Record.empty()) {
-            ADD_FAILURE() << "no trip record: " << err;
-            continue;
+        for (TLossRound& round : rounds) {
+            SCOPED_TRACE(round.Moment());
+            if (round.Watch != nullptr) XCloseDisplay(round.Watch);
+            round.Server.Stop(SIGTERM);
+            int status = 0;
+            const bool ended = EndsWithin(round.Program.Pid, 60.0, status);
+            round.Program.Pid = -1;
+            const std::filesystem::path errPath = round.Folder.string() + ".stderr";
+            std::string err;
+            {
+                std::ifstream in(errPath);
+                err.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            std::filesystem::remove(errPath);
+            EXPECT_TRUE(round.Killed) << "the run never came so far: " << err;
+            EXPECT_TRUE(ended) << "the run went on without its server: " << err;
+            EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << err;
+            EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+            EXPECT_EQ(TextLines(err), std::vector<std::string>{lost});
+            EXPECT_TRUE(std::filesystem::exists(round.Folder / "errors.log"));
+            // Closed: the header's six lines, the lines of the steps run (none when the
+            // server went before the first frame), and the trailer's two lines without a
+            // line end. A start the loss ended before the record opened has none.
+            const std::filesystem::path record = round.Record();
+            if (record.empty()) {
+                EXPECT_LT(round.After, TAfter::Record) << "no trip record: " << err;
+                continue;
+            }
+            std::ifstream in(record, std::ios::binary);
+            const std::string text(std::istreambuf_iterator<char>(in), {});
+            const std::vector<std::string> lines = TextLines(text);
+            if (lines.size() < 8) {
+                ADD_FAILURE() << "the record is not closed: " << text;
+                continue;
+            }
+            EXPECT_FALSE(text.ends_with("\n"));
+            const std::regex form(R"(-?\d+\.\d\d;-?\d+;\d+;\d+;\d+;-?\d+\.\d\d;\d;-?\d+;)");
+            EXPECT_FALSE(std::regex_match(lines.back(), form)) << lines.back();
         }
-        EXPECT_TRUE(ended) << "the run went on without its server: " << err;
-        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << err;
-        EXPECT_EQ(WEXITSTATUS(status), 1) << err;
-        EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
-        EXPECT_NE(err.find("X server was lost"), std::string::npos) << err;
-        // Closed: the header's six lines, the lines of the steps run (none when the server
-        // went before the first frame), and the trailer's two lines without a line end.
-        std::ifstream in(round.Record, std::ios::binary);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
-        const std::vector<std::string> lines = TextLines(text);
-        if (lines.size() < 8) {
-            ADD_FAILURE() << "the record is not closed: " << text;
-            continue;
-        }
-        EXPECT_FALSE(text.ends_with("\n"));
-        const std::regex form(R"(-?\d+\.\d\d;-?\d+;\d+;\d+;\d+;-?\d+\.\d\d;\d;-?\d+;)");
-        EXPECT_FALSE(std::regex_match(lines.back(), form)) << lines.back();
-        EXPECT_TRUE(std::filesystem::exists(round.Folder / "errors.log"));
     }
 }
