@@ -72,7 +72,10 @@ protected:
         std::filesystem::create_directories(dir / "lang");
     }
     void TearDown() override {
-        if (!HasFailure()) std::filesystem::remove_all(dir);
+        if (HasFailure()) return;
+        std::filesystem::remove_all(dir);
+        // A program started and never waited for (a test that stopped early) left it.
+        std::filesystem::remove(dir.string() + ".stderr");
     }
 
     void Write(const std::string& name, const std::string& bytes) const {
